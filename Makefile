@@ -1,0 +1,30 @@
+# The two commands of the README: `make run` and `make test`. Both install the missing
+# Debian packages first (scripts/bootstrap), then build with CMake.
+JOBS ?= $(shell nproc)
+INSTALL_ROOT ?= $(CURDIR)/Quorvel
+
+.PHONY: all bootstrap build run test bench clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=OFF >/dev/null
+	@cmake --build build/release -j$(JOBS)
+
+run: build
+	@scripts/run build/release "$(INSTALL_ROOT)"
+
+test: bootstrap
+	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_TESTS=ON >/dev/null
+	@cmake --build build/test -j$(JOBS)
+	@cd build/test && ctest --output-on-failure -j$(JOBS)
+
+bench: bootstrap
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON >/dev/null
+	@cmake --build build/bench -j$(JOBS)
+
+clean:
+	rm -rf build

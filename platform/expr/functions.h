@@ -1,0 +1,43 @@
+// The registry of functions that evaluated text may call: the built-ins and the system's own
+// functions. Nothing outside the registry is reachable from a text.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/value/value.h"
+
+namespace xb {
+
+// Arguments as passed; missing trailing arguments are simply absent (args.size() smaller),
+// an explicitly empty argument is nil.
+using Args = std::span<Value>;
+using Function = std::function<Value(Args)>;
+
+class FunctionRegistry {
+public:
+    struct Entry {
+        std::string name;  // upper case
+        Function fn;
+        int minArgs = 0;
+        int maxArgs = -1;  // -1: any number
+    };
+
+    // Registers or replaces a function; names are case-insensitive.
+    void add(std::string_view name, Function fn, int minArgs = 0, int maxArgs = -1);
+    // Exact name, or (names of four or more letters) the abbreviation of exactly one
+    // registered name, as xBase allows ("SUBS" for SUBSTR). nullptr when not found.
+    const Entry* find(std::string_view name) const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+    Impl& impl();
+    const Impl* implPtr() const { return impl_.get(); }
+};
+
+FunctionRegistry& functions();
+
+}  // namespace xb

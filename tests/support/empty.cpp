@@ -1,0 +1,1 @@
+// Anchor so that the support library is never empty.
