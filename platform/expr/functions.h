@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -25,17 +28,15 @@ public:
         int maxArgs = -1;  // -1: any number
     };
 
-    // Registers or replaces a function; names are case-insensitive.
+    // Registers or replaces a function; names are case-insensitive. The entry's address
+    // stays valid for the life of the registry, so compiled expressions may keep it.
     void add(std::string_view name, Function fn, int minArgs = 0, int maxArgs = -1);
-    // Exact name, or (names of four or more letters) the abbreviation of exactly one
-    // registered name, as xBase allows ("SUBS" for SUBSTR). nullptr when not found.
+    // Exact name, or (four or more letters) the abbreviation of exactly one registered name,
+    // as xBase allows ("SUBS" for SUBSTR). nullptr when not found or ambiguous.
     const Entry* find(std::string_view name) const;
 
 private:
-    struct Impl;
-    std::shared_ptr<Impl> impl_;
-    Impl& impl();
-    const Impl* implPtr() const { return impl_.get(); }
+    std::unordered_map<std::string, std::unique_ptr<Entry>> byName_;
 };
 
 FunctionRegistry& functions();

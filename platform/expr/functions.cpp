@@ -1,0 +1,44 @@
+// The function registry.
+#include "platform/expr/functions.h"
+
+namespace xb {
+namespace {
+// ASCII upper case is enough: function names are ASCII identifiers.
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+}  // namespace
+
+void FunctionRegistry::add(std::string_view name, Function fn, int minArgs, int maxArgs) {
+    std::string key = upperAscii(name);
+    auto& slot = byName_[key];
+    if (!slot) slot = std::make_unique<Entry>();
+    slot->name = key;
+    slot->fn = std::move(fn);
+    slot->minArgs = minArgs;
+    slot->maxArgs = maxArgs;
+}
+
+const FunctionRegistry::Entry* FunctionRegistry::find(std::string_view name) const {
+    std::string key = upperAscii(name);
+    if (auto it = byName_.find(key); it != byName_.end()) return it->second.get();
+    if (key.size() < 4) return nullptr;
+    const Entry* found = nullptr;
+    for (const auto& [n, e] : byName_) {
+        if (n.size() > key.size() && n.compare(0, key.size(), key) == 0) {
+            if (found) return nullptr;
+            found = e.get();
+        }
+    }
+    return found;
+}
+
+FunctionRegistry& functions() {
+    static FunctionRegistry registry;
+    return registry;
+}
+
+}  // namespace xb

@@ -1,0 +1,62 @@
+// The one file interface of the table engine and every other file user of the platform:
+// open, positioned read and write, size, truncate, sync, byte-range locks. Tests wrap the
+// real implementation to inject a full disk, an I/O error or a crash at the n-th write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace xb::os {
+
+enum class OpenMode {
+    ReadOnly,   // existing file, read only
+    ReadWrite,  // existing file
+    Create,     // create or truncate, read-write
+};
+
+// One open file description. Locks are open-file-description locks: they belong to this
+// object, so closing another File on the same path never drops them.
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to n bytes at off; returns the bytes read (short at end of file).
+    // An I/O error is an xb::Error.
+    virtual size_t read(void* buf, size_t n, uint64_t off) = 0;
+    // Writes all n bytes at off in one call; a short write, a full disk or an I/O error is
+    // an xb::Error, never success.
+    virtual void write(const void* buf, size_t n, uint64_t off) = 0;
+    virtual uint64_t size() = 0;
+    virtual void truncate(uint64_t size) = 0;
+    virtual void sync() = 0;
+
+    // Non-blocking byte-range lock; false when another holder conflicts.
+    virtual bool lock(uint64_t off, uint64_t len, bool exclusive) = 0;
+    virtual void unlock(uint64_t off, uint64_t len) = 0;
+
+    // The host path this file was opened under.
+    virtual const std::string& path() const = 0;
+};
+
+// Where files come from. The default is the real (POSIX) file system.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens a host path; a missing file (ReadOnly/ReadWrite) or a refused open is an
+    // xb::Error.
+    virtual std::unique_ptr<File> open(const std::string& hostPath, OpenMode mode) = 0;
+    virtual bool exists(const std::string& hostPath) = 0;
+    virtual void remove(const std::string& hostPath) = 0;
+    // Atomic replace of `to` by `from` on the same file system.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+};
+
+FileSystem& fileSystem();
+// Installs a file system (a fault-injecting wrapper in tests); nullptr restores the real one.
+void setFileSystem(FileSystem* fs);
+// The real one, for wrappers to delegate to.
+FileSystem& posixFileSystem();
+
+}  // namespace xb::os

@@ -1,0 +1,144 @@
+// The real file system: POSIX calls with open-file-description locks (F_OFD_SETLK).
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/os/file.h"
+#include "platform/value/error.h"
+
+namespace xb::os {
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& path, int err) {
+    std::string msg;
+    if (err == ENOSPC)
+        msg = "Betelt a lemez";
+    else if (err == ENOENT)
+        msg = "A fájl nem található";
+    else if (err == EACCES || err == EPERM)
+        msg = "Nincs jogosultság a fájlhoz";
+    else
+        msg = std::string("Fájlhiba: ") + std::strerror(err);
+    throw Error(msg, what, path);
+}
+
+class PosixFile final : public File {
+public:
+    PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixFile() override { ::close(fd_); }
+
+    size_t read(void* buf, size_t n, uint64_t off) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                                static_cast<off_t>(off + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                fail("read", path_, errno);
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        return done;
+    }
+
+    void write(const void* buf, size_t n, uint64_t off) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
+                                 static_cast<off_t>(off + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                fail("write", path_, errno);
+            }
+            if (r == 0) fail("write", path_, ENOSPC);
+            done += static_cast<size_t>(r);
+        }
+    }
+
+    uint64_t size() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) fail("stat", path_, errno);
+        return static_cast<uint64_t>(st.st_size);
+    }
+
+    void truncate(uint64_t size) override {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("truncate", path_, errno);
+    }
+
+    void sync() override {
+        if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
+    }
+
+    bool lock(uint64_t off, uint64_t len, bool exclusive) override {
+        struct flock fl{};
+        fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(off);
+        fl.l_len = static_cast<off_t>(len);
+        for (;;) {
+            if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EACCES) return false;
+            fail("lock", path_, errno);
+        }
+    }
+
+    void unlock(uint64_t off, uint64_t len) override {
+        struct flock fl{};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(off);
+        fl.l_len = static_cast<off_t>(len);
+        while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+        }
+    }
+
+    const std::string& path() const override { return path_; }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> open(const std::string& p, OpenMode mode) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+            case OpenMode::ReadOnly: flags |= O_RDONLY; break;
+            case OpenMode::ReadWrite: flags |= O_RDWR; break;
+            case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        }
+        int fd = ::open(p.c_str(), flags, 0666);
+        if (fd < 0) fail("open", p, errno);
+        return std::make_unique<PosixFile>(fd, p);
+    }
+    bool exists(const std::string& p) override {
+        struct stat st;
+        return ::stat(p.c_str(), &st) == 0;
+    }
+    void remove(const std::string& p) override {
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT) fail("remove", p, errno);
+    }
+    void rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) fail("rename", from, errno);
+    }
+};
+
+FileSystem* g_installed = nullptr;
+
+}  // namespace
+
+FileSystem& posixFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
+
+void setFileSystem(FileSystem* fs) { g_installed = fs; }
+
+}  // namespace xb::os
