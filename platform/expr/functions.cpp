@@ -37,7 +37,11 @@ const FunctionRegistry::Entry* FunctionRegistry::find(std::string_view name) con
 }
 
 FunctionRegistry& functions() {
-    static FunctionRegistry registry;
+    static FunctionRegistry& registry = *[] {
+        auto* r = new FunctionRegistry;
+        registerStandardFunctions(*r);
+        return r;
+    }();
     return registry;
 }
 

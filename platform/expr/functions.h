@@ -39,6 +39,10 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entry>> byName_;
 };
 
+// The registry, with the standard functions registered on first use.
 FunctionRegistry& functions();
+
+// Registers the built-in functions of the text, number and date layer (platform/text).
+void registerStandardFunctions(FunctionRegistry& registry);
 
 }  // namespace xb
