@@ -1,0 +1,79 @@
+// xb::NtxIndex: one NTX index file (one order), in the conventional xBase layout: 1024-byte
+// pages, a header with the key and FOR expression texts, items of (child page, record
+// number, key). Keys are fixed-width byte strings (the table engine pads or cuts them to
+// keySize()); entries are ordered by key bytes, then by record number.
+//
+// Sharing: byte 1,000,000,000 of the file is the index lock (shared to search, exclusive to
+// change). Whoever takes it sees the other workstations' changes: a changed version counter
+// drops the cached pages, a file replaced by a rebuild is reopened.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xb {
+
+class NtxIndex {
+public:
+    struct Entry {
+        std::string key;  // exactly keySize bytes
+        uint32_t recno;
+    };
+
+    virtual ~NtxIndex() = default;
+
+    // Builds a complete index file from entries in any order (sorted here) and puts it in
+    // place of `hostPath` atomically: the file is written under a temporary name and renamed,
+    // so no reader ever sees a half-built index. Keys shorter than keySize are padded with
+    // blanks, longer ones cut.
+    static void build(const std::string& hostPath, const std::string& keyText,
+                      const std::string& forText, int keySize, int decimals, bool unique,
+                      std::vector<Entry> entries);
+
+    // Opens an existing index file; a malformed header is an xb::Error.
+    static std::unique_ptr<NtxIndex> open(const std::string& hostPath, bool readOnly = false);
+
+    // Header.
+    virtual const std::string& keyText() const = 0;  // exactly as written at build time
+    virtual const std::string& forText() const = 0;  // "" when none
+    virtual int keySize() const = 0;
+    virtual int decimals() const = 0;
+    virtual bool unique() const = 0;
+    virtual const std::string& path() const = 0;
+
+    // Lock protocol for shared use. Each returns false when another holder refuses it.
+    // Taking a lock revalidates the cache (version counter, replaced file).
+    virtual bool lockShared() = 0;
+    virtual bool lockExclusive() = 0;
+    virtual void unlock() = 0;
+
+    // Changes (under the exclusive lock in shared use). The version counter is increased.
+    virtual void insert(std::string_view key, uint32_t recno) = 0;
+    // Removes the entry (key, recno); false when there is none.
+    virtual bool remove(std::string_view key, uint32_t recno) = 0;
+
+    // Cursor: one current position.
+    // Positions on the first entry whose key, compared over min(key.size(), keySize())
+    // bytes, is >= key. Returns true when that entry's key begins with `key` (a found
+    // prefix seek). At the end, atEnd() is true.
+    virtual bool seek(std::string_view key) = 0;
+    // Positions exactly on (key, recno); false (and atEnd) when there is no such entry.
+    virtual bool seekEntry(std::string_view key, uint32_t recno) = 0;
+    virtual bool first() = 0;  // false when empty
+    virtual bool last() = 0;
+    virtual bool next() = 0;  // false (atEnd) past the last entry
+    virtual bool prev() = 0;  // false (atBegin) before the first entry
+    virtual bool atEnd() const = 0;
+    virtual bool atBegin() const = 0;
+    virtual uint32_t recno() const = 0;    // of the current entry
+    virtual std::string_view key() const = 0;
+
+    // Flushes written pages and the header to the file.
+    virtual void flush() = 0;
+};
+
+}  // namespace xb
