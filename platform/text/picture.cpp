@@ -150,7 +150,12 @@ void Picture::formatNum(const Value& v, std::string& out) const {
                 signPending = false;
             }
         } else if (t == ',') {
-            out[i] = k > 0 ? ',' : ' ';
+            if (k > 0) {
+                out[i] = ',';
+            } else if (signPending) {  // "-123,456", not "- 123,456"
+                out[i] = '-';
+                signPending = false;
+            }
         } else {
             out[i] = t;
         }
