@@ -8,7 +8,9 @@ namespace xb {
 
 void checkTextLength(size_t n, const char* routine) {
     if (n > kMaxTextLength)
-        throw Error("Túl hosszú szöveg: " + std::to_string(n) + " karakter", routine);
+        throw Error(std::string("Túl hosszú szöveg (") + routine + "): " + std::to_string(n) +
+                        " karakter",
+                    routine);
 }
 
 std::string_view substrView(std::string_view s, int start, int count) {
