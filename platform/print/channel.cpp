@@ -40,7 +40,8 @@ PrintChannel::PrintChannel() {
     std::error_code ec;
     auto tmp = std::filesystem::temp_directory_path(ec);
     spoolDir_ = ec ? std::string("/tmp") : tmp.string();
-    workstation_ = "_" + std::to_string(::getpid());
+    workstation_ = std::to_string(::getpid());
+    workstation_.insert(workstation_.begin(), '_');
 }
 
 PrintChannel::~PrintChannel() {

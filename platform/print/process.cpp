@@ -87,9 +87,10 @@ bool onPath(const std::string& name) {
     size_t start = 0;
     for (;;) {
         size_t end = p.find(':', start);
-        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";
-        std::string full = dir + "/" + name;
+        std::string full = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (full.empty()) full.push_back('.');
+        full.push_back('/');
+        full.append(name);
         struct stat st;
         if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0)
             return true;
