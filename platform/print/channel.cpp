@@ -14,6 +14,13 @@ namespace xb {
 namespace {
 
 constexpr size_t kFlushAt = 64 * 1024;
+constexpr int kMaxPosition = 32767;  // far beyond any paper; keeps a wild value from eating memory
+
+void checkPosition(int row, int col, const char* routine) {
+    if (row < 0 || col < 0 || row > kMaxPosition || col > kMaxPosition)
+        throw Error("Érvénytelen nyomtatási pozíció", routine,
+                    std::to_string(row) + "," + std::to_string(col));
+}
 
 std::string readWhole(const std::string& hostPath) {
     auto f = os::fileSystem().open(hostPath, os::OpenMode::ReadOnly);
@@ -180,17 +187,13 @@ void PrintChannel::emit(std::string_view bytes) {
 }
 
 void PrintChannel::setPrc(int row, int col) {
-    if (row < 0 || col < 0)
-        throw Error("Érvénytelen nyomtatási pozíció", "SETPRC",
-                    std::to_string(row) + "," + std::to_string(col));
+    checkPosition(row, col, "SETPRC");
     prow_ = row;
     pcol_ = col;
 }
 
 void PrintChannel::say(int row, int col, std::string_view text) {
-    if (row < 0 || col < 0)
-        throw Error("Érvénytelen nyomtatási pozíció", "@ SAY",
-                    std::to_string(row) + "," + std::to_string(col));
+    checkPosition(row, col, "@ SAY");
     std::string out;
     int r = prow_, c = pcol_;
     if (row < r) {

@@ -77,13 +77,15 @@ TEST(PrintChannel, PositionedWritesAreByteExact) {
     }
 }
 
-TEST(PrintChannel, NegativePositionIsRefused) {
+TEST(PrintChannel, ImpossiblePositionIsRefused) {
     ScratchDir dir;
     PrintChannel ch;
     ch.setPrinterToFile(dir / "out.txt");
     EXPECT_THROW(ch.say(-1, 0, "x"), xb::Error);
     EXPECT_THROW(ch.say(0, -3, "x"), xb::Error);
     EXPECT_THROW(ch.setPrc(0, -1), xb::Error);
+    EXPECT_THROW(ch.say(0, 2000000000, "x"), xb::Error);
+    EXPECT_THROW(ch.say(2000000000, 0, "x"), xb::Error);
     ch.closePrinter();
     EXPECT_EQ(readFile(dir / "out.txt"), "");
 }

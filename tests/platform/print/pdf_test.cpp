@@ -27,7 +27,7 @@ TEST(Printout, ControlBytesAndSequencesAreReadAsPaper) {
         {"blank lines stay", "\r\n\r\n   x\r\n", {{"", "", "   x"}}},
         {"a lone CR overprints; blanks keep what is beneath", "          abc\r  xy", {{"  xy      abc"}}},
         {"overprinting replaces a character", "abc\r x", {{"axc"}}},
-        {"form feeds part pages", "1\r\n\f2\r\n\f3", {{"1"}, {"2"}, {"3"}}},
+        {"form feeds separate pages", "1\r\n\f2\r\n\f3", {{"1"}, {"2"}, {"3"}}},
         {"a closing form feed makes no page", "1\r\n\f2\r\n\f", {{"1"}, {"2"}}},
         {"a closing form feed and blank lines make no page", "1\f\r\n\r\n", {{"1"}}},
         {"two form feeds eject a blank page", "1\f\f2", {{"1"}, {}, {"2"}}},
