@@ -27,6 +27,21 @@ double round(double x, int places) {
     if (places < -kMaxPlaces) places = -kMaxPlaces;
     double ax = std::fabs(x);
     if (places >= 0 && ax < 1e15 && ax == std::floor(ax)) return x;
+    if (places >= 0 && places <= 15) {
+        // Away from a half the binary value rounds the same way as its decimal digits; the
+        // 15-digit reading moves a scaled value below 1e9 by less than 1e-5.
+        double scaled = ax * kPow10[places];
+        if (scaled < 1e9) {
+            double whole = std::floor(scaled);
+            double frac = scaled - whole;
+            if (std::fabs(frac - 0.5) > 1e-5) {
+                double n = frac > 0.5 ? whole + 1 : whole;
+                if (n == 0) return 0.0;
+                double r = n / kPow10[places];
+                return x < 0 ? -r : r;
+            }
+        }
+    }
     // The number's first 15 significant digits, correctly rounded: "d.dddddddddddddde+XX".
     // Rounding those (not the binary value) is what makes 2.675 and 1.005 round up.
     char buf[40];
@@ -67,7 +82,27 @@ void appendStr(std::string& out, double x, int width, int dec) {
     if (dec > kMaxDecimals) dec = kMaxDecimals;
     double r = round(finite(x), dec);
     char buf[330 + kMaxDecimals];
-    auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, dec);
+    std::to_chars_result res{buf, std::errc()};
+    double scaled = dec <= 15 ? std::fabs(r) * kPow10[dec] : 1e300;
+    if (scaled < 1e14) {
+        // r is the double nearest to n / 10^dec: its digits are those of n.
+        uint64_t n = static_cast<uint64_t>(std::llround(scaled));
+        char digits[24];
+        int len = 0;
+        do {
+            digits[len++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 || len <= dec);
+        char* o = buf;
+        if (r < 0) *o++ = '-';
+        for (int i = len - 1; i >= 0; --i) {
+            *o++ = digits[i];
+            if (i == dec && dec > 0) *o++ = '.';
+        }
+        res.ptr = o;
+    } else {
+        res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, dec);
+    }
     const char* s = buf;
     size_t n = static_cast<size_t>(res.ptr - buf);
     size_t w = static_cast<size_t>(width);

@@ -1,7 +1,9 @@
 // ROUND halves, STR widths and overflow, STRZERO, VAL, INT and MOD.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/text/numbers.h"
@@ -109,4 +111,21 @@ TEST(Mod, SignOfTheDivisor) {
     EXPECT_EQ(xb::mod(5, 0), 0);
     EXPECT_FALSE(std::signbit(xb::mod(-10, 5)));
     EXPECT_DOUBLE_EQ(xb::mod(5.5, 2), 1.5);
+}
+
+TEST(Str, FastDigitsAgreeWithExactFormatting) {
+    // STR writes the digits of a rounded number itself; it must agree with the exact
+    // decimal form of the same rounded double.
+    uint64_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int i = 0; i < 20000; ++i) {
+        int dec = static_cast<int>(next() >> 61);  // 0..7
+        double x = static_cast<double>(static_cast<int64_t>(next() >> 30) - (1LL << 33)) /
+                   static_cast<double>(1 << (next() >> 60));
+        double r = xb::round(x, dec);
+        char ref[400];
+        auto res = std::to_chars(ref, ref + sizeof ref, r, std::chars_format::fixed, dec);
+        std::string s = xb::str(x, 40, dec);
+        ASSERT_EQ(s.substr(s.find_first_not_of(' ')), std::string(ref, res.ptr)) << x << " " << dec;
+    }
 }
