@@ -61,7 +61,7 @@ bool argLogic(Args a, size_t i, const char* fn) {
 
 namespace {
 
-Value num(double x) { return Value(finite(x)); }
+Value num(double x) { return Value(finiteNumber(x)); }
 Value num(int x) { return Value(x); }
 
 // The text a PAD function pads: a number without its leading blanks, a date by DTOC.
@@ -201,7 +201,7 @@ void registerStandardFunctions(FunctionRegistry& r) {
     r.add("ABS", [](Args a) {
         const Value& n = arg(a, 0, "ABS");
         if (!n.isNum()) argumentError("ABS", 0, "numerikus", n);
-        return Value(finite(std::fabs(n.numUnchecked())), n.width(), n.decimals());
+        return Value(finiteNumber(std::fabs(n.numUnchecked())), n.width(), n.decimals());
     }, 1, 1);
     r.add("MAX", [](Args a) { return pick(a, "MAX", true); }, 2, 2);
     r.add("MIN", [](Args a) { return pick(a, "MIN", false); }, 2, 2);

@@ -19,7 +19,7 @@ constexpr int kMaxDecimals = 250;
 
 }  // namespace
 
-double finite(double x) { return std::isfinite(x) && x != 0 ? x : 0.0; }
+double finiteNumber(double x) { return std::isfinite(x) && x != 0 ? x : 0.0; }
 
 double round(double x, int places) {
     if (!std::isfinite(x) || x == 0) return 0.0;
@@ -64,15 +64,15 @@ double round(double x, int places) {
     return x < 0 ? -r : r;
 }
 
-double intPart(double x) { return finite(std::trunc(finite(x))); }
+double intPart(double x) { return finiteNumber(std::trunc(finiteNumber(x))); }
 
 double mod(double a, double b) {
-    a = finite(a);
-    b = finite(b);
+    a = finiteNumber(a);
+    b = finiteNumber(b);
     if (b == 0) return 0.0;
     double r = std::fmod(a, b);
     if (r != 0 && ((r < 0) != (b < 0))) r += b;
-    return finite(r);
+    return finiteNumber(r);
 }
 
 void appendStr(std::string& out, double x, int width, int dec) {
@@ -80,7 +80,7 @@ void appendStr(std::string& out, double x, int width, int dec) {
     checkTextLength(static_cast<size_t>(width), "STR");
     if (dec < 0) dec = 0;
     if (dec > kMaxDecimals) dec = kMaxDecimals;
-    double r = round(finite(x), dec);
+    double r = round(finiteNumber(x), dec);
     char buf[330 + kMaxDecimals];
     std::to_chars_result res{buf, std::errc()};
     double scaled = dec <= 15 ? std::fabs(r) * kPow10[dec] : 1e300;
@@ -168,7 +168,7 @@ double valNumber(std::string_view s, int* decimals) {
     double v = 0;
     auto res = std::from_chars(s.data() + start, s.data() + i, v);
     if (res.ec != std::errc()) return 0.0;  // beyond the range of a double
-    return finite(neg ? -v : v);
+    return finiteNumber(neg ? -v : v);
 }
 
 Value val(std::string_view text) {

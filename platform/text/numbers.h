@@ -18,7 +18,7 @@ double intPart(double x);
 // MOD: the remainder with the sign of the divisor (MOD(-1, 3) == 2); a zero divisor gives 0.
 double mod(double a, double b);
 // Infinity and NaN become 0, -0 becomes 0: what every numeric result passes through.
-double finite(double x);
+double finiteNumber(double x);
 
 // STR: x rounded to `dec` decimals, right-aligned in `width` characters (width < 1 is 10);
 // a number that does not fit gives `width` asterisks, except that a lone leading zero is

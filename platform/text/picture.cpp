@@ -315,7 +315,7 @@ Value EditMask::value(std::string_view buf) const {
                 }
             }
             double v = valNumber(std::string_view(num, n));
-            return Value(finite(neg ? -v : v), width_, dec_);
+            return Value(finiteNumber(neg ? -v : v), width_, dec_);
         }
         case Type::Date: {
             if (picture_.mask().empty()) return Value(ctod(buf));

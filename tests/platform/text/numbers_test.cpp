@@ -41,7 +41,7 @@ TEST(Round, NeverNegativeZeroOrNaN) {
     EXPECT_EQ(xb::intPart(-2.7), -2);
     EXPECT_EQ(xb::intPart(2.7), 2);
     EXPECT_EQ(xb::intPart(std::nan("")), 0);
-    EXPECT_FALSE(std::signbit(xb::finite(-0.0)));
+    EXPECT_FALSE(std::signbit(xb::finiteNumber(-0.0)));
 }
 
 TEST(Str, WidthsDecimalsAndOverflow) {
