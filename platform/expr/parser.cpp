@@ -409,9 +409,9 @@ private:
         NodePtr n = parsePrimary();
         while (cur_.kind == T::LBracket) {
             Nest nest(*this);
+            int pos = cur_.pos;
             advance();
             for (;;) {
-                int pos = cur_.pos;
                 NodePtr idx = parseExpr();
                 n = make<IndexNode>(pos, std::move(n), std::move(idx));
                 if (cur_.kind != T::Comma) break;
