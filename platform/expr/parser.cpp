@@ -208,7 +208,8 @@ private:
                 ++decDigits;
             }
         }
-        std::string digits = (intDigits == 0 ? "0" : "") + std::string(s_.substr(start, i_ - start));
+        std::string digits(intDigits == 0 ? 1 : 0, '0');
+        digits.append(s_.substr(start, i_ - start));
         double d = 0;
         auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
         if (ec != std::errc() || !std::isfinite(d) || d > 1e300)

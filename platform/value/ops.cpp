@@ -63,7 +63,7 @@ int compareText(const std::string& a, const std::string& b, bool whole) {
 int order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 bool sameReference(const Value& a, const Value& b) {
-    if (a.isArray()) return a.arrayRef().get() == b.arrayRef().get();
+    if (a.isArray()) return &a.arr() == &b.arr();
     return a.blockRef().get() == b.blockRef().get();
 }
 
