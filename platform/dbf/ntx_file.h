@@ -15,7 +15,7 @@ namespace xb::ntx {
 class NtxFile final : public NtxIndex {
 public:
     // Decoded pages kept besides those of the cursor's path and of a change in progress.
-    static constexpr size_t kCachePages = 256;
+    static constexpr size_t kCachePages = 1024;
 
     NtxFile(const std::string& hostPath, bool readOnly);
     ~NtxFile() override;

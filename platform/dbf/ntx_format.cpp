@@ -42,7 +42,12 @@ Header makeHeader(const std::string& keyText, const std::string& forText, int ke
 }
 
 void encodeHeader(const Header& h, uint8_t* page) {
-    std::memset(page, 0, kPageSize);
+    if (h.raw.size() == kPageSize)
+        std::memcpy(page, h.raw.data(), kPageSize);
+    else
+        std::memset(page, 0, kPageSize);
+    std::memset(page + kOffKeyText, 0, kExprSize);
+    std::memset(page + kOffForText, 0, kExprSize);
     put16(page + kOffSignature, h.signature);
     put16(page + kOffVersion, h.version);
     put32(page + kOffRoot, h.root);
@@ -92,6 +97,7 @@ Header decodeHeader(const uint8_t* page, size_t n, const std::string& path) {
     h.keyText = textField(page + kOffKeyText);
     h.unique = page[kOffUnique] != 0;
     h.forText = textField(page + kOffForText);
+    h.raw.assign(reinterpret_cast<const char*>(page), kPageSize);
     return h;
 }
 

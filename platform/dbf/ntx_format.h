@@ -63,6 +63,7 @@ struct Header {
     std::string keyText;
     std::string forText;
     bool unique = false;
+    std::string raw;  // the page as read: bytes of other tools survive our rewrites
 };
 
 // Keys a page holds for a key size, and the least a page other than the root keeps.

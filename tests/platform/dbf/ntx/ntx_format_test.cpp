@@ -55,7 +55,9 @@ std::string indexPage(size_t keySize, size_t maxKeys, const std::vector<Item>& i
 
 // Root branch with two entries over three leaves, in a geometry of its own (4 keys a page).
 std::string twoLevelFile() {
-    return headerPage(4, 4, 2, 4096, "kod") +
+    std::string head = headerPage(4, 4, 2, 4096, "kod");
+    head.replace(538, 7, "KODLIST");  // an order name, as some tools keep one
+    return head +
            indexPage(4, 4, {{0, 1, "AA01"}, {0, 2, "AA02"}}, 0) +
            indexPage(4, 4, {{0, 5, "CC01"}, {0, 6, "CC02"}}, 0) +
            indexPage(4, 4, {{0, 8, "EE01"}, {0, 9, "EE02"}}, 0) +
@@ -117,7 +119,9 @@ TEST(NtxLayout, ReadsHandBuiltTwoLevelIndexAndChangesItInItsOwnGeometry) {
     }
     TreeShape shape = checkTree(path);
     EXPECT_EQ(shape.entries, sortedEntries(all));
-    EXPECT_EQ(u16(readAll(path), 18), 4);  // the file keeps its geometry
+    const std::string b = readAll(path);
+    EXPECT_EQ(u16(b, 18), 4);  // the file keeps its geometry
+    EXPECT_EQ(b.substr(538, 8), std::string("KODLIST\0", 8));  // and what other tools put there
 }
 
 TEST(NtxLayout, WrittenFileHasTheConventionalBytes) {
