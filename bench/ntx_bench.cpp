@@ -88,6 +88,30 @@ int main() {
         idx->flush();
         double tChange = now() - t0;
 
+        // Shared use: every seek under the shared lock, every change under the exclusive
+        // lock and written out at its release.
+        t0 = now();
+        for (int k = 0; k < 100000; ++k) {
+            uint32_t rec = pick.draw() % n + 1;
+            idx->lockShared();
+            idx->seek(std::string_view(names[rec]).substr(0, 8));
+            idx->unlock();
+        }
+        double tSharedSeek = now() - t0;
+        t0 = now();
+        for (uint32_t k = 0; k < 10000; ++k) {
+            idx->lockExclusive();
+            if (k % 2 == 0) {
+                uint32_t rec = n + 20001 + k;
+                idx->insert(nameOf(rec, pick.draw()), rec);
+            } else {
+                uint32_t rec = pick.draw() % n + 1;
+                idx->remove(names[rec], rec);
+            }
+            idx->unlock();
+        }
+        double tSharedChange = now() - t0;
+
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         std::printf("NTX index, %u keys of 30 bytes (%.1f MB file)\n", n,
@@ -96,6 +120,8 @@ int main() {
         std::printf("  100,000 random seeks           %8.3f s  (%u found on their record)\n", tSeek, found);
         std::printf("  full walk                      %8.3f s  (%u entries)\n", tWalk, walked);
         std::printf("  10,000 inserts and removes     %8.3f s  (%u removed)\n", tChange, removed);
+        std::printf("  shared: 100,000 locked seeks   %8.3f s\n", tSharedSeek);
+        std::printf("  shared: 10,000 locked changes  %8.3f s\n", tSharedChange);
         std::printf("  peak memory                    %8.1f MB\n", double(ru.ru_maxrss) / 1024);
     } catch (const xb::Error& e) {
         std::fprintf(stderr, "ntx_bench: %s\n", e.describe().c_str());

@@ -17,6 +17,7 @@ NtxFile::NtxFile(const std::string& hostPath, bool readOnly)
     : path_(hostPath), readOnly_(readOnly) {
     file_ = os::fileSystem().open(hostPath,
                                   readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
+    fileId_ = file_->id();
     readHeader();
 }
 
@@ -35,6 +36,9 @@ NtxFile::~NtxFile() {
 void NtxFile::readHeader() {
     uint8_t buf[kPageSize];
     size_t n = file_->read(buf, kPageSize, 0);
+    if (!reload_ && n == kPageSize && hdr_.raw.size() == kPageSize &&
+        std::memcmp(buf, hdr_.raw.data(), kPageSize) == 0)
+        return;  // nobody wrote since we last read or wrote it
     Header h = decodeHeader(buf, n, path_);
     uint64_t size = file_->size();
     if (uint64_t(h.root) + kPageSize > size) corrupt(path_, "csonka fájl");
@@ -52,9 +56,8 @@ void NtxFile::readHeader() {
 }
 
 bool NtxFile::replaced() {
-    os::FileId open = file_->id();
     os::FileId now = os::fileSystem().id(path_);
-    if (open.known() && now.known()) return !(open == now);
+    if (fileId_.known() && now.known()) return !(fileId_ == now);
     if (!now.known() && !os::fileSystem().exists(path_)) return false;  // removed: keep ours
     return true;  // cannot tell: read it afresh
 }
@@ -87,12 +90,13 @@ bool NtxFile::takeLock(bool exclusive) {
             bool ok = fresh->lock(kLockOffset, 1, exclusive);
             file_->unlock(kLockOffset, 1);
             file_ = std::move(fresh);
+            fileId_ = file_->id();
             reload_ = true;
             if (!ok) {
                 dropCache();
                 return false;
             }
-            if (!file_->id().known()) break;
+            if (!fileId_.known()) break;
         }
         readHeader();
     } catch (...) {
@@ -138,6 +142,7 @@ void NtxFile::flush() {
     uint8_t buf[kPageSize];
     encodeHeader(hdr_, buf);
     file_->write(buf, kPageSize, 0);
+    hdr_.raw.assign(reinterpret_cast<const char*>(buf), kPageSize);
     diskVersion_ = hdr_.version;
     headerDirty_ = false;
 }

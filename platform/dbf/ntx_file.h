@@ -101,6 +101,7 @@ private:
     std::string path_;
     bool readOnly_;
     std::unique_ptr<os::File> file_;
+    os::FileId fileId_;  // of file_, to tell when the path names another file
     Header hdr_;
     uint16_t diskVersion_ = 0;  // the version as last read from or written to the file
     uint64_t fileEnd_ = 0;      // past the last page, allocated ones included
