@@ -1,9 +1,8 @@
 // The variable store: one entry per name with the stack of its bindings.
 #include "platform/memvar/memvar.h"
 
+#include <cmath>
 #include <unordered_map>
-
-#include "platform/value/ops.h"
 
 namespace xb {
 namespace {
@@ -36,6 +35,9 @@ bool identifier(std::string_view s) {
         if (!letter(c) && !(c >= '0' && c <= '9')) return false;
     return true;
 }
+
+// A variable never holds infinity, not-a-number or -0.
+double finiteOrZero(double d) { return !std::isfinite(d) || d == 0 ? 0.0 : d; }
 
 std::string upperName(std::string_view s) {
     std::string r(s);
@@ -252,7 +254,7 @@ Var& VarHandle::var() const {
 NumVar& NumVar::operator=(double n) {
     Value& v = var().value;
     int dec = v.isNum() ? v.decimals() : 0;
-    v.assignNum(finiteNumber(n), 0, dec);
+    v.assignNum(finiteOrZero(n), 0, dec);
     return *this;
 }
 
@@ -261,7 +263,7 @@ NumVar& NumVar::operator/=(double n) {
 }
 
 void NumVar::set(double n, int width, int decimals) {
-    var().value.assignNum(finiteNumber(n), width, decimals);
+    var().value.assignNum(finiteOrZero(n), width, decimals);
 }
 
 TextVar& TextVar::operator=(std::string_view s) {

@@ -27,6 +27,9 @@ const int32_t kLastDay = Date::fromYmd(9999, 12, 31).julian();
 
 int clampDecimals(int d) { return d > 15 ? 15 : d; }
 
+// What every numeric result passes through: infinity and not-a-number become 0, -0 is 0.
+double finiteOrZero(double d) { return !std::isfinite(d) || d == 0 ? 0.0 : d; }
+
 // Days to add, as xBase takes them: the whole part of the number.
 int64_t wholeDays(double n) {
     if (!(n > -1e9 && n < 1e9)) return n < 0 ? -1000000000 : 1000000000;
@@ -91,11 +94,6 @@ bool isWhole(const Value& v) {
 bool exactCompare() { return g_exact; }
 void setExactCompare(bool on) { g_exact = on; }
 
-double finiteNumber(double d) {
-    if (!std::isfinite(d) || d == 0) return 0.0;
-    return d;
-}
-
 bool equal(const Value& a, const Value& b) { return equalImpl(a, b, false, "="); }
 
 bool exactEqual(const Value& a, const Value& b) { return equalImpl(a, b, true, "=="); }
@@ -121,7 +119,7 @@ bool contains(const Value& a, const Value& b) {
 void add(const Value& a, const Value& b, Value& out) {
     if (a.isNum() && b.isNum()) {
         int dec = std::max(a.decimals(), b.decimals());
-        out.assignNum(finiteNumber(a.numUnchecked() + b.numUnchecked()), 0, dec);
+        out.assignNum(finiteOrZero(a.numUnchecked() + b.numUnchecked()), 0, dec);
     } else if (a.isChar() && b.isChar()) {
         if (&out == &a) {
             out.strRef().append(b.strUnchecked());
@@ -144,7 +142,7 @@ void add(const Value& a, const Value& b, Value& out) {
 void subtract(const Value& a, const Value& b, Value& out) {
     if (a.isNum() && b.isNum()) {
         int dec = std::max(a.decimals(), b.decimals());
-        out.assignNum(finiteNumber(a.numUnchecked() - b.numUnchecked()), 0, dec);
+        out.assignNum(finiteOrZero(a.numUnchecked() - b.numUnchecked()), 0, dec);
     } else if (a.isChar() && b.isChar()) {
         // The left text's trailing blanks go to the end of the result.
         const std::string& l = a.strUnchecked();
@@ -176,7 +174,7 @@ void subtract(const Value& a, const Value& b, Value& out) {
 void multiply(const Value& a, const Value& b, Value& out) {
     if (!a.isNum() || !b.isNum()) mismatch("*", a, b);
     int dec = clampDecimals(a.decimals() + b.decimals());
-    out.assignNum(finiteNumber(a.numUnchecked() * b.numUnchecked()), 0, dec);
+    out.assignNum(finiteOrZero(a.numUnchecked() * b.numUnchecked()), 0, dec);
 }
 
 void divide(const Value& a, const Value& b, Value& out) {
@@ -185,7 +183,7 @@ void divide(const Value& a, const Value& b, Value& out) {
         out.assignNum(0, 0, 0);
         return;
     }
-    out.assignNum(finiteNumber(a.numUnchecked() / b.numUnchecked()), 0, kComputedDecimals);
+    out.assignNum(finiteOrZero(a.numUnchecked() / b.numUnchecked()), 0, kComputedDecimals);
 }
 
 void modulo(const Value& a, const Value& b, Value& out) {
@@ -195,18 +193,18 @@ void modulo(const Value& a, const Value& b, Value& out) {
         return;
     }
     int dec = isWhole(a) && isWhole(b) ? 0 : kComputedDecimals;
-    out.assignNum(finiteNumber(std::fmod(a.numUnchecked(), b.numUnchecked())), 0, dec);
+    out.assignNum(finiteOrZero(std::fmod(a.numUnchecked(), b.numUnchecked())), 0, dec);
 }
 
 void power(const Value& a, const Value& b, Value& out) {
     if (!a.isNum() || !b.isNum()) mismatch("**", a, b);
-    out.assignNum(finiteNumber(std::pow(a.numUnchecked(), b.numUnchecked())), 0,
+    out.assignNum(finiteOrZero(std::pow(a.numUnchecked(), b.numUnchecked())), 0,
                   kComputedDecimals);
 }
 
 void negate(const Value& a, Value& out) {
     if (!a.isNum()) mismatch("-", a);
-    out.assignNum(finiteNumber(-a.numUnchecked()), a.width(), a.decimals());
+    out.assignNum(finiteOrZero(-a.numUnchecked()), a.width(), a.decimals());
 }
 
 Value add(const Value& a, const Value& b) { Value r; add(a, b, r); return r; }

@@ -61,7 +61,4 @@ Value modulo(const Value& a, const Value& b);
 Value power(const Value& a, const Value& b);
 Value negate(const Value& a);
 
-// A finite number for storing: infinity and not-a-number become 0, -0 becomes 0.
-double finiteNumber(double d);
-
 }  // namespace xb

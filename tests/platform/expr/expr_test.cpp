@@ -25,7 +25,7 @@ protected:
     xb::Private vars;
 };
 
-Value dtoc(Date d) {
+Value registryDtoc(Date d) {
     Value arg(d);
     return xb::functions().find("DTOC")->fn(xb::Args(&arg, 1));
 }
@@ -177,7 +177,7 @@ TEST_F(ExprTest, IndexKeysAndColumnExpressions) {
                            {"honap", Value(3.0, 2, 0)}, {"dnev", Value("Kovács Éva Mária Terézia")}});
     tables.select(1);
     xb::FourDigitYearScope keys;
-    EXPECT_EQ(ev("dtoc(kida)+jogcim").str(), dtoc(kida).str() + "101");
+    EXPECT_EQ(ev("dtoc(kida)+jogcim").str(), registryDtoc(kida).str() + "101");
     EXPECT_EQ(ev("str(honap,2)").str(), " 3");
     EXPECT_EQ(ev("DTOS(kida) + STR(honap, 2) + jogcim").str(), "20220310 3101");
     EXPECT_EQ(ev("subs(dnev,1,20)").str(), "Kovács Éva Mária Ter");
