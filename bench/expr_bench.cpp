@@ -241,12 +241,16 @@ int main() {
             e.evalInto(out);
             sum += out.numUnchecked();
         });
-        Value f;
+        // The C++ side rounds with the runtime's own ROUND, called straight, so that both
+        // sides round the same way at the same cost.
+        const xb::FunctionRegistry::Entry* round = xb::functions().find("ROUND");
+        Value f, args[2] = {Value(0), Value(0)};
         Result rd = measure(t, [&] {
             t.fieldRead(1, alap, f);
             double a = f.numUnchecked();
             t.fieldRead(1, potlek, f);
-            sum += roundHalfAway(a * szorzo / 100 + f.numUnchecked(), 0);
+            args[0].assignNum(a * szorzo / 100 + f.numUnchecked(), 0, 2);
+            sum += round->fn(xb::Args(args, 2)).numUnchecked();
         });
         g_sink = sum;
         report("amount", text, re, rd);
