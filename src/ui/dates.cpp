@@ -1,6 +1,7 @@
 // The system's date helpers, built numerically from year, month and day.
 #include "src/ui/dates.h"
 
+#include "platform/expr/datactx.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -23,6 +24,24 @@ void monthLengths(int targyev, int (&len)[12]) {
 }
 
 std::string digits(xb::Date d, size_t from, size_t count) { return d.dtos().substr(from, count); }
+
+// A field of the current record of the table open under `alias`.
+xb::Value field(const char* alias, const char* name, const char* routine) {
+    xb::DataContext* ctx = xb::dataContext();
+    int area = ctx ? ctx->areaByAlias(alias) : 0;
+    if (area == 0)
+        throw xb::Error(std::string("A ") + alias + " tábla nincs megnyitva", routine);
+    int pos = ctx->fieldPos(area, name);
+    if (pos < 0)
+        throw xb::Error(std::string("A ") + alias + " táblában nincs " + name + " mező", routine);
+    xb::Value v;
+    ctx->fieldRead(area, pos, v);
+    return v;
+}
+
+xb::Date employeeDate(const char* name, const char* routine) {
+    return field("dolgozo", name, routine).date(routine);
+}
 
 }  // namespace
 
@@ -96,5 +115,22 @@ xb::Date nnntod(double nnn, int targyev) {
     // The day is written with two digits, which rounds a fraction.
     return xb::Date::fromYmd(targyev, idt, static_cast<int>(xb::round(nnn, 0)));
 }
+
+int targyev() {
+    xb::Value v = field("kparam", "targyev", "targyev");
+    return static_cast<int>(v.isNum() ? v.numUnchecked() : xb::valNumber(v.str("targyev")));
+}
+
+xb::Date TH_MVkezd(std::string_view tev, std::string_view who) {
+    return TH_MVkezd(tev, who, employeeDate("belepes", "TH_MVkezd"));
+}
+
+xb::Date TH_MVvege(std::string_view tev, std::string_view who) {
+    return TH_MVvege(tev, who, employeeDate("kilepes", "TH_MVvege"));
+}
+
+int Ho_napszam(double whonap) { return Ho_napszam(whonap, targyev()); }
+int dtonnn(xb::Date dt) { return dtonnn(dt, targyev()); }
+xb::Date nnntod(double nnn) { return nnntod(nnn, targyev()); }
 
 }  // namespace quorvel

@@ -38,4 +38,15 @@ int dtonnn(xb::Date dt, int targyev);
 // date for day 366 of a common year.
 xb::Date nnntod(double nnn, int targyev);
 
+// The same in the form the rest of the system calls them, reading the program's state: the
+// tax year VAL(kparam->targyev) of the open company parameter table, and the entry and
+// leaving dates (belepes, kilepes) of the current record of the employee table dolgozo. A
+// table or field that is not there is an xb::Error with a Hungarian message.
+int targyev();
+xb::Date TH_MVkezd(std::string_view tev, std::string_view who);
+xb::Date TH_MVvege(std::string_view tev, std::string_view who);
+int Ho_napszam(double whonap);
+int dtonnn(xb::Date dt);
+xb::Date nnntod(double nnn);
+
 }  // namespace quorvel

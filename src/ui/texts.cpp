@@ -1,13 +1,23 @@
 // The system's text helpers.
 #include "src/ui/texts.h"
 
+#include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 
 namespace quorvel {
 namespace {
+
 HelperScreen* g_screen = nullptr;
+
+const std::string& sharedText(const char* name, const char* what, const char* routine) {
+    const xb::Var* v = xb::findVar(name);
+    if (!v || !v->value.isChar())
+        throw xb::Error(std::string(what) + " (" + name + ") nincs beállítva", routine);
+    return v->value.strUnchecked();
 }
+
+}  // namespace
 
 void setHelperScreen(HelperScreen* screen) { g_screen = screen; }
 
@@ -33,6 +43,8 @@ std::string cadosz(std::string_view cegadoszam) {
     return xb::left(kept, 11);
 }
 
+std::string cadosz() { return cadosz(sharedText("cegadoszam", "A cég adószáma", "cadosz")); }
+
 bool numdat(std::string_view mezo) {
     for (char c : xb::rtrimView(mezo)) {
         if (c < '0' || c > '9') {
@@ -52,5 +64,7 @@ bool szemszam(std::string_view wszemszam) {
     if (xb::mod(sum, 11) != digit(11) && g_screen) g_screen->say(24, 40, "Hibás személyi szám!");
     return true;
 }
+
+bool szemszam() { return szemszam(sharedText("wszemszam", "A személyi szám", "szemszam")); }
 
 }  // namespace quorvel

@@ -19,6 +19,8 @@ std::string kereszt(std::string_view pnev);
 // The tax number without its hyphens, at most 11 characters, from the first 13 of
 // `cegadoszam`; blanks and letters stay.
 std::string cadosz(std::string_view cegadoszam);
+// The same from the shared variable cegadoszam; one that holds no text is an xb::Error.
+std::string cadosz();
 
 // What the checks show, until the message box and the screen exist: the message box in a
 // named colour (" Numerikus adatot kérek ! " in FEHER) and a write at a screen position in
@@ -38,5 +40,7 @@ bool numdat(std::string_view mezo);
 // of wszemszam is not the weighted sum of the first ten modulo 11 (a remainder of 10 never
 // matches).
 bool szemszam(std::string_view wszemszam);
+// The same on the work variable wszemszam of the employee screen.
+bool szemszam();
 
 }  // namespace quorvel

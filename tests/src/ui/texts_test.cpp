@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/memvar/memvar.h"
 #include "src/ui/texts.h"
 
 using namespace quorvel;
@@ -93,4 +94,17 @@ TEST_F(TextHelpers, SzemszamWarnsButNeverRefuses) {
     // A remainder of 10 matches no digit: 1*1 + 9*1 = 10.
     EXPECT_TRUE(szemszam("10000000100"));
     EXPECT_EQ(screen.shown.size(), 1u);
+}
+
+TEST_F(TextHelpers, TheSharedVariableForms) {
+    xb::Routine routine("UJRECDG");
+    xb::Private p;
+    p.declare("wszemszam", xb::Value("12345678911"));
+    p.declare("cegadoszam", xb::Value("87654321-1-42"));
+    EXPECT_TRUE(szemszam());
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(cadosz(), "87654321142");
+    xb::Private inner;
+    inner.declare("wszemszam", xb::Value(0));
+    EXPECT_THROW(szemszam(), xb::Error);
 }
