@@ -187,7 +187,7 @@ void Picture::formatDate(Date d, std::string& out) const {
 
 void Picture::formatLogic(bool b, std::string& out) const {
     if (mask_.empty()) {
-        out = b ? "T" : "F";
+        out.assign(1, b ? 'T' : 'F');
         return;
     }
     bool first = true;
