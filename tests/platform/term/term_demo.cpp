@@ -1,6 +1,8 @@
 // A small program on the terminal back end for the tmux test: draws frames, shades and
-// accented text, and echoes the code of every key it reads. Alt-X ends it, F10 ends it with
-// an uncaught exception.
+// accented text, and echoes the code of every key it reads. Alt-X ends it, Alt-C ends it
+// with an uncaught exception.
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -29,7 +31,7 @@ int main() {
                         terminal.locale(), "w+/b");
         s.box(8, 2, 10, 44, "┌─┐│┘─└│ ");
         s.say(9, 4, "PIROS", "w+/r");
-        s.say(0, 0, "KÉSZ");
+        s.say(0, 0, "KÉSZ pid=" + std::to_string(getpid()) + " ");
         std::string history;
         for (;;) {
             int k = kb.inkey(0);
@@ -40,7 +42,7 @@ int main() {
             s.say(13, 2, "Kódok: " + history);
             if (k >= 32 && k <= 255 && k != 127) s.say(14, 2, std::string("Betű: ") + static_cast<char>(k));
             if (k == K_ALT_X) break;
-            if (k == K_F10) throw std::runtime_error("F10");
+            if (k == altKey('C')) throw std::runtime_error("Alt-C");
         }
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", term_cp852::toUtf8(e.message()).c_str());
