@@ -332,7 +332,7 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
     // Too small at start: say so and wait for a larger window; Esc gives up.
     while (impl_->tooSmall) {
         impl_->showTooSmall(true);
-        impl_->waitInput(-1);
+        impl_->waitInput(impl_->decoder.unfinished() ? 50 : -1);
         if (g_resized) {
             g_resized = 0;
             impl_->checkSize();

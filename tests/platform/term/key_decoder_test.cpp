@@ -88,18 +88,26 @@ TEST(KeyDecoder, UnfinishedInputWaitsUntilItSettles) {
 }
 
 TEST(CellGlyph, BoxBlockArrowAndDashGlyphs) {
-    EXPECT_EQ(cellGlyph(201), char32_t{0x2554});
-    EXPECT_EQ(cellGlyph(176), char32_t{0x2591});
-    EXPECT_EQ(cellGlyph(219), char32_t{0x2588});
-    EXPECT_EQ(cellGlyph(223), char32_t{0x2580});
-    EXPECT_EQ(cellGlyph(24), char32_t{0x2191});
-    EXPECT_EQ(cellGlyph(25), char32_t{0x2193});
-    EXPECT_EQ(cellGlyph(26), char32_t{0x2192});
-    EXPECT_EQ(cellGlyph(0x15), char32_t{0x00A7});
-    EXPECT_EQ(cellGlyph(240), U'-');
-    EXPECT_EQ(cellGlyph(222), char32_t{0x016E});
-    EXPECT_EQ(cellGlyph(139), char32_t{0x0151});
-    EXPECT_EQ(cellGlyph(174), char32_t{0x00AB});
-    EXPECT_EQ(cellGlyph(0), U' ');
-    EXPECT_EQ(cellGlyph('A'), U'A');
+    struct Case {
+        unsigned char code;
+        char32_t glyph;
+    } cases[] = {
+        {201, 0x2554},  // ╔
+        {205, 0x2550},  // ═
+        {176, 0x2591},  // ░
+        {219, 0x2588},  // █
+        {223, 0x2580},  // ▀
+        {24, 0x2191},   // up arrow
+        {25, 0x2193},   // down arrow
+        {26, 0x2192},   // right arrow
+        {0x15, 0x00A7}, // section sign
+        {240, '-'},     // the soft hyphen of the code page, shown as a dash
+        {222, 0x016E},  // Ů
+        {139, 0x0151},  // ő
+        {174, 0x00AB},  // «
+        {0, ' '},
+        {255, ' '},
+        {'A', 'A'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cellGlyph(c.code), c.glyph) << int(c.code);
 }

@@ -99,10 +99,11 @@ public:
         return run(full, dir_ + "/out");
     }
 
-    void start() {
-        Result r = tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "env", "-u", "LANG",
-                         "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANGUAGE", "TERM=xterm-256color",
-                         "sh", "-c", kAfter, TERM_DEMO_PROGRAM});
+    void start(const char* term = "xterm-256color", int cols = 80, int rows = 25) {
+        Result r = tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows),
+                         "-s", "t", "env", "-u", "LANG", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u",
+                         "LANGUAGE", std::string("TERM=") + term, "sh", "-c", kAfter,
+                         TERM_DEMO_PROGRAM});
         ASSERT_EQ(r.status, 0) << r.out;
     }
 
@@ -223,4 +224,47 @@ TEST(Terminal, IsRestoredAfterSigtermAndAfterAnUncaughtException) {
         EXPECT_NE(screen.find("isig icanon echo"), std::string::npos) << c.how << "\n" << screen;
         EXPECT_EQ(t.display("#{alternate_on} #{cursor_flag}"), "0 1") << c.how;
     }
+}
+
+TEST(Terminal, ASmallWindowWaitsUntilItIsEnlargedOrTheUserLeaves) {
+    REQUIRE_TMUX();
+    {
+        Tmux t;
+        t.start("xterm-256color", 70, 20);
+        ASSERT_TRUE(t.waitFor(shown("A terminál ablaka túl kicsi."))) << t.capture();
+        EXPECT_TRUE(t.waitFor(shown("most 70 oszlop és 20 sor."))) << t.capture();
+        ASSERT_EQ(t.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"}).status, 0);
+        ASSERT_TRUE(t.waitFor(shown("KÉSZ"))) << t.capture();
+        // Shrunk while running: the message again, and keys typed blind are dropped.
+        ASSERT_EQ(t.tmux({"resize-window", "-t", "t", "-x", "79", "-y", "25"}).status, 0);
+        ASSERT_TRUE(t.waitFor(shown("most 79 oszlop és 25 sor."))) << t.capture();
+        t.keys({"a"});
+        usleep(100000);
+        ASSERT_EQ(t.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"}).status, 0);
+        ASSERT_TRUE(t.waitFor(shown("Árvíztűrő"))) << t.capture();
+        t.keys({"b"});
+        EXPECT_TRUE(t.waitFor(shown("Kódok: 98"))) << t.capture();
+    }
+    {
+        Tmux t;
+        t.start("xterm-256color", 70, 20);
+        ASSERT_TRUE(t.waitFor(shown("(Esc: kilépés)"))) << t.capture();
+        t.keys({"Escape"});
+        ASSERT_TRUE(t.waitFor("EXIT=")) << t.capture();
+        std::string screen = t.capture();
+        EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
+        EXPECT_NE(screen.find(shown("A terminál ablaka túl kicsi (70 x 20)")), std::string::npos) << screen;
+        EXPECT_NE(screen.find("isig icanon echo"), std::string::npos) << screen;
+    }
+}
+
+TEST(Terminal, WithoutColoursTheScreenIsMonochrome) {
+    REQUIRE_TMUX();
+    Tmux t;
+    t.start("vt100");
+    ASSERT_TRUE(t.waitFor(shown("KÉSZ"))) << t.capture();
+    EXPECT_TRUE(t.waitFor(shown("Színes: nem"))) << t.capture();
+    EXPECT_TRUE(t.waitFor(shown("║ Árvíztűrő"))) << t.capture();
+    t.keys({"Up", "F5", "M-x"});
+    ASSERT_TRUE(t.waitFor("EXIT=0")) << t.capture();
 }
