@@ -10,6 +10,15 @@
 
 namespace xb::os {
 
+// Which file a path or an open file is (device and inode), to tell that a path was replaced
+// (a new file renamed into place) since a file was opened under it. inode 0: not known.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool known() const { return inode != 0; }
+    bool operator==(const FileId&) const = default;
+};
+
 enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file
@@ -38,6 +47,10 @@ public:
 
     // The host path this file was opened under.
     virtual const std::string& path() const = 0;
+
+    // Which file this is; a wrapper that does not say gives an unknown id, and its users
+    // then take the file as possibly replaced.
+    virtual FileId id() { return {}; }
 };
 
 // Where files come from. The default is the real (POSIX) file system.
@@ -51,6 +64,9 @@ public:
     virtual void remove(const std::string& hostPath) = 0;
     // Atomic replace of `to` by `from` on the same file system.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Which file the path names now; unknown when it does not exist (or the wrapper does
+    // not say).
+    virtual FileId id(const std::string& /*hostPath*/) { return {}; }
 };
 
 FileSystem& fileSystem();

@@ -98,6 +98,12 @@ public:
 
     const std::string& path() const override { return path_; }
 
+    FileId id() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) fail("stat", path_, errno);
+        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }
+
 private:
     int fd_;
     std::string path_;
@@ -125,6 +131,11 @@ public:
     }
     void rename(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0) fail("rename", from, errno);
+    }
+    FileId id(const std::string& p) override {
+        struct stat st;
+        if (::stat(p.c_str(), &st) != 0) return {};
+        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
 };
 
