@@ -51,7 +51,6 @@ TermBackend* attachBackend(TermBackend* b) {
 }
 
 double monotonicSeconds() {
-    // Not <chrono>: its headers hold a literal that code page 852 cannot encode.
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
