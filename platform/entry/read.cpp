@@ -253,6 +253,13 @@ Get* activeGet() {
     return f ? f->current : nullptr;
 }
 
+bool runKeyHandler(int key) {
+    Keyboard& kb = keyboard();
+    if (!kb.handlerOf(key)) return false;
+    kb.dispatch(KeyEvent{key, procName(), procLine(), readVar(), activeGet()});
+    return true;
+}
+
 void entryBell() {
     if (entrySettings().bell) screen().tone(880, 1);
 }

@@ -39,8 +39,13 @@ std::string readVar();
 // The field being read, nullptr outside a read.
 Get* activeGet();
 
-// The reader's bell and the scoreboard messages, shared by the other wait states.
+// The reader's bell (SET BELL), shared by the other wait states.
 void entryBell();
+
+// The other wait states (MENU TO, ACHOICE, DBEDIT, BROWSE, MEMOEDIT): runs the handler bound
+// to `key` with the running routine, READVAR() and the field being read (when the wait
+// state runs inside a read); false when the key has none.
+bool runKeyHandler(int key);
 
 // READVAR for wait states that are no READ (MENU TO): set while the object lives.
 class ReadVarScope {
