@@ -35,11 +35,15 @@ constexpr int kScoreRow = 0;
 constexpr int kScoreCol = 60;
 const char* const kBadDate = "Hibás dátum";
 
+// "Ins" while insert mode is on; blanked again only where it was shown.
 void showInsert() {
-    if (!entrySettings().scoreboard) return;
+    static bool shown = false;
+    const bool on = entrySettings().scoreboard && entrySettings().insert;
+    if (on == shown) return;
+    shown = on;
     Screen& s = screen();
     int r = s.row(), c = s.col();
-    s.say(kScoreRow, kScoreCol, entrySettings().insert ? "Ins" : "   ");
+    s.say(kScoreRow, kScoreCol, on ? "Ins" : "   ");
     s.setPos(r, c);
 }
 

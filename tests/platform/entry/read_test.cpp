@@ -504,3 +504,22 @@ TEST_F(Read, AnEmptyListOrOneWhoseFieldsAllRefuseEndsAtOnce) {
     EXPECT_FALSE(readModal(gl2));  // never spins, whatever READEXIT says
     EXPECT_EQ(gl2.size(), 2u);     // READMODAL leaves the list
 }
+
+TEST_F(Read, TheScoreboardShowsInsertModeOnlyWhileItIsOn) {
+    for (bool board : {true, false}) {
+        xb::HeadlessBackend t;
+        setScoreboard(board);
+        readInsert(false);
+        xb::Routine r("SCORE");
+        xb::Private p;
+        p.declare("wa", Value("abc"));
+        GetList gl;
+        gl.add(5, 0, "wa");
+        std::vector<std::string> seen;
+        keyboard().setKey(K_F2, [&](const KeyEvent&) { seen.push_back(t.text(0, 60, 3)); });
+        t.keys({K_F2, K_INS, K_F2, K_INS, K_F2, K_ENTER});
+        read(gl);
+        EXPECT_EQ(seen, (std::vector<std::string>{"   ", board ? "Ins" : "   ", "   "}));
+        keyboard().setKey(K_F2, {});
+    }
+}
