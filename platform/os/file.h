@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace xb::os {
 
@@ -14,6 +15,7 @@ enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file
     Create,     // create or truncate, read-write
+    OpenOrCreate,  // existing file kept as it is, or a new empty one; read-write
 };
 
 // One open file description. Locks are open-file-description locks: they belong to this
@@ -51,6 +53,14 @@ public:
     virtual void remove(const std::string& hostPath) = 0;
     // Atomic replace of `to` by `from` on the same file system.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+
+    // Directories: the names in one (without "." and ".."; empty when it does not exist),
+    // whether a path is one, creating one (an existing directory is not an error).
+    virtual std::vector<std::string> list(const std::string& hostDir) = 0;
+    virtual bool isDirectory(const std::string& hostPath) = 0;
+    virtual void makeDirectory(const std::string& hostPath) = 0;
+    // Free bytes for an ordinary user on the file system that holds the path.
+    virtual uint64_t freeSpace(const std::string& hostPath) = 0;
 };
 
 FileSystem& fileSystem();
