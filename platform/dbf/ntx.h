@@ -33,6 +33,10 @@ public:
     static void build(const std::string& hostPath, const std::string& keyText,
                       const std::string& forText, int keySize, int decimals, bool unique,
                       std::vector<Entry> entries);
+    // (The old file's exclusive lock is taken for the replacement, waiting up to 3 s for
+    // readers; a lock that this process holds on it through an open NtxIndex must be
+    // released first. An NtxIndex open on the path sees the new file when it next takes a
+    // lock; one used without locks (exclusive use) is opened again.)
 
     // Opens an existing index file; a malformed header is an xb::Error.
     static std::unique_ptr<NtxIndex> open(const std::string& hostPath, bool readOnly = false);

@@ -1267,27 +1267,31 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     ValueFn key = compileValue(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
     closeOrders();
-    // Over a table that others have open, the old file's write lock keeps their changes out
-    // until the new file has taken its place; they reopen it then.
-    std::unique_ptr<NtxIndex> old;
-    if (!exclusive_ && os::fileSystem().exists(ntxPath)) {
+    os::FileSystem& fs = os::fileSystem();
+    if (exclusive_ || !fs.exists(ntxPath)) {
+        buildIndex(ntxPath, keyText, forText, unique, key, fc);
+    } else {
+        // Others have the table open: the old file's write lock keeps their index changes
+        // out from the first record read until the new file has taken its place; they open
+        // the new file when they next take the lock.
+        std::unique_ptr<NtxIndex> old;
         try {
             old = NtxIndex::open(ntxPath, false);
         } catch (Error&) {
             old.reset();  // a broken old file is simply replaced
         }
         if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
-            throw Error("Az index foglalt", "INDEX", ntxPath);
-    }
-    try {
-        buildIndex(ntxPath, keyText, forText, unique, key, fc);
-    } catch (...) {
+            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
+        const std::string fresh = ntxPath + ".$ix";
+        try {
+            buildIndex(fresh, keyText, forText, unique, key, fc);
+            fs.rename(fresh, ntxPath);
+        } catch (...) {
+            removeQuietly(fresh);
+            if (old) old->unlock();
+            throw;
+        }
         if (old) old->unlock();
-        throw;
-    }
-    if (old) {
-        old->unlock();
-        old.reset();
     }
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
     order_ = 1;

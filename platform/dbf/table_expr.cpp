@@ -6,7 +6,28 @@
 
 namespace xb {
 
+namespace {
+// The position of a field when the text is nothing but its name.
+int bareField(const Table& t, const std::string& text) {
+    size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    if (b == std::string::npos) return -1;
+    for (size_t i = b; i <= e; ++i) {
+        char c = text[i];
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (i > b && c >= '0' && c <= '9');
+        if (!ok) return -1;
+    }
+    return t.fieldPos(std::string_view(text).substr(b, e - b + 1));
+}
+}  // namespace
+
 Table::ValueFn Table::compileValue(const std::string& text) {
+    // A field of this table by itself (most index keys) is read straight from the record.
+    if (int pos = bareField(*this, text); pos >= 0)
+        return [this, pos]() -> Value {
+            Value v;
+            get(pos, v);
+            return v;
+        };
     Expr e = Expr::compile(text);
     WorkAreas* wa = areas_;
     int area = area_;

@@ -38,6 +38,7 @@ public:
     }
     void unlock(uint64_t off, uint64_t len) override { base_->unlock(off, len); }
     const std::string& path() const override { return base_->path(); }
+    FileId id() override { return base_->id(); }
 
 private:
     std::unique_ptr<File> base_;

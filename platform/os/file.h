@@ -11,6 +11,15 @@
 
 namespace xb::os {
 
+// Which file a path or an open file is (device and inode), to tell that a path was replaced
+// (a new file renamed into place) since a file was opened under it. inode 0: not known.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool known() const { return inode != 0; }
+    bool operator==(const FileId&) const = default;
+};
+
 enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file
@@ -40,6 +49,10 @@ public:
 
     // The host path this file was opened under.
     virtual const std::string& path() const = 0;
+
+    // Which file this is; a wrapper that does not say gives an unknown id, and its users
+    // then take the file as possibly replaced.
+    virtual FileId id() { return {}; }
 };
 
 // Where files come from. The default is the real (POSIX) file system.
@@ -55,12 +68,16 @@ public:
     virtual void rename(const std::string& from, const std::string& to) = 0;
 
     // Directories: the names in one (without "." and ".."; empty when it does not exist),
-    // whether a path is one, creating one (an existing directory is not an error).
-    virtual std::vector<std::string> list(const std::string& hostDir) = 0;
-    virtual bool isDirectory(const std::string& hostPath) = 0;
-    virtual void makeDirectory(const std::string& hostPath) = 0;
+    // whether a path is one, creating one (an existing directory is not an error). A
+    // wrapper that does not override them gets the real file system's.
+    virtual std::vector<std::string> list(const std::string& hostDir);
+    virtual bool isDirectory(const std::string& hostPath);
+    virtual void makeDirectory(const std::string& hostPath);
     // Free bytes for an ordinary user on the file system that holds the path.
-    virtual uint64_t freeSpace(const std::string& hostPath) = 0;
+    virtual uint64_t freeSpace(const std::string& hostPath);
+    // Which file the path names now; unknown when it does not exist (or the wrapper does
+    // not say).
+    virtual FileId id(const std::string& /*hostPath*/) { return {}; }
 };
 
 FileSystem& fileSystem();

@@ -100,6 +100,12 @@ public:
 
     const std::string& path() const override { return path_; }
 
+    FileId id() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) fail("stat", path_, errno);
+        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }
+
 private:
     int fd_;
     std::string path_;
@@ -153,6 +159,11 @@ public:
         if (::statvfs(p.empty() ? "." : p.c_str(), &st) != 0) fail("statvfs", p, errno);
         return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
     }
+    FileId id(const std::string& p) override {
+        struct stat st;
+        if (::stat(p.c_str(), &st) != 0) return {};
+        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }
 };
 
 FileSystem* g_installed = nullptr;
@@ -163,6 +174,11 @@ FileSystem& posixFileSystem() {
     static PosixFileSystem fs;
     return fs;
 }
+
+std::vector<std::string> FileSystem::list(const std::string& d) { return posixFileSystem().list(d); }
+bool FileSystem::isDirectory(const std::string& p) { return posixFileSystem().isDirectory(p); }
+void FileSystem::makeDirectory(const std::string& p) { posixFileSystem().makeDirectory(p); }
+uint64_t FileSystem::freeSpace(const std::string& p) { return posixFileSystem().freeSpace(p); }
 
 FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
 

@@ -56,9 +56,9 @@ ValueList& Value::arr(const char* routine) const {
     if (type_ != Type::Array) typeError(routine, "tömb");
     return *static_cast<ValueList*>(ref_.get());
 }
-const ArrayRef& Value::arrayRef(const char* routine) const {
+ArrayRef Value::arrayRef(const char* routine) const {
     if (type_ != Type::Array) typeError(routine, "tömb");
-    return reinterpret_cast<const ArrayRef&>(ref_);
+    return std::static_pointer_cast<ValueList>(ref_);
 }
 BlockRef Value::blockRef(const char* routine) const {
     if (type_ != Type::Block) typeError(routine, "kódblokk");

@@ -75,7 +75,7 @@ public:
     xb::Date date(const char* routine = nullptr) const;
     bool logic(const char* routine = nullptr) const;
     ValueList& arr(const char* routine = nullptr) const;
-    const ArrayRef& arrayRef(const char* routine = nullptr) const;
+    ArrayRef arrayRef(const char* routine = nullptr) const;
     BlockRef blockRef(const char* routine = nullptr) const;
 
     // Unchecked access for hot paths that have tested the type.

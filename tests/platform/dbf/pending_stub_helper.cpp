@@ -1,6 +1,5 @@
-// Stand-ins for the expression engine and the NTX index until they are merged: they only
-// let the table tests link; every call is an error.
-#include "platform/dbf/ntx.h"
+// Stand-ins for the expression engine until it is merged: they only let the table tests
+// link; every call is an error.
 #include "platform/expr/datactx.h"
 #include "platform/expr/expr.h"
 
@@ -17,11 +16,5 @@ void setDataContext(DataContext* ctx) { g_ctx = ctx; }
 Expr Expr::compile(std::string_view) { pending(); }
 Value Expr::eval() const { pending(); }
 bool Expr::evalLogic() const { pending(); }
-
-void NtxIndex::build(const std::string&, const std::string&, const std::string&, int, int, bool,
-                     std::vector<Entry>) {
-    pending();
-}
-std::unique_ptr<NtxIndex> NtxIndex::open(const std::string&, bool) { pending(); }
 
 }  // namespace xb

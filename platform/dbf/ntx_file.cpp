@@ -1,0 +1,649 @@
+// NtxFile: search, changes and the cursor over one open .ntx file, its page cache and locks.
+#include "platform/dbf/ntx_file.h"
+
+#include <algorithm>
+
+#include "platform/value/error.h"
+
+namespace xb {
+
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& hostPath, bool readOnly) {
+    return std::make_unique<ntx::NtxFile>(hostPath, readOnly);
+}
+
+namespace ntx {
+
+NtxFile::NtxFile(const std::string& hostPath, bool readOnly)
+    : path_(hostPath), readOnly_(readOnly) {
+    file_ = os::fileSystem().open(hostPath,
+                                  readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
+    fileId_ = file_->id();
+    readHeader();
+}
+
+NtxFile::~NtxFile() {
+    cursor_.clear();
+    // Whoever needs to see a failed write calls flush() or unlock() before closing.
+    try {
+        if (lock_ != Lock::Shared) flush();
+    } catch (const std::exception&) {
+    }
+    if (lock_ != Lock::None) file_->unlock(kLockOffset, 1);
+}
+
+// ---- header, locks, replaced files ----
+
+void NtxFile::readHeader() {
+    uint8_t buf[kPageSize];
+    size_t n = file_->read(buf, kPageSize, 0);
+    if (!reload_ && n == kPageSize && hdr_.raw.size() == kPageSize &&
+        std::memcmp(buf, hdr_.raw.data(), kPageSize) == 0)
+        return;  // nobody wrote since we last read or wrote it
+    Header h = decodeHeader(buf, n, path_);
+    uint64_t size = file_->size();
+    if (uint64_t(h.root) + kPageSize > size) corrupt(path_, "csonka fájl");
+    if (h.freeList != 0 && uint64_t(h.freeList) + kPageSize > size) corrupt(path_, "csonka fájl");
+    bool same = !reload_ && h.version == diskVersion_ && h.root == hdr_.root &&
+                h.freeList == hdr_.freeList && h.keySize == hdr_.keySize &&
+                h.maxKeys == hdr_.maxKeys && h.halfKeys == hdr_.halfKeys &&
+                h.keyText == hdr_.keyText;
+    if (!same) dropCache();
+    hdr_ = std::move(h);
+    diskVersion_ = hdr_.version;
+    fileEnd_ = (size + kPageSize - 1) / kPageSize * kPageSize;
+    headerDirty_ = false;
+    reload_ = false;
+}
+
+bool NtxFile::replaced() {
+    os::FileId now = os::fileSystem().id(path_);
+    if (fileId_.known() && now.known()) return !(fileId_ == now);
+    if (!now.known() && !os::fileSystem().exists(path_)) return false;  // removed: keep ours
+    return true;  // cannot tell: read it afresh
+}
+
+bool NtxFile::takeLock(bool exclusive) {
+    if (exclusive && readOnly_)
+        throw Error("Az index csak olvasásra van megnyitva", "NTX", path_);
+    const Lock want = exclusive ? Lock::Exclusive : Lock::Shared;
+    if (lock_ == want) return true;
+    if (lock_ != Lock::None) {
+        // Changing the kind of a held lock: nobody could write meanwhile.
+        if (lock_ == Lock::Exclusive) flush();
+        if (!file_->lock(kLockOffset, 1, exclusive)) return false;
+        lock_ = want;
+        return true;
+    }
+    if (headerDirty_) flush();  // changes made in exclusive use, before any lock
+    if (!file_->lock(kLockOffset, 1, exclusive)) return false;
+    try {
+        // A rebuild renames a new file into place while holding the old file's lock; once
+        // we hold that lock, the path shows the new file.
+        for (int round = 0; round < 4 && replaced(); ++round) {
+            std::unique_ptr<os::File> fresh;
+            try {
+                fresh = os::fileSystem().open(
+                    path_, readOnly_ ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
+            } catch (const Error&) {
+                break;  // gone between the look and the open: stay on the file we have
+            }
+            bool ok = fresh->lock(kLockOffset, 1, exclusive);
+            file_->unlock(kLockOffset, 1);
+            file_ = std::move(fresh);
+            fileId_ = file_->id();
+            reload_ = true;
+            if (!ok) {
+                dropCache();
+                return false;
+            }
+            if (!fileId_.known()) break;
+        }
+        readHeader();
+    } catch (...) {
+        file_->unlock(kLockOffset, 1);
+        throw;
+    }
+    lock_ = want;
+    return true;
+}
+
+void NtxFile::unlock() {
+    if (lock_ == Lock::None) return;
+    struct Release {
+        NtxFile* f;
+        ~Release() {
+            f->file_->unlock(kLockOffset, 1);
+            f->lock_ = Lock::None;
+        }
+    } release{this};
+    if (lock_ == Lock::Exclusive) flush();
+}
+
+void NtxFile::checkWritable() {
+    if (readOnly_) throw Error("Az index csak olvasásra van megnyitva", "NTX", path_);
+    if (lock_ == Lock::Shared)
+        throw Error("Az index módosításához kizárólagos zár kell", "NTX", path_);
+}
+
+void NtxFile::touch() {
+    ++hdr_.version;
+    headerDirty_ = true;
+}
+
+void NtxFile::flush() {
+    if (readOnly_ || !headerDirty_) return;  // pages change only together with the header
+    std::vector<Page*> dirty;
+    for (auto& [off, slot] : cache_)
+        if (slot.page->dirty) dirty.push_back(slot.page.get());
+    std::sort(dirty.begin(), dirty.end(),
+              [](const Page* a, const Page* b) { return a->offset < b->offset; });
+    for (Page* p : dirty) writePage(*p);
+    if (hdr_.version == diskVersion_) ++hdr_.version;  // the counter came round: still a change
+    uint8_t buf[kPageSize];
+    encodeHeader(hdr_, buf);
+    file_->write(buf, kPageSize, 0);
+    hdr_.raw.assign(reinterpret_cast<const char*>(buf), kPageSize);
+    diskVersion_ = hdr_.version;
+    headerDirty_ = false;
+}
+
+std::string NtxFile::normalize(std::string_view key) const {
+    std::string k(key.substr(0, hdr_.keySize));
+    k.resize(hdr_.keySize, ' ');
+    return k;
+}
+
+// ---- page cache ----
+
+NtxFile::PagePtr NtxFile::fetch(uint32_t offset) {
+    auto it = cache_.find(offset);
+    if (it != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.page;
+    }
+    if (offset < kPageSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > fileEnd_)
+        corrupt(path_, "hibás laphivatkozás");
+    uint8_t buf[kPageSize];
+    if (file_->read(buf, kPageSize, offset) < kPageSize) corrupt(path_, "csonka fájl");
+    auto p = std::make_shared<Page>();
+    decodePage(buf, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
+    remember(p);
+    return p;
+}
+
+void NtxFile::remember(const PagePtr& p) {
+    if (cache_.size() >= kCachePages) evictOne();
+    lru_.push_front(p->offset);
+    cache_.emplace(p->offset, Slot{p, lru_.begin()});
+}
+
+void NtxFile::evictOne() {
+    for (auto it = lru_.end(); it != lru_.begin();) {
+        --it;
+        auto c = cache_.find(*it);
+        if (c->second.page.use_count() > 1) continue;  // on the cursor's path or in a change
+        if (c->second.page->dirty) writePage(*c->second.page);
+        cache_.erase(c);
+        lru_.erase(it);
+        return;
+    }
+}
+
+void NtxFile::writePage(Page& p) {
+    uint8_t buf[kPageSize];
+    encodePage(p, hdr_.keySize, hdr_.maxKeys, buf);
+    file_->write(buf, kPageSize, p.offset);
+    p.dirty = false;
+}
+
+NtxFile::PagePtr NtxFile::allocPage() {
+    PagePtr p;
+    if (hdr_.freeList != 0) {
+        p = fetch(hdr_.freeList);
+        if (p->count() != 0 || p->child[0] == p->offset) corrupt(path_, "hibás szabadlap-lánc");
+        hdr_.freeList = p->child[0];
+    } else {
+        if (fileEnd_ + kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "NTX", path_);
+        p = std::make_shared<Page>();
+        p->offset = static_cast<uint32_t>(fileEnd_);
+        fileEnd_ += kPageSize;
+        remember(p);
+    }
+    p->clear(0);
+    p->dirty = true;
+    return p;
+}
+
+void NtxFile::freePage(Page& p) {
+    p.clear(hdr_.freeList);
+    p.dirty = true;
+    hdr_.freeList = p.offset;
+}
+
+void NtxFile::dropCache() {
+    cursor_.clear();
+    cache_.clear();
+    lru_.clear();
+}
+
+// ---- search ----
+
+int NtxFile::lowerFull(const Page& p, const char* key, uint32_t rec) const {
+    const int ks = hdr_.keySize;
+    int lo = 0, hi = p.count();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        int c = std::memcmp(p.key(mid, ks), key, ks);
+        if (c < 0 || (c == 0 && p.rec[mid] < rec))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int NtxFile::lowerPrefix(const Page& p, const char* key, size_t n) const {
+    int lo = 0, hi = p.count();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (std::memcmp(p.key(mid, hdr_.keySize), key, n) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+bool NtxFile::sameEntry(const Page& p, int i, const char* key, uint32_t rec) const {
+    return i < p.count() && p.rec[i] == rec && std::memcmp(p.key(i, hdr_.keySize), key, hdr_.keySize) == 0;
+}
+
+bool NtxFile::containsKey(const std::string& key) {
+    const int ks = hdr_.keySize;
+    PagePtr p = fetch(hdr_.root);
+    for (size_t depth = 1;; ++depth) {
+        int i = lowerPrefix(*p, key.data(), ks);
+        if (i < p->count() && std::memcmp(p->key(i, ks), key.data(), ks) == 0) return true;
+        if (p->leaf()) return false;
+        if (depth >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(p->child[i]);
+    }
+}
+
+// ---- cursor ----
+
+template <class Lower>
+void NtxFile::descendTo(Lower lower) {
+    std::vector<Step> path;
+    PagePtr p = fetch(hdr_.root);
+    for (;;) {
+        int i = lower(*p);
+        bool leaf = p->leaf();
+        uint32_t c = leaf ? 0 : p->child[i];
+        path.push_back({std::move(p), i});
+        if (leaf) break;
+        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(c);
+    }
+    cursor_ = std::move(path);
+    settleForward();
+}
+
+void NtxFile::descendLeftmost(PagePtr p) {
+    for (;;) {
+        bool leaf = p->leaf();
+        uint32_t c = p->child[0];
+        cursor_.push_back({std::move(p), 0});
+        if (leaf) return;
+        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(c);
+    }
+}
+
+void NtxFile::descendRightmost(PagePtr p) {
+    for (;;) {
+        bool leaf = p->leaf();
+        int n = p->count();
+        uint32_t c = p->child[n];
+        cursor_.push_back({std::move(p), leaf ? n - 1 : n});
+        if (leaf) return;
+        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(c);
+    }
+}
+
+// The bottom step may stand past its page's entries: the next entry is the first one of an
+// ancestor that we left through a child other than its rightmost.
+void NtxFile::settleForward() {
+    while (!cursor_.empty() && cursor_.back().idx >= cursor_.back().page->count())
+        cursor_.pop_back();
+    if (cursor_.empty())
+        setEnd();
+    else
+        setEntry();
+}
+
+// The bottom step may stand before its page's entries: coming up from child j, the entry
+// before it is entry j-1.
+void NtxFile::settleBackward() {
+    while (!cursor_.empty()) {
+        if (cursor_.back().idx >= 0) {
+            setEntry();
+            return;
+        }
+        cursor_.pop_back();
+        if (!cursor_.empty()) --cursor_.back().idx;
+    }
+    setBegin();
+}
+
+void NtxFile::setEntry() {
+    const Step& s = cursor_.back();
+    curKey_.assign(s.page->key(s.idx, hdr_.keySize), hdr_.keySize);
+    curRec_ = s.page->rec[s.idx];
+    pos_ = Pos::Entry;
+}
+
+void NtxFile::setEnd() {
+    cursor_.clear();
+    pos_ = Pos::End;
+}
+
+void NtxFile::setBegin() {
+    cursor_.clear();
+    pos_ = Pos::Begin;
+}
+
+void NtxFile::forgetPath() { cursor_.clear(); }
+
+// After the pages changed, finds the current entry again by its key and record number;
+// false when it is gone (the cursor then stands on the entry that followed it, or at the end).
+bool NtxFile::restore() {
+    std::string k = normalize(curKey_);
+    uint32_t r = curRec_;
+    descendTo([&](const Page& p) { return lowerFull(p, k.data(), r); });
+    return pos_ == Pos::Entry && curRec_ == r && curKey_ == k;
+}
+
+bool NtxFile::seek(std::string_view key) {
+    size_t n = std::min(key.size(), size_t(hdr_.keySize));
+    try {
+        descendTo([&](const Page& p) { return lowerPrefix(p, key.data(), n); });
+    } catch (...) {
+        setEnd();
+        throw;
+    }
+    return pos_ == Pos::Entry && std::memcmp(curKey_.data(), key.data(), n) == 0;
+}
+
+bool NtxFile::seekEntry(std::string_view key, uint32_t recno) {
+    std::string k = normalize(key);
+    try {
+        descendTo([&](const Page& p) { return lowerFull(p, k.data(), recno); });
+    } catch (...) {
+        setEnd();
+        throw;
+    }
+    if (pos_ == Pos::Entry && curRec_ == recno && curKey_ == k) return true;
+    setEnd();
+    return false;
+}
+
+bool NtxFile::first() {
+    try {
+        cursor_.clear();
+        descendLeftmost(fetch(hdr_.root));
+        settleForward();
+    } catch (...) {
+        setEnd();
+        throw;
+    }
+    return pos_ == Pos::Entry;
+}
+
+bool NtxFile::last() {
+    try {
+        cursor_.clear();
+        descendRightmost(fetch(hdr_.root));
+        settleBackward();
+    } catch (...) {
+        setEnd();
+        throw;
+    }
+    if (pos_ != Pos::Entry) setEnd();  // empty
+    return pos_ == Pos::Entry;
+}
+
+bool NtxFile::next() {
+    if (pos_ == Pos::End) return false;
+    if (pos_ == Pos::Begin) return first();
+    try {
+        if (cursor_.empty() && !restore()) return pos_ == Pos::Entry;
+        Step& s = cursor_.back();
+        ++s.idx;
+        if (!s.page->leaf()) {
+            uint32_t c = s.page->child[s.idx];
+            descendLeftmost(fetch(c));
+        }
+        settleForward();
+    } catch (...) {
+        forgetPath();
+        throw;
+    }
+    return pos_ == Pos::Entry;
+}
+
+bool NtxFile::prev() {
+    if (pos_ == Pos::Begin) return false;
+    if (pos_ == Pos::End) return last();
+    try {
+        if (cursor_.empty()) {
+            restore();
+            if (pos_ == Pos::End) return last();
+        }
+        Step& s = cursor_.back();
+        if (s.page->leaf()) {
+            --s.idx;
+        } else {
+            uint32_t c = s.page->child[s.idx];
+            descendRightmost(fetch(c));
+        }
+        settleBackward();
+    } catch (...) {
+        forgetPath();
+        throw;
+    }
+    return pos_ == Pos::Entry;
+}
+
+// ---- changes ----
+
+void NtxFile::insert(std::string_view key, uint32_t recno) {
+    checkWritable();
+    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys;
+    std::string k = normalize(key);
+    if (hdr_.unique && containsKey(k)) return;  // a unique order keeps the first record only
+
+    std::vector<Step> path;
+    PagePtr p = fetch(hdr_.root);
+    for (;;) {
+        int i = lowerFull(*p, k.data(), recno);
+        if (sameEntry(*p, i, k.data(), recno)) return;
+        bool leaf = p->leaf();
+        uint32_t c = leaf ? 0 : p->child[i];
+        path.push_back({std::move(p), i});
+        if (leaf) break;
+        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(c);
+    }
+
+    // Every page the splits need is taken before anything changes, so that a failed read
+    // or write leaves the tree as it was.
+    size_t splits = 0;
+    while (splits < path.size() && path[path.size() - 1 - splits].page->count() >= maxKeys)
+        ++splits;
+    size_t need = splits + (splits == path.size() ? 1 : 0);
+    touch();
+    std::vector<PagePtr> fresh;
+    try {
+        while (fresh.size() < need) fresh.push_back(allocPage());
+    } catch (...) {
+        for (auto& f : fresh) freePage(*f);
+        throw;
+    }
+
+    std::string carryKey = std::move(k);
+    uint32_t carryRec = recno, carryChild = 0;
+    size_t used = 0;
+    forgetPath();
+    for (size_t lvl = path.size(); lvl-- > 0;) {
+        Page& pg = *path[lvl].page;
+        const int i = path[lvl].idx;
+        pg.keys.insert(size_t(i) * ks, carryKey);
+        pg.rec.insert(pg.rec.begin() + i, carryRec);
+        pg.child.insert(pg.child.begin() + i + 1, carryChild);
+        pg.dirty = true;
+        if (pg.count() <= maxKeys) return;
+        Page& right = *fresh[used++];
+        const int total = pg.count(), left = total / 2;
+        right.keys.assign(pg.keys, size_t(left + 1) * ks, std::string::npos);
+        right.rec.assign(pg.rec.begin() + left + 1, pg.rec.end());
+        right.child.assign(pg.child.begin() + left + 1, pg.child.end());
+        right.dirty = true;
+        carryKey.assign(pg.keys, size_t(left) * ks, ks);
+        carryRec = pg.rec[left];
+        carryChild = right.offset;
+        pg.keys.resize(size_t(left) * ks);
+        pg.rec.resize(left);
+        pg.child.resize(size_t(left) + 1);
+    }
+    Page& root = *fresh[used];
+    root.child = {hdr_.root, carryChild};
+    root.rec = {carryRec};
+    root.keys = carryKey;
+    hdr_.root = root.offset;
+}
+
+bool NtxFile::remove(std::string_view key, uint32_t recno) {
+    checkWritable();
+    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys, half = hdr_.halfKeys;
+    std::string k = normalize(key);
+
+    std::vector<Step> path;
+    PagePtr p = fetch(hdr_.root);
+    for (;;) {
+        int i = lowerFull(*p, k.data(), recno);
+        bool hit = sameEntry(*p, i, k.data(), recno);
+        bool leaf = p->leaf();
+        uint32_t c = leaf ? 0 : p->child[i];
+        path.push_back({std::move(p), i});
+        if (hit) break;
+        if (leaf) return false;
+        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        p = fetch(c);
+    }
+    PagePtr holder = path.back().page;
+    const int at = path.back().idx;
+    if (!holder->leaf()) {
+        // The entry's place is taken by its predecessor, the last entry of its left subtree.
+        PagePtr q = fetch(holder->child[at]);
+        for (;;) {
+            bool leaf = q->leaf();
+            int n = q->count();
+            uint32_t c = q->child[n];
+            path.push_back({std::move(q), leaf ? n - 1 : n});
+            if (leaf) break;
+            if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+            q = fetch(c);
+        }
+        if (path.back().page->count() == 0) corrupt(path_, "üres levéllap");
+    }
+
+    // The siblings the rebalancing will touch are read first (the counts decide which), so
+    // that a failed read leaves the tree as it was.
+    std::vector<PagePtr> siblings;
+    int count = path.back().page->count() - 1;
+    for (size_t lvl = path.size() - 1; lvl > 0 && count < half; --lvl) {
+        const Page& parent = *path[lvl - 1].page;
+        const int j = path[lvl - 1].idx;
+        if (parent.count() == 0) break;
+        siblings.push_back(fetch(parent.child[j > 0 ? j - 1 : j + 1]));
+        if (count + siblings.back()->count() + 1 > maxKeys) break;
+        count = parent.count() - 1;
+    }
+
+    touch();
+    forgetPath();
+    Page& leaf = *path.back().page;
+    if (&leaf == holder.get()) {
+        leaf.keys.erase(size_t(at) * ks, ks);
+        leaf.rec.erase(leaf.rec.begin() + at);
+        leaf.child.erase(leaf.child.begin() + at + 1);
+    } else {
+        const int n = leaf.count() - 1;
+        std::memcpy(holder->keys.data() + size_t(at) * ks, leaf.key(n, ks), ks);
+        holder->rec[at] = leaf.rec[n];
+        holder->dirty = true;
+        leaf.keys.resize(size_t(n) * ks);
+        leaf.rec.pop_back();
+        leaf.child.pop_back();
+    }
+    leaf.dirty = true;
+    rebalance(path);
+    return true;
+}
+
+// Mends the pages of `path` that fell below half full, from the bottom: merged with a
+// sibling when both fit one page, else the two share their entries evenly.
+void NtxFile::rebalance(std::vector<Step>& path) {
+    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys;
+    for (size_t lvl = path.size() - 1; lvl > 0; --lvl) {
+        if (path[lvl].page->count() >= hdr_.halfKeys) break;
+        Page& parent = *path[lvl - 1].page;
+        const int j = path[lvl - 1].idx;
+        if (parent.count() == 0) break;
+        const int s = j > 0 ? j - 1 : j;  // the entry between the pair
+        PagePtr lp = fetch(parent.child[s]), rp = fetch(parent.child[s + 1]);
+        if (lp == rp || lp->leaf() != rp->leaf()) corrupt(path_, "egyenetlen fa");
+        Page& l = *lp;
+        Page& r = *rp;
+        const int total = l.count() + r.count() + 1;
+        std::string keys = l.keys;
+        keys.append(parent.keys, size_t(s) * ks, ks);
+        keys += r.keys;
+        std::vector<uint32_t> rec = l.rec;
+        rec.push_back(parent.rec[s]);
+        rec.insert(rec.end(), r.rec.begin(), r.rec.end());
+        std::vector<uint32_t> child = l.child;
+        child.insert(child.end(), r.child.begin(), r.child.end());
+        l.dirty = r.dirty = parent.dirty = true;
+        if (total <= maxKeys) {
+            l.keys = std::move(keys);
+            l.rec = std::move(rec);
+            l.child = std::move(child);
+            parent.keys.erase(size_t(s) * ks, ks);
+            parent.rec.erase(parent.rec.begin() + s);
+            parent.child.erase(parent.child.begin() + s + 1);
+            freePage(r);
+            continue;
+        }
+        const int left = (total - 1) / 2;
+        l.keys.assign(keys, 0, size_t(left) * ks);
+        l.rec.assign(rec.begin(), rec.begin() + left);
+        l.child.assign(child.begin(), child.begin() + left + 1);
+        std::memcpy(parent.keys.data() + size_t(s) * ks, keys.data() + size_t(left) * ks, ks);
+        parent.rec[s] = rec[left];
+        r.keys.assign(keys, size_t(left + 1) * ks, std::string::npos);
+        r.rec.assign(rec.begin() + left + 1, rec.end());
+        r.child.assign(child.begin() + left + 1, child.end());
+        break;
+    }
+    Page& root = *path[0].page;
+    if (root.count() == 0 && !root.leaf()) {
+        hdr_.root = root.child[0];
+        freePage(root);
+    }
+}
+
+}  // namespace ntx
+}  // namespace xb

@@ -1,0 +1,121 @@
+// xb::ntx::NtxFile: the NtxIndex of one open .ntx file: a page cache of bounded size, the
+// B-tree changes, the cursor and the lock protocol. Internal to the engine and its tests.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/dbf/ntx.h"
+#include "platform/dbf/ntx_format.h"
+#include "platform/os/file.h"
+
+namespace xb::ntx {
+
+class NtxFile final : public NtxIndex {
+public:
+    // Decoded pages kept besides those of the cursor's path and of a change in progress.
+    static constexpr size_t kCachePages = 1024;
+
+    NtxFile(const std::string& hostPath, bool readOnly);
+    ~NtxFile() override;
+
+    const std::string& keyText() const override { return hdr_.keyText; }
+    const std::string& forText() const override { return hdr_.forText; }
+    int keySize() const override { return hdr_.keySize; }
+    int decimals() const override { return hdr_.decimals; }
+    bool unique() const override { return hdr_.unique; }
+    const std::string& path() const override { return path_; }
+
+    bool lockShared() override { return takeLock(false); }
+    bool lockExclusive() override { return takeLock(true); }
+    void unlock() override;
+
+    void insert(std::string_view key, uint32_t recno) override;
+    bool remove(std::string_view key, uint32_t recno) override;
+
+    bool seek(std::string_view key) override;
+    bool seekEntry(std::string_view key, uint32_t recno) override;
+    bool first() override;
+    bool last() override;
+    bool next() override;
+    bool prev() override;
+    bool atEnd() const override { return pos_ == Pos::End; }
+    bool atBegin() const override { return pos_ == Pos::Begin; }
+    uint32_t recno() const override { return pos_ == Pos::Entry ? curRec_ : 0; }
+    std::string_view key() const override {
+        return pos_ == Pos::Entry ? std::string_view(curKey_) : std::string_view();
+    }
+
+    void flush() override;
+
+    // For tests: pages held in memory now, and the header as last read or changed.
+    size_t cachedPages() const { return cache_.size(); }
+    const Header& header() const { return hdr_; }
+
+private:
+    using PagePtr = std::shared_ptr<Page>;
+    struct Step {
+        PagePtr page;
+        int idx;  // the entry (bottom step) or the child descended into (the steps above)
+    };
+    struct Slot {
+        PagePtr page;
+        std::list<uint32_t>::iterator lru;
+    };
+    enum class Pos { End, Begin, Entry };
+
+    void readHeader();
+    bool replaced();
+    bool takeLock(bool exclusive);
+    void checkWritable();
+    void touch();
+    std::string normalize(std::string_view key) const;
+
+    PagePtr fetch(uint32_t offset);
+    void remember(const PagePtr& p);
+    void evictOne();
+    void writePage(Page& p);
+    PagePtr allocPage();
+    void freePage(Page& p);
+    void dropCache();
+
+    int lowerFull(const Page& p, const char* key, uint32_t rec) const;
+    int lowerPrefix(const Page& p, const char* key, size_t n) const;
+    bool sameEntry(const Page& p, int i, const char* key, uint32_t rec) const;
+    bool containsKey(const std::string& key);
+    void rebalance(std::vector<Step>& path);
+
+    template <class Lower>
+    void descendTo(Lower lower);
+    void descendLeftmost(PagePtr p);
+    void descendRightmost(PagePtr p);
+    void settleForward();
+    void settleBackward();
+    void setEntry();
+    void setEnd();
+    void setBegin();
+    void forgetPath();
+    bool restore();
+
+    std::string path_;
+    bool readOnly_;
+    std::unique_ptr<os::File> file_;
+    os::FileId fileId_;  // of file_, to tell when the path names another file
+    Header hdr_;
+    uint16_t diskVersion_ = 0;  // the version as last read from or written to the file
+    uint64_t fileEnd_ = 0;      // past the last page, allocated ones included
+    bool headerDirty_ = false;
+    bool reload_ = false;  // the file was reopened: nothing cached holds
+    enum class Lock { None, Shared, Exclusive } lock_ = Lock::None;
+
+    std::unordered_map<uint32_t, Slot> cache_;
+    std::list<uint32_t> lru_;  // most recent first
+
+    Pos pos_ = Pos::End;
+    std::vector<Step> cursor_;  // empty while the position is known by key and recno only
+    std::string curKey_;
+    uint32_t curRec_ = 0;
+};
+
+}  // namespace xb::ntx

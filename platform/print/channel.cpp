@@ -1,0 +1,288 @@
+// The printer channel: position rules, buffered output to a file or a spooled printer job.
+#include "platform/print/channel.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/os/file.h"
+#include "platform/print/cp852.h"
+#include "platform/print/pdf.h"
+#include "platform/print/spooler.h"
+#include "platform/value/error.h"
+
+namespace xb {
+namespace {
+
+constexpr size_t kFlushAt = 64 * 1024;
+constexpr int kMaxPosition = 32767;  // far beyond any paper; keeps a wild value from eating memory
+
+void checkPosition(int row, int col, const char* routine) {
+    if (row < 0 || col < 0 || row > kMaxPosition || col > kMaxPosition)
+        throw Error("Érvénytelen nyomtatási pozíció", routine,
+                    std::to_string(row) + "," + std::to_string(col));
+}
+
+std::string readWhole(const std::string& hostPath) {
+    auto f = os::fileSystem().open(hostPath, os::OpenMode::ReadOnly);
+    std::string data(f->size(), '\0');
+    data.resize(f->read(data.data(), data.size(), 0));
+    return data;
+}
+
+void writeWhole(const std::string& hostPath, std::string_view data) {
+    auto f = os::fileSystem().open(hostPath, os::OpenMode::Create);
+    if (!data.empty()) f->write(data.data(), data.size(), 0);
+}
+
+void removeQuietly(const std::string& hostPath) {
+    try {
+        os::fileSystem().remove(hostPath);
+    } catch (const Error&) {
+    }
+}
+
+}  // namespace
+
+PrintChannel::PrintChannel() {
+    std::error_code ec;
+    auto tmp = std::filesystem::temp_directory_path(ec);
+    spoolDir_ = ec ? std::string("/tmp") : tmp.string();
+    workstation_ = std::to_string(::getpid());
+    workstation_.insert(workstation_.begin(), '_');
+}
+
+PrintChannel::~PrintChannel() {
+    try {
+        closePrinter();
+    } catch (...) {
+    }
+}
+
+void PrintChannel::setSpool(std::string directory, std::string workstation) {
+    spoolDir_ = directory.empty() ? std::string(".") : std::move(directory);
+    workstation_ = std::move(workstation);
+}
+
+std::string PrintChannel::spoolPath(const char* tag) const {
+    return spoolDir_ + "/nyomt" + workstation_ + tag;
+}
+
+void PrintChannel::fail(const std::string& why) {
+    broken_ = true;
+    failed_ = true;
+    failure_ = "A nyomtatási kimenet írása nem sikerült: " + why;
+}
+
+void PrintChannel::setPrinterToFile(const std::string& hostPath) {
+    finish(false);
+    kind_ = Target::File;
+    name_ = hostPath;
+    failed_ = false;
+    failure_.clear();
+    try {
+        file_ = os::fileSystem().open(hostPath, os::OpenMode::Create);
+    } catch (const Error& e) {
+        fail(e.message());
+        throw Error(failure_, "SET PRINTER", hostPath);
+    }
+}
+
+void PrintChannel::setPrinterToPrinter(std::string_view setting) {
+    std::string queue = printQueueFor(setting);
+    if (kind_ == Target::Printer && name_ == queue && !broken_) return;
+    finish(false);
+    kind_ = Target::Printer;
+    name_ = queue;
+}
+
+void PrintChannel::closePrinter() { finish(false); }
+
+void PrintChannel::endJob() {
+    if (kind_ == Target::File) {
+        if (!broken_) flush();
+        return;
+    }
+    finish(true);
+}
+
+// Closes what is open. A printer's collected bytes go to the spooler. keepTarget: stay on the
+// same printer (its next write opens a new job); otherwise back to the default printer.
+void PrintChannel::finish(bool keepTarget) {
+    const bool printer = kind_ == Target::Printer;
+    const std::string spool = printer ? spoolPath(".prn") : std::string();
+    const std::string queue = name_;
+    auto reset = [&] {
+        file_.reset();
+        buf_.clear();
+        offset_ = 0;
+        broken_ = false;
+        if (!keepTarget) {
+            kind_ = Target::Printer;
+            name_.clear();
+        }
+    };
+    if (broken_) {
+        if (printer && file_) removeQuietly(spool);
+        reset();
+        return;
+    }
+    if (!file_) {
+        reset();
+        return;
+    }
+    try {
+        flush();
+    } catch (...) {
+        if (printer) removeQuietly(spool);
+        reset();
+        throw;
+    }
+    const bool hasJob = printer && offset_ > 0;
+    reset();
+    if (!printer) return;
+    if (hasJob) {
+        try {
+            submitPrintJob(spool, queue, true, 1);
+        } catch (const Error& e) {
+            removeQuietly(spool);
+            failed_ = true;
+            failure_ = e.message();
+            throw;
+        }
+    }
+    removeQuietly(spool);
+}
+
+void PrintChannel::ensureOpen() {
+    if (broken_) throw Error(failure_, "PRINT", name_);
+    if (file_) return;
+    // Only a printer opens lazily: a file target is open from SET PRINTER TO on.
+    failed_ = false;
+    failure_.clear();
+    try {
+        file_ = os::fileSystem().open(spoolPath(".prn"), os::OpenMode::Create);
+    } catch (const Error& e) {
+        fail(e.message());
+        throw Error(failure_, "PRINT", spoolPath(".prn"));
+    }
+    offset_ = 0;
+}
+
+void PrintChannel::flush() {
+    if (buf_.empty() || !file_) return;
+    try {
+        file_->write(buf_.data(), buf_.size(), offset_);
+    } catch (const Error& e) {
+        fail(e.message());
+        throw Error(failure_, "PRINT", file_->path());
+    }
+    offset_ += buf_.size();
+    buf_.clear();
+}
+
+void PrintChannel::emit(std::string_view bytes) {
+    ensureOpen();
+    buf_.append(bytes);
+    if (buf_.size() >= kFlushAt) flush();
+}
+
+void PrintChannel::setPrc(int row, int col) {
+    checkPosition(row, col, "SETPRC");
+    prow_ = row;
+    pcol_ = col;
+}
+
+void PrintChannel::say(int row, int col, std::string_view text) {
+    checkPosition(row, col, "@ SAY");
+    std::string out;
+    int r = prow_, c = pcol_;
+    if (row < r) {
+        out += '\f';
+        r = c = 0;
+    }
+    if (row > r) {
+        for (; r < row; ++r) out += "\r\n";
+        c = 0;
+    }
+    if (col < c) {
+        out += '\r';
+        c = 0;
+    }
+    out.append(static_cast<size_t>(col - c), ' ');
+    out.append(text);
+    emit(out);
+    prow_ = row;
+    pcol_ = col + static_cast<int>(text.size());
+}
+
+void PrintChannel::write(std::string_view bytes) {
+    emit(bytes);
+    pcol_ += static_cast<int>(bytes.size());
+}
+
+void PrintChannel::qout(std::string_view text) {
+    std::string out = "\r\n";
+    out.append(text);
+    emit(out);
+    ++prow_;
+    pcol_ = static_cast<int>(text.size());
+}
+
+void PrintChannel::eject() {
+    emit("\f");
+    prow_ = pcol_ = 0;
+}
+
+void PrintChannel::copyFileToPrinter(const std::string& hostPath) {
+    std::string data = readWhole(hostPath);
+    if (kind_ == Target::Printer && name_.empty()) {
+        emit(data);
+        return;
+    }
+    if (data.empty()) return;
+    const std::string spool = spoolPath("k.prn");
+    try {
+        writeWhole(spool, data);
+        submitPrintJob(spool, "", true, 1);
+    } catch (...) {
+        removeQuietly(spool);
+        throw;
+    }
+    removeQuietly(spool);
+}
+
+void PrintChannel::printTextFile(const std::string& hostPath, int copies) {
+    if (copies < 0) throw Error("Érvénytelen példányszám", "PRINT", std::to_string(copies));
+    if (copies == 0) return;
+    std::string text;
+    const auto pages = layoutPrintout(readWhole(hostPath));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) text += '\f';
+        for (const auto& line : pages[p]) {
+            text += printcp::toUtf8(line);
+            text += '\n';
+        }
+    }
+    const std::string spool = spoolPath("w.txt");
+    try {
+        writeWhole(spool, text);
+        submitPrintJob(spool, "", false, copies);
+    } catch (...) {
+        removeQuietly(spool);
+        throw;
+    }
+    removeQuietly(spool);
+}
+
+PrinterState PrintChannel::printerState() const {
+    return xb::printerState(kind_ == Target::Printer ? name_ : std::string());
+}
+
+bool PrintChannel::isPrinter() const { return printerState().ready; }
+
+PrintChannel& printChannel() {
+    static PrintChannel channel;
+    return channel;
+}
+
+}  // namespace xb

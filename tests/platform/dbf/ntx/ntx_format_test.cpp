@@ -1,0 +1,336 @@
+// The NTX layout byte by byte: hand-built files read by the engine, files written by the
+// engine checked at the known offsets, damaged files refused with an xb::Error.
+#include <random>
+#include <tuple>
+
+#include "ntx_fixture.h"
+#include "platform/dbf/ntx_file.h"
+
+using namespace ntxtest;
+using xb::NtxIndex;
+
+namespace {
+
+std::string headerPage(uint16_t keySize, uint16_t maxKeys, uint16_t half, uint32_t root,
+                       const std::string& keyText, const std::string& forText = "",
+                       uint16_t version = 1) {
+    std::string b(1024, '\0');
+    set16(b, 0, 6);
+    set16(b, 2, version);
+    set32(b, 4, root);
+    set32(b, 8, 0);
+    set16(b, 12, uint16_t(keySize + 8));
+    set16(b, 14, keySize);
+    set16(b, 16, 0);
+    set16(b, 18, maxKeys);
+    set16(b, 20, half);
+    b.replace(22, keyText.size(), keyText);
+    b.replace(282, forText.size(), forText);
+    return b;
+}
+
+using Item = std::tuple<uint32_t, uint32_t, std::string>;  // child page, record, key
+
+// Items are put into the offset table's slots back to front, so that a reader which
+// ignores the offsets reads garbage.
+std::string indexPage(size_t keySize, size_t maxKeys, const std::vector<Item>& items,
+                      uint32_t rightChild) {
+    std::string b(1024, '\0');
+    const size_t item = keySize + 8, base = 2 + 2 * (maxKeys + 1);
+    set16(b, 0, uint16_t(items.size()));
+    for (size_t i = 0; i <= maxKeys; ++i) set16(b, 2 + 2 * i, uint16_t(base + (maxKeys - i) * item));
+    for (size_t i = 0; i <= items.size(); ++i) {
+        size_t off = u16(b, 2 + 2 * i);
+        if (i == items.size()) {
+            set32(b, off, rightChild);
+            break;
+        }
+        auto& [child, rec, key] = items[i];
+        set32(b, off, child);
+        set32(b, off + 4, rec);
+        b.replace(off + 8, keySize, key);
+    }
+    return b;
+}
+
+// Root branch with two entries over three leaves, in a geometry of its own (4 keys a page).
+std::string twoLevelFile() {
+    std::string head = headerPage(4, 4, 2, 4096, "kod");
+    head.replace(538, 7, "KODLIST");  // an order name, as some tools keep one
+    return head +
+           indexPage(4, 4, {{0, 1, "AA01"}, {0, 2, "AA02"}}, 0) +
+           indexPage(4, 4, {{0, 5, "CC01"}, {0, 6, "CC02"}}, 0) +
+           indexPage(4, 4, {{0, 8, "EE01"}, {0, 9, "EE02"}}, 0) +
+           indexPage(4, 4, {{1024, 4, "BB01"}, {2048, 7, "DD01"}}, 3072);
+}
+
+Entries sortedEntries(Entries e) {
+    std::sort(e.begin(), e.end());
+    return e;
+}
+
+}  // namespace
+
+TEST(NtxLayout, ReadsHandBuiltOnePageIndex) {
+    ScratchDir dir;
+    std::string path = dir.file("dolgozon.ntx");
+    writeAll(path, headerPage(10, 50, 25, 1024, "nev", "recno()>0", 7) +
+                       indexPage(10, 50, {{0, 3, "ALMA      "}, {0, 1, "BARACK    "}, {0, 2, "KÖRTE     "}}, 0));
+    auto idx = NtxIndex::open(path);
+    EXPECT_EQ(idx->keyText(), "nev");
+    EXPECT_EQ(idx->forText(), "recno()>0");
+    EXPECT_EQ(idx->keySize(), 10);
+    EXPECT_FALSE(idx->unique());
+    EXPECT_EQ(walk(*idx), (Entries{{"ALMA      ", 3}, {"BARACK    ", 1}, {"KÖRTE     ", 2}}));
+    EXPECT_TRUE(idx->seek("BAR"));
+    EXPECT_EQ(idx->recno(), 1u);
+}
+
+TEST(NtxLayout, ReadsHandBuiltTwoLevelIndexAndChangesItInItsOwnGeometry) {
+    ScratchDir dir;
+    std::string path = dir.file("x.ntx");
+    writeAll(path, twoLevelFile());
+    Entries all = {{"AA01", 1}, {"AA02", 2}, {"BB01", 4}, {"CC01", 5}, {"CC02", 6},
+                   {"DD01", 7}, {"EE01", 8}, {"EE02", 9}};
+    {
+        auto idx = NtxIndex::open(path);
+        EXPECT_EQ(walk(*idx), all);
+        EXPECT_EQ(walk(*idx, true), all);
+        EXPECT_TRUE(idx->seek("BB"));  // an entry of the branch page
+        EXPECT_EQ(idx->recno(), 4u);
+        EXPECT_FALSE(idx->seek("BC"));
+        EXPECT_EQ(idx->recno(), 5u);
+        EXPECT_TRUE(idx->seek("DD01"));
+        EXPECT_TRUE(idx->next());
+        EXPECT_EQ(idx->recno(), 8u);
+        EXPECT_FALSE(idx->seek("EE03"));
+        EXPECT_TRUE(idx->atEnd());
+        EXPECT_TRUE(idx->prev());
+        EXPECT_EQ(idx->recno(), 9u);
+
+        // Three more keys in the first leaf split it under the file's own maximum of 4.
+        for (uint32_t r = 10; r < 13; ++r) {
+            idx->insert("AA0" + std::to_string(r - 7), r);
+            all.emplace_back("AA0" + std::to_string(r - 7), r);
+        }
+        EXPECT_TRUE(idx->remove("DD01", 7));
+        all.erase(std::find(all.begin(), all.end(), std::make_pair(std::string("DD01"), 7u)));
+        idx->flush();
+    }
+    TreeShape shape = checkTree(path);
+    EXPECT_EQ(shape.entries, sortedEntries(all));
+    const std::string b = readAll(path);
+    EXPECT_EQ(u16(b, 18), 4);  // the file keeps its geometry
+    EXPECT_EQ(b.substr(538, 8), std::string("KODLIST\0", 8));  // and what other tools put there
+}
+
+TEST(NtxLayout, WrittenFileHasTheConventionalBytes) {
+    ScratchDir dir;
+    std::string path = dir.file("ber.ntx");
+    const std::string keyText = "torzsszam + jogcim + honap";
+    NtxIndex::build(path, keyText, "recno()>0", 12, 2, false,
+                    {{"000042102 12", 7}, {"000017", 3}, {"000042102 03", 5}});
+    std::string b = readAll(path);
+    ASSERT_EQ(b.size(), 2048u);
+    EXPECT_EQ(u16(b, 0), 6);
+    EXPECT_EQ(u16(b, 2), 0);        // version of a new file
+    EXPECT_EQ(u32(b, 4), 1024u);    // root
+    EXPECT_EQ(u32(b, 8), 0u);       // no free page
+    EXPECT_EQ(u16(b, 12), 20);      // item size
+    EXPECT_EQ(u16(b, 14), 12);      // key size
+    EXPECT_EQ(u16(b, 16), 2);       // decimals
+    EXPECT_EQ(u16(b, 18), 44);      // (1022 / 22) - 1 = 45, made even
+    EXPECT_EQ(u16(b, 20), 22);
+    EXPECT_EQ(b.substr(22, keyText.size()), keyText);
+    EXPECT_EQ(b.substr(22 + keyText.size(), 256 - keyText.size()), std::string(256 - keyText.size(), '\0'));
+    EXPECT_EQ(b[278], 0);  // unique
+    EXPECT_EQ(b[280], 0);  // descending
+    EXPECT_EQ(b.substr(282, 9), "recno()>0");
+    EXPECT_EQ(b.substr(291, 1024 - 291), std::string(1024 - 291, '\0'));
+
+    const size_t p = 1024, base = 2 + 2 * 45;
+    EXPECT_EQ(u16(b, p), 3);
+    for (size_t i = 0; i <= 44; ++i) EXPECT_EQ(u16(b, p + 2 + 2 * i), base + i * 20) << i;
+    const Entries want = {{"000017      ", 3}, {"000042102 03", 5}, {"000042102 12", 7}};
+    for (size_t i = 0; i < 3; ++i) {
+        size_t it = p + base + i * 20;
+        EXPECT_EQ(u32(b, it), 0u);
+        EXPECT_EQ(u32(b, it + 4), want[i].second);
+        EXPECT_EQ(b.substr(it + 8, 12), want[i].first);  // padded with blanks
+    }
+    EXPECT_EQ(b.substr(p + base + 60), std::string(1024 - base - 60, '\0'));
+}
+
+TEST(NtxLayout, WrittenTwoLevelFileLinksLeavesFromTheRoot) {
+    ScratchDir dir;
+    std::string path = dir.file("t.ntx");
+    std::vector<NtxIndex::Entry> e;
+    for (uint32_t i = 45; i >= 1; --i) e.push_back({std::to_string(1000 + i), i});  // 45 = max + 1
+    NtxIndex::build(path, "kod", "", 12, 0, true, e);
+    std::string b = readAll(path);
+    ASSERT_EQ(b.size(), 4u * 1024);
+    EXPECT_EQ(b[278], 1);
+    EXPECT_EQ(u32(b, 4), 3072u);  // leaves first, the root last
+    const size_t base = 2 + 2 * 45, root = 3072;
+    EXPECT_EQ(u16(b, 1024), 22);
+    EXPECT_EQ(u16(b, 2048), 22);
+    EXPECT_EQ(u16(b, root), 1);
+    EXPECT_EQ(u32(b, root + base), 1024u);
+    EXPECT_EQ(u32(b, root + base + 4), 23u);
+    EXPECT_EQ(b.substr(root + base + 8, 12), "1023        ");
+    EXPECT_EQ(u32(b, root + base + 20), 2048u);  // the rightmost child
+    EXPECT_EQ(u32(b, 2048 + base + 4), 24u);
+    EXPECT_EQ(checkTree(path).entries.size(), 45u);
+}
+
+TEST(NtxLayout, VersionCounterIncreasesWithEveryChange) {
+    ScratchDir dir;
+    std::string path = dir.file("v.ntx");
+    NtxIndex::build(path, "kod", "", 4, 0, false, {{"AAAA", 1}});
+    EXPECT_EQ(u16(readAll(path), 2), 0);
+    {
+        auto idx = NtxIndex::open(path);
+        idx->insert("BBBB", 2);
+        idx->flush();
+        EXPECT_EQ(u16(readAll(path), 2), 1);
+        idx->insert("CCCC", 3);
+        idx->insert("DDDD", 4);
+        EXPECT_TRUE(idx->remove("AAAA", 1));
+        EXPECT_FALSE(idx->remove("AAAA", 1));  // no change
+        idx->flush();
+        EXPECT_EQ(u16(readAll(path), 2), 4);
+        idx->flush();
+        EXPECT_EQ(u16(readAll(path), 2), 4);
+    }
+    NtxIndex::build(path, "kod", "", 4, 0, false, {});  // a rebuild is a change too
+    EXPECT_EQ(u16(readAll(path), 2), 5);
+}
+
+TEST(NtxLayout, FreedPagesAreReused) {
+    ScratchDir dir;
+    std::string path = dir.file("f.ntx");
+    std::vector<NtxIndex::Entry> e;
+    for (uint32_t i = 1; i <= 300; ++i) e.push_back({std::to_string(100000 + i), i});
+    NtxIndex::build(path, "kod", "", 100, 0, false, e);  // 8 keys a page: a deep tree
+    const size_t built = readAll(path).size();
+    {
+        auto idx = NtxIndex::open(path);
+        for (uint32_t i = 1; i <= 280; ++i) ASSERT_TRUE(idx->remove(std::to_string(100000 + i), i));
+        idx->flush();
+        TreeShape shape = checkTree(path);
+        EXPECT_EQ(shape.entries.size(), 20u);
+        EXPECT_GT(shape.freePages, 20u);
+        EXPECT_EQ(readAll(path).size(), built);
+        for (uint32_t i = 1; i <= 280; ++i) idx->insert(std::to_string(100000 + i), i);
+        idx->flush();
+    }
+    TreeShape shape = checkTree(path);
+    EXPECT_EQ(shape.entries.size(), 300u);
+    // New pages come from the free list before the file grows.
+    EXPECT_LT(shape.freePages, 5u);
+}
+
+TEST(NtxLayout, MalformedFilesAreErrors) {
+    ScratchDir dir;
+    std::string path = dir.file("m.ntx");
+    std::vector<NtxIndex::Entry> e;
+    for (uint32_t i = 1; i <= 45; ++i) e.push_back({std::to_string(1000 + i), i});
+    NtxIndex::build(path, "kod", "", 12, 0, false, e);  // two leaves at 1024, 2048; root 3072
+    const std::string good = readAll(path);
+    const size_t base = 2 + 2 * 45;
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"empty file", [](std::string& b) { b.clear(); }},
+        {"half a header", [](std::string& b) { b.resize(500); }},
+        {"header only", [](std::string& b) { b.resize(1024); }},
+        {"root cut", [](std::string& b) { b.resize(3500); }},
+        {"signature", [](std::string& b) { set16(b, 0, 5); }},
+        {"large-file signature", [](std::string& b) { set16(b, 0, 0x0046); }},
+        {"item size", [](std::string& b) { set16(b, 12, 21); }},
+        {"key size 0", [](std::string& b) { set16(b, 14, 0); set16(b, 12, 8); }},
+        {"too many keys a page", [](std::string& b) { set16(b, 18, 46); }},
+        {"half 0", [](std::string& b) { set16(b, 20, 0); }},
+        {"half above max/2", [](std::string& b) { set16(b, 20, 23); }},
+        {"root 0", [](std::string& b) { set32(b, 4, 0); }},
+        {"root unaligned", [](std::string& b) { set32(b, 4, 3000); }},
+        {"root past the end", [](std::string& b) { set32(b, 4, 99 * 1024); }},
+        {"descending", [](std::string& b) { b[280] = 1; }},
+        {"count above max", [](std::string& b) { set16(b, 3072, 45); }},
+        {"item offset past the page", [](std::string& b) { set16(b, 3072 + 2, 1020); }},
+        {"item offset in the table", [](std::string& b) { set16(b, 1024 + 2, 4); }},
+        {"child points at itself", [=](std::string& b) { set32(b, 3072 + base, 3072); }},
+        {"child past the end", [=](std::string& b) { set32(b, 3072 + base, 8192); }},
+        {"child unaligned", [=](std::string& b) { set32(b, 3072 + base + 20, 2000); }},
+        {"leaf with a child", [=](std::string& b) { set32(b, 1024 + base + 40, 2048); }},
+        {"branch without a child", [=](std::string& b) { set32(b, 3072 + base + 20, 0); }},
+        {"child loop", [=](std::string& b) { set32(b, 3072 + base + 20, 4096); b += b.substr(3072, 1024); }},
+    };
+    for (auto& c : cases) {
+        std::string b = good;
+        c.damage(b);
+        writeAll(path, b);
+        EXPECT_THROW(
+            {
+                auto idx = NtxIndex::open(path);
+                walk(*idx);
+                walk(*idx, true);
+            },
+            xb::Error)
+            << c.what;
+    }
+}
+
+// Random damage to the header, a page or the length: the engine answers or refuses with an
+// xb::Error, and never reads or writes out of bounds (the sanitizers watch).
+TEST(NtxLayout, FuzzedFilesNeverCrash) {
+    ScratchDir dir;
+    std::string path = dir.file("z.ntx");
+    std::vector<NtxIndex::Entry> e;
+    for (uint32_t i = 1; i <= 120; ++i) e.push_back({std::to_string(5000 + i * 7 % 120), i});
+    NtxIndex::build(path, "kod", "", 100, 0, false, e);  // three levels of 8-key pages
+    const std::string good = readAll(path);
+    std::mt19937 rng(20240601);
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string b = good;
+        switch (rng() % 4) {
+            case 0:  // header fields
+                for (int k = 1 + rng() % 4; k-- > 0;) b[rng() % 300] = char(rng());
+                break;
+            case 1:  // a page's count and offset table
+            {
+                size_t page = 1024 * (1 + rng() % (b.size() / 1024 - 1));
+                for (int k = 1 + rng() % 4; k-- > 0;) b[page + rng() % 24] = char(rng());
+                break;
+            }
+            case 2:  // anywhere in a page
+            {
+                size_t page = 1024 * (1 + rng() % (b.size() / 1024 - 1));
+                for (int k = 1 + rng() % 8; k-- > 0;) b[page + rng() % 1024] = char(rng());
+                break;
+            }
+            default:
+                b.resize(rng() % b.size());
+        }
+        writeAll(path, b);
+        try {
+            auto idx = NtxIndex::open(path);
+            int steps = 0;
+            for (bool ok = idx->first(); ok && steps < 5000; ok = idx->next()) ++steps;
+            for (bool ok = idx->last(); ok && steps < 10000; ok = idx->prev()) ++steps;
+            idx->seek("5050");
+            idx->seekEntry("5003", 3);
+            idx->insert("4999", 999);
+            idx->insert("5077", 998);
+            idx->remove("5050", 50);
+            idx->remove("5003", 3);
+            idx->flush();
+            walk(*idx);
+        } catch (const xb::Error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 50);
+}

@@ -1,0 +1,334 @@
+// Index behaviour: seeks, the cursor, splits and merges at the edges, thousands of random
+// changes against a fresh build, a unique order, the bounded page cache.
+#include <random>
+#include <set>
+
+#include "ntx_fixture.h"
+#include "platform/dbf/ntx_file.h"
+
+using namespace ntxtest;
+using xb::NtxIndex;
+
+namespace {
+
+std::unique_ptr<NtxIndex> buildAndOpen(const std::string& path, int keySize, const Entries& e,
+                                       bool unique = false) {
+    NtxIndex::build(path, "kod", "", keySize, 0, unique, toEntries(e));
+    return NtxIndex::open(path);
+}
+
+std::string pad(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+}  // namespace
+
+TEST(NtxSeek, TableOfCases) {
+    ScratchDir dir;
+    // Code page 852: É is 0x90 and Á 0xB5, both after every ASCII letter.
+    auto idx = buildAndOpen(dir.file("s.ntx"), 6,
+                            {{"ALMA", 5}, {"BARACK", 3}, {"ALMAFA", 2}, {"ALMA  ", 1},
+                             {"KÖRTE", 4}, {"ZAB", 6}, {"ÁRPA", 7}, {"ÉPÍT", 8}});
+    EXPECT_EQ(walk(*idx), (Entries{{"ALMA  ", 1}, {"ALMA  ", 5}, {"ALMAFA", 2}, {"BARACK", 3},
+                                   {"KÖRTE ", 4}, {"ZAB   ", 6}, {"ÉPÍT  ", 8}, {"ÁRPA  ", 7}}));
+    struct Case {
+        std::string key;
+        bool found;
+        uint32_t recno;  // 0: at the end
+    } cases[] = {
+        {"BARACK", true, 3},     // exact
+        {"ALM", true, 1},        // shorter: the first of the duplicates
+        {"ALMA  ", true, 1},     // trailing blanks count
+        {"ALMAF", true, 2},
+        {"BARACKOS", true, 3},   // longer: compared over the key size
+        {"BARACL", false, 4},    // not found: on the next greater key
+        {"KÖ", true, 4},
+        {"ZZ", false, 8},
+        {"Á", true, 7},
+        {"\xFF", false, 0},      // after the last key
+        {"", true, 1},
+        {"0", false, 1},         // before the first key
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(idx->seek(c.key), c.found) << c.key;
+        EXPECT_EQ(idx->atEnd(), c.recno == 0) << c.key;
+        EXPECT_EQ(idx->recno(), c.recno) << c.key;
+        if (c.recno) {
+            EXPECT_EQ(idx->key().size(), 6u);
+        }
+    }
+    EXPECT_TRUE(idx->seekEntry("ALMA", 5));  // padded like a stored key
+    EXPECT_EQ(idx->recno(), 5u);
+    EXPECT_TRUE(idx->next());
+    EXPECT_EQ(idx->key(), "ALMAFA");
+    EXPECT_FALSE(idx->seekEntry("ALMA", 9));
+    EXPECT_TRUE(idx->atEnd());
+    EXPECT_FALSE(idx->seekEntry("ALMAF", 2));
+}
+
+TEST(NtxSeek, EmptyIndex) {
+    ScratchDir dir;
+    auto idx = buildAndOpen(dir.file("e.ntx"), 10, {});
+    EXPECT_FALSE(idx->seek("A"));
+    EXPECT_TRUE(idx->atEnd());
+    EXPECT_FALSE(idx->seek(""));
+    EXPECT_FALSE(idx->first());
+    EXPECT_FALSE(idx->last());
+    EXPECT_FALSE(idx->next());
+    EXPECT_FALSE(idx->prev());
+    EXPECT_EQ(idx->recno(), 0u);
+    EXPECT_FALSE(idx->remove("A", 1));
+    idx->insert("A", 1);
+    EXPECT_TRUE(idx->seek("A"));
+}
+
+TEST(NtxCursor, EndsAndChangesUnderTheCursor) {
+    ScratchDir dir;
+    Entries e;
+    for (uint32_t i = 1; i <= 100; ++i) e.emplace_back(std::to_string(1000 + i * 2), i);
+    auto idx = buildAndOpen(dir.file("c.ntx"), 100, e);  // 8 keys a page
+
+    EXPECT_TRUE(idx->first());
+    EXPECT_FALSE(idx->prev());
+    EXPECT_TRUE(idx->atBegin());
+    EXPECT_TRUE(idx->next());  // from before the first entry onto it
+    EXPECT_EQ(idx->recno(), 1u);
+    EXPECT_TRUE(idx->last());
+    EXPECT_FALSE(idx->next());
+    EXPECT_TRUE(idx->atEnd());
+    EXPECT_TRUE(idx->prev());  // from the end onto the last entry
+    EXPECT_EQ(idx->recno(), 100u);
+
+    // Splits around the current entry: it keeps its place in the order.
+    ASSERT_TRUE(idx->seek("1100"));  // record 50
+    for (uint32_t i = 1; i <= 100; ++i) idx->insert(std::to_string(1000 + i * 2 + 1), 200 + i);
+    EXPECT_EQ(idx->recno(), 50u);
+    EXPECT_TRUE(idx->next());
+    EXPECT_EQ(idx->key(), pad("1101", 100));
+    EXPECT_TRUE(idx->prev());
+    EXPECT_TRUE(idx->prev());
+    EXPECT_EQ(idx->key(), pad("1099", 100));
+
+    // The current entry removed: next and prev go to its neighbours.
+    ASSERT_TRUE(idx->seek("1100"));
+    ASSERT_TRUE(idx->remove("1100", 50));
+    EXPECT_TRUE(idx->next());
+    EXPECT_EQ(idx->key(), pad("1101", 100));
+    ASSERT_TRUE(idx->seek("1101"));
+    ASSERT_TRUE(idx->remove("1101", 250));
+    EXPECT_TRUE(idx->prev());
+    EXPECT_EQ(idx->key(), pad("1099", 100));
+    // Everything after the current entry removed: next finds the end.
+    ASSERT_TRUE(idx->seek("1150"));
+    for (int k = 1151; k <= 1201; ++k) {
+        uint32_t rec = k % 2 == 0 ? uint32_t((k - 1000) / 2) : uint32_t(200 + (k - 1001) / 2);
+        ASSERT_TRUE(idx->remove(std::to_string(k), rec)) << k;
+    }
+    EXPECT_EQ(idx->recno(), 75u);
+    EXPECT_FALSE(idx->next());
+    EXPECT_TRUE(idx->atEnd());
+}
+
+TEST(NtxTree, SplitsAtTheEdges) {
+    ScratchDir dir;
+    const std::string path = dir.file("p.ntx");
+    auto keys = [](int n) {
+        Entries e;
+        for (int i = 1; i <= n; ++i) e.emplace_back(pad(std::to_string(100 + i), 100), uint32_t(i));
+        return e;
+    };
+    // Key size 100: 8 keys a page, at least 4 in every page but the root.
+    {
+        auto idx = buildAndOpen(path, 100, keys(8));
+        EXPECT_EQ(checkTree(path).depth, 0);  // exactly full: one page
+        idx->insert("109", 9);                // one more splits it 4 + 1 + 4
+        idx->flush();
+        TreeShape s = checkTree(path);
+        EXPECT_EQ(s.depth, 1);
+        EXPECT_EQ(s.treePages, 3u);
+        EXPECT_EQ(s.entries, keys(9));
+        std::string b = readAll(path);
+        EXPECT_EQ(u16(b, u32(b, 4)), 1);
+    }
+    {
+        NtxIndex::build(path, "kod", "", 100, 0, false, toEntries(keys(9)));
+        TreeShape s = checkTree(path);
+        EXPECT_EQ(s.depth, 1);
+        EXPECT_EQ(s.treePages, 3u);
+    }
+    {
+        // 80 keys fill nine leaves and the root exactly; one more splits a leaf and the root.
+        auto idx = buildAndOpen(path, 100, keys(80));
+        TreeShape s = checkTree(path);
+        EXPECT_EQ(s.depth, 1);
+        EXPECT_EQ(s.treePages, 10u);
+        idx->insert("1000", 81);
+        idx->flush();
+        s = checkTree(path);
+        EXPECT_EQ(s.depth, 2);
+        EXPECT_EQ(s.entries.size(), 81u);
+        // Removing every key merges the tree back down to one empty root.
+        Entries all = s.entries;
+        for (size_t i = 0; i < all.size(); ++i) {
+            ASSERT_TRUE(idx->remove(all[(i * 37) % all.size()].first, all[(i * 37) % all.size()].second));
+            idx->flush();
+            s = checkTree(path);
+            ASSERT_EQ(s.entries.size(), all.size() - i - 1);
+        }
+        EXPECT_EQ(s.depth, 0);
+        EXPECT_EQ(s.treePages, 1u);
+        EXPECT_FALSE(idx->first());
+    }
+}
+
+// Random inserts and removes (fixed seed), with the cursor moved among them: the file stays
+// a sound tree, and walks the same as a fresh build of the same entries.
+TEST(NtxTree, RandomChangesEqualAFreshBuild) {
+    for (int keySize : {8, 100}) {
+        SCOPED_TRACE(keySize);
+        ScratchDir dir;
+        const std::string path = dir.file("r.ntx");
+        std::mt19937 rng(12345 + keySize);
+        const std::string alphabet = "ABCÁÉÖ 09";
+        auto randomKey = [&] {
+            std::string k;
+            for (int i = 0; i < 3; ++i) k += alphabet[rng() % alphabet.size()];
+            return pad(k, keySize);
+        };
+        std::set<std::pair<std::string, uint32_t>> model;
+        Entries start;
+        for (int i = 0; i < 300; ++i) {
+            auto e = std::make_pair(randomKey(), uint32_t(1 + rng() % 5000));
+            if (model.insert(e).second) start.push_back(e);
+        }
+        auto idx = buildAndOpen(path, keySize, start);
+        for (int op = 1; op <= 4000; ++op) {
+            // Now and then stand on an entry and check that after the change the cursor
+            // goes on to the entry that follows it.
+            bool watch = !model.empty() && rng() % 8 == 0;
+            std::pair<std::string, uint32_t> here;
+            if (watch) {
+                auto it = std::next(model.begin(), rng() % model.size());
+                here = *it;
+                ASSERT_TRUE(idx->seekEntry(here.first, here.second));
+            }
+            if (rng() % 10 < 6 || model.empty()) {
+                auto e = std::make_pair(randomKey(), uint32_t(1 + rng() % 5000));
+                idx->insert(e.first, e.second);
+                model.insert(e);
+            } else if (rng() % 5 == 0) {
+                auto e = std::make_pair(randomKey(), uint32_t(6000 + rng() % 100));
+                ASSERT_FALSE(idx->remove(e.first, e.second));
+            } else {
+                auto it = std::next(model.begin(), rng() % model.size());
+                ASSERT_TRUE(idx->remove(it->first, it->second));
+                model.erase(it);
+            }
+            if (watch) {
+                auto after = model.upper_bound(here);
+                bool more = idx->next();
+                ASSERT_EQ(more, after != model.end());
+                if (more) {
+                    ASSERT_EQ(std::make_pair(std::string(idx->key()), idx->recno()), *after);
+                }
+            }
+            if (op % 1000 == 0) {
+                idx->flush();
+                ASSERT_EQ(checkTree(path).entries, Entries(model.begin(), model.end()));
+            }
+        }
+        Entries want(model.begin(), model.end());
+        EXPECT_EQ(walk(*idx), want);
+        EXPECT_EQ(walk(*idx, true), want);
+        idx.reset();
+        auto reopened = NtxIndex::open(path);
+        EXPECT_EQ(walk(*reopened), want);
+
+        Entries shuffled = want;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        auto fresh = buildAndOpen(dir.file("fresh.ntx"), keySize, shuffled);
+        EXPECT_EQ(walk(*fresh), walk(*reopened));
+        EXPECT_EQ(checkTree(dir.file("fresh.ntx")).entries, want);
+    }
+}
+
+TEST(NtxTree, UniqueKeepsTheFirstRecordOfAKey) {
+    ScratchDir dir;
+    auto idx = buildAndOpen(dir.file("u.ntx"), 4, {{"B", 2}, {"A", 3}, {"A", 1}, {"A", 1}}, true);
+    EXPECT_TRUE(idx->unique());
+    EXPECT_EQ(walk(*idx), (Entries{{"A   ", 1}, {"B   ", 2}}));
+    idx->insert("A", 7);
+    idx->insert("C", 5);
+    EXPECT_EQ(walk(*idx), (Entries{{"A   ", 1}, {"B   ", 2}, {"C   ", 5}}));
+
+    auto dup = buildAndOpen(dir.file("d.ntx"), 4, {{"A", 1}, {"A", 1}, {"A", 2}});
+    EXPECT_EQ(walk(*dup), (Entries{{"A   ", 1}, {"A   ", 2}}));  // a repeated entry once
+    dup->insert("A", 2);
+    EXPECT_EQ(walk(*dup).size(), 2u);
+}
+
+TEST(NtxTree, KeysArePaddedOrCut) {
+    ScratchDir dir;
+    auto idx = buildAndOpen(dir.file("k.ntx"), 4, {{"ABCDEFGH", 1}, {"X", 2}});
+    idx->insert("LONGER THAN FOUR", 3);
+    EXPECT_EQ(walk(*idx), (Entries{{"ABCD", 1}, {"LONG", 3}, {"X   ", 2}}));
+    EXPECT_TRUE(idx->remove("ABCDXYZ", 1));
+    EXPECT_TRUE(idx->remove("X", 2));
+}
+
+TEST(NtxTree, BuildRefusesBadParameters) {
+    ScratchDir dir;
+    const std::string path = dir.file("b.ntx");
+    EXPECT_THROW(NtxIndex::build(path, "kod", "", 0, 0, false, {}), xb::Error);
+    EXPECT_THROW(NtxIndex::build(path, "kod", "", 257, 0, false, {}), xb::Error);
+    EXPECT_THROW(NtxIndex::build(path, std::string(256, 'a'), "", 10, 0, false, {}), xb::Error);
+    EXPECT_THROW(NtxIndex::build(path, "kod", std::string(300, 'a'), 10, 0, false, {}), xb::Error);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    NtxIndex::build(path, std::string(255, 'a'), "", 256, 0, false, {{"x", 1}});
+    EXPECT_EQ(NtxIndex::open(path)->keyText(), std::string(255, 'a'));
+}
+
+TEST(NtxTree, WritesNeedAWritableIndexAndTheExclusiveLock) {
+    ScratchDir dir;
+    const std::string path = dir.file("w.ntx");
+    NtxIndex::build(path, "kod", "", 4, 0, false, {{"A", 1}});
+    auto ro = NtxIndex::open(path, true);
+    EXPECT_THROW(ro->insert("B", 2), xb::Error);
+    EXPECT_THROW(ro->lockExclusive(), xb::Error);
+    EXPECT_TRUE(ro->lockShared());
+    EXPECT_TRUE(ro->seek("A"));
+    ro->unlock();
+
+    auto rw = NtxIndex::open(path);
+    ASSERT_TRUE(rw->lockShared());
+    EXPECT_THROW(rw->insert("B", 2), xb::Error);
+    EXPECT_THROW(rw->remove("A", 1), xb::Error);
+    ASSERT_TRUE(rw->lockExclusive());  // upgrade
+    rw->insert("B", 2);
+    rw->unlock();
+    EXPECT_EQ(walk(*NtxIndex::open(path)).size(), 2u);
+}
+
+TEST(NtxTree, PageCacheStaysBounded) {
+    ScratchDir dir;
+    const std::string path = dir.file("big.ntx");
+    std::mt19937 rng(7);
+    std::vector<NtxIndex::Entry> e;
+    for (uint32_t i = 1; i <= 60000; ++i) e.push_back({std::to_string(rng()) + "-" + std::to_string(i), i});
+    NtxIndex::build(path, "nev", "", 30, 0, false, e);
+    const size_t bound = xb::ntx::NtxFile::kCachePages + xb::ntx::kMaxDepth;
+    ASSERT_GT(readAll(path).size() / 1024, 2 * bound);  // the index is larger than the cache
+    auto idx = NtxIndex::open(path);
+    auto* file = dynamic_cast<xb::ntx::NtxFile*>(idx.get());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(walk(*idx).size(), 60000u);
+    EXPECT_LE(file->cachedPages(), bound);
+    for (int i = 0; i < 2000; ++i) {
+        idx->seek(std::to_string(rng()));
+        idx->insert(std::to_string(rng()), 30000 + i);
+    }
+    EXPECT_LE(file->cachedPages(), bound);
+    idx->flush();
+    EXPECT_EQ(checkTree(path).entries.size(), 62000u);
+}
