@@ -29,6 +29,10 @@ public:
     // Changes whenever `area` opens, closes or reopens a table, so that compiled
     // expressions can cache field positions.
     virtual uint64_t areaGeneration(int area) const = 0;
+    // Selects `area` and returns the area selected before: "alias->(expr)" evaluates expr
+    // with the alias's area selected and selects the previous one again. A context that
+    // cannot select makes such a text an error (the default).
+    virtual int selectArea(int area);
 };
 
 // The installed context (nullptr: no tables, every bare name is a variable).

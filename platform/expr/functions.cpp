@@ -40,6 +40,7 @@ FunctionRegistry& functions() {
     static FunctionRegistry& registry = *[] {
         auto* r = new FunctionRegistry;
         registerStandardFunctions(*r);
+        registerExprFunctions(*r);
         return r;
     }();
     return registry;

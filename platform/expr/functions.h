@@ -44,5 +44,7 @@ FunctionRegistry& functions();
 
 // Registers the built-in functions of the text, number and date layer (platform/text).
 void registerStandardFunctions(FunctionRegistry& registry);
+// Registers the functions of the evaluator itself: PROCNAME, PROCLINE, TYPE and EVAL.
+void registerExprFunctions(FunctionRegistry& registry);
 
 }  // namespace xb
