@@ -237,6 +237,12 @@ uint64_t WorkAreas::areaGeneration(int area) const {
     return areas_[static_cast<size_t>(area)].generation;
 }
 
+int WorkAreas::selectArea(int area) {
+    int previous = selected_;
+    if (area >= 1 && area <= kAreas) selected_ = area;
+    return previous;
+}
+
 // ---------------------------------------------------------------------------------------
 // Table functions
 

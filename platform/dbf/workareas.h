@@ -87,6 +87,7 @@ public:
     void fieldRead(int area, int pos, Value& out) const override;
     void fieldWrite(int area, int pos, const Value& v) override;
     uint64_t areaGeneration(int area) const override;
+    int selectArea(int area) override;
 
     // Selects an area for the time of one evaluation.
     class Scope {
