@@ -47,8 +47,9 @@ void memoFieldOf(uint32_t block, char* raw) {
 }
 
 std::unique_ptr<MemoFile> MemoFile::open(const std::string& hostPath, bool readOnly) {
+    // A file shorter than its header (its creation was cut short) holds no memo yet: the
+    // next free block then follows the file's end.
     auto f = os::fileSystem().open(hostPath, readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
-    if (f->size() < 4) throw Error("Hibás memó fájl: hiányzik a fejléc", "USE", hostPath);
     std::unique_ptr<MemoFile> m(new MemoFile(std::move(f)));
     m->readOnly_ = readOnly;
     return m;

@@ -98,16 +98,6 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
     t->memoCache_.resize(t->header_.fields.size());
     t->memoCached_.assign(t->header_.fields.size(), 0);
 
-    bool hasMemoField = std::any_of(t->header_.fields.begin(), t->header_.fields.end(),
-                                    [](const FieldDef& f) { return f.type == 'M'; });
-    if (hasMemoField || t->header_.version == dbf::kVersionMemo) {
-        std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
-        if (!dbt.empty())
-            t->memo_ = MemoFile::open(dbt, opt.readOnly);
-        else if (hasMemoField)
-            throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
-    }
-
     // The count follows the file: a cut record is not a record, and records written after
     // the header's count (a process stopped before updating it) are.
     t->count_ = t->countFromSize(t->header_.count);
@@ -116,6 +106,20 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
         uint8_t b[7];
         dbf::serializeDateAndCount(t->header_, b);
         t->file_->write(b + 3, 4, 4);
+    }
+
+    bool hasMemoField = std::any_of(t->header_.fields.begin(), t->header_.fields.end(),
+                                    [](const FieldDef& f) { return f.type == 'M'; });
+    if (hasMemoField || t->header_.version == dbf::kVersionMemo) {
+        std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
+        if (!dbt.empty()) {
+            t->memo_ = MemoFile::open(dbt, opt.readOnly);
+        } else if (hasMemoField && t->count_ > 0) {
+            throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
+        } else if (hasMemoField && !opt.readOnly && t->exclusive_) {
+            // An empty table whose creation stopped before its memo file: make it now.
+            t->memo_ = MemoFile::create(memoPathFor(dbfPath));
+        }
     }
     t->goTop();
     return t;
