@@ -284,7 +284,10 @@ TEST_F(Sharing, AWorkerKilledWhileAppendingLeavesEveryWholeRecord) {
                 t->put("id", Value(static_cast<double>(r)));
                 t->put("name", Value("R" + std::to_string(r)));
                 t->put("note", Value(std::string(1 + r % 700, static_cast<char>('a' + r % 26))));
-                if (i == 300) send(out);
+                if (i == 300) {
+                    t->flush();  // in exclusive use appends may wait in memory until then
+                    send(out);
+                }
             }
         });
         ASSERT_EQ(receive(c.fromChild), '.');
