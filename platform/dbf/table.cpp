@@ -1079,6 +1079,7 @@ void Table::pack() {
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
+    appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
     char eofByte = dbf::kEndOfFile;
     file_->write(&eofByte, 1, header_.headerLength);

@@ -193,6 +193,16 @@ TEST_F(Index, NavigationInIndexOrder) {
     EXPECT_EQ(t.recno(), 6u);  // ALMA(7) -> ALMAFA(6)
     EXPECT_EQ(t.indexKey(), "NAME");
     EXPECT_THROW(t.setOrder(2), xb::Error);
+    // A changed key moves the record: the next skip starts from its new place.
+    xb::tableSettings().deletedHidden = false;
+    ASSERT_TRUE(t.seek(Value("BARACK")));
+    t.put("name", Value("A"));
+    t.skip();
+    EXPECT_EQ(t.recno(), 1u);  // after A comes ALMA, not CSERESZNYE that followed BARACK
+    t.seek(Value("ALMAFA"));
+    t.put("name", Value("zzz"));
+    t.skip(-1);
+    EXPECT_EQ(t.recno(), 3u);  // korte, just before zzz
 }
 
 TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
