@@ -1,0 +1,212 @@
+// The virtual screen: writes, boxes, images, cursor and console output.
+#include "platform/term/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace xb {
+
+namespace {
+
+// The whole part of a coordinate; far-off values are held where they cannot overflow.
+int coord(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, -1e6, 1e6)));
+}
+
+}  // namespace
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+void Screen::reset() {
+    cells_.fill(Cell{});
+    colors_ = ColorSet{};
+    row_ = col_ = 0;
+    cursorShape_ = 1;
+}
+
+std::string Screen::setColor(std::string_view colors) {
+    std::string old = color();
+    applyColorString(colors, colors_);
+    return old;
+}
+
+uint8_t Screen::standardOf(std::string_view colors) const {
+    ColorSet c = colors_;
+    applyColorString(colors, c);
+    return c.attr[CLR_STANDARD];
+}
+
+void Screen::say(double row, double col, std::string_view text) {
+    sayAttr(row, col, text, attr());
+}
+
+void Screen::say(double row, double col, std::string_view text, std::string_view colors) {
+    sayAttr(row, col, text, standardOf(colors));
+}
+
+void Screen::sayAttr(double row, double col, std::string_view text, uint8_t attr) {
+    int r = coord(row), c = coord(col);
+    for (size_t i = 0; i < text.size(); ++i)
+        put(r, c + static_cast<int>(i), static_cast<unsigned char>(text[i]), attr);
+    setPos(r, c + static_cast<double>(text.size()));
+    touched();
+}
+
+void Screen::scroll(double top, double left, double bottom, double right, int lines) {
+    int t = std::max(coord(top), 0), l = std::max(coord(left), 0);
+    int b = std::min(coord(bottom), maxRow()), r = std::min(coord(right), maxCol());
+    if (t > b || l > r) return;
+    const int height = b - t + 1;
+    const Cell blank{' ', attr()};
+    auto copyRow = [&](int from, int to) {
+        std::copy(cells_.begin() + from * kCols + l, cells_.begin() + from * kCols + r + 1,
+                  cells_.begin() + to * kCols + l);
+    };
+    auto blankRow = [&](int row) {
+        std::fill(cells_.begin() + row * kCols + l, cells_.begin() + row * kCols + r + 1, blank);
+    };
+    if (lines == 0 || std::abs(lines) >= height) {
+        for (int row = t; row <= b; ++row) blankRow(row);
+    } else if (lines > 0) {
+        for (int row = t; row + lines <= b; ++row) copyRow(row + lines, row);
+        for (int row = b - lines + 1; row <= b; ++row) blankRow(row);
+    } else {
+        int n = -lines;
+        for (int row = b; row - n >= t; --row) copyRow(row - n, row);
+        for (int row = t; row < t + n; ++row) blankRow(row);
+    }
+    touched();
+}
+
+void Screen::clear(double top, double left, double bottom, double right) {
+    scroll(top, left, bottom, right, 0);
+    setPos(top, left);
+}
+
+void Screen::cls() { clear(0, 0, maxRow(), maxCol()); }
+
+void Screen::box(double top, double left, double bottom, double right, std::string_view frame) {
+    const int t = coord(top), l = coord(left), b = coord(bottom), r = coord(right);
+    if (t > b || l > r) return;
+    auto ch = [&](size_t i) {
+        return i < frame.size() ? static_cast<unsigned char>(frame[i]) : static_cast<unsigned char>(' ');
+    };
+    const bool fill = frame.size() >= 9;
+    const uint8_t a = attr();
+    for (int row = std::max(t, 0); row <= std::min(b, maxRow()); ++row) {
+        for (int col = std::max(l, 0); col <= std::min(r, maxCol()); ++col) {
+            if (row == t)
+                put(row, col, col == l ? ch(0) : col == r ? ch(2) : ch(1), a);
+            else if (row == b)
+                put(row, col, col == l ? ch(6) : col == r ? ch(4) : ch(5), a);
+            else if (col == l)
+                put(row, col, ch(7), a);
+            else if (col == r)
+                put(row, col, ch(3), a);
+            else if (fill)
+                put(row, col, ch(8), a);
+        }
+    }
+    setPos(t + 1, l + 1);
+    touched();
+}
+
+void Screen::box(double top, double left, double bottom, double right, std::string_view frame,
+                 std::string_view colors) {
+    ColorSet saved = colors_;
+    colors_.attr[CLR_STANDARD] = standardOf(colors);
+    box(top, left, bottom, right, frame);
+    colors_ = saved;
+}
+
+std::string Screen::save(double top, double left, double bottom, double right) const {
+    const int t = coord(top), l = coord(left), b = coord(bottom), r = coord(right);
+    std::string image;
+    if (t > b || l > r) return image;
+    image.reserve(static_cast<size_t>(b - t + 1) * static_cast<size_t>(r - l + 1) * 2);
+    for (int row = t; row <= b; ++row) {
+        for (int col = l; col <= r; ++col) {
+            Cell c = cell(row, col);
+            image += static_cast<char>(c.ch);
+            image += static_cast<char>(c.attr);
+        }
+    }
+    return image;
+}
+
+void Screen::restore(double top, double left, double bottom, double right,
+                     std::string_view image) {
+    const int t = coord(top), l = coord(left), b = coord(bottom), r = coord(right);
+    if (t > b || l > r) return;
+    size_t i = 0;
+    for (int row = t; row <= b; ++row) {
+        for (int col = l; col <= r; ++col, i += 2) {
+            if (i + 1 >= image.size()) {
+                touched();
+                return;
+            }
+            put(row, col, static_cast<unsigned char>(image[i]), static_cast<uint8_t>(image[i + 1]));
+        }
+    }
+    touched();
+}
+
+Cell Screen::cell(int row, int col) const {
+    if (row < 0 || row >= kRows || col < 0 || col >= kCols) return Cell{};
+    return cells_[row * kCols + col];
+}
+
+void Screen::setPos(double row, double col) {
+    row_ = std::clamp(coord(row), 0, maxRow());
+    col_ = std::clamp(coord(col), 0, kCols);
+    touched();
+}
+
+int Screen::setCursor(int shape) {
+    int old = cursorShape_;
+    if (shape >= 0 && shape <= 4) cursorShape_ = shape;
+    touched();
+    return old;
+}
+
+void Screen::newLine() {
+    col_ = 0;
+    if (row_ < maxRow()) {
+        ++row_;
+    } else {
+        std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
+        std::fill(cells_.end() - kCols, cells_.end(), Cell{' ', attr()});
+    }
+}
+
+void Screen::consoleWrite(std::string_view text) {
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\r': col_ = 0; break;
+            case '\n': newLine(); break;
+            case '\a': tone(800, 1); break;
+            case '\b': if (col_ > 0) --col_; break;
+            default:
+                if (col_ >= kCols) newLine();
+                put(row_, col_, c, attr());
+                ++col_;
+        }
+    }
+}
+
+void Screen::qout(std::string_view text) {
+    newLine();
+    consoleWrite(text);
+    touched();
+}
+
+void Screen::qqout(std::string_view text) {
+    consoleWrite(text);
+    touched();
+}
+
+}  // namespace xb
