@@ -235,37 +235,33 @@ uint32_t Table::recCount() {
     return count_;
 }
 
-void Table::readRecord(uint32_t r, char* out) {
+bool Table::readRecord(uint32_t r, char* out) {
     if (!appendBuf_.empty()) writePendingAppends();
     size_t len = header_.recordLength;
     uint64_t off = recordOffset(r);
-    if (off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
+    // The read-ahead serves exclusive use and bulk passes only: in shared use a record is
+    // read afresh every time.
+    const bool ahead = exclusive_ || bulkScan_;
+    if (ahead && off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
         std::memcpy(out, window_.data() + (off - windowStart_), len);
-        return;
+        return true;
     }
-    if ((exclusive_ || bulkScan_) && r == lastRead_ + 1) {
-        // Reading on in record order: read ahead.
+    if (ahead && r == lastRead_ + 1) {
         window_.resize(std::max(kWindow, len * 4));
         size_t n = file_->read(window_.data(), window_.size(), off);
         windowStart_ = off;
         windowLength_ = n;
-        if (n < len) throw Error("Csonka rekord", "READ", path_);
+        if (n < len) return false;
         std::memcpy(out, window_.data(), len);
-        return;
+        return true;
     }
-    if (file_->read(out, len, off) < len) throw Error("Csonka rekord", "READ", path_);
+    return file_->read(out, len, off) == len;
 }
 
 bool Table::loadRecord(uint32_t r) {
-    if (r < 1 || r > count_) {
-        setPhantom();
-        return false;
-    }
-    try {
-        readRecord(r, buf_.data());
-    } catch (Error&) {
-        // A record cut off by a stopped writer is not there.
-        count_ = r - 1;
+    if (r < 1 || r > count_ || !readRecord(r, buf_.data())) {
+        // Past the end, or a record cut off by a stopped writer: not a record.
+        if (r >= 1 && r <= count_) count_ = r - 1;
         setPhantom();
         return false;
     }
@@ -1020,7 +1016,7 @@ void Table::pack() {
         bulkScan_ = true;
         dropWindow();
         for (uint32_t r = 1; r <= count_; ++r) {
-            readRecord(r, rec.data());
+            if (!readRecord(r, rec.data())) break;
             lastRead_ = r;
             if (rec[0] == '*') continue;
             if (nm) {
@@ -1116,6 +1112,7 @@ uint32_t Table::copyTo(const std::string& target, Condition forCond) {
     uint32_t n = 0;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
+    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
     try {
         goTop();
         while (!eof_) {
@@ -1291,6 +1288,7 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     bool saveEof = eof_;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
+    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
     try {
         for (uint32_t r = 1; r <= n; ++r) {
             if (!loadRecord(r)) break;

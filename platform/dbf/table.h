@@ -219,7 +219,7 @@ private:
     }
     uint32_t countFromSize(uint32_t known);
     void refreshCount();
-    void readRecord(uint32_t r, char* out);
+    bool readRecord(uint32_t r, char* out);  // false when the file ends inside it
     bool loadRecord(uint32_t r);  // false when r is not a record (then the phantom)
     void setPhantom();
     void dropWindow();
