@@ -217,7 +217,7 @@ TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
     std::mt19937 rng(7);
     auto code = [&] { return std::string(1, static_cast<char>('A' + rng() % 5)) + std::to_string(rng() % 40); };
     auto day = [&] { return rng() % 6 == 0 ? Date() : Date::fromYmd(2020, 1, 1) + static_cast<int>(rng() % 60); };
-    for (int op = 0; op < 1500; ++op) {
+    for (int op = 0; op < 4000; ++op) {
         uint32_t n = t.recCount();
         int what = static_cast<int>(rng() % 10);
         if (what < 4 || n == 0) {
