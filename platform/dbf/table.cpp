@@ -823,7 +823,14 @@ bool Table::appendBlank() {
         std::fill(memoCached_.begin(), memoCached_.end(), 0);
         appendPending_ = true;
     } else {
-        if (!lockHeader()) return false;
+        // A refused append leaves the table at its end, with no lock: fields written next
+        // can never land in another record.
+        auto refused = [&] {
+            releaseLocks();
+            setPhantom();
+            return false;
+        };
+        if (!lockHeader()) return refused();
         uint32_t n = 0;
         try {
             refreshCount();
@@ -832,7 +839,7 @@ bool Table::appendBlank() {
                 releaseLocks();
                 if (!file_->lock(dbf::kLockBase + n, 1, true)) {
                     file_->unlock(dbf::kLockBase, 1);
-                    return false;
+                    return refused();
                 }
                 lockedRec_ = n;
             }

@@ -114,7 +114,7 @@ public:
 
     // Changes.
     // APPEND BLANK: the new record is current and (in shared use) locked; false when another
-    // process refuses it (NETERR).
+    // process refuses it (NETERR), and the table then stands at its end without a lock.
     bool appendBlank();
     void deleteRecord();
     void recall();

@@ -171,6 +171,8 @@ TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
     EXPECT_FALSE(t->rlock());
     EXPECT_FALSE(t->appendBlank());  // a new record falls inside the file lock
     EXPECT_EQ(t->recCount(), 3u);
+    EXPECT_TRUE(t->eof());  // the fields meant for the new record go nowhere
+    EXPECT_THROW(t->put("id", Value(5)), xb::Error);
     send(c.toChild);
     EXPECT_EQ(reap(c), 0);
     t->goTo(2);
