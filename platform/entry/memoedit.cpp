@@ -332,8 +332,15 @@ void Editor::act(int key) {
             }
             break;
         case K_TAB: {
+            // To the next tab stop: blanks go in while inserting, over the text nothing
+            // is written.
             int n = o_.tabSize > 0 ? o_.tabSize - cursorCol() % o_.tabSize : 1;
-            for (int i = 0; i < n; ++i) typeChar(' ');
+            for (int i = 0; i < n; ++i) {
+                if (readInsert())
+                    typeChar(' ');
+                else
+                    moveKey(K_RIGHT);
+            }
             break;
         }
         case kCtrlY:

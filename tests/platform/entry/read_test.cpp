@@ -8,7 +8,7 @@
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "tests/platform/entry/entry_fixture.h"
-#include "tests/platform/expr/fake_tables.h"
+#include "tests/platform/entry/memory_source.h"
 
 using namespace xb;
 using xbtest::blanks;
@@ -466,9 +466,9 @@ TEST_F(Read, ExpressionTextsAsValidAndWhen) {
 }
 
 TEST_F(Read, NamesBuiltAtRunTimeFieldsBeforeVariablesAndGetterSetterPairs) {
-    xbtest::FakeTables tables;
-    tables.open(1, "M29", {{"s01d", Value(5.0, 9, 0)}, {"nev", Value("Tábla     ")}});
-    tables.select(1);
+    xbtest::MemorySource tables({{"s01d", Value(0.0, 9, 0)}, {"nev", Value(std::string(10, ' '))}});
+    tables.append({Value(5.0, 9, 0), Value("Tábla     ")});
+    tables.goTop();
     var("ws01d", Value(11.0, 9, 0));
     var("nev", Value("Változó   "));
     std::string cell = "s01d";
@@ -482,7 +482,7 @@ TEST_F(Read, NamesBuiltAtRunTimeFieldsBeforeVariablesAndGetterSetterPairs) {
     term.type("42").key(K_ENTER).type("Mező").key(K_ENTER).key(K_ENTER).type("9").key(K_ENTER);
     read(gl);
     EXPECT_EQ(get("ws01d").num(), 42);
-    EXPECT_EQ(tables.get(1, "nev").str(), "Mező      ");
+    EXPECT_EQ(tables.at(1, 1).str(), "Mező      ");
     EXPECT_EQ(str("nev"), "Változó   ");
     EXPECT_EQ(pair, 9);
     EXPECT_THROW(gl.add(5, 0, "nincs_ilyen"), Error);

@@ -2,6 +2,11 @@
 // records, the record lock of an edit in shared use, a field read by name.
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/dbf/table.h"
@@ -10,12 +15,31 @@
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
 #include "platform/os/path.h"
-#include "tests/platform/dbf/dbf_test_util.h"
 #include "tests/platform/entry/entry_fixture.h"
 
 using namespace xb;
 
 namespace {
+
+// A directory of its own for each test, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/xbentry.XXXXXX";
+        const char* p = ::mkdtemp(tmpl);
+        if (!p) throw std::runtime_error("no temporary directory");
+        path_ = p;
+    }
+    ~TempDir() {
+        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
 
 class WorkArea : public xbtest::EntryTest {
 protected:
@@ -50,7 +74,7 @@ protected:
         os::setInstallationRoot("");
     }
 
-    dbftest::TempDir dir;
+    TempDir dir;
     WorkAreas wa;
 };
 
