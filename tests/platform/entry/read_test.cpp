@@ -523,3 +523,19 @@ TEST_F(Read, TheScoreboardShowsInsertModeOnlyWhileItIsOn) {
         keyboard().setKey(K_F2, {});
     }
 }
+
+TEST_F(Read, AnErrorInAHookLeavesTheBindingsAsTheyWere) {
+    var("wa", Value("ab"));
+    GetList gl;
+    gl.add(1, 0, "wa")
+        .when([] {
+            keyboard().setKey(K_DOWN, [](const KeyEvent&) {});
+            return true;
+        })
+        .valid("nincs_ilyen_valtozo > 1");
+    term.key(K_ENTER);
+    EXPECT_THROW(read(gl), Error);
+    EXPECT_FALSE(keyboard().handlerOf(K_DOWN));
+    EXPECT_FALSE(gl[0].hasFocus());
+    EXPECT_EQ(readVar(), "");
+}
