@@ -1,24 +1,44 @@
-// The table-engine seam of the toolkit. SEAM: until the work areas of platform/dbf are on
-// main, the tables are not reached and the default directory is held here.
+// The toolkit's uses of the table engine's work areas and of the default directory.
 #include "src/ui/table_seam.h"
+
+#include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
 
 namespace quorvel::seam {
 
-namespace {
-std::string& defaultDir() {
-    static std::string dir;
-    return dir;
+void commitAllTables() {
+    if (xb::WorkAreas* wa = xb::WorkAreas::active()) wa->commitAll();
 }
-}  // namespace
 
-void commitAllTables() {}
+void closeAllTables() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return;
+    try {
+        wa->closeAll();
+    } catch (...) {
+        wa->select(1);
+        throw;
+    }
+    wa->select(1);
+}
 
-void closeAllTables() {}
+std::string defaultDirectory() { return xb::os::defaultDirectory(); }
 
-std::string defaultDirectory() { return defaultDir(); }
+void setDefaultDirectory(const std::string& dir) { xb::os::setDefaultDirectory(dir); }
 
-void setDefaultDirectory(const std::string& dir) { defaultDir() = dir; }
-
-std::optional<std::string> readOrgName() { return std::nullopt; }
+std::optional<std::string> readOrgName() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return std::nullopt;
+    wa->select(97);
+    try {
+        if (!wa->use("PARAM")) return std::nullopt;
+        xb::Value name = wa->current().get("D_FNEV");
+        wa->close();
+        return name.isChar() ? std::optional<std::string>(name.str()) : std::nullopt;
+    } catch (const xb::Error&) {
+        wa->close();
+        return std::nullopt;
+    }
+}
 
 }  // namespace quorvel::seam

@@ -1,5 +1,5 @@
-// The toolkit's uses of the table engine and of the default directory for file names, kept
-// together so that they have one place to change while the engine is on its way.
+// The toolkit's uses of the table engine's work areas and of the default directory for file
+// names. Without installed work areas (xb::WorkAreas::active()) the table calls do nothing.
 #pragma once
 
 #include <optional>
