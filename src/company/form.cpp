@@ -168,7 +168,7 @@ int mlcount(const std::string& text, int width) {
 }  // namespace
 
 bool CegRecKi1() {
-    xb::ColourKeeper keep;
+    ColourKeeper keep;
     scr().setColor(memText("VKEK"));
     for (const Mezo& m : kMezok) {
         const xb::Value v = value(m.var);
@@ -302,7 +302,7 @@ bool Memo(std::string_view cMakro) {
         xb::Screen& s = scr();
         const std::string kep = s.save();
         {
-            xb::ColourKeeper keep;
+            ColourKeeper keep;
             const std::string cian = memText("CIAN");
             s.setColor(cian);
             const int shape = s.setCursor(xb::readInsert() ? 3 : 1);

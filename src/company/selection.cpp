@@ -12,6 +12,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/company/register.h"
 #include "src/company/reindex.h"

@@ -60,6 +60,7 @@ void helpbe(std::string_view tipus, std::string_view kod, std::string_view nev) 
     t.put("tipus", xb::Value(tipus));
     t.put("kod", xb::Value(kod));
     t.put("nev", xb::Value(nev));
+    t.flush();
 }
 
 void helpmod(std::string_view tipus, std::string_view kod, std::string_view nev) {
@@ -70,6 +71,7 @@ void helpmod(std::string_view tipus, std::string_view kod, std::string_view nev)
     t.put("tipus", xb::Value(tipus));
     t.put("kod", xb::Value(kod));
     t.put("nev", xb::Value(nev));
+    t.flush();
 }
 
 void helpdel(std::string_view tipus, std::string_view kod, std::string_view nev) {
@@ -82,6 +84,7 @@ void helpdel(std::string_view tipus, std::string_view kod, std::string_view nev)
     if (name.compare(0, nev.size(), nev) != 0 || name.size() < nev.size()) return;
     if (!t.rlock()) return;
     t.deleteRecord();
+    t.flush();
 }
 
 }  // namespace quorvel
