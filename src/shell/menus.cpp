@@ -23,6 +23,7 @@
 #include "src/payroll/payroll.h"
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
+#include "src/shell/event_log.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/table_standin.h"
 #include "src/statistics/statistics.h"
