@@ -30,7 +30,12 @@ void reportLeafError(const std::string& text) {
         callNyOFFMost();
     } catch (const std::exception&) {
     }
-    Uzenet("Hiba: " + text + ";A művelet megszakadt, az adatbázisokat lezártam.", memText("PIROS"));
+    // One line of the box holds 74 characters.
+    std::string line = "Hiba: " + text;
+    for (char& c : line)
+        if (c == ';') c = ',';
+    if (line.size() > 74) line = line.substr(0, 71) + "...";
+    Uzenet(line + ";A művelet megszakadt, az adatbázisokat lezártam.", memText("PIROS"));
     try {
         callCommitAll();
     } catch (const std::exception&) {

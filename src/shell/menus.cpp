@@ -237,7 +237,8 @@ bool backupAll() {
 
 bool backupOne() {
     leafRun("qrvment1", [] {
-        if (enoughMemory()) qrvment1(memNum("wsorszam"));
+        const Value& sorszam = xb::getVar("wsorszam");
+        if (enoughMemory()) qrvment1(sorszam.isNum() ? sorszam.num() : 0);
     });
     return true;
 }

@@ -171,6 +171,9 @@ protected:
             quorvel::mainMenuLoop(st);
         } catch (const ProgramEnded& e) {
             return e.code;
+        } catch (const xb::Error& e) {
+            // A wait the script did not expect: say where it stopped.
+            ADD_FAILURE() << e.describe() << "\n" << term.dump();
         }
         return -1;
     }
