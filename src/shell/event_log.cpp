@@ -174,6 +174,8 @@ bool HibaLista() {
     Lapdobas(2);
     callNyOFFMost();
     bezar();
+    // The printer's job goes to the spooler now, not at the next list.
+    if (!toScreen) ch().endJob();
     if (toScreen) {
         ch().closePrinter();
         showDocumentFile(memText("cNezFile"));
