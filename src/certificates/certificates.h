@@ -1,4 +1,5 @@
-// The employer certificates, annual data sheets, wage cards, employee lists and forms and the insurance-period certificate as the menus call them.
+// The employer certificates, annual data sheets, wage cards, employee lists and forms and the
+// insurance-period certificate as the menus call them.
 #pragma once
 
 namespace quorvel {

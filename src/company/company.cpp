@@ -6,10 +6,10 @@ namespace quorvel {
 bool Kivalaszt(double) { return false; }
 void UjKezdes(bool) {}
 bool evnyit() { return false; }
-void cszerv() {}
+bool cszerv() { return false; }
 void cpar() {}
-void qrvment() {}
-void qrvment1(double) {}
+bool qrvment() { return false; }
+bool qrvment1(double) { return false; }
 void CegJavitas() {}
 
 }  // namespace quorvel

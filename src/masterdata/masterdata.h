@@ -1,4 +1,5 @@
-// The organisation and employee screens as the menus call them: each works on the chosen company and returns to its menu.
+// The organisation and employee screens as the menus call them: each works on the chosen company
+// and returns to its menu.
 #pragma once
 
 namespace quorvel {

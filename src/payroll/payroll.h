@@ -1,4 +1,5 @@
-// The payroll runs, their views and the sick-pay calculator as the menus call them, and the hot key of the absence-fee calculation.
+// The payroll runs, their views and the sick-pay calculator as the menus call them, and the hot key
+// of the absence-fee calculation.
 #pragma once
 
 namespace quorvel {
@@ -19,7 +20,8 @@ void catlag();
 void TB_alap_kalk();
 // The register of computed sick-pay benefits.
 void tbelmeg();
-// Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest of the run; shows "Uj_Tav_Dij számítás" until a key. True.
+// Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
+// of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
 
 }  // namespace quorvel

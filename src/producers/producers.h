@@ -1,4 +1,5 @@
-// The primary producers, the purchase tickets and the sole-proprietor return as the menus call them.
+// The primary producers, the purchase tickets and the sole-proprietor return as the menus call
+// them.
 #pragma once
 
 namespace quorvel {

@@ -3,8 +3,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/browse_source.h"
-#include "platform/entry/dbedit.h"
+#include "platform/entry/workarea_source.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
@@ -23,44 +22,6 @@ namespace quorvel {
 namespace {
 
 using xb::Value;
-
-// The browse over a table open in a work area of its own, in its record order.
-class TableSource final : public xb::BrowseSource {
-public:
-    TableSource(xb::WorkAreas& wa, int area) : wa_(wa), area_(area) {}
-    void goTop() override { t().goTop(); }
-    void goBottom() override { t().goBottom(); }
-    long skip(long n) override {
-        long moved = 0;
-        while (n > 0 && !t().eof()) {
-            t().skip(1);
-            if (t().eof()) {
-                t().skip(-1);
-                break;
-            }
-            ++moved, --n;
-        }
-        while (n < 0) {
-            t().skip(-1);
-            if (t().bof()) break;
-            --moved, ++n;
-        }
-        return moved;
-    }
-    bool eof() const override { return t().eof(); }
-    bool bof() const override { return t().bof(); }
-    long recno() const override { return static_cast<long>(t().recno()); }
-    void goTo(long recno) override { t().goTo(static_cast<uint32_t>(recno)); }
-    void select() override { wa_.select(area_); }
-    int fieldCount() const override { return t().fieldCount(); }
-    std::string fieldName(int i) const override { return t().fields()[static_cast<size_t>(i)].name; }
-    Value fieldGet(int i) override { return t().get(i); }
-
-private:
-    xb::Table& t() const { return *wa_.table(area_); }
-    xb::WorkAreas& wa_;
-    int area_;
-};
 
 // The table the typed name stands for, inside the installation; "" and a message when it
 // names none.
@@ -116,9 +77,8 @@ bool Brozer() {
         s.restore(image);
         return true;
     }
-    TableSource source(wa, area);
-    source.goTop();
-    xb::dbedit(source, xb::DbEditSpec{});
+    wa.current().goTop();
+    xb::dbedit(xb::DbEditSpec{});
     wa.select(area);
     wa.close();
     wa.select(before);

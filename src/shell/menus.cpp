@@ -231,7 +231,7 @@ bool backupAll() {
     scr().restore(memText("cKepFomenu"));
     AlapParam();
     scr().setColor(memText("ZOLDF"));
-    if (enoughMemory()) runLeaf("qrvment", qrvment);
+    if (enoughMemory()) runLeaf("qrvment", [] { qrvment(); });
     return true;
 }
 
@@ -244,7 +244,7 @@ bool backupOne() {
 }
 
 bool reindex() {
-    leafRun("cszerv", cszerv);
+    leafRun("cszerv", [] { cszerv(); });
     xb::keyboard().setKey(xb::K_CTRL_F12, {});
     return true;
 }

@@ -153,15 +153,7 @@ void readOrganisationName() {
     areas().select(before);
 }
 
-void fillHooks() {
-    ToolkitHooks& h = toolkitHooks();
-    h.userMent = [] { return UserMent(); };
-    h.commitAll = [] { areas().commitAll(); };
-    h.closeAll = [] {
-        areas().closeAll();
-        areas().select(1);
-    };
-}
+void fillHooks() { toolkitHooks().userMent = [] { return UserMent(); }; }
 
 }  // namespace
 
