@@ -136,23 +136,6 @@ void runSettings() {
     xb::readExit(false);
 }
 
-// The organisation's name from param, for the top line, read in a free work area.
-void readOrganisationName() {
-    if (!xb::os::fileExists("param", ".dbf")) return;
-    const int before = areas().selected();
-    areas().select(0);
-    try {
-        if (standin::NET_USE("param", false, 5)) {
-            xb::Table& t = areas().current();
-            t.goTop();
-            xb::setVar("wdfnev", t.get("D_FNEV"));
-        }
-    } catch (const xb::Error&) {
-    }
-    areas().close();
-    areas().select(before);
-}
-
 void fillHooks() { toolkitHooks().userMent = [] { return UserMent(); }; }
 
 }  // namespace
@@ -215,8 +198,8 @@ MainMenuState startUp() {
     szabhely();
     felhpar();
     // 17, 18.
-    readOrganisationName();
     Alap();
+    areas().select(1);  // Alap read param in an area of its own
     xb::setVar("AZONOSITO", xb::getVar("wdfnev"));
     xb::setVar("cAlapKep", Value(xb::screen().save()));
     // 19, 20.
