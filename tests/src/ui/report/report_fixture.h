@@ -144,8 +144,15 @@ inline std::string readable(const std::string& bytes) {
     return out;
 }
 
-inline std::string golden(const std::string& name) {
-    return printtest::readFile(fs::path(QUORVEL_SOURCE_DIR) / "tests/golden/report" / name);
+// The bytes against tests/golden/report/<name>, which holds them as readable(); with
+// QUORVEL_WRITE_GOLDEN=1 in the environment the file is written instead.
+inline void expectGolden(const std::string& name, const std::string& bytes) {
+    const fs::path p = fs::path(QUORVEL_SOURCE_DIR) / "tests/golden/report" / name;
+    if (const char* w = std::getenv("QUORVEL_WRITE_GOLDEN"); w && std::string(w) == "1") {
+        printtest::writeFile(p, readable(bytes));
+        return;
+    }
+    EXPECT_EQ(readable(bytes), printtest::readFile(p)) << "golden file " << p;
 }
 
 }  // namespace reporttest
