@@ -115,7 +115,7 @@ constexpr unsigned char kSection = 0x15;  // printed as the section sign
 
 inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
 
-void appendUtf8(std::string& out, char32_t u) {
+void putUtf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out += static_cast<char>(u);
     } else if (u < 0x800) {
@@ -138,6 +138,8 @@ std::string toSingleByte(std::string_view text, const uint8_t (&high)[128]) {
 }
 
 }  // namespace
+
+void appendUtf8(std::string& out, char32_t u) { putUtf8(out, u); }
 
 char upper(char c) { return static_cast<char>(kTables.up[u8(c)]); }
 char lower(char c) { return static_cast<char>(kTables.low[u8(c)]); }
@@ -175,11 +177,11 @@ std::string toUtf8(std::string_view text) {
     for (char ch : text) {
         uint8_t c = u8(ch);
         if (c == kSection)
-            appendUtf8(out, 0xA7);
+            putUtf8(out, 0xA7);
         else if (c < 0x20 || c == 0x7F)
             out += ch;
         else
-            appendUtf8(out, kGlyph[c]);
+            putUtf8(out, kGlyph[c]);
     }
     return out;
 }

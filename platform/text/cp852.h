@@ -30,6 +30,9 @@ char32_t toUnicode(unsigned char c);
 // their own byte, and "§" gives 0xF5, so every byte but 0x15 comes back from its glyph.
 int fromUnicode(char32_t u);
 
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t u);
+
 // Text conversions. Unlike the screen glyphs, control bytes (tab, line ends, form feed,
 // CHR(26)) stay control characters; 0x15 becomes the section sign, as the lists print it.
 std::string toUtf8(std::string_view text);
