@@ -1,11 +1,11 @@
 // Printer control codes by printer type, and the wait for a ready printer.
 #include "src/ui/printer_codes.h"
 
-#include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
-#include "src/ui/report.h"
+#include "src/ui/messages.h"
+#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 namespace {
@@ -100,7 +100,7 @@ bool Bekapcs() {
         // a printer that this machine does not have.
         std::string uzenet = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
         if (!state.message.empty()) uzenet += ";" + state.message;
-        standin::Muvelet(uzenet, xb::getVar("PIROS").str("Bekapcs"));
+        Muvelet(uzenet, memText("PIROS"));
         while (!ch.isPrinter()) {
             if (xb::keyboard().inkey(0.1) == xb::K_ESC) {
                 ch.setDevice(xb::Device::Screen);
@@ -118,13 +118,13 @@ bool Bekapcs() {
 
 bool Nyomtato(std::string_view cAllit) {
     auto& ch = xb::printChannel();
-    if (xb::getVar("lKepernyore").logic("Nyomtato")) {
+    if (memLogic("lKepernyore")) {
         ch.setDevice(xb::Device::Printer);
         ch.setConsole(false);
         return true;
     }
     if (!Bekapcs()) return false;
-    const std::string kodok = nyomtatoKodok(cAllit, xb::getVar("cNyTipus").str("Nyomtato"));
+    const std::string kodok = nyomtatoKodok(cAllit, memText("cNyTipus"));
     if (!kodok.empty()) ch.write(kodok);
     return true;
 }

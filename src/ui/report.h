@@ -45,23 +45,4 @@ bool Vege();
 // on the screen, whatever the output device. Always .T.
 bool Elkeszult(double nSzazalek);
 
-// ---- Toolkit stand-ins ---------------------------------------------------------------------
-// TOOLKIT SEAM: the boxes, windows, tone and output switching of the screen toolkit, as far as
-// the report output calls them, until the toolkit's own are on main; then these go and the
-// callers use the toolkit's.
-namespace standin {
-int Uzenet(std::string_view cUzen, std::string_view cSzin);
-bool Muvelet(std::string_view cUzen, std::string_view cSzin);
-bool Villogva(std::string_view cUzen);
-bool Ablak(double y1, double x1, double y2, double x2, std::string_view cMinta,
-           std::string_view cSzin);
-bool Arnyekos(double y1, double x1, double y2, double x2, std::string_view cMinta,
-              std::string_view cSzin);
-bool Kozepre(double y, std::string_view cS, std::string_view cSzin);
-bool Hang(double nP1, double nP2);
-bool NyOFF();
-bool NyON();
-bool NyOFFMost();
-}  // namespace standin
-
 }  // namespace quorvel

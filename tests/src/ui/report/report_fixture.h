@@ -15,6 +15,8 @@
 #include "platform/term/screen.h"
 #include "platform/text/cp852.h"
 #include "platform/text/dates.h"
+#include "src/ui/colours.h"
+#include "src/ui/toolkit_hooks.h"
 #include "tests/platform/print/fixtures.h"
 
 namespace reporttest {
@@ -32,16 +34,20 @@ public:
     // The screens at the waits, in order; each 25 rows of 80 code page 852 characters.
     const std::vector<std::vector<std::string>>& shots() const { return shots_; }
 
-    void present(const xb::Screen& s) override {
-        std::vector<std::string> rows;
-        for (int r = 0; r < xb::Screen::kRows; ++r) {
-            std::string row;
-            for (int c = 0; c < xb::Screen::kCols; ++c) row += static_cast<char>(s.cell(r, c).ch);
-            rows.push_back(row);
+    void present(const xb::Screen& s) override { inner_.present(s); }
+    int waitKey(double t) override {
+        if (t != 0) {  // a wait, not a look at the keyboard
+            std::vector<std::string> rows;
+            for (int r = 0; r < xb::Screen::kRows; ++r) {
+                std::string row;
+                for (int c = 0; c < xb::Screen::kCols; ++c)
+                    row += static_cast<char>(xb::screen().cell(r, c).ch);
+                rows.push_back(row);
+            }
+            shots_.push_back(std::move(rows));
         }
-        shots_.push_back(std::move(rows));
+        return inner_.waitKey(t);
     }
-    int waitKey(double t) override { return inner_.waitKey(t); }
     int peekKey() override { return inner_.peekKey(); }
     void discardPending() override { inner_.discardPending(); }
     bool colorCapable() const override { return inner_.colorCapable(); }
@@ -71,6 +77,7 @@ private:
 // on workstation 3 going to the viewer.
 inline void declareSharedVariables() {
     using xb::Value;
+    quorvel::declareColoursAndBoxes();
     const std::pair<const char*, Value> vars[] = {
         {"lKepernyore", Value(true)},   {"lNemIrt", Value(true)},
         {"nBm", Value(3)},              {"wdfnev", Value("Minta Szövetkezet")},
@@ -92,6 +99,7 @@ class ReportTest : public ::testing::Test {
 protected:
     ReportTest() {
         declareSharedVariables();
+        quorvel::resetToolkitHooks();
         xb::setDateFormat("yyyy.mm.dd");
         auto& ch = xb::printChannel();
         ch.closePrinter();

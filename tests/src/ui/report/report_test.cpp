@@ -291,6 +291,7 @@ TEST_F(ReportTest, PrinterSettingThatNamesNoPrinterStopsTheList) {
 }
 
 TEST_F(ReportTest, SampleListIntoTheWorkFile) {
+    term().key(xb::K_ESC).key('N');  // the viewer at the end
     mintaLista(12);
     reporttest::expectGolden("lista_munkafajl.txt", file("wrk12_3.txt"));
     EXPECT_EQ(lp.calls(), 0);
