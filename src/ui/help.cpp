@@ -1,7 +1,6 @@
 // The help viewer: title box, the help file in a read-only text window, the print offer.
 #include "src/ui/help.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +13,9 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
+#include "src/ui/messages.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 
@@ -21,97 +23,25 @@ namespace {
 
 xb::Screen& scr() { return xb::screen(); }
 
-// ---- TOOLKIT SEAM ----------------------------------------------------------------------------
-// The windows, boxes and printer set-up of the screen toolkit and the report output, as far as
-// the help viewer calls them, until theirs are on main; then this block goes and the calls
-// below reach theirs, with the same names and arguments.
+// ---- REPORT SEAM -----------------------------------------------------------------------------
+// The printer set-up of the report output, as far as the help viewer calls it, until the
+// report output's Nyomtato is on main; then this block goes and the calls below reach that
+// one, which has the same name and arguments. EPSON-ESC/P only, and only the names of the
+// two set-ups the help viewer sends.
 namespace seam {
 
-const std::string& memText(const char* name) { return xb::getVar(name).str(name); }
-
-class Keep {
-public:
-    Keep() : saved_(scr().colors()) {}
-    ~Keep() { scr().setColors(saved_); }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-private:
-    xb::ColorSet saved_;
-};
-
-bool Ablak(double y1, double x1, double y2, double x2, std::string_view cMinta,
-           std::string_view cSzin) {
-    Keep keep;
-    scr().setColor(cSzin);
-    scr().box(y1, x1 - 1, y2, x2 + 1, memText("URES"));
-    scr().box(y1, x1, y2, x2, cMinta);
-    return true;
-}
-
-bool Arnyek(double y1, double x1, double y2, double x2, std::string_view cSzin) {
-    Keep keep;
-    scr().setColor(cSzin);
-    if (xb::getVar("SZINES").logic("SZINES")) {
-        scr().box(y1, x1 + 1, y2 + 1, x2 + 1, memText("ARNYEK"));
-    } else if (y1 != y2) {
-        scr().box(y1, x1, y2, x2 + 1, memText("VASTAG"));
-    } else {
-        scr().say(y1, x1, "[");
-        scr().say(y2, x2, "]");
-    }
-    return true;
-}
-
-bool Kozepre(double y, std::string_view cS, std::string_view cSzin) {
-    scr().say(y, (80.0 - static_cast<double>(cS.size())) / 2, cS, cSzin);
-    return true;
-}
-
-double leftColumn(size_t len) { return std::max(0.0, (79.0 - static_cast<double>(len)) / 2 - 4); }
-
-void box(std::string_view cUzen, std::string_view cSzin, const char* frame) {
-    const double n = leftColumn(cUzen.size());
-    Ablak(10, n, 14, 79 - n, memText(frame), cSzin);
-    scr().say(12, (80.0 - static_cast<double>(cUzen.size())) / 2, cUzen);
-}
-
-bool Muvelet(std::string_view cUzen, std::string_view cSzin) {
-    Keep keep;
-    scr().setColor(cSzin);
-    box(cUzen, cSzin, "SIMA");
-    return true;
-}
-
-int Uzenet(std::string_view cUzen, std::string_view cSzin) {
-    Keep keep;
-    scr().setColor(cSzin);
-    const std::string image = scr().save();
-    box(cUzen, cSzin, "DUPLA");
-    const int key = xb::keyboard().inkey(9);
-    scr().restore(image);
-    return key;
-}
-
-bool Villogva(std::string_view cUzen) {
-    Keep keep;
-    const std::string& cian = memText("CIAN");
-    const double n = leftColumn(cUzen.size());
-    Ablak(10, n, 14, 79 - n, memText("DUPLA"), cian);
-    scr().say(12, (79.0 - static_cast<double>(cUzen.size())) / 2, cUzen, memText("VILLOG"));
-    return true;
-}
-
-// EPSON-ESC/P only, and only the two set-ups the help viewer sends.
 bool Nyomtato(std::string_view cAllit) {
     auto& ch = xb::printChannel();
-    if (!xb::getVar("lKepernyore").logic("lKepernyore")) {
+    if (!memLogic("lKepernyore")) {
         if (!ch.isPrinter()) {
+            ch.setDevice(xb::Device::Screen);
+            ch.setConsole(true);
             const std::string image = scr().save();
             Muvelet("A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>",
                     memText("PIROS"));
             while (!ch.isPrinter()) {
-                if (xb::keyboard().inkey(0.1) == xb::K_ESC) {
+                xb::keyboard().inkey(0.1);
+                if (xb::keyboard().lastKey() == xb::K_ESC) {
                     scr().restore(image);
                     return false;
                 }
@@ -137,14 +67,8 @@ bool Nyomtato(std::string_view cAllit) {
 }
 
 }  // namespace seam
-using seam::Ablak;
-using seam::Arnyek;
-using seam::Kozepre;
-using seam::Muvelet;
 using seam::Nyomtato;
-using seam::Uzenet;
-using seam::Villogva;
-// ---- end of the TOOLKIT SEAM -----------------------------------------------------------------
+// ---- end of the REPORT SEAM ------------------------------------------------------------------
 
 const char* const kTitle = "QuorvelHELP Version 1.00";
 // The key line of the program's text viewer; Esc leads to the print question here too.
@@ -153,8 +77,6 @@ const char* const kKeyLine =
 const char* const kQuestion = "Az értékelés eredményét kinyomtassam?(I/N)";
 const char* const kPrinting = "  [ Nyomtatás ]  ";
 const char* const kNothingToPrint = " nem található, nincs mit kinyomtatni!";
-
-const std::string& mem(const char* name) { return xb::getVar(name).str(name); }
 
 // What Help changes and puts back however it ends: the screen, the colour, the cursor and
 // the default directory.
@@ -195,8 +117,8 @@ std::string readWhole(const std::string& hostPath) {
 
 // The help text full-screen, read-only, until Esc (or Ctrl-W).
 void showText(const std::string& text) {
-    const std::string& fkek = mem("FKEK");
-    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), mem("DUPLA"), fkek);
+    const std::string fkek = memText("FKEK");
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), fkek);
     Kozepre(xb::Screen::maxRow(), kKeyLine, fkek);
     scr().setColor(fkek);
     scr().setCursor(0);
@@ -248,7 +170,7 @@ void printFile(const std::string& hostPath) {
     } catch (const xb::Error& e) {
         ch.setDevice(xb::Device::Screen);
         ch.setConsole(true);
-        Uzenet(e.message(), mem("PIROS"));
+        Uzenet(e.message(), memText("PIROS"));
     }
 }
 
@@ -260,13 +182,13 @@ std::string_view helpFileOf(std::string_view topic) {
 
 bool Help(std::string_view ProcName, int, std::string_view) {
     HelpScope scope;
-    const std::string& cian = mem("CIAN");
-    const std::string& fkek = mem("FKEK");
+    const std::string cian = memText("CIAN");
+    const std::string fkek = memText("FKEK");
     scr().setColor(cian);
     scr().cls();
 
     Arnyek(8, 20, 14, 60, cian);
-    Ablak(8, 21, 14, 59, mem("URES"), fkek);
+    Ablak(8, 21, 14, 59, memText("URES"), fkek);
     scr().setColor(fkek);
     scr().say(11, 28, kTitle);
     xb::keyboard().inkey(1);
@@ -280,11 +202,11 @@ bool Help(std::string_view ProcName, int, std::string_view) {
         showText(readWhole(hostPath));
     }
 
-    Muvelet(kQuestion, mem("PIROS"));
+    Muvelet(kQuestion, memText("PIROS"));
     const int key = xb::keyboard().inkey(0);
     if (key == 'I' || key == 'i') {
         if (myfile.empty())
-            Uzenet(std::string(name) + kNothingToPrint, mem("PIROS"));
+            Uzenet(std::string(name) + kNothingToPrint, memText("PIROS"));
         else
             printFile(hostPath);
     }

@@ -9,6 +9,9 @@
 #include "platform/memvar/memvar.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
+#include "src/ui/colour_keeper.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 
@@ -16,29 +19,8 @@ namespace {
 
 xb::Screen& scr() { return xb::screen(); }
 
-const std::string& mem(const char* name) { return xb::getVar(name).str(name); }
-
 constexpr int kNormal = 1;
 constexpr int kBlock = 3;
-
-// ---- TOOLKIT SEAM ----------------------------------------------------------------------------
-// The panel shadow of the screen toolkit until it is on main; then this block goes and the
-// calls below reach the toolkit's Arnyek, which has the same name and arguments.
-bool Arnyek(double y1, double x1, double y2, double x2, std::string_view cSzin) {
-    const xb::ColorSet saved = scr().colors();
-    scr().setColor(cSzin);
-    if (xb::getVar("SZINES").logic("SZINES")) {
-        scr().box(y1, x1 + 1, y2 + 1, x2 + 1, mem("ARNYEK"));
-    } else if (y1 != y2) {
-        scr().box(y1, x1, y2, x2 + 1, mem("VASTAG"));
-    } else {
-        scr().say(y1, x1, "[");
-        scr().say(y2, x2, "]");
-    }
-    scr().setColors(saved);
-    return true;
-}
-// ---- end of the TOOLKIT SEAM -----------------------------------------------------------------
 
 // Ins of BeOlvas: insert mode flips, the cursor follows it.
 void flipInsert(const xb::KeyEvent&) {
@@ -106,15 +88,14 @@ void InsMod(const xb::KeyEvent&) {
 }
 
 bool BillAdatBe(double y, double x) {
-    const bool szines = xb::getVar("SZINES").logic("SZINES");
+    const bool szines = memLogic("SZINES");
     if (szines)
-        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, mem("FEHER"));
-    const xb::ColorSet saved = scr().colors();
-    scr().setColor(mem("FZOLD"));
+        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, memText("FEHER"));
+    ColourKeeper keep;
+    scr().setColor(memText("FZOLD"));
     for (const Cap& c : kCaps) scr().say(y, x + c.from, c.label);
     if (!szines)
-        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, mem("FEKETE"));
-    scr().setColors(saved);
+        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, memText("FEKETE"));
     return true;
 }
 
