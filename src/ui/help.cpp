@@ -1,12 +1,11 @@
 // The help viewer: title box, the help file in a read-only text window, the print offer.
 #include "src/ui/help.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/entry/memoedit.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
@@ -14,6 +13,7 @@
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
 #include "src/ui/messages.h"
+#include "src/ui/printer_codes.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -22,53 +22,6 @@ namespace quorvel {
 namespace {
 
 xb::Screen& scr() { return xb::screen(); }
-
-// ---- REPORT SEAM -----------------------------------------------------------------------------
-// The printer set-up of the report output, as far as the help viewer calls it, until the
-// report output's Nyomtato is on main; then this block goes and the calls below reach that
-// one, which has the same name and arguments. EPSON-ESC/P only, and only the names of the
-// two set-ups the help viewer sends.
-namespace seam {
-
-bool Nyomtato(std::string_view cAllit) {
-    auto& ch = xb::printChannel();
-    if (!memLogic("lKepernyore")) {
-        if (!ch.isPrinter()) {
-            ch.setDevice(xb::Device::Screen);
-            ch.setConsole(true);
-            const std::string image = scr().save();
-            Muvelet("A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>",
-                    memText("PIROS"));
-            while (!ch.isPrinter()) {
-                xb::keyboard().inkey(0.1);
-                if (xb::keyboard().lastKey() == xb::K_ESC) {
-                    scr().restore(image);
-                    return false;
-                }
-            }
-            scr().restore(image);
-        }
-        ch.setDevice(xb::Device::Printer);
-        ch.setConsole(false);
-        int kod = 0;
-        for (size_t at = cAllit.find('|'); at != std::string_view::npos && at > 0;
-             at = cAllit.find('|')) {
-            const std::string_view name = cAllit.substr(0, at);
-            if (name == "Alap") ch.write(std::string("\x1b!\0\x1bw\0\x1bx\0", 9));
-            if (name == "Condens") kod += 4;
-            cAllit.remove_prefix(at + 1);
-        }
-        ch.write(std::string("\x1b!", 2) + static_cast<char>(kod));
-        return true;
-    }
-    ch.setDevice(xb::Device::Printer);
-    ch.setConsole(false);
-    return true;
-}
-
-}  // namespace seam
-using seam::Nyomtato;
-// ---- end of the REPORT SEAM ------------------------------------------------------------------
 
 const char* const kTitle = "QuorvelHELP Version 1.00";
 // The key line of the program's text viewer; Esc leads to the print question here too.
@@ -108,11 +61,12 @@ private:
     std::string defaultDir_;
 };
 
+// A file that cannot be read is an xb::Error with the reason.
 std::string readWhole(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto f = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
+    std::string data(f->size(), '\0');
+    data.resize(f->read(data.data(), data.size(), 0));
+    return data;
 }
 
 // The help text full-screen, read-only, until Esc (or Ctrl-W).
@@ -139,39 +93,37 @@ void showText(const std::string& text) {
     xb::memoedit(text, o);
 }
 
-// The DOS printer: the file between the condensed set-up and the reset, then a form feed.
+// The DOS printer, as the report viewer prints: the file on the user's printer between the
+// condensed set-up and the reset, then a form feed, handed to the spooler as one job.
 // lKepernyore is false while the printer is addressed; afterwards the device is the screen,
-// the console on and lKepernyore has its own value back (the user's choice of list output
-// is not the help's to change).
+// the console on and lKepernyore has its own value back (the user's choice of list output is
+// not the help's to change).
 void printFile(const std::string& hostPath) {
     Villogva(kPrinting);
-    (void)xb::getVar("lKepernyore");  // an xb::Error naming it when the start-up made none
-    xb::Var& kepernyore = *xb::findVar("lKepernyore");
-    struct Reset {
-        xb::Var& var;
-        xb::Value before;
-        ~Reset() {
-            auto& ch = xb::printChannel();
-            ch.setDevice(xb::Device::Screen);
-            ch.setConsole(true);
-            var.value = before;
-        }
-    } reset{kepernyore, kepernyore.value};
-    kepernyore.value = xb::Value(false);
+    const xb::Value kepernyore = xb::getVar("lKepernyore");
+    xb::setVar("lKepernyore", xb::Value(false));
     auto& ch = xb::printChannel();
+    std::string hiba;
     try {
-        if (!Nyomtato("Alap|Condens|")) return;
-        ch.copyFileToPrinter(hostPath);
-        Nyomtato("Alap|");
-        ch.eject();
-        // To the spooler now, so that the help does not wait in the spool file and join the
-        // next list's job.
-        ch.endJob();
+        const std::string adat = readWhole(hostPath);
+        ch.setPrinterToPrinter(memText("cNyKimenet"));
+        if (Nyomtato("Alap|Condens|")) {
+            ch.write(adat);
+            Nyomtato("Alap|");
+            ch.eject();
+        }
+        ch.closePrinter();
     } catch (const xb::Error& e) {
-        ch.setDevice(xb::Device::Screen);
-        ch.setConsole(true);
-        Uzenet(e.message(), memText("PIROS"));
+        hiba = e.message();
+        try {
+            ch.closePrinter();
+        } catch (const xb::Error&) {
+        }
     }
+    ch.setDevice(xb::Device::Screen);
+    ch.setConsole(true);
+    xb::setVar("lKepernyore", kepernyore);
+    if (!hiba.empty()) Uzenet(hiba, memText("PIROS"));
 }
 
 }  // namespace
@@ -198,8 +150,13 @@ bool Help(std::string_view ProcName, int, std::string_view) {
     const std::string hostPath = xb::os::findFile(name);
     std::string myfile;
     if (!hostPath.empty()) {
-        myfile = std::string(name);
-        showText(readWhole(hostPath));
+        try {
+            const std::string text = readWhole(hostPath);
+            myfile = std::string(name);
+            showText(text);
+        } catch (const xb::Error& e) {
+            Uzenet(e.message(), memText("PIROS"));
+        }
     }
 
     Muvelet(kQuestion, memText("PIROS"));

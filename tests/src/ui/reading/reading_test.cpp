@@ -506,6 +506,18 @@ TEST_F(HelpTest, YesPrintsTheFileBetweenTheCodesAndKeepsTheListOutputSetting) {
     }
 }
 
+TEST_F(HelpTest, YesPrintsOnTheUsersPrinter) {
+    writeHelp("Help.txt", "Sugo\r\n");
+    lp.addQueue("irodai");
+    xb::setVar("cNyKimenet", Value("irodai"));
+    snap.script().timeout().key(xb::K_ESC).key('I');
+    quorvel::Help();
+    xb::setVar("cNyKimenet", Value("LPT1"));
+    ASSERT_EQ(lp.calls(), 1);
+    const auto args = lp.args(1);
+    EXPECT_NE(std::find(args.begin(), args.end(), "irodai"), args.end());
+}
+
 TEST_F(HelpTest, EscWhileWaitingForThePrinterPrintsNothing) {
     writeHelp("Help.txt", "Sugo\r\n");
     lp.noDefault();
