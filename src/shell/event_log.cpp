@@ -1,12 +1,8 @@
 // HibaLista and HibaFejl.
 #include "src/shell/event_log.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/memoedit.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
@@ -24,6 +20,7 @@
 #include "src/ui/report.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
+#include "src/ui/viewer.h"
 #include "src/ui/windows.h"
 
 namespace quorvel {
@@ -178,30 +175,10 @@ bool HibaLista() {
     if (!toScreen) ch().endJob();
     if (toScreen) {
         ch().closePrinter();
-        showDocumentFile(memText("cNezFile"));
+        MegNez(memText("cNezFile"));
     }
     xb::screen().restore(memText("cKep"));
     return true;
-}
-
-void showDocumentFile(const std::string& file) {
-    xb::os::setDefaultDirectory("");
-    std::string text;
-    if (const std::string host = xb::os::findFile(file); !host.empty()) {
-        std::ifstream in(host, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
-    xb::Screen& s = xb::screen();
-    const std::string image = s.save();
-    const std::string colour = s.color();
-    s.setColor(memText("SARGAF"));
-    s.box(0, 0, 23, 79, memText("DUPLA"));
-    s.say(24, 0, xb::padr("Nyilak=Mozgatás   Home End  PgUp PgDn   ESC=Kilépés", 80));
-    xb::memoedit(text, 1, 1, 22, 78, false, {}, 210);
-    s.setColor(colour);
-    s.restore(image);
 }
 
 }  // namespace quorvel

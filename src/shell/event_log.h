@@ -16,8 +16,4 @@ bool HibaFejl();
 // The name of the list's work text file for the current company and this workstation.
 std::string hibaListaFile();
 
-// The viewer over a text file of the year directory. STAND-IN until the report viewer
-// lands: the text in a double-framed window, Esc leaves, nothing is printed from it.
-void showDocumentFile(const std::string& file);
-
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/viewer.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -43,19 +44,6 @@ const MainItem kMain[] = {
 
 }  // namespace
 
-namespace standin {
-
-bool WIN_pdf() {
-    xb::setVar("WIN_NYOM", xb::Value(memText("WIN_NYOM").empty() ? "WIN" : ""));
-    return true;
-}
-
-bool WIN_NY() {
-    xb::setVar("pdffile", xb::Value(""));
-    return WIN_pdf();
-}
-
-}  // namespace standin
 
 xb::Value mainMenuArray() {
     const xb::Value t = newMenuTomb(6);
@@ -83,8 +71,8 @@ void bindGlobalKeys() {
     kb.setKey(xb::K_F2, [](const xb::KeyEvent&) { F_CTRLW(); });
     kb.setKey(xb::K_F10, [](const xb::KeyEvent&) { F_CTRLW(); });
     kb.setKey(xb::K_F3, [](const xb::KeyEvent&) { Memoria(); });
-    kb.setKey(xb::K_F11, [](const xb::KeyEvent&) { standin::WIN_pdf(); });
-    kb.setKey(xb::K_F12, [](const xb::KeyEvent&) { standin::WIN_NY(); });
+    kb.setKey(xb::K_F11, WIN_pdf);
+    kb.setKey(xb::K_F12, WIN_NY);
 }
 
 void mainMenuPass(MainMenuState& st) {

@@ -21,10 +21,4 @@ void bindGlobalKeys();
 void mainMenuPass(MainMenuState& st);
 [[noreturn]] void mainMenuLoop(MainMenuState& st);
 
-// The output switches of the next list. STAND-IN until the report viewer's own are on main.
-namespace standin {
-bool WIN_pdf();  // WIN_NYOM between "" and "WIN"; pdffile stays
-bool WIN_NY();   // pdffile := "", then as WIN_pdf
-}  // namespace standin
-
 }  // namespace quorvel

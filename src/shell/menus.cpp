@@ -23,13 +23,13 @@
 #include "src/payroll/payroll.h"
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
-#include "src/shell/event_log.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/table_standin.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/viewer.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
 #include "src/yearend/yearend.h"
@@ -271,7 +271,7 @@ bool showDocument(Document d) {
     if (shellHooks().kivalaszt(5)) {
         xb::setVar("nyom_mod", Value(d.mode));
         xb::setVar("pdffile", Value(d.pdf));
-        runLeaf("MegNez", [d] { showDocumentFile(d.file); });
+        runLeaf("MegNez", [d] { MegNez(d.file); });
     }
     return true;
 }

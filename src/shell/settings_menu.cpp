@@ -5,7 +5,6 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -18,6 +17,7 @@
 #include "src/shell/table_standin.h"
 #include "src/shell/user_settings.h"
 #include "src/ui/background.h"
+#include "src/ui/reading.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -49,32 +49,18 @@ void drawState() {
     scr().say(19, 32, "[X]");
 }
 
-// Key help of the name entry. STAND-IN for the entry screens' own key-help line until it
-// lands: the key names in a row.
-void keyHelp(double row, double col) {
-    scr().say(row, col, " \x18 \x19 \x1B \x1A   Home   End   Insert   ESC   ENTER   DELETE   PgUp(Dw) ");
-}
-
 // The new name of the user organisation, stored in PARAM.DBF and shown at once.
 bool changeName() {
     Dialog(8, 2, 21, 76, "FIGYELEM!", "   Kérem a Felhasználó új megnevezését.", "", "", memText("FKEK"));
-    keyHelp(17, 4);
+    BillAdatBe(17, 4);
     Arnyek(15, 27, 15, 50, memText("FEHER"));
     const std::string saved = scr().color();
     scr().setColor(memText("KEK"));
-    // The buffer keeps a confirmed entry for the rest of the menu's call; Esc puts it back.
-    const std::string before = xb::getVar(kNameBuffer).str();
-    xb::GetList list;
-    list.add(15, 27, kNameBuffer).valid([] { return !xb::trim(xb::getVar(kNameBuffer).str()).empty(); });
-    const int cursor = scr().setCursor(1);
-    xb::read(list);
-    scr().setCursor(0);
-    (void)cursor;
+    // The buffer keeps a confirmed entry for the rest of the menu's call; Esc leaves it as it was.
+    getList().add(15, 27, kNameBuffer).valid([] { return !xb::trim(xb::getVar(kNameBuffer).str()).empty(); });
+    Olvas();
     scr().setColor(saved);
-    if (xb::keyboard().lastKey() == xb::K_ESC) {
-        xb::setVar(kNameBuffer, Value(before));
-        return true;
-    }
+    if (xb::keyboard().lastKey() == xb::K_ESC) return true;
     if (!xb::os::fileExists("PARAM.DBF")) return true;
     xb::WorkAreas& wa = standin::areas();
     if (standin::NemNyit("PARAM.DBF", true)) Kilep();

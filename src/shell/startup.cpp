@@ -25,6 +25,7 @@
 #include "src/shell/vars.h"
 #include "src/ui/background.h"
 #include "src/ui/colours.h"
+#include "src/ui/help.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/ui_functions.h"
@@ -136,7 +137,11 @@ void runSettings() {
     xb::readExit(false);
 }
 
-void fillHooks() { toolkitHooks().userMent = [] { return UserMent(); }; }
+void fillHooks() {
+    ToolkitHooks& h = toolkitHooks();
+    h.userMent = [] { return UserMent(); };
+    h.help = [](const std::string& topic) { return Help(topic); };
+}
 
 }  // namespace
 

@@ -89,7 +89,7 @@ const Walk kWalks[] = {
     {"44", {"qrvment"}, {}},       {"45", {"qrvment1"}, {}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {}},         {"48", {"teljes"}, {}},       {"49", {"teljlis"}, {}},
     {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {}},
-    {"53", {"MegNez"}, {xb::K_ESC}}, {"59", {"MegNez"}, {xb::K_ESC}}, {"611", {"havados"}, {}},
+    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
     {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
     {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
     {"62", {"jcoszko2"}, {}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
@@ -363,8 +363,9 @@ TEST_F(Menus, TheBackupsNeedRoomForTheArchiver) {
 }
 
 TEST_F(Menus, TheDocumentsSetTheirPrintModeAndPdfName) {
-    keys("53", {xb::K_ESC});
-    keys("6", {xb::K_ESC, xb::K_ALT_X});
+    // Esc leaves the viewer, "n" answers its print question.
+    keys("53", {xb::K_ESC, 'n'});
+    keys("6", {xb::K_ESC, 'n', xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(xb::getVar("nyom_mod").str(), "MAX");
     EXPECT_EQ(xb::getVar("pdffile").str(), "nyilfogy");

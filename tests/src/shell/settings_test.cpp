@@ -198,7 +198,7 @@ protected:
 
 TEST_F(EventLog, TwoSectionsOfTheTableIntoTheWorkstationsFileThenTheViewer) {
     events(3);
-    term.key(xb::K_ESC);  // leaves the viewer
+    term.key(xb::K_ESC).key('n');  // leaves the viewer, prints nothing
     EXPECT_TRUE(quorvel::HibaLista());
     EXPECT_EQ(quorvel::hibaListaFile(), "I_1.txt");
     EXPECT_EQ(xb::getVar("cNezFile").str(), "I_1.txt");
@@ -227,7 +227,7 @@ TEST_F(EventLog, TwoSectionsOfTheTableIntoTheWorkstationsFileThenTheViewer) {
 
 TEST_F(EventLog, TheFortyEighthRecordStartsTheSecondPage) {
     events(48);
-    term.key(xb::K_ESC);
+    term.key(xb::K_ESC).key('n');
     EXPECT_TRUE(quorvel::HibaLista());
     const std::vector<std::string> ls = lines();
     ASSERT_GT(ls.size(), 60u);
@@ -241,7 +241,7 @@ TEST_F(EventLog, TheFortyEighthRecordStartsTheSecondPage) {
 TEST_F(EventLog, EscStopsBothSections) {
     events(5);
     term.typeAhead(xb::K_ESC);
-    term.key(xb::K_ESC);
+    term.key(xb::K_ESC).key('n');
     EXPECT_TRUE(quorvel::HibaLista());
     const std::vector<std::string> ls = lines();
     const int first = find(ls, "--- Listázás megszakítva ---");
@@ -263,7 +263,7 @@ TEST_F(EventLog, AMissingTableIsAMessageAndNoList) {
 
 TEST_F(EventLog, ItIsTheSettingsMenusLastItem) {
     events(1);
-    settings({'J', xb::K_ESC});
+    settings({'J', xb::K_ESC, 'n'});
     EXPECT_EQ(leaves, std::vector<std::string>{"HibaLista"});
     EXPECT_GT(find(lines(), "Esemény 1"), 0);
 }
