@@ -101,7 +101,7 @@ public:
     // The program in the year directory; when it ends, the shell says how.
     void start(const std::string& yearDir) {
         const Result r = tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "q", "-c", yearDir, "env",
-                               "TERM=xterm-256color", "ASAN_OPTIONS=detect_leaks=0", "sh", "-c",
+                               "TERM=xterm-256color", "ASAN_OPTIONS=detect_leaks=1", "sh", "-c",
                                "\"$0\"; echo \"EXIT=$?\"; sleep 60", kProgram});
         ASSERT_EQ(r.status, 0) << r.out;
     }
