@@ -1,5 +1,6 @@
 // The help viewer: title box, the help file in a read-only text window, the print offer.
 #include "src/ui/help.h"
+#include "src/ui/viewer.h"
 
 #include <string>
 
@@ -28,7 +29,6 @@ const char* const kTitle = "QuorvelHELP Version 1.00";
 const char* const kKeyLine =
     "Nyilak=Mozgatás   Home End  PgUp PgDn  ENTER=Le   ESC=Nyomtatási lehetőség";
 const char* const kQuestion = "Az értékelés eredményét kinyomtassam?(I/N)";
-const char* const kPrinting = "  [ Nyomtatás ]  ";
 const char* const kNothingToPrint = " nem található, nincs mit kinyomtatni!";
 
 // What Help changes and puts back however it ends: the screen, the colour, the cursor and
@@ -93,37 +93,10 @@ void showText(const std::string& text) {
     xb::memoedit(text, o);
 }
 
-// The DOS printer, as the report viewer prints: the file on the user's printer between the
-// condensed set-up and the reset, then a form feed, handed to the spooler as one job.
-// lKepernyore is false while the printer is addressed; afterwards the device is the screen,
-// the console on and lKepernyore has its own value back (the user's choice of list output is
-// not the help's to change).
+// The DOS printer, as the report viewer prints, except that lKepernyore gets its own value
+// back afterwards: the user's choice of list output is not the help's to change.
 void printFile(const std::string& hostPath) {
-    Villogva(kPrinting);
-    const xb::Value kepernyore = xb::getVar("lKepernyore");
-    xb::setVar("lKepernyore", xb::Value(false));
-    auto& ch = xb::printChannel();
-    std::string hiba;
-    try {
-        const std::string adat = readWhole(hostPath);
-        ch.setPrinterToPrinter(memText("cNyKimenet"));
-        if (Nyomtato("Alap|Condens|")) {
-            ch.write(adat);
-            Nyomtato("Alap|");
-            ch.eject();
-        }
-        ch.closePrinter();
-    } catch (const xb::Error& e) {
-        hiba = e.message();
-        try {
-            ch.closePrinter();
-        } catch (const xb::Error&) {
-        }
-    }
-    ch.setDevice(xb::Device::Screen);
-    ch.setConsole(true);
-    xb::setVar("lKepernyore", kepernyore);
-    if (!hiba.empty()) Uzenet(hiba, memText("PIROS"));
+    printOnDosPrinter([&] { return readWhole(hostPath); }, xb::getVar("lKepernyore"));
 }
 
 }  // namespace

@@ -85,15 +85,22 @@ void pdf(std::string_view myfile) {
     Uzenet(nev + " elkészült", memText("CIAN"));
 }
 
-// "I" at the question: the file on the user's printer with the condensed-print codes before
-// it and the reset and a form feed after it, handed to the spooler as one job.
+// "I" at the question.
 void dosPrinter(std::string_view myfile) {
+    printOnDosPrinter([&] { return readWhole(existingFile(myfile)); }, xb::Value(true));
+}
+
+void toggle() { setText("WIN_NYOM", memText("WIN_NYOM").empty() ? "WIN" : ""); }
+
+}  // namespace
+
+void printOnDosPrinter(const std::function<std::string()>& content, xb::Value kepernyoUtana) {
     auto& ch = xb::printChannel();
     Villogva("  [ Nyomtatás ]  ");
     xb::setVar("lKepernyore", xb::Value(false));
     std::string hiba;
     try {
-        const std::string adat = readWhole(existingFile(myfile));
+        const std::string adat = content();
         ch.setPrinterToPrinter(memText("cNyKimenet"));
         if (Nyomtato("Alap|Condens|")) {
             ch.write(adat);
@@ -110,13 +117,9 @@ void dosPrinter(std::string_view myfile) {
     }
     ch.setDevice(xb::Device::Screen);
     ch.setConsole(true);
-    xb::setVar("lKepernyore", xb::Value(true));
+    xb::setVar("lKepernyore", kepernyoUtana);
     if (!hiba.empty()) Uzenet(hiba, memText("PIROS"));
 }
-
-void toggle() { setText("WIN_NYOM", memText("WIN_NYOM").empty() ? "WIN" : ""); }
-
-}  // namespace
 
 void WIN_NY(const xb::KeyEvent&) {
     setText("pdffile", "");

@@ -7,10 +7,12 @@
 // took the job or the PDF exists; a failure is shown in a message box.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/term/keyboard.h"
+#include "platform/value/value.h"
 
 namespace quorvel {
 
@@ -23,6 +25,12 @@ bool MegNez(std::string_view myfile);
 // path\mmdd_pdffile.pdf and pdffile holds that name afterwards) when WIN_NYOM is "WIN";
 // then WIN_NYOM is emptied.
 void dosnyom(std::string_view myfile);
+
+// The DOS printer: `content` on the user's printer between the condensed set-up and the
+// reset, then a form feed, as one spooler job, behind a flashing "[ Nyomtatás ]";
+// lKepernyore is false while the printer is addressed and `kepernyoUtana` afterwards. A
+// failure is shown in a message box.
+void printOnDosPrinter(const std::function<std::string()>& content, xb::Value kepernyoUtana);
 
 // Hot keys F12 and F11: the Windows printer, the PDF of the current list. A second press
 // switches the choice off again. The key event is not looked at.
