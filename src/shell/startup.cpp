@@ -11,6 +11,7 @@
 #include "platform/entry/settings.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
+#include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
@@ -26,6 +27,8 @@
 #include "src/ui/background.h"
 #include "src/ui/colours.h"
 #include "src/ui/help.h"
+#include "src/ui/messages.h"
+#include "src/ui/texts.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/ui_functions.h"
@@ -137,10 +140,22 @@ void runSettings() {
     xb::readExit(false);
 }
 
+// The text helpers' checks (numdat, szemszam) show their messages on the toolkit's boxes.
+class ToolkitHelperScreen final : public HelperScreen {
+public:
+    void uzenet(const std::string& text, const std::string& colourName) override {
+        const xb::Value* c = xb::findVar(colourName) ? &xb::findVar(colourName)->value : nullptr;
+        Uzenet(text, c && c->isChar() ? c->strUnchecked() : std::string());
+    }
+    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
+};
+
 void fillHooks() {
     ToolkitHooks& h = toolkitHooks();
     h.userMent = [] { return UserMent(); };
     h.help = [](const std::string& topic) { return Help(topic); };
+    static ToolkitHelperScreen helperScreen;
+    setHelperScreen(&helperScreen);
 }
 
 }  // namespace
@@ -183,6 +198,8 @@ MainMenuState startUp() {
     declareSharedVars(2);
     // 3, 4.
     registerWorkstation();
+    // Printer jobs are spooled per workstation in the year directory.
+    xb::printChannel().setSpool(xb::os::workingDirectory(), xb::getVar("terminal").str());
     areas().setExclusiveDefault(true);
     // 5 to 7.
     organisationName();
