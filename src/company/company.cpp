@@ -3,13 +3,9 @@
 
 namespace quorvel {
 
-bool Kivalaszt(double) { return false; }
-void UjKezdes(bool) {}
 bool evnyit() { return false; }
 bool cszerv() { return false; }
-void cpar() {}
 bool qrvment() { return false; }
 bool qrvment1(double) { return false; }
-void CegJavitas() {}
 
 }  // namespace quorvel

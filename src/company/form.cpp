@@ -21,6 +21,7 @@
 #include "src/ui/background.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/messages.h"
+#include "src/ui/reading.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -43,23 +44,6 @@ xb::Value value(std::string_view name) {
 std::string textOf(std::string_view name) {
     const xb::Value v = value(name);
     return v.isChar() ? v.str() : std::string{};
-}
-
-// SEAM: the read of a record screen (BeOlvas of the toolkit's data-entry reading), until it
-// is on main: the block cursor while inserting, Ins switching the mode and the cursor, and
-// the cursor, its shape and the Ins binding put back afterwards.
-void beOlvas(xb::GetList& list) {
-    xb::Screen& s = scr();
-    const int shape = s.setCursor(xb::readInsert() ? 3 : 1);
-    const int row = s.row(), col = s.col();
-    xb::KeyHandler ins = xb::keyboard().setKey(xb::K_INS, [](const xb::KeyEvent&) {
-        const bool was = xb::readInsert(!xb::readInsert());
-        xb::screen().setCursor(was ? 1 : 3);
-    });
-    xb::readModal(list);
-    xb::keyboard().setKey(xb::K_INS, ins);
-    s.setPos(row, col);
-    s.setCursor(shape);
 }
 
 // One field of the form: its variable, place and picture; display-only fields are shown
@@ -225,7 +209,7 @@ bool CegRecbe() {
             xb::Get& g = GetList.add(m.row, m.col, m.var, m.picture);
             if (std::string_view(m.var) == "M_EGYEB2") g.valid([] { return Memo("M_EGYEB2"); });
         }
-        beOlvas(GetList);
+        BeOlvas(GetList);
         if (xb::keyboard().lastKey() == xb::K_ESC) return false;
         if (xb::alltrim(textOf("M_CEGNEV")).empty() || xb::alltrim(textOf("M_ADOSZAM")).empty()) {
             Uzenet("Az első két sort ki kell tölteni...", memText("PIROS"));
