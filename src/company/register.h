@@ -28,7 +28,9 @@ bool CegValtozatlan();
 // Stores the form variables into the register, the register open (NemNyitCegek).
 //
 // An existing company (cegekfel .F.): into the cegek record on which work area 1 stands and
-// the cegek2 record of the same number.
+// the cegek2 record of the same number. When another workstation has stored the company
+// since CegAllit loaded it, that is reported and nothing is written (false), so neither
+// save silently overwrites the other.
 //
 // A new company (cegekfel .T.): the record number n it will get is the one after the last;
 // first its directory n is filled with the data files and their indexes are built, and only

@@ -126,6 +126,23 @@ TEST_F(Form, AnExistingCompanyKeepsItsOwnTaxNumberButNotAnothers) {
     EXPECT_EQ(var("cegszama"), "2");
 }
 
+TEST_F(Form, TheRegistrationNumberKeepsItsTwoPlaces) {
+    companies(1);
+    {
+        auto t = xb::Table::open(year("cegek.dbf"), {true, false});
+        t->goTo(1);
+        t->put("D_TB_TORZS", Value("TB000004"));
+        t->put("D_TART_C_1", Value("TB00000444"));
+        t->close();
+    }
+    xb::setVar("cegszama", Value("1"));
+    term.keys({xb::K_CTRL_W, xb::K_ENTER, xb::K_ESC});
+    ASSERT_TRUE(quorvel::UjKezdes(false));
+    EXPECT_EQ(cegek()[0].text("D_TB_TORZS"), "TB000004");
+    EXPECT_EQ(cegek()[0].text("D_TART_C_1"), "TB00000444");
+    EXPECT_EQ(shotText(back.shots.front(), 5, 61, 10), "TB00000444");
+}
+
 TEST_F(Form, EscAnsweredNoAndANoToTheDataGoBackToTheEntry) {
     companies(1);
     xb::setVar("cegszama", Value("1"));
