@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace xb::os {
 
@@ -23,6 +24,7 @@ enum class OpenMode {
     ReadOnly,   // existing file, read only
     ReadWrite,  // existing file
     Create,     // create or truncate, read-write
+    OpenOrCreate,  // existing file kept as it is, or a new empty one; read-write
 };
 
 // One open file description. Locks are open-file-description locks: they belong to this
@@ -64,6 +66,15 @@ public:
     virtual void remove(const std::string& hostPath) = 0;
     // Atomic replace of `to` by `from` on the same file system.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+
+    // Directories: the names in one (without "." and ".."; empty when it does not exist),
+    // whether a path is one, creating one (an existing directory is not an error). A
+    // wrapper that does not override them gets the real file system's.
+    virtual std::vector<std::string> list(const std::string& hostDir);
+    virtual bool isDirectory(const std::string& hostPath);
+    virtual void makeDirectory(const std::string& hostPath);
+    // Free bytes for an ordinary user on the file system that holds the path.
+    virtual uint64_t freeSpace(const std::string& hostPath);
     // Which file the path names now; unknown when it does not exist (or the wrapper does
     // not say).
     virtual FileId id(const std::string& /*hostPath*/) { return {}; }

@@ -1,8 +1,10 @@
 // The real file system: POSIX calls with open-file-description locks (F_OFD_SETLK).
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/os/file.h"
@@ -117,6 +119,7 @@ public:
             case OpenMode::ReadOnly: flags |= O_RDONLY; break;
             case OpenMode::ReadWrite: flags |= O_RDWR; break;
             case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
         }
         int fd = ::open(p.c_str(), flags, 0666);
         if (fd < 0) fail("open", p, errno);
@@ -131,6 +134,30 @@ public:
     }
     void rename(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0) fail("rename", from, errno);
+    }
+    std::vector<std::string> list(const std::string& dir) override {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+        if (!d) return names;
+        while (struct dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            names.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+        return names;
+    }
+    bool isDirectory(const std::string& p) override {
+        struct stat st;
+        return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    void makeDirectory(const std::string& p) override {
+        if (::mkdir(p.c_str(), 0777) != 0 && !(errno == EEXIST && isDirectory(p)))
+            fail("mkdir", p, errno);
+    }
+    uint64_t freeSpace(const std::string& p) override {
+        struct statvfs st;
+        if (::statvfs(p.empty() ? "." : p.c_str(), &st) != 0) fail("statvfs", p, errno);
+        return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
     }
     FileId id(const std::string& p) override {
         struct stat st;
@@ -147,6 +174,11 @@ FileSystem& posixFileSystem() {
     static PosixFileSystem fs;
     return fs;
 }
+
+std::vector<std::string> FileSystem::list(const std::string& d) { return posixFileSystem().list(d); }
+bool FileSystem::isDirectory(const std::string& p) { return posixFileSystem().isDirectory(p); }
+void FileSystem::makeDirectory(const std::string& p) { posixFileSystem().makeDirectory(p); }
+uint64_t FileSystem::freeSpace(const std::string& p) { return posixFileSystem().freeSpace(p); }
 
 FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
 

@@ -1,0 +1,1338 @@
+// The table engine core: opening, records, navigation, changes, locks and bulk operations.
+#include "platform/dbf/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dbf/ntx.h"
+#include "platform/os/clock.h"
+#include "platform/os/path.h"
+
+namespace xb {
+
+TableSettings& tableSettings() {
+    static TableSettings s;
+    return s;
+}
+
+namespace {
+
+constexpr size_t kWindow = 64 * 1024;
+
+// Retries a non-blocking lock that others hold only for a moment (the header, memo and
+// index locks) for at most `millis`.
+template <class Try>
+bool retryLock(Try attempt, int millis) {
+    uint64_t deadline = os::monotonicMillis() + static_cast<uint64_t>(millis);
+    uint32_t pause = 20;
+    for (;;) {
+        if (attempt()) return true;
+        if (os::monotonicMillis() >= deadline) return false;
+        os::sleepMicros(pause);
+        pause = std::min<uint32_t>(pause * 2, 2000);
+    }
+}
+
+std::string stemOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot);
+    return path;
+}
+
+// The memo file beside a table: the existing one in whatever letter case, else lower case.
+std::string memoPathFor(const std::string& dbfPath) {
+    return os::pathForWrite(stemOf(dbfPath) + ".dbt");
+}
+
+void removeQuietly(const std::string& p) {
+    try {
+        if (os::fileSystem().exists(p)) os::fileSystem().remove(p);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Opening, creating, closing
+
+void Table::recoverInterruptedPack(const std::string& dbfPath) {
+    os::FileSystem& fs = os::fileSystem();
+    const std::string ready = dbfPath + ".$pk", writing = dbfPath + ".$pw";
+    bool hasReady = fs.exists(ready), hasWriting = fs.exists(writing);
+    if (!hasReady && !hasWriting) return;
+    if (!fs.exists(dbfPath)) return;
+    // Only while nobody has the table open: the old table is still whole for them.
+    auto guard = fs.open(dbfPath, os::OpenMode::ReadWrite);
+    if (!guard->lock(dbf::kOpenModeByte, 1, true)) return;
+    std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
+    if (hasReady) {
+        // The new table was complete: finish the renames in the order PACK does them.
+        if (!dbt.empty() && fs.exists(dbt + ".$pw")) fs.rename(dbt + ".$pw", dbt);
+        fs.rename(ready, dbfPath);
+    } else {
+        fs.remove(writing);
+        if (!dbt.empty()) removeQuietly(dbt + ".$pw");
+    }
+}
+
+std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) {
+    recoverInterruptedPack(dbfPath);
+    std::unique_ptr<Table> t(new Table);
+    t->path_ = dbfPath;
+    t->readOnly_ = opt.readOnly;
+    t->exclusive_ = opt.exclusive && !opt.readOnly;
+    t->file_ = os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
+    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_))
+        throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbfPath);
+
+    uint64_t size = t->file_->size();
+    uint8_t first[32];
+    size_t n = t->file_->read(first, sizeof first, 0);
+    uint16_t hl = dbf::headerLength(first, n, dbfPath);
+    std::vector<uint8_t> hb(hl);
+    n = t->file_->read(hb.data(), hb.size(), 0);
+    t->header_ = dbf::parseHeader(hb.data(), n, size, dbfPath);
+    t->buf_.assign(t->header_.recordLength, ' ');
+    t->memoCache_.resize(t->header_.fields.size());
+    t->memoCached_.assign(t->header_.fields.size(), 0);
+
+    // The count follows the file: a cut record is not a record, and records written after
+    // the header's count (a process stopped before updating it) are.
+    t->count_ = t->countFromSize(t->header_.count);
+    if (t->exclusive_ && t->count_ != t->header_.count) {
+        t->header_.count = t->count_;
+        uint8_t b[7];
+        dbf::serializeDateAndCount(t->header_, b);
+        t->file_->write(b + 3, 4, 4);
+    }
+
+    bool hasMemoField = std::any_of(t->header_.fields.begin(), t->header_.fields.end(),
+                                    [](const FieldDef& f) { return f.type == 'M'; });
+    if (hasMemoField || t->header_.version == dbf::kVersionMemo) {
+        std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
+        if (!dbt.empty()) {
+            t->memo_ = MemoFile::open(dbt, opt.readOnly);
+        } else if (hasMemoField && t->count_ > 0) {
+            throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
+        } else if (hasMemoField && !opt.readOnly && t->exclusive_) {
+            // An empty table whose creation stopped before its memo file: make it now.
+            t->memo_ = MemoFile::create(memoPathFor(dbfPath));
+        }
+    }
+    t->goTop();
+    return t;
+}
+
+void Table::create(const std::string& dbfPath, const std::vector<FieldDef>& fieldsIn, bool memoFile) {
+    std::vector<FieldDef> fields = dbf::checkFields(fieldsIn);
+    bool memo = memoFile || std::any_of(fields.begin(), fields.end(),
+                                        [](const FieldDef& f) { return f.type == 'M'; });
+    os::FileSystem& fs = os::fileSystem();
+    // Take the table from everyone before emptying it: an open elsewhere refuses us.
+    auto f = fs.open(dbfPath, os::OpenMode::OpenOrCreate);
+    if (!f->lock(dbf::kOpenModeByte, 1, true))
+        throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "CREATE", dbfPath);
+    dbf::Header h = dbf::makeHeader(fields, memo);
+    std::string bytes = dbf::serializeHeader(h);
+    bytes.push_back(dbf::kEndOfFile);
+    f->truncate(0);
+    f->write(bytes.data(), bytes.size(), 0);
+    if (memo) MemoFile::create(memoPathFor(dbfPath));
+}
+
+Table::~Table() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Table::close() {
+    if (!file_) return;
+    std::exception_ptr err;
+    try {
+        flush();
+    } catch (...) {
+        err = std::current_exception();
+        dirty_ = false;
+    }
+    try {
+        if (!readOnly_ && (headerDirty_ || modified_)) {
+            if (exclusive_) {
+                writeHeaderCount();
+            } else {
+                // Shared: the count belongs to the appenders; only the date is ours.
+                dbf::Header h = header_;
+                Date today = Date::today();
+                h.year = today.year();
+                h.month = today.month();
+                h.day = today.day();
+                uint8_t b[7];
+                dbf::serializeDateAndCount(h, b);
+                file_->write(b, 3, 1);
+            }
+        }
+    } catch (...) {
+        if (!err) err = std::current_exception();
+    }
+    try {
+        closeOrders();
+    } catch (...) {
+        if (!err) err = std::current_exception();
+    }
+    relations_.clear();
+    memo_.reset();
+    file_.reset();  // closing the description releases its locks
+    lockedRec_ = 0;
+    fileLocked_ = false;
+    if (err) std::rethrow_exception(err);
+}
+
+int Table::fieldPos(std::string_view name) const {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    for (size_t i = 0; i < header_.fields.size(); ++i)
+        if (os::sameName(header_.fields[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+uint32_t Table::countFromSize(uint32_t known) {
+    uint64_t size = file_->size();
+    if (size <= header_.headerLength) return 0;
+    uint64_t n = (size - header_.headerLength) / header_.recordLength;
+    if (n > 0xFFFFFFF0ULL) n = 0xFFFFFFF0ULL;
+    // Beyond what is known, a record must begin with its deletion flag: the end byte or
+    // bytes other tools leave after the last record are not records.
+    while (n > known) {
+        char flag = 0;
+        if (file_->read(&flag, 1, recordOffset(static_cast<uint32_t>(n))) == 1 && (flag == ' ' || flag == '*'))
+            break;
+        --n;
+    }
+    return static_cast<uint32_t>(n);
+}
+
+void Table::refreshCount() {
+    if (exclusive_) return;
+    uint32_t n = countFromSize(count_);
+    if (n > count_) count_ = n;
+}
+
+uint32_t Table::recCount() {
+    refreshCount();
+    return count_;
+}
+
+void Table::readRecord(uint32_t r, char* out) {
+    size_t len = header_.recordLength;
+    uint64_t off = recordOffset(r);
+    if (off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
+        std::memcpy(out, window_.data() + (off - windowStart_), len);
+        return;
+    }
+    if ((exclusive_ || bulkScan_) && r == lastRead_ + 1) {
+        // Reading on in record order: read ahead.
+        window_.resize(std::max(kWindow, len * 4));
+        size_t n = file_->read(window_.data(), window_.size(), off);
+        windowStart_ = off;
+        windowLength_ = n;
+        if (n < len) throw Error("Csonka rekord", "READ", path_);
+        std::memcpy(out, window_.data(), len);
+        return;
+    }
+    if (file_->read(out, len, off) < len) throw Error("Csonka rekord", "READ", path_);
+}
+
+bool Table::loadRecord(uint32_t r) {
+    if (r < 1 || r > count_) {
+        setPhantom();
+        return false;
+    }
+    try {
+        readRecord(r, buf_.data());
+    } catch (Error&) {
+        // A record cut off by a stopped writer is not there.
+        count_ = r - 1;
+        setPhantom();
+        return false;
+    }
+    lastRead_ = r;
+    recno_ = r;
+    eof_ = false;
+    std::fill(memoCached_.begin(), memoCached_.end(), 0);
+    return true;
+}
+
+void Table::setPhantom() {
+    recno_ = count_ + 1;
+    eof_ = true;
+    std::fill(buf_.begin(), buf_.end(), ' ');
+    std::fill(memoCached_.begin(), memoCached_.end(), 0);
+}
+
+void Table::dropWindow() {
+    windowStart_ = 0;
+    windowLength_ = 0;
+    lastRead_ = 0;
+}
+
+void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof) {
+    size_t len = header_.recordLength;
+    uint64_t off = recordOffset(r);
+    if (withEof) {
+        scratch_.assign(data, len);
+        scratch_.push_back(dbf::kEndOfFile);
+        file_->write(scratch_.data(), scratch_.size(), off);
+    } else {
+        file_->write(data, len, off);
+    }
+    if (off >= windowStart_ && off + len <= windowStart_ + windowLength_)
+        std::memcpy(window_.data() + (off - windowStart_), data, len);
+}
+
+void Table::writeHeaderCount() {
+    header_.count = count_;
+    Date today = Date::today();
+    header_.year = today.year();
+    header_.month = today.month();
+    header_.day = today.day();
+    uint8_t b[7];
+    dbf::serializeDateAndCount(header_, b);
+    file_->write(b, 7, 1);
+    headerDirty_ = false;
+}
+
+bool Table::visible() {
+    if (tableSettings().deletedHidden && buf_[0] == '*') return false;
+    if (filter_) {
+        if (!relations_.empty()) syncRelations();
+        return filter_();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fields
+
+void Table::get(int pos, Value& out) {
+    if (pos < 0 || pos >= fieldCount()) throw Error("Nincs ilyen mező", "FIELDGET", std::to_string(pos + 1));
+    const FieldDef& f = header_.fields[static_cast<size_t>(pos)];
+    const char* raw = buf_.data() + header_.offsets[static_cast<size_t>(pos)];
+    if (f.type == 'M') {
+        size_t i = static_cast<size_t>(pos);
+        if (!memoCached_[i]) {
+            uint32_t b = memoBlockOf(raw);
+            memoCache_[i] = (b != 0 && memo_) ? memo_->read(b) : std::string();
+            memoCached_[i] = 1;
+        }
+        out.assignStr(memoCache_[i]);
+        return;
+    }
+    dbf::readField(f, raw, out);
+}
+
+Value Table::get(int pos) {
+    Value v;
+    get(pos, v);
+    return v;
+}
+
+Value Table::get(std::string_view name) {
+    int pos = fieldPos(name);
+    if (pos < 0) throw Error("Nincs ilyen mező", "FIELDGET", std::string(name));
+    return get(pos);
+}
+
+void Table::checkWritable(const char* routine) {
+    if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", routine, path_);
+    if (eof_) throw Error("A fájl végén nincs rekord, amibe írni lehetne", routine, path_);
+    if (!exclusive_ && !fileLocked_ && lockedRec_ != recno_)
+        throw Error("A rekord nincs zárolva", routine, path_ + " #" + std::to_string(recno_));
+}
+
+void Table::beginChange() {
+    if (oldKeysValid_) return;
+    oldKeysValid_ = true;
+    if (!recordIndexed_ || orders_.empty()) return;
+    oldKeys_.resize(orders_.size());
+    oldIncluded_.assign(orders_.size(), 0);
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        oldIncluded_[i] = includedIn(orders_[i]);
+        if (oldIncluded_[i]) keyOf(orders_[i], oldKeys_[i]);
+    }
+}
+
+void Table::put(int pos, const Value& v) {
+    if (pos < 0 || pos >= fieldCount()) throw Error("Nincs ilyen mező", "REPLACE", std::to_string(pos + 1));
+    checkWritable("REPLACE");
+    const FieldDef& f = header_.fields[static_cast<size_t>(pos)];
+    char* raw = buf_.data() + header_.offsets[static_cast<size_t>(pos)];
+    if (f.type == 'M') {
+        if (!v.isChar())
+            throw Error(std::string("Típushiba: a memómezőbe karakteres érték kell, ") + typeName(v.type()) +
+                            " érték jött",
+                        "REPLACE", f.name);
+        if (!memo_) throw Error("Hiányzik a tábla memó fájlja", "REPLACE", path_);
+        size_t i = static_cast<size_t>(pos);
+        uint32_t oldBlock = memoBlockOf(raw);
+        if (!memoCached_[i]) {
+            memoCache_[i] = oldBlock ? memo_->read(oldBlock) : std::string();
+            memoCached_[i] = 1;
+        }
+        const std::string& text = v.strUnchecked();
+        if (memoCache_[i] == text) return;
+        beginChange();
+        // In shared use a changed memo always goes to the end of the file, so that a reader
+        // never sees it half rewritten.
+        uint32_t nb = memo_->write(text, oldBlock, memoCache_[i].size(), exclusive_, !exclusive_);
+        memoFieldOf(nb, raw);
+        memoCache_[i] = text;
+    } else {
+        beginChange();
+        dbf::writeField(f, v, raw);
+    }
+    dirty_ = true;
+    modified_ = true;
+}
+
+void Table::put(std::string_view name, const Value& v) {
+    int pos = fieldPos(name);
+    if (pos < 0) throw Error("Nincs ilyen mező", "REPLACE", std::string(name));
+    put(pos, v);
+}
+
+void Table::deleteRecord() {
+    checkWritable("DELETE");
+    beginChange();
+    buf_[0] = '*';
+    dirty_ = modified_ = true;
+}
+
+void Table::recall() {
+    checkWritable("RECALL");
+    beginChange();
+    buf_[0] = ' ';
+    dirty_ = modified_ = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing back and index maintenance
+
+void Table::keyOf(Order& o, std::string& out) {
+    if (o.directField >= 0) {
+        const FieldDef& f = header_.fields[static_cast<size_t>(o.directField)];
+        const char* raw = buf_.data() + header_.offsets[static_cast<size_t>(o.directField)];
+        out.assign(raw, static_cast<size_t>(f.width));
+        out.resize(static_cast<size_t>(o.spec.size), ' ');
+        return;
+    }
+    dbf::encodeKey(o.spec, o.key(), out);
+}
+
+bool Table::includedIn(Order& o) { return !o.forCond || o.forCond(); }
+
+void Table::lockIndex(NtxIndex& ntx, bool exclusive) {
+    if (exclusive_) return;
+    bool ok = retryLock([&] { return exclusive ? ntx.lockExclusive() : ntx.lockShared(); }, 10000);
+    if (!ok) throw Error("Az index foglalt", "INDEX", ntx.path());
+}
+
+void Table::unlockIndex(NtxIndex& ntx) {
+    if (exclusive_) return;
+    ntx.unlock();
+    cursorSynced_ = false;
+}
+
+void Table::updateIndexes() {
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        Order& o = orders_[i];
+        bool inc = includedIn(o);
+        std::string nk;
+        if (inc) keyOf(o, nk);
+        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
+        if (wasInc && inc && oldKeys_[i] == nk) continue;
+        lockIndex(*o.ntx, true);
+        try {
+            if (wasInc) o.ntx->remove(oldKeys_[i], recno_);
+            // In shared use a rebuild may already hold this record's entry.
+            if (inc && (exclusive_ || !o.ntx->seekEntry(nk, recno_))) o.ntx->insert(nk, recno_);
+            if (!exclusive_) o.ntx->flush();
+        } catch (...) {
+            unlockIndex(*o.ntx);
+            throw;
+        }
+        unlockIndex(*o.ntx);
+        if (static_cast<int>(i) + 1 == order_) cursorSynced_ = false;
+    }
+}
+
+void Table::flush() {
+    if (!dirty_) return;
+    try {
+        writeRecordBytes(recno_, buf_.data(), appendPending_);
+    } catch (...) {
+        // The write did not happen: the table stays as the file has it.
+        dirty_ = false;
+        oldKeysValid_ = false;
+        if (appendPending_) {
+            appendPending_ = false;
+            recordIndexed_ = true;
+            --count_;
+            setPhantom();
+        } else {
+            recordIndexed_ = true;
+            loadRecord(recno_);
+        }
+        throw;
+    }
+    if (appendPending_) headerDirty_ = true;
+    appendPending_ = false;
+    dirty_ = false;
+    struct Done {
+        Table& t;
+        ~Done() {
+            t.recordIndexed_ = true;
+            t.oldKeysValid_ = false;
+        }
+    } done{*this};
+    updateIndexes();
+}
+
+void Table::commit() {
+    flush();
+    if (readOnly_) return;
+    if (exclusive_ && headerDirty_) writeHeaderCount();
+    for (auto& o : orders_) o.ntx->flush();
+    file_->sync();
+    if (memo_) memo_->sync();
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation
+
+void Table::afterMove() {
+    if (!relations_.empty()) syncRelations();
+}
+
+void Table::syncRelations() {
+    for (auto& rel : relations_) {
+        Value k = rel.key();
+        Table& c = *rel.child;
+        if (c.order_ > 0) {
+            c.seek(k, false);
+        } else if (k.isNum() && k.numUnchecked() >= 1) {
+            c.goTo(static_cast<uint32_t>(k.numUnchecked()));
+        } else {
+            c.goTo(0);
+        }
+    }
+}
+
+void Table::goTop() {
+    flush();
+    found_ = false;
+    if (order_ > 0) {
+        indexTop();
+    } else {
+        refreshCount();
+        bool ok = false;
+        for (uint32_t r = 1; r <= count_ && !ok; ++r) ok = loadRecord(r) && visible();
+        if (!ok) setPhantom();
+    }
+    bof_ = eof_;
+    afterMove();
+}
+
+void Table::goBottom() {
+    flush();
+    found_ = false;
+    if (order_ > 0) {
+        indexBottom();
+    } else {
+        refreshCount();
+        bool ok = false;
+        for (uint32_t r = count_; r >= 1 && !ok; --r) ok = loadRecord(r) && visible();
+        if (!ok) setPhantom();
+    }
+    bof_ = eof_;
+    afterMove();
+}
+
+void Table::goTo(uint32_t r) {
+    flush();
+    found_ = false;
+    bof_ = false;
+    if (r > count_) refreshCount();
+    loadRecord(r);
+    cursorSynced_ = false;
+    afterMove();
+}
+
+void Table::skip(long n) {
+    flush();
+    found_ = false;
+    if (order_ > 0) {
+        indexSkip(n);
+        afterMove();
+        return;
+    }
+    if (n == 0) {
+        if (!eof_) loadRecord(recno_);
+        afterMove();
+        return;
+    }
+    if (n > 0) {
+        bof_ = false;
+        if (eof_) {
+            afterMove();
+            return;
+        }
+        uint32_t r = recno_;
+        while (n-- > 0) {
+            bool ok = false;
+            for (;;) {
+                ++r;
+                if (r > count_) {
+                    refreshCount();
+                    if (r > count_) break;
+                }
+                if (loadRecord(r) && visible()) {
+                    ok = true;
+                    break;
+                }
+            }
+            if (!ok) {
+                setPhantom();
+                break;
+            }
+        }
+    } else {
+        if (eof_) refreshCount();
+        uint32_t r = eof_ ? count_ + 1 : recno_;
+        bof_ = false;
+        while (n++ < 0) {
+            bool ok = false;
+            while (r > 1 && !ok) {
+                --r;
+                ok = loadRecord(r) && visible();
+            }
+            if (!ok) {
+                // Before the first visible record: BOF, standing on that record.
+                bool top = false;
+                for (uint32_t t = 1; t <= count_ && !top; ++t) top = loadRecord(t) && visible();
+                if (!top) setPhantom();
+                bof_ = true;
+                break;
+            }
+        }
+    }
+    afterMove();
+}
+
+bool Table::seek(const Value& key) { return seek(key, tableSettings().softSeek); }
+
+bool Table::seek(const Value& key, bool soft) {
+    flush();
+    found_ = false;
+    bof_ = false;
+    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
+    found_ = indexSeek(key, soft);
+    afterMove();
+    return found_;
+}
+
+namespace {
+struct IndexReadLock {
+    IndexReadLock(bool active, NtxIndex& n) : active_(active), ntx(n) {}
+    ~IndexReadLock() {
+        if (active_) ntx.unlock();
+    }
+    bool active_;
+    NtxIndex& ntx;
+};
+}  // namespace
+
+bool Table::positionFromIndex(bool forward) {
+    NtxIndex& ntx = *controlling().ntx;
+    for (;;) {
+        if (forward ? ntx.atEnd() : ntx.atBegin()) return false;
+        uint32_t r = ntx.recno();
+        if (r > count_) refreshCount();
+        if (r <= count_ && loadRecord(r) && visible()) return true;
+        if (!(forward ? ntx.next() : ntx.prev())) return false;
+    }
+}
+
+bool Table::syncCursor() {
+    NtxIndex& ntx = *controlling().ntx;
+    if (cursorSynced_) return true;
+    keyOf(controlling(), keyScratch_);
+    if (ntx.seekEntry(keyScratch_, recno_)) return true;
+    // The entry is not where this record's key says (another station changed the record, or
+    // a FOR condition leaves it out): go on from the place it would have.
+    ntx.seek(keyScratch_);
+    while (!ntx.atEnd() && ntx.key() == keyScratch_ && ntx.recno() < recno_) ntx.next();
+    return false;
+}
+
+void Table::indexTop() {
+    Order& o = controlling();
+    lockIndex(*o.ntx, false);
+    IndexReadLock lk(!exclusive_, *o.ntx);
+    bool ok = o.ntx->first() && positionFromIndex(true);
+    if (!ok) setPhantom();
+    cursorSynced_ = ok && exclusive_;
+}
+
+void Table::indexBottom() {
+    Order& o = controlling();
+    lockIndex(*o.ntx, false);
+    IndexReadLock lk(!exclusive_, *o.ntx);
+    bool ok = o.ntx->last() && positionFromIndex(false);
+    if (!ok) setPhantom();
+    cursorSynced_ = ok && exclusive_;
+}
+
+void Table::indexSkip(long n) {
+    Order& o = controlling();
+    NtxIndex& ntx = *o.ntx;
+    lockIndex(ntx, false);
+    IndexReadLock lk(!exclusive_, ntx);
+    if (n == 0) {
+        if (!eof_) loadRecord(recno_);
+        cursorSynced_ = false;
+        return;
+    }
+    if (n > 0) {
+        bof_ = false;
+        if (eof_) return;
+        bool exact = syncCursor();
+        while (n-- > 0) {
+            if (exact && !ntx.next()) {
+                setPhantom();
+                break;
+            }
+            exact = true;
+            if (!positionFromIndex(true)) {
+                setPhantom();
+                break;
+            }
+        }
+    } else {
+        bool fromEnd = eof_;
+        if (!fromEnd) syncCursor();
+        bof_ = false;
+        while (n++ < 0) {
+            bool moved = (fromEnd || ntx.atEnd()) ? ntx.last() : ntx.prev();
+            fromEnd = false;
+            if (!moved || !positionFromIndex(false)) {
+                bool top = ntx.first() && positionFromIndex(true);
+                if (!top) setPhantom();
+                bof_ = true;
+                break;
+            }
+        }
+    }
+    cursorSynced_ = !eof_ && exclusive_;
+}
+
+bool Table::indexSeek(const Value& key, bool soft) {
+    Order& o = controlling();
+    std::string k = dbf::seekKey(o.spec, key);
+    lockIndex(*o.ntx, false);
+    IndexReadLock lk(!exclusive_, *o.ntx);
+    o.ntx->seek(k);
+    if (!positionFromIndex(true)) {
+        setPhantom();
+        cursorSynced_ = false;
+        return false;
+    }
+    std::string_view got = o.ntx->key();
+    bool hit = got.size() >= k.size() && got.compare(0, k.size(), k) == 0;
+    if (!hit && !soft) setPhantom();
+    cursorSynced_ = !eof_ && exclusive_;
+    return hit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Appends and locks
+
+bool Table::lockHeader() {
+    return retryLock([&] { return file_->lock(dbf::kLockBase, 1, true); }, 2000);
+}
+
+void Table::releaseLocks() {
+    if (exclusive_ || !file_) return;
+    if (lockedRec_ != 0) file_->unlock(dbf::kLockBase + lockedRec_, 1);
+    if (fileLocked_) file_->unlock(dbf::kFileLockStart, dbf::kFileLockLength);
+    lockedRec_ = 0;
+    fileLocked_ = false;
+}
+
+bool Table::appendBlank() {
+    if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
+    flush();
+    found_ = false;
+    bof_ = false;
+    if (exclusive_) {
+        ++count_;
+        recno_ = count_;
+        eof_ = false;
+        std::fill(buf_.begin(), buf_.end(), ' ');
+        std::fill(memoCached_.begin(), memoCached_.end(), 0);
+        appendPending_ = true;
+    } else {
+        if (!lockHeader()) return false;
+        uint32_t n = 0;
+        try {
+            refreshCount();
+            n = count_ + 1;
+            if (!fileLocked_) {
+                releaseLocks();
+                if (!file_->lock(dbf::kLockBase + n, 1, true)) {
+                    file_->unlock(dbf::kLockBase, 1);
+                    return false;
+                }
+                lockedRec_ = n;
+            }
+            std::string blank(header_.recordLength, ' ');
+            writeRecordBytes(n, blank.data(), true);
+            count_ = n;
+            writeHeaderCount();
+        } catch (...) {
+            if (lockedRec_ == n && n != 0 && count_ < n) {
+                file_->unlock(dbf::kLockBase + n, 1);
+                lockedRec_ = 0;
+            }
+            file_->unlock(dbf::kLockBase, 1);
+            throw;
+        }
+        file_->unlock(dbf::kLockBase, 1);
+        recno_ = n;
+        eof_ = false;
+        std::fill(buf_.begin(), buf_.end(), ' ');
+        std::fill(memoCached_.begin(), memoCached_.end(), 0);
+    }
+    // Dirty, so that the next write-back puts the new record into every index.
+    dirty_ = true;
+    recordIndexed_ = false;
+    oldKeysValid_ = false;
+    modified_ = true;
+    cursorSynced_ = false;
+    afterMove();
+    return true;
+}
+
+bool Table::rlock() {
+    if (eof_ || !file_) return false;
+    if (exclusive_) return true;
+    flush();
+    if (fileLocked_ || lockedRec_ == recno_) {
+        loadRecord(recno_);
+        cursorSynced_ = false;
+        return true;
+    }
+    releaseLocks();
+    if (!file_->lock(dbf::kLockBase + recno_, 1, true)) return false;
+    lockedRec_ = recno_;
+    // Another station's change shows once the record is ours.
+    loadRecord(recno_);
+    cursorSynced_ = false;
+    return true;
+}
+
+bool Table::flock() {
+    if (!file_) return false;
+    if (exclusive_) return true;
+    flush();
+    if (fileLocked_) return true;
+    releaseLocks();
+    if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
+    fileLocked_ = true;
+    if (!eof_) loadRecord(recno_);
+    cursorSynced_ = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Filter, passes
+
+void Table::setFilter(Condition cond, std::string text) {
+    filter_ = std::move(cond);
+    filterText_ = std::move(text);
+}
+
+void Table::clearFilter() {
+    filter_ = nullptr;
+    filterText_.clear();
+}
+
+template <class F>
+void Table::scan(Condition forCond, Condition whileCond, F&& onRecord) {
+    if (whileCond) {
+        flush();
+        bof_ = false;
+    } else {
+        goTop();
+    }
+    while (!eof_) {
+        if (whileCond && !whileCond()) break;
+        if (!forCond || forCond()) onRecord();
+        skip(1);
+    }
+}
+
+bool Table::locate(Condition forCond, Condition whileCond) {
+    locateFor_ = std::move(forCond);
+    locateWhile_ = std::move(whileCond);
+    if (locateWhile_)
+        flush();
+    else
+        goTop();
+    while (!eof_) {
+        if (locateWhile_ && !locateWhile_()) break;
+        if (!locateFor_ || locateFor_()) {
+            found_ = true;
+            return true;
+        }
+        skip(1);
+    }
+    found_ = false;
+    return false;
+}
+
+bool Table::continueLocate() {
+    if (!locateFor_) return false;
+    skip(1);
+    while (!eof_) {
+        if (locateWhile_ && !locateWhile_()) break;
+        if (locateFor_()) {
+            found_ = true;
+            return true;
+        }
+        skip(1);
+    }
+    found_ = false;
+    return false;
+}
+
+long Table::count(Condition forCond, Condition whileCond) {
+    long n = 0;
+    scan(std::move(forCond), std::move(whileCond), [&] { ++n; });
+    return n;
+}
+
+std::vector<double> Table::sum(const std::vector<ValueFn>& values, Condition forCond, Condition whileCond) {
+    std::vector<double> totals(values.size(), 0.0);
+    scan(std::move(forCond), std::move(whileCond), [&] {
+        for (size_t i = 0; i < values.size(); ++i) totals[i] += values[i]().num("SUM");
+    });
+    return totals;
+}
+
+void Table::eval(const std::function<void()>& action, Condition forCond, Condition whileCond) {
+    scan(std::move(forCond), std::move(whileCond), action);
+}
+
+// ---------------------------------------------------------------------------------------
+// Relations
+
+void Table::addRelation(Table& child, ValueFn key, std::string text) {
+    relations_.push_back(Relation{&child, std::move(key), std::move(text)});
+    afterMove();
+}
+
+void Table::clearRelations() { relations_.clear(); }
+
+void Table::dropRelationsTo(const Table& child) {
+    relations_.erase(std::remove_if(relations_.begin(), relations_.end(),
+                                    [&](const Relation& r) { return r.child == &child; }),
+                     relations_.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk operations
+
+void Table::pack() {
+    if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
+    flush();
+    os::FileSystem& fs = os::fileSystem();
+    const std::string writing = path_ + ".$pw", ready = path_ + ".$pk";
+    const std::string dbtPath = memo_ ? memo_->path() : std::string();
+    const std::string dbtWriting = dbtPath + ".$pw";
+    std::unique_ptr<os::File> nf;
+    uint32_t kept = 0;
+    try {
+        nf = fs.open(writing, os::OpenMode::Create);
+        nf->lock(dbf::kOpenModeByte, 1, true);
+        std::unique_ptr<MemoFile> nm;
+        if (memo_) nm = MemoFile::create(dbtWriting);
+        dbf::Header h = header_;
+        std::string out = dbf::serializeHeader(h);
+        uint64_t off = 0;
+        std::string rec(header_.recordLength, ' ');
+        bulkScan_ = true;
+        dropWindow();
+        for (uint32_t r = 1; r <= count_; ++r) {
+            readRecord(r, rec.data());
+            lastRead_ = r;
+            if (rec[0] == '*') continue;
+            if (nm) {
+                for (size_t i = 0; i < header_.fields.size(); ++i) {
+                    if (header_.fields[i].type != 'M') continue;
+                    char* raw = rec.data() + header_.offsets[i];
+                    uint32_t b = memoBlockOf(raw);
+                    std::string text = b ? memo_->read(b) : std::string();
+                    memoFieldOf(nm->write(text, 0, 0, false, false), raw);
+                }
+            }
+            out += rec;
+            ++kept;
+            if (out.size() >= kWindow) {
+                nf->write(out.data(), out.size(), off);
+                off += out.size();
+                out.clear();
+            }
+        }
+        bulkScan_ = false;
+        out.push_back(dbf::kEndOfFile);
+        nf->write(out.data(), out.size(), off);
+        h.count = kept;
+        uint8_t b[7];
+        dbf::serializeDateAndCount(h, b);
+        nf->write(b, 7, 1);
+        nf->sync();
+        if (nm) nm->sync();
+        // Complete and on disk: from here an interruption is finished by the next open.
+        fs.rename(writing, ready);
+    } catch (...) {
+        bulkScan_ = false;
+        nf.reset();
+        removeQuietly(writing);
+        if (!dbtPath.empty()) removeQuietly(dbtWriting);
+        dropWindow();
+        throw;
+    }
+    if (memo_) fs.rename(dbtWriting, dbtPath);
+    fs.rename(ready, path_);
+    // The new files are the table now; the old descriptions (and their locks) go.
+    file_ = std::move(nf);
+    if (memo_) memo_ = MemoFile::open(dbtPath, false);
+    count_ = kept;
+    header_.count = kept;
+    headerDirty_ = false;
+    modified_ = true;
+    dropWindow();
+    rebuildOrders();
+    goTop();
+}
+
+void Table::zap() {
+    if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
+    flush();
+    file_->truncate(header_.headerLength);
+    char eofByte = dbf::kEndOfFile;
+    file_->write(&eofByte, 1, header_.headerLength);
+    count_ = 0;
+    writeHeaderCount();
+    if (memo_) memo_->zap();
+    modified_ = true;
+    dropWindow();
+    rebuildOrders();
+    goTop();
+}
+
+void Table::copyStructure(const std::string& target) { create(target, header_.fields, memo_ != nullptr); }
+
+void Table::appendCopyOf(Table& src) {
+    appendBlank();
+    std::memcpy(buf_.data(), src.buf_.data(), buf_.size());
+    buf_[0] = ' ';
+    for (size_t i = 0; i < header_.fields.size(); ++i) {
+        if (header_.fields[i].type != 'M') continue;
+        char* raw = buf_.data() + header_.offsets[i];
+        memoFieldOf(0, raw);
+        Value text;
+        src.get(static_cast<int>(i), text);
+        if (!text.strUnchecked().empty() && memo_)
+            memoFieldOf(memo_->write(text.strUnchecked(), 0, 0, false, !exclusive_), raw);
+    }
+}
+
+uint32_t Table::copyTo(const std::string& target, Condition forCond) {
+    flush();
+    create(target, header_.fields, memo_ != nullptr);
+    auto t = open(target, OpenOptions{true, false});
+    uint32_t n = 0;
+    bool wasBulk = bulkScan_;
+    bulkScan_ = true;
+    try {
+        goTop();
+        while (!eof_) {
+            if (buf_[0] != '*' && (!forCond || forCond())) {
+                t->appendCopyOf(*this);
+                ++n;
+            }
+            skip(1);
+        }
+    } catch (...) {
+        bulkScan_ = wasBulk;
+        throw;
+    }
+    bulkScan_ = wasBulk;
+    t->close();
+    return n;
+}
+
+uint32_t Table::appendFrom(const std::string& sourcePath) {
+    if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND FROM", path_);
+    flush();
+    auto s = open(sourcePath, OpenOptions{false, true});
+    struct Map {
+        int to, from;
+        bool raw;
+    };
+    std::vector<Map> map;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const FieldDef& f = header_.fields[static_cast<size_t>(i)];
+        int j = s->fieldPos(f.name);
+        if (j < 0) continue;
+        const FieldDef& g = s->fields()[static_cast<size_t>(j)];
+        bool text = (f.type == 'C' || f.type == 'M') && (g.type == 'C' || g.type == 'M');
+        if (f.type != g.type && !text) continue;  // another kind of value: dropped
+        bool raw = f.type == g.type && f.type != 'M' && f.width == g.width && f.decimals == g.decimals;
+        map.push_back({i, j, raw});
+    }
+    s->bulkScan_ = true;
+    uint32_t n = 0;
+    Value v;
+    uint32_t total = s->count_;
+    for (uint32_t r = 1; r <= total; ++r) {
+        if (!s->loadRecord(r)) break;
+        if (s->buf_[0] == '*') continue;
+        if (!appendBlank()) throw TableBusy("A tábla foglalt, a rekord nem fűzhető hozzá", "APPEND FROM", path_);
+        for (const Map& m : map) {
+            if (m.raw) {
+                std::memcpy(buf_.data() + header_.offsets[static_cast<size_t>(m.to)],
+                            s->buf_.data() + s->header_.offsets[static_cast<size_t>(m.from)],
+                            static_cast<size_t>(header_.fields[static_cast<size_t>(m.to)].width));
+            } else {
+                s->get(m.from, v);
+                put(m.to, v);
+            }
+        }
+        ++n;
+    }
+    flush();
+    s->close();
+    return n;
+}
+
+template <class F>
+auto Table::withRecord(uint32_t r, F&& fn) {
+    std::string saveBuf = buf_;
+    uint32_t saveRec = recno_;
+    bool saveEof = eof_;
+    auto restore = [&] {
+        buf_ = saveBuf;
+        recno_ = saveRec;
+        eof_ = saveEof;
+        std::fill(memoCached_.begin(), memoCached_.end(), 0);
+    };
+    if (r == 0 || !loadRecord(r)) setPhantom();
+    try {
+        auto result = fn();
+        restore();
+        return result;
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Orders
+
+std::string Table::indexKey(int n) const {
+    int i = n == 0 ? order_ : n;
+    if (i < 1 || i > orderCount()) return {};
+    return orders_[static_cast<size_t>(i - 1)].keyText;
+}
+
+std::string Table::indexFile(int n) const {
+    int i = n == 0 ? order_ : n;
+    if (i < 1 || i > orderCount()) return {};
+    return orders_[static_cast<size_t>(i - 1)].ntx->path();
+}
+
+void Table::setOrder(int n) {
+    if (n < 0 || n > orderCount()) throw Error("Nincs ilyen sorrend", "SET ORDER", std::to_string(n));
+    flush();
+    order_ = n;
+    cursorSynced_ = false;
+}
+
+void Table::closeOrders() {
+    std::exception_ptr err;
+    for (auto& o : orders_) {
+        try {
+            if (!readOnly_) o.ntx->flush();
+        } catch (...) {
+            if (!err) err = std::current_exception();
+        }
+    }
+    orders_.clear();
+    order_ = 0;
+    cursorSynced_ = false;
+    if (err) std::rethrow_exception(err);
+}
+
+Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
+    Order o;
+    o.keyText = ntx->keyText();
+    o.forText = ntx->forText();
+    o.key = compileValue(o.keyText);
+    if (!o.forText.empty()) o.forCond = compileCondition(o.forText);
+    Value sample = withRecord(0, [&] { return o.key(); });
+    o.spec = dbf::keySpecOf(sample, o.keyText);
+    o.spec.size = ntx->keySize();
+    o.spec.decimals = ntx->decimals();
+    // A key that is one character or date field: its bytes are the key, no evaluation.
+    std::string k = o.keyText;
+    while (!k.empty() && k.back() == ' ') k.pop_back();
+    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
+    int pos = fieldPos(k);
+    if (pos >= 0 && !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        })) {
+        const FieldDef& f = header_.fields[static_cast<size_t>(pos)];
+        if ((f.type == 'C' && o.spec.type == 'C') || (f.type == 'D' && o.spec.type == 'D' && o.spec.size == 8))
+            o.directField = pos;
+    }
+    o.ntx = std::move(ntx);
+    return o;
+}
+
+void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                       bool unique, ValueFn key, Condition forCond) {
+    refreshCount();
+    const uint32_t n = count_;
+    Value sample = withRecord(n > 0 ? 1 : 0, [&] { return key(); });
+    Order probe;
+    probe.spec = dbf::keySpecOf(sample, keyText);
+    probe.key = key;
+    std::string k = keyText;
+    while (!k.empty() && k.back() == ' ') k.pop_back();
+    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
+    if (int pos = fieldPos(k); pos >= 0 && header_.fields[static_cast<size_t>(pos)].type == 'C' &&
+                               probe.spec.type == 'C' && k.find_first_of("+-*/()$<>=.,'\" ") == std::string::npos)
+        probe.directField = pos;
+
+    std::vector<NtxIndex::Entry> entries;
+    entries.reserve(n);
+    std::string saveBuf = buf_;
+    uint32_t saveRec = recno_;
+    bool saveEof = eof_;
+    bool wasBulk = bulkScan_;
+    bulkScan_ = true;
+    try {
+        for (uint32_t r = 1; r <= n; ++r) {
+            if (!loadRecord(r)) break;
+            if (forCond && !forCond()) continue;
+            NtxIndex::Entry e;
+            keyOf(probe, e.key);
+            e.recno = r;
+            entries.push_back(std::move(e));
+        }
+    } catch (...) {
+        bulkScan_ = wasBulk;
+        buf_ = saveBuf;
+        recno_ = saveRec;
+        eof_ = saveEof;
+        throw;
+    }
+    bulkScan_ = wasBulk;
+    buf_ = saveBuf;
+    recno_ = saveRec;
+    eof_ = saveEof;
+    std::fill(memoCached_.begin(), memoCached_.end(), 0);
+    NtxIndex::build(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique, std::move(entries));
+}
+
+void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
+                    bool unique) {
+    if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "INDEX", path_);
+    flush();
+    ValueFn key = compileValue(keyText);
+    Condition fc = forText.empty() ? Condition() : compileCondition(forText);
+    closeOrders();
+    os::FileSystem& fs = os::fileSystem();
+    if (exclusive_ || !fs.exists(ntxPath)) {
+        buildIndex(ntxPath, keyText, forText, unique, key, fc);
+    } else {
+        // Others have the table open: the old file's write lock keeps their index changes
+        // out from the first record read until the new file has taken its place; they open
+        // the new file when they next take the lock.
+        std::unique_ptr<NtxIndex> old;
+        try {
+            old = NtxIndex::open(ntxPath, false);
+        } catch (Error&) {
+            old.reset();  // a broken old file is simply replaced
+        }
+        if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
+            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
+        const std::string fresh = ntxPath + ".$ix";
+        try {
+            buildIndex(fresh, keyText, forText, unique, key, fc);
+            fs.rename(fresh, ntxPath);
+        } catch (...) {
+            removeQuietly(fresh);
+            if (old) old->unlock();
+            throw;
+        }
+        if (old) old->unlock();
+    }
+    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
+    order_ = 1;
+    goTop();
+}
+
+void Table::setIndex(const std::vector<std::string>& ntxPaths) {
+    flush();
+    closeOrders();
+    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(NtxIndex::open(p, readOnly_)));
+    order_ = orders_.empty() ? 0 : 1;
+    if (order_ > 0) goTop();
+}
+
+void Table::addIndex(const std::string& ntxPath) {
+    flush();
+    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, readOnly_)));
+    if (order_ == 0) order_ = 1;
+    cursorSynced_ = false;
+}
+
+void Table::rebuildOrders() {
+    if (orders_.empty()) return;
+    struct Spec {
+        std::string path, keyText, forText;
+        bool unique;
+    };
+    std::vector<Spec> specs;
+    for (auto& o : orders_) specs.push_back({o.ntx->path(), o.keyText, o.forText, o.ntx->unique()});
+    int keep = order_;
+    closeOrders();
+    for (auto& s : specs) {
+        buildIndex(s.path, s.keyText, s.forText, s.unique, compileValue(s.keyText),
+                   s.forText.empty() ? Condition() : compileCondition(s.forText));
+        orders_.push_back(makeOrder(NtxIndex::open(s.path, false)));
+    }
+    order_ = keep;
+}
+
+}  // namespace xb

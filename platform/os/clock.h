@@ -1,0 +1,13 @@
+// Monotonic time and short pauses for the retry loops of locks (no <chrono>: its headers
+// do not compile under the code page 852 execution character set).
+#pragma once
+
+#include <cstdint>
+
+namespace xb::os {
+
+// Milliseconds of a monotonic clock.
+uint64_t monotonicMillis();
+void sleepMicros(uint32_t us);
+
+}  // namespace xb::os

@@ -1,0 +1,126 @@
+// The fault-injecting file system wrapper of the tests.
+#include "platform/os/fault_fs.h"
+
+#include "platform/value/error.h"
+
+namespace xb::os {
+namespace {
+
+[[noreturn]] void crashError(const char* what, const std::string& path) {
+    throw Error("Szimulált összeomlás", what, path);
+}
+
+class FaultFile final : public File {
+public:
+    FaultFile(std::unique_ptr<File> base, FaultFileSystem& fs) : base_(std::move(base)), fs_(fs) {}
+
+    size_t read(void* buf, size_t n, uint64_t off) override { return base_->read(buf, n, off); }
+    void write(const void* buf, size_t n, uint64_t off) override {
+        size_t allowed = fs_.beforeWrite(base_->path(), n);
+        if (allowed == n) {
+            base_->write(buf, n, off);
+            return;
+        }
+        if (allowed > 0) base_->write(buf, allowed, off);
+        fs_.throwWriteFault(base_->path());
+    }
+    uint64_t size() override { return base_->size(); }
+    void truncate(uint64_t size) override {
+        fs_.beforeChange("truncate", base_->path());
+        base_->truncate(size);
+    }
+    void sync() override {
+        if (fs_.crashed()) crashError("sync", base_->path());
+        base_->sync();
+    }
+    bool lock(uint64_t off, uint64_t len, bool exclusive) override {
+        return base_->lock(off, len, exclusive);
+    }
+    void unlock(uint64_t off, uint64_t len) override { base_->unlock(off, len); }
+    const std::string& path() const override { return base_->path(); }
+    FileId id() override { return base_->id(); }
+
+private:
+    std::unique_ptr<File> base_;
+    FaultFileSystem& fs_;
+};
+
+}  // namespace
+
+void FaultFileSystem::arm(uint64_t n, Fault fault) {
+    fault_ = fault;
+    armedWrites_ = writes_ + n;
+    armedChanges_ = changes_ + n;
+    faulted_ = false;
+    diskFull_ = false;
+}
+
+void FaultFileSystem::disarm() {
+    fault_ = Fault::None;
+    diskFull_ = false;
+}
+
+size_t FaultFileSystem::beforeWrite(const std::string& path, size_t n) {
+    ++writes_;
+    ++changes_;
+    if (crashed_) crashError("write", path);
+    switch (fault_) {
+        case Fault::None: return n;
+        case Fault::DiskFull:
+            if (diskFull_ || writes_ == armedWrites_) {
+                diskFull_ = faulted_ = true;
+                return 0;
+            }
+            return n;
+        case Fault::IoError:
+            if (writes_ == armedWrites_) {
+                faulted_ = true;
+                return 0;
+            }
+            return n;
+        case Fault::Crash:
+            if (changes_ == armedChanges_) {
+                crashed_ = faulted_ = true;
+                return n / 2;
+            }
+            return n;
+    }
+    return n;
+}
+
+void FaultFileSystem::throwWriteFault(const std::string& path) {
+    if (crashed_) crashError("write", path);
+    throw Error(diskFull_ ? "Betelt a lemez" : "Fájlhiba: I/O hiba", "write", path);
+}
+
+void FaultFileSystem::beforeChange(const char* what, const std::string& path) {
+    ++changes_;
+    if (crashed_) crashError(what, path);
+    if (fault_ == Fault::Crash && changes_ == armedChanges_) {
+        crashed_ = faulted_ = true;
+        crashError(what, path);
+    }
+}
+
+std::unique_ptr<File> FaultFileSystem::open(const std::string& hostPath, OpenMode mode) {
+    if (mode == OpenMode::Create || (mode == OpenMode::OpenOrCreate && !base_.exists(hostPath)))
+        beforeChange("open", hostPath);
+    return std::make_unique<FaultFile>(base_.open(hostPath, mode), *this);
+}
+
+void FaultFileSystem::remove(const std::string& hostPath) {
+    beforeChange("remove", hostPath);
+    base_.remove(hostPath);
+}
+
+void FaultFileSystem::rename(const std::string& from, const std::string& to) {
+    beforeChange("rename", from);
+    base_.rename(from, to);
+}
+
+void FaultFileSystem::makeDirectory(const std::string& p) {
+    beforeChange("mkdir", p);
+    base_.makeDirectory(p);
+}
+
+}  // namespace xb::os

@@ -1,0 +1,85 @@
+// Helpers of the table engine tests: a temporary directory, whole-file reads and writes,
+// and running Debian's Python DBF libraries (the format peers) with an argument vector.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace dbftest {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/xbdbf.XXXXXX";
+        const char* p = ::mkdtemp(tmpl);
+        path_ = p ? p : "/tmp";
+    }
+    ~TempDir() {
+        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); },
+               16, FTW_DEPTH | FTW_PHYS);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// Runs `script` with Debian's Python 3 (not whatever python3 comes first on the PATH) and
+// returns its standard output; the exit status goes to *status.
+inline std::string runPython(const std::string& dir, const std::string& script, int* status) {
+    std::string file = dir + "/peer.py";
+    writeFile(file, script);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<char*> argv = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(file.c_str()),
+                               const_cast<char*>(dir.c_str()), nullptr};
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    std::string result;
+    if (rc == 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    } else {
+        *status = 127;
+    }
+    ::close(out[0]);
+    return result;
+}
+
+}  // namespace dbftest

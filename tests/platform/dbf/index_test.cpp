@@ -1,0 +1,341 @@
+// Orders of a table: seeks, navigation in index order, every attached index kept current by
+// appends, field writes and deletion marks, rebuilds, relations, keys of every type.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+#include "dbf_test_util.h"
+#include "platform/dbf/key.h"
+#include "platform/dbf/ntx.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
+
+using dbftest::TempDir;
+using xb::Date;
+using xb::FieldDef;
+using xb::Table;
+using xb::Value;
+
+namespace {
+
+struct Index : ::testing::Test {
+    void SetUp() override {
+        xb::tableSettings() = {};
+        xb::os::setWorkingDirectory(dir.path());
+        xb::os::setInstallationRoot(dir.path());
+        wa.install();
+    }
+    void TearDown() override {
+        xb::tableSettings() = {};
+        xb::os::setWorkingDirectory("");
+        xb::os::setInstallationRoot("");
+    }
+
+    // Opens `file` in a new work area (tables must be in work areas for their keys).
+    Table& use(const std::string& file, bool exclusive = true) {
+        wa.select(0);
+        std::string name = file.substr(file.rfind('/') + 1);
+        EXPECT_TRUE(wa.use(name, {.exclusive = exclusive ? 1 : 0, .alias = "A" + std::to_string(wa.selected())}));
+        return wa.current();
+    }
+    std::string fruitTable() {
+        std::string p = dir / "fruit.dbf";
+        Table::create(p, {{"NAME", 'C', 10, 0}, {"BORN", 'D', 8, 0}, {"QTY", 'N', 6, 1}});
+        auto t = Table::open(p, {true, false});
+        struct R {
+            const char* name;
+            int y;
+            double qty;
+        } rows[] = {{"ALMA", 2001, 5},     {"BARACK", 1999, -2.5}, {"korte", 0, 0},   {"", 2022, 12.5},
+                    {"CSERESZNYE", 1980, 1}, {"ALMAFA", 2001, -10}, {"ALMA", 1970, 100}};
+        for (auto& r : rows) {
+            t->appendBlank();
+            t->put("name", Value(r.name));
+            t->put("born", Value(r.y ? Date::fromYmd(r.y, 6, 1) : Date()));
+            t->put("qty", Value(r.qty));
+        }
+        t->goTo(5);
+        t->deleteRecord();
+        return p;
+    }
+    // The entries an order holds, read through the table in index order.
+    static std::vector<std::pair<std::string, uint32_t>> entries(Table& t, const std::string& field) {
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (t.goTop(); !t.eof(); t.skip()) out.emplace_back(t.get(field).str(), t.recno());
+        return out;
+    }
+    TempDir dir;
+    xb::WorkAreas wa;
+};
+
+}  // namespace
+
+TEST_F(Index, SeekCases) {
+    Table& t = use(fruitTable());
+    t.indexOn("NAME", dir / "fruit.ntx");
+    struct Case {
+        const char* key;
+        bool deletedHidden, soft;
+        bool found;
+        int recno;  // 0: at the end
+    } cases[] = {
+        {"ALMA", false, false, true, 1},          // the first of equal keys
+        {"ALM", false, false, true, 1},           // a shorter key is a prefix
+        {"ALMAF", false, false, true, 6},
+        {"ALMA      ", false, false, true, 1},    // padded: the whole key
+        {"ALMAFA    XYZ", false, false, true, 6}, // longer than the key: compared on its length
+        {"AZ", false, false, false, 0},
+        {"AZ", false, true, false, 2},            // soft seek: the next greater key
+        {"zz", false, true, false, 0},
+        {"korte", false, false, true, 3},         // case counts
+        {"KORTE", false, false, false, 0},
+        {"CSER", false, false, true, 5},
+        {"CSER", true, false, false, 0},          // a hidden record is not found
+        {"CSER", true, true, false, 3},
+        {"", false, false, true, 4},              // blank key sorts first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        xb::tableSettings().deletedHidden = c.deletedHidden;
+        EXPECT_EQ(t.seek(Value(c.key), c.soft), c.found);
+        EXPECT_EQ(t.found(), c.found);
+        if (c.recno == 0) {
+            EXPECT_TRUE(t.eof());
+        } else {
+            EXPECT_FALSE(t.eof());
+            EXPECT_EQ(t.recno(), static_cast<uint32_t>(c.recno));
+        }
+    }
+    xb::tableSettings().softSeek = true;
+    EXPECT_FALSE(t.seek(Value("B0")));
+    EXPECT_EQ(t.recno(), 2u);
+    EXPECT_THROW(t.seek(Value(5)), xb::Error);  // a number against a text key
+}
+
+TEST_F(Index, DateAndNumberKeys) {
+    Table& t = use(fruitTable());
+    t.indexOn("BORN", dir / "born.ntx");
+    EXPECT_TRUE(t.seek(Value(Date::fromYmd(2001, 6, 1))));
+    EXPECT_EQ(t.recno(), 1u);
+    t.skip();
+    EXPECT_EQ(t.recno(), 6u);
+    EXPECT_TRUE(t.seek(Value(Date())));  // the empty date sorts first
+    EXPECT_EQ(t.recno(), 3u);
+    EXPECT_FALSE(t.seek(Value(Date::fromYmd(2001, 6, 2)), true));
+    EXPECT_EQ(t.recno(), 4u);
+    std::vector<uint32_t> byDate;
+    for (t.goTop(); !t.eof(); t.skip()) byDate.push_back(t.recno());
+    EXPECT_EQ(byDate, (std::vector<uint32_t>{3, 7, 5, 2, 1, 6, 4}));
+
+    t.indexOn("QTY", dir / "qty.ntx");
+    std::vector<double> qty;
+    for (t.goTop(); !t.eof(); t.skip()) qty.push_back(t.get("QTY").num());
+    EXPECT_EQ(qty, (std::vector<double>{-10, -2.5, 0, 1, 5, 12.5, 100}));
+    EXPECT_TRUE(t.seek(Value(-2.5)));
+    EXPECT_EQ(t.recno(), 2u);
+    EXPECT_FALSE(t.seek(Value(2.0), true));
+    EXPECT_EQ(t.get("QTY").num(), 5);
+}
+
+TEST_F(Index, NumericKeyTextOrdersLikeNumbers) {
+    xb::dbf::KeySpec spec{'N', 8, 2};
+    std::vector<double> values = {-99999.99, -1000, -10.5, -10, -9.99, -0.01, 0, 0.01, 9.99, 10, 1000, 99999.99};
+    std::vector<std::string> keys;
+    for (double v : values) {
+        std::string k;
+        xb::dbf::encodeKey(spec, Value(v), k);
+        keys.push_back(k);
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    EXPECT_EQ(keys[9], "00010.00");
+    std::string wide;
+    xb::dbf::encodeKey(spec, Value(1e9), wide);  // too wide: the largest that fits
+    EXPECT_EQ(wide, "99999.99");
+}
+
+TEST_F(Index, NavigationInIndexOrder) {
+    Table& t = use(fruitTable());
+    t.indexOn("NAME", dir / "fruit.ntx");
+    auto names = [&] {
+        std::vector<uint32_t> r;
+        for (t.goTop(); !t.eof(); t.skip()) r.push_back(t.recno());
+        return r;
+    };
+    EXPECT_EQ(names(), (std::vector<uint32_t>{4, 1, 7, 6, 2, 5, 3}));
+    xb::tableSettings().deletedHidden = true;
+    t.setFilter([&] { return t.get("QTY").num() >= 0; }, "qty >= 0");
+    EXPECT_EQ(names(), (std::vector<uint32_t>{4, 1, 7, 3}));
+    t.goBottom();
+    EXPECT_EQ(t.recno(), 3u);
+    t.skip(-2);
+    EXPECT_EQ(t.recno(), 1u);
+    t.skip(-5);
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recno(), 4u);
+    t.goBottom();
+    t.skip(1);
+    EXPECT_TRUE(t.eof());
+    t.skip(-1);
+    EXPECT_EQ(t.recno(), 3u);
+    t.clearFilter();
+    // SET ORDER keeps the record; order 0 is record order.
+    t.goTo(6);
+    t.setOrder(0);
+    t.skip();
+    EXPECT_EQ(t.recno(), 7u);
+    t.setOrder(1);
+    t.skip();
+    EXPECT_EQ(t.recno(), 6u);  // ALMA(7) -> ALMAFA(6)
+    EXPECT_EQ(t.indexKey(), "NAME");
+    EXPECT_THROW(t.setOrder(2), xb::Error);
+}
+
+TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
+    std::string p = dir / "m.dbf";
+    Table::create(p, {{"CODE", 'C', 6, 0}, {"DAY", 'D', 8, 0}, {"N", 'N', 7, 2}});
+    Table& t = use(p);
+    t.indexOn("CODE", dir / "code.ntx");
+    t.indexOn("DAY", dir / "day.ntx");
+    t.indexOn("N", dir / "n.ntx");
+    wa.setIndex({"code", "DAY.NTX", "n"});
+    ASSERT_EQ(t.orderCount(), 3);
+    std::mt19937 rng(7);
+    auto code = [&] { return std::string(1, static_cast<char>('A' + rng() % 5)) + std::to_string(rng() % 40); };
+    auto day = [&] { return rng() % 6 == 0 ? Date() : Date::fromYmd(2020, 1, 1) + static_cast<int>(rng() % 60); };
+    for (int op = 0; op < 1500; ++op) {
+        uint32_t n = t.recCount();
+        int what = static_cast<int>(rng() % 10);
+        if (what < 4 || n == 0) {
+            ASSERT_TRUE(t.appendBlank());
+            if (rng() % 4) t.put("code", Value(code()));
+            if (rng() % 4) t.put("day", Value(day()));
+            t.put("n", Value(static_cast<double>(static_cast<int>(rng() % 20001) - 10000) / 100));
+        } else {
+            t.goTo(1 + rng() % n);
+            if (what < 8) {
+                t.put(what < 6 ? "code" : "day", what < 6 ? Value(code()) : Value(day()));
+                if (rng() % 2) t.put("n", Value(static_cast<double>(rng() % 1000)));
+            } else if (what == 8) {
+                t.deleteRecord();
+            } else {
+                t.recall();
+            }
+        }
+        if (op % 5 == 0) t.setOrder(static_cast<int>(rng() % 4));
+        if (op % 7 == 0) t.skip(static_cast<long>(rng() % 5) - 2);
+    }
+    t.flush();
+    // Each order, walked, holds every record once, in the order a fresh build gives.
+    for (int o = 1; o <= 3; ++o) {
+        t.setOrder(o);
+        std::vector<std::pair<std::string, uint32_t>> walked, expected;
+        const FieldDef& f = t.fields()[static_cast<size_t>(o - 1)];
+        for (t.goTop(); !t.eof(); t.skip()) {
+            std::string k;
+            xb::dbf::KeySpec spec = xb::dbf::keySpecOf(t.get(o - 1), f.name);
+            xb::dbf::encodeKey(spec, t.get(o - 1), k);
+            walked.emplace_back(k, t.recno());
+        }
+        for (uint32_t r = 1; r <= t.recCount(); ++r) {
+            t.goTo(r);
+            std::string k;
+            xb::dbf::encodeKey(xb::dbf::keySpecOf(t.get(o - 1), f.name), t.get(o - 1), k);
+            expected.emplace_back(k, r);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(walked, expected) << "order " << o;
+    }
+    // The files agree with the table after closing and reopening too.
+    wa.close();
+    Table& again = use(p);
+    wa.setIndex({"day"});
+    uint32_t seen = 0;
+    for (again.goTop(); !again.eof(); again.skip()) ++seen;
+    EXPECT_EQ(seen, again.recCount());
+}
+
+TEST_F(Index, PackAndZapRebuildTheAttachedIndexes) {
+    Table& t = use(fruitTable());
+    t.indexOn("NAME", dir / "fruit.ntx");
+    t.pack();
+    EXPECT_EQ(t.recCount(), 6u);
+    EXPECT_FALSE(t.seek(Value("CSER")));
+    EXPECT_TRUE(t.seek(Value("korte")));
+    EXPECT_EQ(t.recno(), 3u);
+    EXPECT_TRUE(t.seek(Value("ALMAFA")));
+    EXPECT_EQ(t.recno(), 5u);
+    t.zap();
+    EXPECT_FALSE(t.seek(Value("ALMA")));
+    t.appendBlank();
+    t.put("name", Value("UJ"));
+    EXPECT_TRUE(t.seek(Value("UJ")));
+    t.commit();
+    auto ntx = xb::NtxIndex::open(dir / "fruit.ntx");
+    EXPECT_TRUE(ntx->first());
+    EXPECT_EQ(ntx->recno(), 1u);
+    EXPECT_FALSE(ntx->next());
+}
+
+TEST_F(Index, SharedAreasSeeEachOthersAppendsAndRebuilds) {
+    std::string p = fruitTable();
+    Table& a = use(p, false);
+    a.indexOn("NAME", dir / "fruit.ntx");
+    Table& b = use(p, false);
+    wa.setIndex({"fruit"});
+    ASSERT_TRUE(a.appendBlank());
+    a.put("name", Value("DINNYE"));
+    a.flush();
+    EXPECT_TRUE(b.seek(Value("DINNYE")));
+    EXPECT_EQ(b.recno(), 8u);
+    // A write under the record's lock moves the entry for every reader.
+    EXPECT_FALSE(b.rlock());  // a's append holds it
+    a.goTo(1);
+    ASSERT_TRUE(a.rlock());   // ... until a locks another record
+    ASSERT_TRUE(b.rlock());
+    b.put("name", Value("EPER"));
+    b.flush();
+    EXPECT_FALSE(a.seek(Value("DINNYE")));
+    EXPECT_TRUE(a.seek(Value("EPER")));
+    // A re-index by one area: the other reads the new file, never a half-built one.
+    a.indexOn("NAME", dir / "fruit.ntx");
+    EXPECT_TRUE(b.seek(Value("EPER")));
+    EXPECT_EQ(b.recno(), 8u);
+    ASSERT_TRUE(b.appendBlank());
+    b.put("name", Value("FUGE"));
+    b.flush();
+    EXPECT_TRUE(a.seek(Value("FUGE")));
+    EXPECT_EQ(entries(a, "NAME").size(), 9u);
+}
+
+TEST_F(Index, RelationSeeksTheChildOnEveryMove) {
+    std::string kp = dir / "kid.dbf";
+    Table::create(kp, {{"OWNER", 'C', 10, 0}, {"TOY", 'C', 8, 0}});
+    {
+        auto k = Table::open(kp, {true, false});
+        for (auto [o, toy] : {std::pair{"ALMAFA", "labda"}, {"korte", "baba"}, {"ALMA", "kocka"}}) {
+            k->appendBlank();
+            k->put("owner", Value(o));
+            k->put("toy", Value(toy));
+        }
+    }
+    Table& parent = use(fruitTable());
+    Table& kid = use(kp);
+    kid.indexOn("OWNER", dir / "kid.ntx");
+    std::string kidAlias = wa.alias();
+    wa.select(wa.areaOf("A1"));
+    wa.setRelation("NAME", kidAlias);
+    std::vector<std::string> toys;
+    for (parent.goTop(); !parent.eof(); parent.skip())
+        toys.push_back(kid.eof() ? "-" : kid.get("TOY").str());
+    EXPECT_EQ(toys, (std::vector<std::string>{"kocka   ", "-", "baba    ", "-", "-", "labda   ", "kocka   "}));
+    parent.skip();  // at the end the child stands at its end too
+    EXPECT_TRUE(kid.eof());
+    wa.close(wa.areaOf(kidAlias));  // closing the child drops the relation
+    parent.goTop();
+    EXPECT_EQ(parent.recno(), 1u);
+}

@@ -1,0 +1,349 @@
+// Sharing between processes on the same files (fork): open modes, record and file locks,
+// concurrent appends to an indexed table, increments under a record lock, a worker killed
+// while appending, a re-index while another process reads through the index.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <functional>
+#include <set>
+
+#include "dbf_test_util.h"
+#include "platform/dbf/ntx.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/os/clock.h"
+#include "platform/os/path.h"
+
+using dbftest::TempDir;
+using xb::Table;
+using xb::Value;
+
+namespace {
+
+// A child process running `body(in, out)`: it reads its orders from `in` and reports on
+// `out`; its exit status is the body's result (90 for an exception).
+struct Child {
+    pid_t pid = -1;
+    int toChild = -1, fromChild = -1;
+};
+
+Child spawn(const std::function<int(int, int)>& body) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(down[1]);
+        ::close(up[0]);
+        int rc = 90;
+        try {
+            rc = body(down[0], up[1]);
+        } catch (...) {
+            rc = 90;
+        }
+        ::_exit(rc);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    return {pid, down[1], up[0]};
+}
+
+void send(int fd, char c = '.') { (void)!::write(fd, &c, 1); }
+
+// The next byte from fd, 0 after `ms` without one.
+char receive(int fd, int ms = 10000) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return 0;
+    char c = 0;
+    return ::read(fd, &c, 1) == 1 ? c : 0;
+}
+
+// The exit status, or -1 (and the child killed) after `ms`.
+int reap(const Child& c, int ms = 20000) {
+    uint64_t until = xb::os::monotonicMillis() + static_cast<uint64_t>(ms);
+    int st = 0;
+    for (;;) {
+        pid_t r = ::waitpid(c.pid, &st, WNOHANG);
+        if (r == c.pid) break;
+        if (xb::os::monotonicMillis() > until) {
+            ::kill(c.pid, SIGKILL);
+            ::waitpid(c.pid, &st, 0);
+            return -1;
+        }
+        xb::os::sleepMicros(2000);
+    }
+    if (c.toChild >= 0) ::close(c.toChild);
+    if (c.fromChild >= 0) ::close(c.fromChild);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+struct Sharing : ::testing::Test {
+    void SetUp() override {
+        xb::tableSettings() = {};
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+    std::string makeTable(int records) {
+        std::string p = dir / "t.dbf";
+        Table::create(p, {{"ID", 'N', 8, 0}, {"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}});
+        auto t = Table::open(p, {true, false});
+        for (int i = 1; i <= records; ++i) {
+            t->appendBlank();
+            t->put("id", Value(i));
+        }
+        return p;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(Sharing, OpenModesBetweenProcesses) {
+    std::string p = makeTable(3);
+    for (bool childExclusive : {false, true}) {
+        SCOPED_TRACE(childExclusive ? "held exclusively" : "held shared");
+        Child c = spawn([&](int in, int out) {
+            auto t = Table::open(p, {childExclusive, false});
+            send(out);
+            receive(in);
+            return 0;
+        });
+        ASSERT_EQ(receive(c.fromChild), '.');
+        uint64_t t0 = xb::os::monotonicMillis();
+        EXPECT_THROW(Table::open(p, {true, false}), xb::TableBusy);
+        EXPECT_LT(xb::os::monotonicMillis() - t0, 500u);  // at once, nothing waits
+        if (childExclusive) {
+            EXPECT_THROW(Table::open(p, {false, false}), xb::TableBusy);
+            xb::os::setWorkingDirectory(dir.path());
+            xb::os::setInstallationRoot(dir.path());
+            xb::WorkAreas wa;
+            EXPECT_FALSE(wa.use("t", {.exclusive = 0, .alias = {}, .readOnly = false}));
+            EXPECT_TRUE(wa.netErr());
+            xb::os::setWorkingDirectory("");
+            xb::os::setInstallationRoot("");
+        } else {
+            EXPECT_NO_THROW(Table::open(p, {false, false}));
+        }
+        send(c.toChild);
+        EXPECT_EQ(reap(c), 0);
+    }
+    EXPECT_NO_THROW(Table::open(p, {true, false}));
+}
+
+TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
+    std::string p = makeTable(3);
+    Child c = spawn([&](int in, int out) {
+        auto t = Table::open(p, {false, false});
+        t->goTo(2);
+        if (!t->rlock()) return 1;
+        send(out);
+        receive(in);
+        t->goTo(1);
+        if (!t->rlock()) return 2;  // releases record 2
+        send(out);
+        receive(in);
+        if (!t->flock()) return 3;
+        send(out);
+        receive(in);
+        return 0;
+    });
+    auto t = Table::open(p, {false, false});
+    ASSERT_EQ(receive(c.fromChild), '.');
+    t->goTo(2);
+    EXPECT_FALSE(t->rlock());
+    EXPECT_THROW(t->put("id", Value(0)), xb::Error);
+    t->goTo(3);
+    EXPECT_TRUE(t->rlock());
+    EXPECT_FALSE(t->flock());
+    send(c.toChild);
+    ASSERT_EQ(receive(c.fromChild), '.');
+    t->goTo(2);
+    EXPECT_TRUE(t->rlock());
+    t->put("id", Value(22));
+    t->close();  // closing releases it
+    send(c.toChild);
+    ASSERT_EQ(receive(c.fromChild), '.');
+    t = Table::open(p, {false, false});
+    t->goTo(3);
+    EXPECT_FALSE(t->rlock());
+    EXPECT_FALSE(t->appendBlank());  // a new record falls inside the file lock
+    EXPECT_EQ(t->recCount(), 3u);
+    send(c.toChild);
+    EXPECT_EQ(reap(c), 0);
+    t->goTo(2);
+    EXPECT_EQ(t->get("ID").num(), 22);
+}
+
+TEST_F(Sharing, ConcurrentAppendersToAnIndexedTable) {
+    std::string p = makeTable(0);
+    {
+        auto t = Table::open(p, {true, false});
+        t->indexOn("NAME", dir / "t.ntx");
+    }
+    const int workers = 4, each = 120;
+    std::vector<Child> kids;
+    for (int w = 0; w < workers; ++w) {
+        kids.push_back(spawn([&, w](int in, int) {
+            receive(in);
+            auto t = Table::open(p, {false, false});
+            t->setIndex({dir / "t.ntx"});
+            for (int i = 0; i < each; ++i) {
+                int tries = 0;
+                while (!t->appendBlank())
+                    if (++tries > 200) return 4;
+                t->put("id", Value(w * 1000 + i));
+                t->put("name", Value("W" + std::to_string(w) + "-" + std::to_string(1000 + i)));
+                if (i % 10 == 0) t->put("note", Value("note " + std::to_string(w)));
+            }
+            t->close();
+            return 0;
+        }));
+    }
+    for (auto& k : kids) send(k.toChild);
+    for (auto& k : kids) EXPECT_EQ(reap(k), 0);
+
+    auto t = Table::open(p, {true, false});
+    ASSERT_EQ(t->recCount(), static_cast<uint32_t>(workers * each));
+    std::set<int> ids;
+    for (t->goTop(); !t->eof(); t->skip()) {
+        int id = static_cast<int>(t->get("ID").num());
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        EXPECT_EQ(t->get("NAME").str().substr(0, 7),
+                  "W" + std::to_string(id / 1000) + "-" + std::to_string(1000 + id % 1000));
+        if (id % 1000 % 10 == 0) {
+            EXPECT_EQ(t->get("NOTE").str(), "note " + std::to_string(id / 1000));
+        }
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(workers * each));
+    // The index holds every record once, in order.
+    t->setIndex({dir / "t.ntx"});
+    std::string last;
+    uint32_t n = 0;
+    for (t->goTop(); !t->eof(); t->skip(), ++n) {
+        std::string k = t->get("NAME").str();
+        EXPECT_LE(last, k);
+        last = k;
+    }
+    EXPECT_EQ(n, t->recCount());
+    for (int w = 0; w < workers; ++w)
+        for (int i = 0; i < each; i += 37) {
+            ASSERT_TRUE(t->seek(Value("W" + std::to_string(w) + "-" + std::to_string(1000 + i))));
+            EXPECT_EQ(t->get("ID").num(), w * 1000 + i);
+        }
+}
+
+TEST_F(Sharing, IncrementsUnderARecordLockLoseNothing) {
+    const int workers = 4, each = 150;
+    std::string p = makeTable(1 + workers);  // record 1 the counter; one spare record each
+    std::vector<Child> kids;
+    for (int w = 0; w < workers; ++w) {
+        kids.push_back(spawn([&, w](int in, int) {
+            receive(in);
+            auto t = Table::open(p, {false, false});
+            for (int i = 0; i < each; ++i) {
+                t->goTo(1);
+                int tries = 0;
+                while (!t->rlock()) {
+                    if (++tries > 100000) return 5;
+                    xb::os::sleepMicros(50);
+                }
+                t->put("name", Value("W" + std::to_string(w)));
+                t->put("note", Value(std::to_string(i)));
+                t->put("id", Value(t->get("ID").num() + 1));
+                // Locks end only by the next lock: take the own spare record.
+                t->goTo(static_cast<uint32_t>(2 + w));
+                if (!t->rlock()) return 6;
+            }
+            return 0;
+        }));
+    }
+    for (auto& k : kids) send(k.toChild);
+    for (auto& k : kids) EXPECT_EQ(reap(k), 0);
+    auto t = Table::open(p, {false, false});
+    t->goTo(1);
+    EXPECT_EQ(t->get("ID").num(), 1 + workers * each);
+}
+
+TEST_F(Sharing, AWorkerKilledWhileAppendingLeavesEveryWholeRecord) {
+    for (bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        std::string p = makeTable(0);
+        {
+            auto t = Table::open(p, {true, false});
+            t->indexOn("NAME", dir / "t.ntx");
+        }
+        Child c = spawn([&](int, int out) {
+            auto t = Table::open(p, {exclusive, false});
+            t->setIndex({dir / "t.ntx"});
+            for (uint32_t i = 1;; ++i) {
+                if (!t->appendBlank()) return 7;
+                uint32_t r = t->recno();
+                t->put("id", Value(static_cast<double>(r)));
+                t->put("name", Value("R" + std::to_string(r)));
+                t->put("note", Value(std::string(1 + r % 700, static_cast<char>('a' + r % 26))));
+                if (i == 300) send(out);
+            }
+        });
+        ASSERT_EQ(receive(c.fromChild), '.');
+        xb::os::sleepMicros(static_cast<uint32_t>(1000 + (::time(nullptr) % 7) * 1000));
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(reap(c), 128 + SIGKILL);
+
+        auto t = Table::open(p, {true, false});
+        uint32_t n = t->recCount();
+        EXPECT_GE(n, 299u);
+        for (uint32_t r = 1; r <= n; ++r) {
+            t->goTo(r);
+            double id = t->get("ID").num();
+            if (id == 0 && r == n) continue;  // appended, not yet written: a blank record
+            ASSERT_EQ(id, r);
+            ASSERT_EQ(t->get("NAME").str(), ("R" + std::to_string(r)).append(12 - 1 - std::to_string(r).size(), ' '));
+            ASSERT_EQ(t->get("NOTE").str(), std::string(1 + r % 700, static_cast<char>('a' + r % 26)));
+        }
+        // An index rebuilt afterwards agrees with the table.
+        t->indexOn("NAME", dir / "t.ntx");
+        uint32_t walked = 0;
+        for (t->goTop(); !t->eof(); t->skip()) ++walked;
+        EXPECT_EQ(walked, n);
+        EXPECT_TRUE(t->seek(Value("R299 ")));
+        EXPECT_EQ(t->recno(), 299u);
+    }
+}
+
+TEST_F(Sharing, ReindexWhileAnotherProcessReadsThroughTheIndex) {
+    std::string p = dir / "k.dbf";
+    Table::create(p, {{"KEY", 'C', 8, 0}});
+    {
+        auto t = Table::open(p, {true, false});
+        for (int i = 0; i < 3000; ++i) {
+            t->appendBlank();
+            t->put("key", Value("K" + std::to_string(100000 + i)));
+        }
+        t->indexOn("KEY", dir / "k.ntx");
+    }
+    Child reader = spawn([&](int in, int out) {
+        auto t = Table::open(p, {false, false});
+        t->setIndex({dir / "k.ntx"});
+        send(out);
+        unsigned s = 1;
+        int rounds = 0;
+        struct pollfd pf = {in, POLLIN, 0};
+        while (::poll(&pf, 1, 0) == 0 || rounds < 50) {
+            s = s * 1103515245u + 12345u;
+            int i = static_cast<int>((s >> 8) % 3000);
+            std::string k = "K" + std::to_string(100000 + i);
+            if (!t->seek(Value(k))) return 8;
+            if (t->get("KEY").str() != k + " " || t->recno() != static_cast<uint32_t>(i + 1)) return 9;
+            ++rounds;
+        }
+        return 0;
+    });
+    ASSERT_EQ(receive(reader.fromChild), '.');
+    auto t = Table::open(p, {false, false});
+    for (int i = 0; i < 8; ++i) t->indexOn("KEY", dir / "k.ntx");
+    send(reader.toChild);
+    EXPECT_EQ(reap(reader), 0);
+}

@@ -1,0 +1,328 @@
+// Tables in one process: navigation with hidden records and filters, the end-of-file
+// phantom, searching and summing passes, locks in shared use, pack and zap, copies.
+#include <gtest/gtest.h>
+
+#include "dbf_test_util.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
+
+using dbftest::TempDir;
+using xb::Date;
+using xb::FieldDef;
+using xb::Table;
+using xb::Value;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    void SetUp() override { xb::tableSettings() = {}; }
+    void TearDown() override { xb::tableSettings() = {}; }
+
+    // IDs 1..n; records listed in `deleted` are marked.
+    std::string makeTable(const std::string& name, int n, std::vector<int> deleted = {}) {
+        std::string p = dir / name;
+        Table::create(p, {{"ID", 'N', 4, 0}, {"NAME", 'C', 10, 0}, {"AMT", 'N', 8, 2}, {"NOTE", 'M', 10, 0}});
+        auto t = Table::open(p, {true, false});
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_TRUE(t->appendBlank());
+            t->put("id", Value(i));
+            t->put("name", Value("N" + std::to_string(i)));
+            t->put("amt", Value(i * 1.25));
+            if (i % 3 == 0) t->put("note", Value("memo " + std::to_string(i)));
+        }
+        for (int d : deleted) {
+            t->goTo(static_cast<uint32_t>(d));
+            t->deleteRecord();
+        }
+        t->close();
+        return p;
+    }
+    static int id(Table& t) { return static_cast<int>(t.get("ID").num()); }
+    static std::vector<int> walk(Table& t) {
+        std::vector<int> ids;
+        for (t.goTop(); !t.eof(); t.skip()) ids.push_back(id(t));
+        return ids;
+    }
+    static std::vector<int> walkBack(Table& t) {
+        std::vector<int> ids;
+        for (t.goBottom(); !t.bof(); t.skip(-1)) ids.push_back(id(t));
+        return ids;
+    }
+    TempDir dir;
+};
+
+using TableNav = Fixture;
+using TableChanges = Fixture;
+using TableCopies = Fixture;
+
+}  // namespace
+
+TEST_F(TableNav, RecordOrderWithHiddenRecordsAndFilter) {
+    auto t = Table::open(makeTable("n.dbf", 10, {3, 4, 10}), {true, false});
+    EXPECT_EQ(walk(*t), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    xb::tableSettings().deletedHidden = true;
+    EXPECT_EQ(walk(*t), (std::vector<int>{1, 2, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(walkBack(*t), (std::vector<int>{9, 8, 7, 6, 5, 2, 1}));
+    t->setFilter([&] { return id(*t) % 2 == 0; }, "id % 2 = 0");
+    EXPECT_EQ(walk(*t), (std::vector<int>{2, 6, 8}));
+    EXPECT_EQ(walkBack(*t), (std::vector<int>{8, 6, 2}));
+    // The filter follows what it reads at every move.
+    int limit = 5;
+    t->setFilter([&] { return id(*t) > limit; }, "id > limit");
+    EXPECT_EQ(walk(*t), (std::vector<int>{6, 7, 8, 9}));
+    limit = 7;
+    EXPECT_EQ(walk(*t), (std::vector<int>{8, 9}));
+    t->clearFilter();
+    EXPECT_EQ(t->recCount(), 10u);  // deleted records counted
+    // GO n ignores filter and marks.
+    t->goTo(3);
+    EXPECT_EQ(t->recno(), 3u);
+    EXPECT_TRUE(t->deleted());
+    EXPECT_FALSE(t->eof());
+}
+
+TEST_F(TableNav, EndAndBeginningOfFile) {
+    auto t = Table::open(makeTable("e.dbf", 3), {true, false});
+    t->goBottom();
+    t->skip();
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recno(), 4u);
+    // The phantom record: every field empty; no lock, no write.
+    EXPECT_EQ(t->get("NAME").str(), std::string(10, ' '));
+    EXPECT_EQ(t->get("ID").num(), 0);
+    EXPECT_EQ(t->get("NOTE").str(), "");
+    EXPECT_FALSE(t->rlock());
+    EXPECT_THROW(t->put("id", Value(5)), xb::Error);
+    EXPECT_THROW(t->deleteRecord(), xb::Error);
+    t->skip();  // stays at the end
+    EXPECT_TRUE(t->eof());
+    t->skip(-1);
+    EXPECT_EQ(id(*t), 3);
+    t->skip(-5);
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(id(*t), 1);
+    t->skip();
+    EXPECT_FALSE(t->bof());
+    t->goTo(0);
+    EXPECT_TRUE(t->eof());
+    t->goTo(99);
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recno(), 4u);
+    t->setFilter([] { return false; }, ".F.");
+    t->goTop();
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    t->clearFilter();
+    t->close();
+
+    std::string p = dir / "empty.dbf";
+    Table::create(p, {{"A", 'C', 2, 0}});
+    auto e = Table::open(p, {true, false});
+    EXPECT_TRUE(e->eof());
+    EXPECT_TRUE(e->bof());
+    EXPECT_EQ(e->recno(), 1u);
+    EXPECT_EQ(e->recCount(), 0u);
+}
+
+TEST_F(TableNav, LocateContinueCountAndSum) {
+    auto t = Table::open(makeTable("l.dbf", 12, {6}), {true, false});
+    xb::tableSettings().deletedHidden = true;
+    EXPECT_TRUE(t->locate([&] { return id(*t) % 5 == 0; }));
+    EXPECT_EQ(id(*t), 5);
+    EXPECT_TRUE(t->found());
+    EXPECT_TRUE(t->continueLocate());
+    EXPECT_EQ(id(*t), 10);
+    EXPECT_FALSE(t->continueLocate());
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->found());
+
+    EXPECT_EQ(t->count(), 11);
+    EXPECT_EQ(t->count([&] { return id(*t) > 8; }), 4);
+    EXPECT_TRUE(t->eof());
+    auto totals = t->sum({[&] { return t->get("AMT"); }, [&] { return Value(1); }});
+    EXPECT_DOUBLE_EQ(totals[0], (78 - 6) * 1.25);
+    EXPECT_DOUBLE_EQ(totals[1], 11);
+    // WHILE starts at the current record and stops at the first that fails it.
+    t->goTo(3);
+    EXPECT_EQ(t->count({}, [&] { return id(*t) < 9; }), 5);  // 3,4,5,7,8
+    EXPECT_EQ(id(*t), 9);
+    // A pass may write the records it visits.
+    t->eval([&] { t->put("amt", Value(0.0)); }, [&] { return id(*t) <= 2; });
+    EXPECT_DOUBLE_EQ(t->sum({[&] { return t->get("AMT"); }})[0], (78 - 6 - 1 - 2) * 1.25);
+}
+
+TEST_F(TableChanges, SharedWritesNeedTheRecordLock) {
+    std::string p = makeTable("s.dbf", 3);
+    auto a = Table::open(p, {false, false});
+    auto b = Table::open(p, {false, false});  // a second area of the same program
+    a->goTo(2);
+    EXPECT_THROW(a->put("id", Value(20)), xb::Error);
+    ASSERT_TRUE(a->rlock());
+    a->put("id", Value(20));
+    b->goTo(2);
+    EXPECT_FALSE(b->rlock());
+    // One record lock per area: locking record 3 releases record 2.
+    a->goTo(3);
+    ASSERT_TRUE(a->rlock());
+    EXPECT_TRUE(b->rlock());
+    EXPECT_EQ(id(*b), 20);  // the lock re-reads: a's write is there
+    b->goTo(3);
+    EXPECT_FALSE(b->rlock());
+    // An append releases the earlier lock and locks the new record.
+    ASSERT_TRUE(a->appendBlank());
+    EXPECT_TRUE(a->recordLocked());
+    a->put("id", Value(4));
+    EXPECT_TRUE(b->rlock());
+    EXPECT_EQ(b->recCount(), 4u);  // another area's append is seen
+    b->goTo(4);
+    EXPECT_FALSE(b->rlock());
+    EXPECT_FALSE(b->flock());
+    a->close();
+    ASSERT_TRUE(b->flock());
+    for (b->goTop(); !b->eof(); b->skip()) b->put("amt", Value(1.0));  // the file lock covers all
+    b->close();
+    auto c = Table::open(p, {true, false});
+    EXPECT_EQ(walk(*c), (std::vector<int>{1, 20, 3, 4}));
+    EXPECT_DOUBLE_EQ(c->sum({[&] { return c->get("AMT"); }})[0], 4.0);
+}
+
+TEST_F(TableChanges, OpenModesConflictBetweenAreasOfOneProgram) {
+    std::string p = makeTable("o.dbf", 1);
+    auto shared = Table::open(p, {false, false});
+    EXPECT_THROW(Table::open(p, {true, false}), xb::TableBusy);
+    auto shared2 = Table::open(p, {false, false});
+    shared.reset();
+    shared2.reset();
+    auto ex = Table::open(p, {true, false});
+    EXPECT_THROW(Table::open(p, {false, false}), xb::TableBusy);
+    EXPECT_THROW(Table::create(p, {{"X", 'C', 1, 0}}), xb::TableBusy);  // nobody empties it under us
+    EXPECT_TRUE(ex->rlock());  // exclusive: always
+    ex->close();
+    EXPECT_NO_THROW(Table::open(p, {true, false}));
+}
+
+TEST_F(TableChanges, PackAndZapNeedExclusiveUseAndKeepMemos) {
+    std::string p = makeTable("p.dbf", 9, {2, 3, 9});
+    {
+        auto s = Table::open(p, {false, false});
+        EXPECT_THROW(s->pack(), xb::Error);
+        EXPECT_THROW(s->zap(), xb::Error);
+    }
+    auto t = Table::open(p, {true, false});
+    t->pack();
+    EXPECT_EQ(t->recCount(), 6u);
+    EXPECT_EQ(walk(*t), (std::vector<int>{1, 4, 5, 6, 7, 8}));
+    t->goTo(4);
+    EXPECT_EQ(t->get("NOTE").str(), "memo 6");
+    t->goTo(1);
+    EXPECT_EQ(t->get("NOTE").str(), "");
+    ASSERT_TRUE(t->appendBlank());
+    t->put("id", Value(10));
+    t->put("note", Value("after pack"));
+    t->close();
+    EXPECT_FALSE(xb::os::fileSystem().exists(p + ".$pk"));
+    EXPECT_FALSE(xb::os::fileSystem().exists(p + ".$pw"));
+    t = Table::open(p, {true, false});
+    t->goBottom();
+    EXPECT_EQ(t->get("NOTE").str(), "after pack");
+    EXPECT_EQ(t->recCount(), 7u);
+    t->zap();
+    EXPECT_EQ(t->recCount(), 0u);
+    EXPECT_TRUE(t->eof());
+    ASSERT_TRUE(t->appendBlank());
+    t->put("note", Value("x"));
+    t->close();
+    EXPECT_EQ(dbftest::readFile(dir / "p.dbt").size(), 512u + 3u);
+}
+
+TEST_F(TableCopies, StructureRecordsAndAppendFromByName) {
+    std::string p = makeTable("src.dbf", 6, {2});
+    auto t = Table::open(p, {true, false});
+    t->copyStructure(dir / "struct.dbf");
+    EXPECT_EQ(t->copyTo(dir / "copy.dbf"), 5u);  // deleted records stay behind
+    EXPECT_EQ(t->copyTo(dir / "some.dbf", [&] { return id(*t) >= 4; }), 3u);
+    {
+        auto s = Table::open(dir / "struct.dbf", {true, false});
+        EXPECT_EQ(s->fields(), t->fields());
+        EXPECT_EQ(s->recCount(), 0u);
+        EXPECT_TRUE(s->hasMemoFile());
+        auto c = Table::open(dir / "copy.dbf", {true, false});
+        EXPECT_EQ(walk(*c), (std::vector<int>{1, 3, 4, 5, 6}));
+        c->goTo(2);
+        EXPECT_EQ(c->get("NOTE").str(), "memo 3");
+        EXPECT_FALSE(c->deleted());
+        auto some = Table::open(dir / "some.dbf", {true, false});
+        EXPECT_EQ(walk(*some), (std::vector<int>{4, 5, 6}));
+    }
+    t->close();  // a table held exclusively is no source for others
+    // A target of another layout: fields matched by name (any case), texts padded or cut,
+    // numbers re-formatted, the rest dropped.
+    std::string q = dir / "dst.dbf";
+    Table::create(q, {{"name", 'C', 3, 0}, {"Amt", 'N', 10, 3}, {"NOTE", 'C', 8, 0}, {"ID", 'C', 4, 0}, {"NEW", 'L', 1, 0}});
+    auto d = Table::open(q, {false, false});  // shared: every appended record is locked
+    EXPECT_EQ(d->appendFrom(p), 5u);
+    d->goTo(2);
+    EXPECT_EQ(d->get("NAME").str(), "N3 ");
+    EXPECT_DOUBLE_EQ(d->get("AMT").num(), 3.75);
+    EXPECT_EQ(d->get("AMT").decimals(), 3);
+    EXPECT_EQ(d->get("NOTE").str(), "memo 3  ");  // memo into text
+    EXPECT_EQ(d->get("ID").str(), "    ");       // a number does not go into text: dropped
+    EXPECT_FALSE(d->get("NEW").logic());
+}
+
+TEST_F(TableCopies, WorkAreasAliasesAndNames) {
+    xb::os::setWorkingDirectory(dir.path());
+    xb::os::setInstallationRoot(dir.path());
+    makeTable("DOLGOZO.DBF", 2);
+    makeTable("jar.dbf", 1);
+    {
+        xb::WorkAreas wa;
+        wa.install();
+        EXPECT_EQ(wa.selected(), 1);
+        ASSERT_TRUE(wa.use("dolgozo"));
+        EXPECT_EQ(wa.alias(), "DOLGOZO");
+        wa.select(250);
+        ASSERT_TRUE(wa.use("JAR.DBF", {.exclusive = 0, .alias = "j"}));
+        EXPECT_EQ(wa.areaOf("J"), 250);
+        EXPECT_THROW(wa.select(251), xb::Error);
+        wa.select("Dolgozo");
+        EXPECT_EQ(wa.selected(), 1);
+        EXPECT_EQ(wa.currentArea(), 1);
+        wa.select(0);
+        EXPECT_EQ(wa.selected(), 2);
+        EXPECT_EQ(wa.currentArea(), 0);  // an empty area
+        EXPECT_THROW(wa.current(), xb::Error);
+        EXPECT_THROW(wa.use("dolgozo"), xb::Error);  // alias in use (and exclusive)
+        ASSERT_FALSE(wa.use("dolgozo", {.exclusive = 0, .alias = "d2"}));
+        EXPECT_TRUE(wa.netErr());  // held exclusively in area 1
+        EXPECT_FALSE(wa.used(2));
+        EXPECT_THROW(wa.use("nincs"), xb::Error);
+
+        // The data context of evaluated text.
+        int pos = wa.fieldPos(1, "name");
+        EXPECT_EQ(pos, 1);
+        Value v;
+        wa.fieldRead(1, pos, v);
+        EXPECT_EQ(v.str(), "N1        ");
+        EXPECT_EQ(wa.fieldPos(250, "nosuch"), -1);
+        uint64_t g = wa.areaGeneration(1);
+        wa.select(1);
+        ASSERT_TRUE(wa.use("jar", {.exclusive = 0, .alias = "j1"}));  // replaces dolgozo
+        EXPECT_NE(wa.areaGeneration(1), g);
+        EXPECT_EQ(wa.alias(1), "J1");
+        EXPECT_EQ(wa.areaOf("dolgozo"), 0);
+
+        // New files go where a file of that name is, in any case.
+        wa.select("j1");
+        wa.copyStructure("Dolgozo");
+        EXPECT_FALSE(xb::os::fileSystem().exists(dir / "dolgozo.dbf"));
+        wa.select(3);
+        ASSERT_TRUE(wa.use("dolgozo"));
+        EXPECT_EQ(wa.current().recCount(), 0u);
+        wa.closeAll();
+        for (int i = 1; i <= xb::WorkAreas::kAreas; ++i) EXPECT_FALSE(wa.used(i));
+    }
+    xb::os::setWorkingDirectory("");
+    xb::os::setInstallationRoot("");
+}

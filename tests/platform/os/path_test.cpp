@@ -1,0 +1,170 @@
+// DOS paths onto the host, case-insensitive look-up, new files in lower case, the small
+// directory helpers, and the fault-injecting file system.
+#include <gtest/gtest.h>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/value/error.h"
+
+namespace os = xb::os;
+
+namespace {
+
+class Installation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/xbpath.XXXXXX";
+        base_ = ::mkdtemp(tmpl);
+        root_ = base_ + "/Quorvel";
+        ::mkdir(root_.c_str(), 0777);
+        ::mkdir((root_ + "/2022").c_str(), 0777);
+        ::mkdir((root_ + "/2021").c_str(), 0777);
+        ::mkdir((root_ + "/2022/12").c_str(), 0777);
+        os::setWorkingDirectory(root_ + "/2022");
+        os::setInstallationRoot("");
+        os::setDefaultDirectory("");
+    }
+    void TearDown() override {
+        os::setWorkingDirectory("");
+        os::setInstallationRoot("");
+        os::setDefaultDirectory("");
+        ::nftw(base_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+    }
+    void touch(const std::string& rel, const std::string& text = "x") {
+        std::ofstream(root_ + "/" + rel) << text;
+    }
+    std::string base_, root_;
+};
+
+}  // namespace
+
+TEST_F(Installation, DosPathsMapOntoTheInstallation) {
+    struct Case {
+        const char* dos;
+        const char* host;  // below the root
+    } cases[] = {
+        {"c:\\Quorvel\\2022\\bank\\", "/2022/bank"},
+        {"\\Quorvel\\2021\\3\\dolgozo", "/2021/3/dolgozo"},
+        {"\\QUORVEL\\2021\\", "/2021"},
+        {"C:/quorvel/2022/apeh/x.xml", "/2022/apeh/x.xml"},
+        {"12\\kparam", "/2022/12/kparam"},
+        {"kparam.dbf", "/2022/kparam.dbf"},
+        {"..\\2021\\cegek", "/2021/cegek"},
+        {"12\\..\\help", "/2022/help"},
+        {"  terminal  ", "/2022/terminal"},
+        {".\\x\\\\y", "/2022/x/y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos);
+        EXPECT_EQ(os::mapPath(c.dos), root_ + c.host);
+    }
+}
+
+TEST_F(Installation, PathsLeavingTheInstallationAreRefused) {
+    for (const char* p : {"\\etc\\passwd", "c:\\Windows\\x", "\\", "..\\..\\etc\\passwd", "\\Quorvel\\..\\..\\x",
+                          "12\\..\\..\\..\\x"}) {
+        SCOPED_TRACE(p);
+        EXPECT_THROW(os::mapPath(p), xb::Error);
+    }
+    EXPECT_EQ(os::mapPath("\\Quorvel\\2021\\..\\2022\\a"), root_ + "/2022/a");  // stays inside
+}
+
+TEST_F(Installation, TheDefaultDirectoryHoldsBareNamesOnly) {
+    os::setDefaultDirectory("12");
+    EXPECT_EQ(os::mapPath("dolgozo.dbf"), root_ + "/2022/12/dolgozo.dbf");
+    EXPECT_EQ(os::mapPath("12\\dolgozo.dbf"), root_ + "/2022/12/dolgozo.dbf");  // relative: the year directory
+    EXPECT_EQ(os::mapPath("\\Quorvel\\2021\\x"), root_ + "/2021/x");
+    os::setDefaultDirectory("\\Quorvel\\2021\\");
+    EXPECT_EQ(os::mapPath("cegek"), root_ + "/2021/cegek");
+    os::setDefaultDirectory("");
+    EXPECT_EQ(os::mapPath("cegek"), root_ + "/2022/cegek");
+}
+
+TEST_F(Installation, ExistingFilesAreFoundWhateverTheirCase) {
+    touch("2022/12/dolgozon.ntx");
+    touch("2022/12/DOLGOZO.DBF");
+    EXPECT_EQ(os::findFile("12\\DOLGOZON.NTX"), root_ + "/2022/12/dolgozon.ntx");
+    EXPECT_EQ(os::findFile("12\\dolgozo", ".dbf"), root_ + "/2022/12/DOLGOZO.DBF");
+    EXPECT_EQ(os::findFile("\\quorvel\\2022\\12\\Dolgozo.Dbf"), root_ + "/2022/12/DOLGOZO.DBF");
+    EXPECT_TRUE(os::fileExists("12\\dolgozo.dbf"));
+    EXPECT_FALSE(os::fileExists("12\\dolgozo.ntx"));
+    EXPECT_EQ(os::findFile("12\\nincs"), "");
+    // Written where it is, never beside it in another case; new files in lower case.
+    EXPECT_EQ(os::fileForWrite("12\\Dolgozo", ".dbf"), root_ + "/2022/12/DOLGOZO.DBF");
+    EXPECT_EQ(os::fileForWrite("12\\JAR", ".dbf"), root_ + "/2022/12/jar.dbf");
+    EXPECT_EQ(os::fileForWrite("NEW\\SUB\\X.TXT"), root_ + "/2022/new/sub/x.txt");
+}
+
+TEST_F(Installation, DefaultExtensionsOnlyWhereThereIsNone) {
+    EXPECT_EQ(os::withDefaultExtension("dolgozo", ".dbf"), "dolgozo.dbf");
+    EXPECT_EQ(os::withDefaultExtension("PARAM.DBF", ".dbf"), "PARAM.DBF");
+    EXPECT_EQ(os::withDefaultExtension("12\\kparam", ".dbf"), "12\\kparam.dbf");
+    EXPECT_EQ(os::withDefaultExtension("a.b\\kparam", ".dbf"), "a.b\\kparam.dbf");
+}
+
+TEST_F(Installation, DirectoriesCopiesAndFreeSpace) {
+    os::makeDirectory("APEH");
+    EXPECT_TRUE(os::fileSystem().isDirectory(root_ + "/2022/apeh"));
+    os::makeDirectory("apeh");  // an existing one is used
+    os::makeDirectory("Apeh");
+    touch("2022/SRC.TXT", "hello");
+    os::copyFile("src.txt", "apeh\\Dst.txt");
+    std::ifstream in(root_ + "/2022/apeh/dst.txt");
+    std::string s;
+    in >> s;
+    EXPECT_EQ(s, "hello");
+    touch("2022/apeh/OLD.TXT", "old");
+    os::copyFile("SRC.TXT", "apeh\\old.txt");  // overwrites the existing file in its own case
+    EXPECT_FALSE(os::fileSystem().exists(root_ + "/2022/apeh/old.txt"));
+    std::ifstream in2(root_ + "/2022/apeh/OLD.TXT");
+    in2 >> s;
+    EXPECT_EQ(s, "hello");
+    EXPECT_THROW(os::copyFile("nincs.txt", "x.txt"), xb::Error);
+    EXPECT_GT(os::freeDiskSpace(), 0u);
+    EXPECT_GT(os::freeDiskSpace("12"), 0u);
+}
+
+TEST_F(Installation, FaultInjectionFailsTheNthWrite) {
+    os::FaultFileSystem ffs;
+    os::setFileSystem(&ffs);
+    std::string p = root_ + "/2022/f.bin";
+    {
+        auto f = ffs.open(p, os::OpenMode::Create);
+        ffs.arm(3, os::FaultFileSystem::Fault::DiskFull);
+        f->write("aa", 2, 0);
+        f->write("bb", 2, 2);
+        EXPECT_THROW(f->write("cc", 2, 4), xb::Error);
+        EXPECT_THROW(f->write("dd", 2, 6), xb::Error);  // the disk stays full
+        EXPECT_TRUE(ffs.faulted());
+        ffs.disarm();
+        f->write("ee", 2, 4);
+        EXPECT_EQ(f->size(), 6u);
+    }
+    {
+        auto f = ffs.open(p, os::OpenMode::ReadWrite);
+        ffs.arm(1, os::FaultFileSystem::Fault::IoError);
+        EXPECT_THROW(f->write("x", 1, 0), xb::Error);
+        f->write("y", 1, 0);  // only the one write fails
+    }
+    {
+        auto f = ffs.open(p, os::OpenMode::ReadWrite);
+        ffs.arm(2, os::FaultFileSystem::Fault::Crash);
+        f->write("1111", 4, 0);
+        EXPECT_THROW(f->write("2222", 4, 0), xb::Error);  // torn: half of it is written
+        EXPECT_TRUE(ffs.crashed());
+        EXPECT_THROW(f->truncate(0), xb::Error);
+        EXPECT_THROW(ffs.rename(p, p + "2"), xb::Error);
+        char buf[8] = {};
+        EXPECT_EQ(f->read(buf, 6, 0), 6u);
+        EXPECT_EQ(std::string(buf, 6), "2211ee");
+    }
+    os::setFileSystem(nullptr);
+}
