@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/os/path.h"
+#include "platform/text/numbers.h"
 
 namespace xb::dbf {
 namespace {
@@ -29,26 +30,6 @@ const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1
                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
 
 double pow10i(int n) { return n >= 0 && n <= 21 ? kPow10[n] : std::pow(10.0, n); }
-
-// Rounds the shortest decimal text of |v| (15 significant digits) at `decimals` places.
-double roundDecimalText(double v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    // buf: d.dddddddddddddde[+-]xx
-    char digits[16];
-    int nd = 0;
-    for (const char* p = buf; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits[nd++] = *p;
-    int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-    // Value = 0.d1d2... * 10^(exp10+1); keep digits up to 10^-decimals.
-    int keep = exp10 + 1 + decimals;  // number of digits kept
-    if (keep < 0) return 0.0;
-    if (keep >= nd) return std::fabs(v);
-    long long m = 0;
-    for (int i = 0; i < keep; ++i) m = m * 10 + (digits[i] - '0');
-    if (digits[keep] >= '5') ++m;
-    return static_cast<double>(m) / pow10i(decimals);
-}
 
 }  // namespace
 
@@ -232,39 +213,15 @@ void serializeDateAndCount(const Header& h, uint8_t out[7]) {
     out[6] = static_cast<uint8_t>((h.count >> 24) & 0xFF);
 }
 
-double roundHalfAway(double v, int decimals) {
-    if (!std::isfinite(v)) return v;
-    double p = pow10i(decimals);
-    double s = std::fabs(v) * p;
-    double f = std::floor(s);
-    double frac = s - f;
-    double r;
-    if (std::fabs(frac - 0.5) < 1e-7 && s < 1e15)
-        r = roundDecimalText(v, decimals);  // close to a half: decide on the decimal digits
-    else
-        r = std::round(s) / p;
-    if (r == 0) return 0.0;
-    return v < 0 ? -r : r;
-}
+double roundHalfAway(double v, int decimals) { return xb::round(v, decimals); }
 
 bool formatNumber(double v, int width, int decimals, char* out) {
+    // The number as STR shows it in the field's width (the one rounding of the runtime);
+    // where STR would show asterisks the number does not fit.
     if (!std::isfinite(v) || width < 1 || width > 32) return false;
-    double r = roundHalfAway(v, decimals);
-    if (std::fabs(r) >= pow10i(width)) return false;
-    char buf[96];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-    if (n < 0 || n > width) return false;
-    if (n >= 2 && buf[0] == '-') {
-        bool zero = true;
-        for (int i = 1; i < n; ++i)
-            if (buf[i] != '0' && buf[i] != '.') zero = false;
-        if (zero) {  // "-0.00" is written as "0.00"
-            std::memmove(buf, buf + 1, static_cast<size_t>(n));
-            --n;
-        }
-    }
-    std::memset(out, ' ', static_cast<size_t>(width - n));
-    std::memcpy(out + (width - n), buf, static_cast<size_t>(n));
+    std::string s = xb::str(v, width, decimals);
+    if (s.size() != static_cast<size_t>(width) || s.find('*') != std::string::npos) return false;
+    std::memcpy(out, s.data(), s.size());
     return true;
 }
 

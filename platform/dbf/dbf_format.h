@@ -82,11 +82,11 @@ void writeField(const FieldDef& f, const Value& v, char* raw);
 // The blank bytes of a field.
 void blankField(const FieldDef& f, char* raw);
 
-// A number as fixed-point text of exactly `width` characters, rounded half away from zero
-// to `decimals` places; false when it does not fit.
+// A number as STR(v, width, decimals) shows it (rounded half away from zero on its decimal
+// digits; a lone leading zero dropped where only that makes it fit: 0.5 in N(3,2) is ".50");
+// false where STR would show asterisks.
 bool formatNumber(double v, int width, int decimals, char* out);
-// Rounds half away from zero to `decimals` places, forgiving the binary representation
-// error of decimal fractions (2.675 gives 2.68).
+// ROUND: half away from zero on the number's decimal digits (2.675 gives 2.68).
 double roundHalfAway(double v, int decimals);
 // Parses the text of a numeric field; blanks and garbage give 0.
 double parseNumber(const char* s, size_t n);

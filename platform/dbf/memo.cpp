@@ -73,33 +73,71 @@ void MemoFile::zap() {
     std::vector<uint8_t> h(kBlockSize, 0);
     h[0] = 1;
     h[16] = 0x03;
+    window_.clear();
+    pending_.clear();
     file_->truncate(0);
     file_->write(h.data(), h.size(), 0);
+    nextFree_ = 0;
+    headerDirty_ = false;
 }
 
+void MemoFile::flushPending() {
+    if (pending_.empty()) return;
+    std::string data;
+    data.swap(pending_);
+    try {
+        file_->write(data.data(), data.size(), static_cast<uint64_t>(pendingFirst_) * kBlockSize);
+    } catch (...) {
+        nextFree_ = 0;  // found again from the file
+        throw;
+    }
+}
+
+void MemoFile::flush() {
+    flushPending();
+    if (!headerDirty_ || readOnly_) return;
+    writeHeader(nextFree_);
+    headerDirty_ = false;
+}
+
+size_t MemoFile::readAt(char* buf, size_t n, uint64_t off) {
+    if (off >= windowStart_ && off + n <= windowStart_ + window_.size()) {
+        std::memcpy(buf, window_.data() + (off - windowStart_), n);
+        return n;
+    }
+    constexpr size_t kWindow = 32 * 1024;
+    window_.resize(kWindow);
+    size_t got = file_->read(window_.data(), kWindow, off);
+    window_.resize(got);
+    windowStart_ = off;
+    size_t k = std::min(n, got);
+    std::memcpy(buf, window_.data(), k);
+    return k;
+}
+
+// The end of the file, never the header: every writer puts a memo's bytes into the file
+// before it moves the header on, so the end is where the next memo goes, and a header left
+// behind by a stopped writer can never hand out blocks that hold a memo.
 uint32_t MemoFile::nextFreeBlock() {
-    uint8_t h[4] = {0, 0, 0, 0};
-    file_->read(h, 4, 0);
-    uint32_t next = static_cast<uint32_t>(h[0]) | (static_cast<uint32_t>(h[1]) << 8) |
-                    (static_cast<uint32_t>(h[2]) << 16) | (static_cast<uint32_t>(h[3]) << 24);
-    // Never below the end of the file: a stale header must not let a new memo overwrite one.
-    uint64_t size = file_->size();
-    uint64_t end = (size + kBlockSize - 1) / kBlockSize;
+    if (exclusive_ && nextFree_ != 0) return nextFree_;
+    uint64_t end = (file_->size() + kBlockSize - 1) / kBlockSize;
     if (end < 1) end = 1;
-    if (next < end) next = static_cast<uint32_t>(end);
-    return next;
+    if (end > 0xFFFFFFF0ULL) throw Error("A memó fájl túl nagy", "MEMO", path());
+    return static_cast<uint32_t>(end);
 }
 
 std::string MemoFile::read(uint32_t block) {
     std::string out;
     if (block == 0) return out;
+    flushPending();
     uint64_t off = static_cast<uint64_t>(block) * kBlockSize;
-    uint64_t size = file_->size();
-    if (off >= size) throw Error("Hibás memó hivatkozás: a blokk a fájl végén túl van", "MEMO", path());
-    char buf[4096];
-    for (;;) {
-        size_t n = file_->read(buf, sizeof buf, off);
-        if (n == 0) return out;  // cut off: what is there
+    char buf[512];
+    for (bool first = true;; first = false) {
+        size_t n = readAt(buf, sizeof buf, off);
+        if (n == 0) {
+            if (first) throw Error("Hibás memó hivatkozás: a blokk a fájl végén túl van", "MEMO", path());
+            return out;  // cut off: what is there
+        }
         const void* end = std::memchr(buf, dbf::kEndOfFile, n);
         if (end) {
             out.append(buf, static_cast<size_t>(static_cast<const char*>(end) - buf));
@@ -122,9 +160,21 @@ uint32_t MemoFile::write(std::string_view text, uint32_t oldBlock, size_t oldLen
     if (inPlace && oldBlock != 0) {
         size_t oldBlocks = (oldLength + 2 + kBlockSize - 1) / kBlockSize;
         if (blocks <= oldBlocks) {
+            flushPending();
+            window_.clear();
             file_->write(data.data(), data.size(), static_cast<uint64_t>(oldBlock) * kBlockSize);
             return oldBlock;
         }
+    }
+    if (exclusive_ && !shared) {
+        uint32_t at = nextFreeBlock();
+        if (pending_.empty()) pendingFirst_ = at;
+        pending_.resize(static_cast<size_t>(at - pendingFirst_) * kBlockSize, '\0');
+        pending_ += data;
+        nextFree_ = at + static_cast<uint32_t>(blocks);
+        headerDirty_ = true;
+        if (pending_.size() >= 64 * 1024) flushPending();
+        return at;
     }
     if (shared) lockMemo(*file_);
     try {

@@ -32,16 +32,38 @@ public:
                    bool shared);
     // Back to the bare header.
     void zap();
-    void sync() { file_->sync(); }
+    // In exclusive use nobody else writes the file: the next free block is kept in memory
+    // and written to the header by flush() (a header left behind by a stopped process is
+    // harmless: new memos never go below the end of the file).
+    void setExclusive(bool on) { exclusive_ = on; }
+    // Writes the memos gathered in exclusive use (a table writes them before any record
+    // that names them).
+    void flushPending();
+    void flush();
+    void sync() {
+        flush();
+        file_->sync();
+    }
     const std::string& path() const { return file_->path(); }
 
 private:
     explicit MemoFile(std::unique_ptr<os::File> f) : file_(std::move(f)) {}
     uint32_t nextFreeBlock();
     void writeHeader(uint32_t nextFree);
+    size_t readAt(char* buf, size_t n, uint64_t off);
 
     std::unique_ptr<os::File> file_;
     bool readOnly_ = false;
+    bool exclusive_ = false;
+    uint32_t nextFree_ = 0;  // exclusive use: 0 until known
+    bool headerDirty_ = false;
+    std::string pending_;        // exclusive use: new memos at the end, not yet written
+    uint32_t pendingFirst_ = 0;  // the block pending_ starts at
+    // Read-ahead for memos read in file order. Blocks are only ever added at the end while
+    // others may have the file open (rewrites in place happen in exclusive use only), so
+    // what the window holds stays true; a block past its end is read afresh.
+    std::string window_;
+    uint64_t windowStart_ = 0;
 };
 
 // Block number <-> the ten characters of a memo field.

@@ -3,11 +3,10 @@
 
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/dbf/table.h"
 #include "platform/os/path.h"
-#include "platform/print/cp852.h"
+#include "platform/text/cp852.h"
 
 namespace xb {
 namespace {
@@ -76,11 +75,6 @@ std::string baseName(const std::string& path, const char* ext) {
 }  // namespace
 
 std::string utf8ToCp852(std::string_view s, const std::string& where) {
-    static const std::unordered_map<char32_t, char> reverse = [] {
-        std::unordered_map<char32_t, char> m;
-        for (int b = 128; b < 256; ++b) m[printcp::toUnicode(static_cast<unsigned char>(b))] = static_cast<char>(b);
-        return m;
-    }();
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -90,7 +84,7 @@ std::string utf8ToCp852(std::string_view s, const std::string& where) {
             ++i;
             continue;
         }
-        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        int n = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
         if (n < 0 || i + static_cast<size_t>(n) >= s.size()) throw Error("Hibás UTF-8 szöveg", "CP852", where);
         char32_t u = c & (n == 1 ? 0x1F : n == 2 ? 0x0F : 0x07);
         for (int k = 1; k <= n; ++k) {
@@ -98,9 +92,9 @@ std::string utf8ToCp852(std::string_view s, const std::string& where) {
             if ((d & 0xC0) != 0x80) throw Error("Hibás UTF-8 szöveg", "CP852", where);
             u = (u << 6) | (d & 0x3F);
         }
-        auto it = reverse.find(u);
-        if (it == reverse.end()) throw Error("A 852-es kódlapon nem írható karakter", "CP852", where);
-        out.push_back(it->second);
+        int b = cp852::fromUnicode(u);
+        if (b < 0) throw Error("A 852-es kódlapon nem írható karakter", "CP852", where);
+        out.push_back(static_cast<char>(b));
         i += static_cast<size_t>(n) + 1;
     }
     return out;

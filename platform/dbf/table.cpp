@@ -114,11 +114,13 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
         std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
         if (!dbt.empty()) {
             t->memo_ = MemoFile::open(dbt, opt.readOnly);
+            t->memo_->setExclusive(t->exclusive_);
         } else if (hasMemoField && t->count_ > 0) {
             throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
         } else if (hasMemoField && !opt.readOnly && t->exclusive_) {
             // An empty table whose creation stopped before its memo file: make it now.
             t->memo_ = MemoFile::create(memoPathFor(dbfPath));
+            t->memo_->setExclusive(true);
         }
     }
     t->goTop();
@@ -162,16 +164,16 @@ void Table::close() {
         if (!readOnly_ && (headerDirty_ || modified_)) {
             if (exclusive_) {
                 writeHeaderCount();
-            } else {
-                // Shared: the count belongs to the appenders; only the date is ours.
-                dbf::Header h = header_;
-                Date today = Date::today();
-                h.year = today.year();
-                h.month = today.month();
-                h.day = today.day();
-                uint8_t b[7];
-                dbf::serializeDateAndCount(h, b);
-                file_->write(b, 3, 1);
+            } else if (lockHeader()) {
+                // Shared: the count as the file has it now, under the appenders' lock.
+                try {
+                    count_ = std::max(count_, countFromSize(count_));
+                    writeHeaderCount();
+                } catch (...) {
+                    file_->unlock(dbf::kLockBase, 1);
+                    throw;
+                }
+                file_->unlock(dbf::kLockBase, 1);
             }
         }
     } catch (...) {
@@ -179,6 +181,11 @@ void Table::close() {
     }
     try {
         closeOrders();
+    } catch (...) {
+        if (!err) err = std::current_exception();
+    }
+    try {
+        if (memo_) memo_->flush();
     } catch (...) {
         if (!err) err = std::current_exception();
     }
@@ -228,36 +235,33 @@ uint32_t Table::recCount() {
     return count_;
 }
 
-void Table::readRecord(uint32_t r, char* out) {
+bool Table::readRecord(uint32_t r, char* out) {
+    if (!appendBuf_.empty()) writePendingAppends();
     size_t len = header_.recordLength;
     uint64_t off = recordOffset(r);
-    if (off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
+    // The read-ahead serves exclusive use and bulk passes only: in shared use a record is
+    // read afresh every time.
+    const bool ahead = exclusive_ || bulkScan_;
+    if (ahead && off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
         std::memcpy(out, window_.data() + (off - windowStart_), len);
-        return;
+        return true;
     }
-    if ((exclusive_ || bulkScan_) && r == lastRead_ + 1) {
-        // Reading on in record order: read ahead.
+    if (ahead && r == lastRead_ + 1) {
         window_.resize(std::max(kWindow, len * 4));
         size_t n = file_->read(window_.data(), window_.size(), off);
         windowStart_ = off;
         windowLength_ = n;
-        if (n < len) throw Error("Csonka rekord", "READ", path_);
+        if (n < len) return false;
         std::memcpy(out, window_.data(), len);
-        return;
+        return true;
     }
-    if (file_->read(out, len, off) < len) throw Error("Csonka rekord", "READ", path_);
+    return file_->read(out, len, off) == len;
 }
 
 bool Table::loadRecord(uint32_t r) {
-    if (r < 1 || r > count_) {
-        setPhantom();
-        return false;
-    }
-    try {
-        readRecord(r, buf_.data());
-    } catch (Error&) {
-        // A record cut off by a stopped writer is not there.
-        count_ = r - 1;
+    if (r < 1 || r > count_ || !readRecord(r, buf_.data())) {
+        // Past the end, or a record cut off by a stopped writer: not a record.
+        if (r >= 1 && r <= count_) count_ = r - 1;
         setPhantom();
         return false;
     }
@@ -282,6 +286,7 @@ void Table::dropWindow() {
 }
 
 void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof) {
+    if (memo_) memo_->flushPending();  // a record never names a memo that is not written
     size_t len = header_.recordLength;
     uint64_t off = recordOffset(r);
     if (withEof) {
@@ -431,7 +436,8 @@ void Table::keyOf(Order& o, std::string& out) {
         out.resize(static_cast<size_t>(o.spec.size), ' ');
         return;
     }
-    dbf::encodeKey(o.spec, o.key(), out);
+    o.key(keyValue_);
+    dbf::encodeKey(o.spec, keyValue_, out);
 }
 
 bool Table::includedIn(Order& o) { return !o.forCond || o.forCond(); }
@@ -445,7 +451,6 @@ void Table::lockIndex(NtxIndex& ntx, bool exclusive) {
 void Table::unlockIndex(NtxIndex& ntx) {
     if (exclusive_) return;
     ntx.unlock();
-    cursorSynced_ = false;
 }
 
 void Table::updateIndexes() {
@@ -467,25 +472,27 @@ void Table::updateIndexes() {
             throw;
         }
         unlockIndex(*o.ntx);
-        if (static_cast<int>(i) + 1 == order_) cursorSynced_ = false;
+        o.moved = true;  // the cursor must find the record at its new key
     }
 }
 
-void Table::flush() {
+void Table::writeBack() {
     if (!dirty_) return;
     try {
-        writeRecordBytes(recno_, buf_.data(), appendPending_);
+        if (appendPending_ && exclusive_)
+            bufferAppend();
+        else
+            writeRecordBytes(recno_, buf_.data(), appendPending_);
     } catch (...) {
         // The write did not happen: the table stays as the file has it.
         dirty_ = false;
         oldKeysValid_ = false;
+        recordIndexed_ = true;
         if (appendPending_) {
             appendPending_ = false;
-            recordIndexed_ = true;
             --count_;
             setPhantom();
         } else {
-            recordIndexed_ = true;
             loadRecord(recno_);
         }
         throw;
@@ -501,6 +508,38 @@ void Table::flush() {
         }
     } done{*this};
     updateIndexes();
+}
+
+// In exclusive use nobody else reads the file: appended records gather in memory and go
+// to the file together (each record whole), before anything reads the file, and at every
+// flush, commit and close.
+void Table::bufferAppend() {
+    if (appendBuf_.empty()) appendBufFirst_ = recno_;
+    appendBuf_.append(buf_);
+    if (appendBuf_.size() >= kWindow) writePendingAppends();
+}
+
+void Table::writePendingAppends() {
+    if (appendBuf_.empty()) return;
+    std::string data;
+    data.swap(appendBuf_);
+    const uint32_t first = appendBufFirst_;
+    const uint32_t n = static_cast<uint32_t>(data.size() / header_.recordLength);
+    try {
+        if (memo_) memo_->flushPending();  // the memos before the records that name them
+        data.push_back(dbf::kEndOfFile);
+        file_->write(data.data(), data.size(), recordOffset(first));
+    } catch (...) {
+        // Those records never reached the file: the table ends before them.
+        if (count_ >= first + n - 1) count_ = first - 1;
+        if (!eof_ && recno_ >= first) setPhantom();
+        throw;
+    }
+}
+
+void Table::flush() {
+    writeBack();
+    writePendingAppends();
 }
 
 void Table::commit() {
@@ -534,7 +573,7 @@ void Table::syncRelations() {
 }
 
 void Table::goTop() {
-    flush();
+    writeBack();
     found_ = false;
     if (order_ > 0) {
         indexTop();
@@ -549,7 +588,7 @@ void Table::goTop() {
 }
 
 void Table::goBottom() {
-    flush();
+    writeBack();
     found_ = false;
     if (order_ > 0) {
         indexBottom();
@@ -564,17 +603,16 @@ void Table::goBottom() {
 }
 
 void Table::goTo(uint32_t r) {
-    flush();
+    writeBack();
     found_ = false;
     bof_ = false;
     if (r > count_) refreshCount();
     loadRecord(r);
-    cursorSynced_ = false;
     afterMove();
 }
 
 void Table::skip(long n) {
-    flush();
+    writeBack();
     found_ = false;
     if (order_ > 0) {
         indexSkip(n);
@@ -637,7 +675,7 @@ void Table::skip(long n) {
 bool Table::seek(const Value& key) { return seek(key, tableSettings().softSeek); }
 
 bool Table::seek(const Value& key, bool soft) {
-    flush();
+    writeBack();
     found_ = false;
     bof_ = false;
     if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
@@ -670,8 +708,12 @@ bool Table::positionFromIndex(bool forward) {
 
 bool Table::syncCursor() {
     NtxIndex& ntx = *controlling().ntx;
-    if (cursorSynced_) return true;
-    keyOf(controlling(), keyScratch_);
+    // The cursor keeps its entry across locks and other stations' changes; an entry with
+    // this record number is this record's.
+    Order& o = controlling();
+    if (!o.moved && !eof_ && ntx.recno() == recno_) return true;
+    o.moved = false;
+    keyOf(o, keyScratch_);
     if (ntx.seekEntry(keyScratch_, recno_)) return true;
     // The entry is not where this record's key says (another station changed the record, or
     // a FOR condition leaves it out): go on from the place it would have.
@@ -686,7 +728,6 @@ void Table::indexTop() {
     IndexReadLock lk(!exclusive_, *o.ntx);
     bool ok = o.ntx->first() && positionFromIndex(true);
     if (!ok) setPhantom();
-    cursorSynced_ = ok && exclusive_;
 }
 
 void Table::indexBottom() {
@@ -695,7 +736,6 @@ void Table::indexBottom() {
     IndexReadLock lk(!exclusive_, *o.ntx);
     bool ok = o.ntx->last() && positionFromIndex(false);
     if (!ok) setPhantom();
-    cursorSynced_ = ok && exclusive_;
 }
 
 void Table::indexSkip(long n) {
@@ -705,7 +745,6 @@ void Table::indexSkip(long n) {
     IndexReadLock lk(!exclusive_, ntx);
     if (n == 0) {
         if (!eof_) loadRecord(recno_);
-        cursorSynced_ = false;
         return;
     }
     if (n > 0) {
@@ -738,7 +777,6 @@ void Table::indexSkip(long n) {
             }
         }
     }
-    cursorSynced_ = !eof_ && exclusive_;
 }
 
 bool Table::indexSeek(const Value& key, bool soft) {
@@ -749,13 +787,11 @@ bool Table::indexSeek(const Value& key, bool soft) {
     o.ntx->seek(k);
     if (!positionFromIndex(true)) {
         setPhantom();
-        cursorSynced_ = false;
         return false;
     }
     std::string_view got = o.ntx->key();
     bool hit = got.size() >= k.size() && got.compare(0, k.size(), k) == 0;
     if (!hit && !soft) setPhantom();
-    cursorSynced_ = !eof_ && exclusive_;
     return hit;
 }
 
@@ -776,7 +812,7 @@ void Table::releaseLocks() {
 
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
-    flush();
+    writeBack();
     found_ = false;
     bof_ = false;
     if (exclusive_) {
@@ -787,7 +823,14 @@ bool Table::appendBlank() {
         std::fill(memoCached_.begin(), memoCached_.end(), 0);
         appendPending_ = true;
     } else {
-        if (!lockHeader()) return false;
+        // A refused append leaves the table at its end, with no lock: fields written next
+        // can never land in another record.
+        auto refused = [&] {
+            releaseLocks();
+            setPhantom();
+            return false;
+        };
+        if (!lockHeader()) return refused();
         uint32_t n = 0;
         try {
             refreshCount();
@@ -796,14 +839,16 @@ bool Table::appendBlank() {
                 releaseLocks();
                 if (!file_->lock(dbf::kLockBase + n, 1, true)) {
                     file_->unlock(dbf::kLockBase, 1);
-                    return false;
+                    return refused();
                 }
                 lockedRec_ = n;
             }
+            // The new record claims its place in the file at once: the others count the
+            // records by the file's size. The header's count is set at close.
             std::string blank(header_.recordLength, ' ');
             writeRecordBytes(n, blank.data(), true);
             count_ = n;
-            writeHeaderCount();
+            headerDirty_ = true;
         } catch (...) {
             if (lockedRec_ == n && n != 0 && count_ < n) {
                 file_->unlock(dbf::kLockBase + n, 1);
@@ -823,7 +868,6 @@ bool Table::appendBlank() {
     recordIndexed_ = false;
     oldKeysValid_ = false;
     modified_ = true;
-    cursorSynced_ = false;
     afterMove();
     return true;
 }
@@ -831,10 +875,9 @@ bool Table::appendBlank() {
 bool Table::rlock() {
     if (eof_ || !file_) return false;
     if (exclusive_) return true;
-    flush();
+    writeBack();
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
-        cursorSynced_ = false;
         return true;
     }
     releaseLocks();
@@ -842,20 +885,18 @@ bool Table::rlock() {
     lockedRec_ = recno_;
     // Another station's change shows once the record is ours.
     loadRecord(recno_);
-    cursorSynced_ = false;
     return true;
 }
 
 bool Table::flock() {
     if (!file_) return false;
     if (exclusive_) return true;
-    flush();
+    writeBack();
     if (fileLocked_) return true;
     releaseLocks();
     if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
     fileLocked_ = true;
     if (!eof_) loadRecord(recno_);
-    cursorSynced_ = false;
     return true;
 }
 
@@ -875,7 +916,7 @@ void Table::clearFilter() {
 template <class F>
 void Table::scan(Condition forCond, Condition whileCond, F&& onRecord) {
     if (whileCond) {
-        flush();
+        writeBack();
         bof_ = false;
     } else {
         goTop();
@@ -891,7 +932,7 @@ bool Table::locate(Condition forCond, Condition whileCond) {
     locateFor_ = std::move(forCond);
     locateWhile_ = std::move(whileCond);
     if (locateWhile_)
-        flush();
+        writeBack();
     else
         goTop();
     while (!eof_) {
@@ -960,7 +1001,7 @@ void Table::dropRelationsTo(const Table& child) {
 
 void Table::pack() {
     if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
-    flush();
+    writeBack();
     os::FileSystem& fs = os::fileSystem();
     const std::string writing = path_ + ".$pw", ready = path_ + ".$pk";
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
@@ -971,7 +1012,10 @@ void Table::pack() {
         nf = fs.open(writing, os::OpenMode::Create);
         nf->lock(dbf::kOpenModeByte, 1, true);
         std::unique_ptr<MemoFile> nm;
-        if (memo_) nm = MemoFile::create(dbtWriting);
+        if (memo_) {
+            nm = MemoFile::create(dbtWriting);
+            nm->setExclusive(true);
+        }
         dbf::Header h = header_;
         std::string out = dbf::serializeHeader(h);
         uint64_t off = 0;
@@ -979,7 +1023,7 @@ void Table::pack() {
         bulkScan_ = true;
         dropWindow();
         for (uint32_t r = 1; r <= count_; ++r) {
-            readRecord(r, rec.data());
+            if (!readRecord(r, rec.data())) break;
             lastRead_ = r;
             if (rec[0] == '*') continue;
             if (nm) {
@@ -1022,7 +1066,10 @@ void Table::pack() {
     fs.rename(ready, path_);
     // The new files are the table now; the old descriptions (and their locks) go.
     file_ = std::move(nf);
-    if (memo_) memo_ = MemoFile::open(dbtPath, false);
+    if (memo_) {
+        memo_ = MemoFile::open(dbtPath, false);
+        memo_->setExclusive(true);
+    }
     count_ = kept;
     header_.count = kept;
     headerDirty_ = false;
@@ -1034,7 +1081,8 @@ void Table::pack() {
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
-    flush();
+    writeBack();
+    appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
     char eofByte = dbf::kEndOfFile;
     file_->write(&eofByte, 1, header_.headerLength);
@@ -1065,12 +1113,13 @@ void Table::appendCopyOf(Table& src) {
 }
 
 uint32_t Table::copyTo(const std::string& target, Condition forCond) {
-    flush();
+    writeBack();
     create(target, header_.fields, memo_ != nullptr);
     auto t = open(target, OpenOptions{true, false});
     uint32_t n = 0;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
+    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
     try {
         goTop();
         while (!eof_) {
@@ -1091,7 +1140,7 @@ uint32_t Table::copyTo(const std::string& target, Condition forCond) {
 
 uint32_t Table::appendFrom(const std::string& sourcePath) {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND FROM", path_);
-    flush();
+    writeBack();
     auto s = open(sourcePath, OpenOptions{false, true});
     struct Map {
         int to, from;
@@ -1128,7 +1177,7 @@ uint32_t Table::appendFrom(const std::string& sourcePath) {
         }
         ++n;
     }
-    flush();
+    writeBack();
     s->close();
     return n;
 }
@@ -1172,9 +1221,8 @@ std::string Table::indexFile(int n) const {
 
 void Table::setOrder(int n) {
     if (n < 0 || n > orderCount()) throw Error("Nincs ilyen sorrend", "SET ORDER", std::to_string(n));
-    flush();
+    writeBack();
     order_ = n;
-    cursorSynced_ = false;
 }
 
 void Table::closeOrders() {
@@ -1188,7 +1236,6 @@ void Table::closeOrders() {
     }
     orders_.clear();
     order_ = 0;
-    cursorSynced_ = false;
     if (err) std::rethrow_exception(err);
 }
 
@@ -1196,9 +1243,13 @@ Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
     Order o;
     o.keyText = ntx->keyText();
     o.forText = ntx->forText();
-    o.key = compileValue(o.keyText);
+    o.key = compileKey(o.keyText);
     if (!o.forText.empty()) o.forCond = compileCondition(o.forText);
-    Value sample = withRecord(0, [&] { return o.key(); });
+    Value sample = withRecord(0, [&] {
+        Value v;
+        o.key(v);
+        return v;
+    });
     o.spec = dbf::keySpecOf(sample, o.keyText);
     o.spec.size = ntx->keySize();
     o.spec.decimals = ntx->decimals();
@@ -1219,10 +1270,14 @@ Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
 }
 
 void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                       bool unique, ValueFn key, Condition forCond) {
+                       bool unique, KeyFn key, Condition forCond) {
     refreshCount();
     const uint32_t n = count_;
-    Value sample = withRecord(n > 0 ? 1 : 0, [&] { return key(); });
+    Value sample = withRecord(n > 0 ? 1 : 0, [&] {
+        Value v;
+        key(v);
+        return v;
+    });
     Order probe;
     probe.spec = dbf::keySpecOf(sample, keyText);
     probe.key = key;
@@ -1240,6 +1295,7 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     bool saveEof = eof_;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
+    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
     try {
         for (uint32_t r = 1; r <= n; ++r) {
             if (!loadRecord(r)) break;
@@ -1267,8 +1323,8 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
                     bool unique) {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "INDEX", path_);
-    flush();
-    ValueFn key = compileValue(keyText);
+    writeBack();
+    KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
     closeOrders();
     os::FileSystem& fs = os::fileSystem();
@@ -1303,7 +1359,7 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
 }
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
-    flush();
+    writeBack();
     closeOrders();
     for (const auto& p : ntxPaths) orders_.push_back(makeOrder(NtxIndex::open(p, readOnly_)));
     order_ = orders_.empty() ? 0 : 1;
@@ -1311,10 +1367,9 @@ void Table::setIndex(const std::vector<std::string>& ntxPaths) {
 }
 
 void Table::addIndex(const std::string& ntxPath) {
-    flush();
+    writeBack();
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, readOnly_)));
     if (order_ == 0) order_ = 1;
-    cursorSynced_ = false;
 }
 
 void Table::rebuildOrders() {
@@ -1328,7 +1383,7 @@ void Table::rebuildOrders() {
     int keep = order_;
     closeOrders();
     for (auto& s : specs) {
-        buildIndex(s.path, s.keyText, s.forText, s.unique, compileValue(s.keyText),
+        buildIndex(s.path, s.keyText, s.forText, s.unique, compileKey(s.keyText),
                    s.forText.empty() ? Condition() : compileCondition(s.forText));
         orders_.push_back(makeOrder(NtxIndex::open(s.path, false)));
     }

@@ -45,6 +45,7 @@ class Table {
 public:
     using Condition = std::function<bool()>;
     using ValueFn = std::function<Value()>;
+    using KeyFn = std::function<void(Value&)>;  // evaluates into a reused value
 
     struct OpenOptions {
         bool exclusive = false;
@@ -113,13 +114,15 @@ public:
 
     // Changes.
     // APPEND BLANK: the new record is current and (in shared use) locked; false when another
-    // process refuses it (NETERR).
+    // process refuses it (NETERR), and the table then stands at its end without a lock.
     bool appendBlank();
     void deleteRecord();
     void recall();
     // Writes the buffered record and the header, and forces the files to disk.
     void commit();
-    // Writes the buffered record (done by every move, append, lock and close).
+    // Writes the buffered record and every record appended before it (moves, appends and
+    // locks write the record; in exclusive use appended records may wait in memory until
+    // flush, commit, close, or anything that reads the file).
     void flush();
     // Exclusive use only: PACK writes the kept records into a new table and renames it into
     // place (an interruption leaves the old table); ZAP removes every record. Both rebuild
@@ -187,6 +190,7 @@ public:
     // Compiles an expression for this table: it is evaluated with the table's work area
     // selected and four-digit years in force.
     ValueFn compileValue(const std::string& text);
+    KeyFn compileKey(const std::string& text);
     Condition compileCondition(const std::string& text);
 
 private:
@@ -195,10 +199,11 @@ private:
     struct Order {
         std::unique_ptr<NtxIndex> ntx;
         std::string keyText, forText;
-        ValueFn key;
+        KeyFn key;
         Condition forCond;
         dbf::KeySpec spec;
         int directField = -1;  // a bare C or D field: its bytes are the key
+        bool moved = false;    // this record's entry was moved since the cursor stood on it
     };
     struct Relation {
         Table* child;
@@ -214,12 +219,15 @@ private:
     }
     uint32_t countFromSize(uint32_t known);
     void refreshCount();
-    void readRecord(uint32_t r, char* out);
+    bool readRecord(uint32_t r, char* out);  // false when the file ends inside it
     bool loadRecord(uint32_t r);  // false when r is not a record (then the phantom)
     void setPhantom();
     void dropWindow();
     bool visible();
     void writeRecordBytes(uint32_t r, const char* data, bool withEof);
+    void writeBack();  // the buffered record: written, or gathered when it is an exclusive append
+    void bufferAppend();
+    void writePendingAppends();
     void writeHeaderCount();
     void checkWritable(const char* routine);
     void beginChange();
@@ -245,7 +253,7 @@ private:
 
     Order makeOrder(std::unique_ptr<NtxIndex> ntx);
     void buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                    bool unique, ValueFn key, Condition forCond);
+                    bool unique, KeyFn key, Condition forCond);
     void rebuildOrders();
     void closeOrders();
     template <class F> auto withRecord(uint32_t r, F&& fn);
@@ -278,8 +286,8 @@ private:
     std::vector<std::string> oldKeys_;
     std::vector<char> oldIncluded_;
     bool oldKeysValid_ = false;
-    bool cursorSynced_ = false;
     std::string keyScratch_;
+    Value keyValue_;
 
     Condition filter_;
     std::string filterText_;
@@ -292,6 +300,8 @@ private:
     size_t windowLength_ = 0;
     uint32_t lastRead_ = 0;
     bool bulkScan_ = false;  // a bulk pass reads ahead in shared use too
+    std::string appendBuf_;  // exclusive appends not yet in the file
+    uint32_t appendBufFirst_ = 0;
     std::string scratch_;
 
     WorkAreas* areas_ = nullptr;

@@ -38,6 +38,18 @@ Table::ValueFn Table::compileValue(const std::string& text) {
     };
 }
 
+Table::KeyFn Table::compileKey(const std::string& text) {
+    if (int pos = bareField(*this, text); pos >= 0) return [this, pos](Value& out) { get(pos, out); };
+    Expr e = Expr::compile(text);
+    WorkAreas* wa = areas_;
+    int area = area_;
+    return [e = std::move(e), wa, area](Value& out) {
+        WorkAreas::Scope scope(wa, area);
+        FourDigitYearScope years;
+        e.evalInto(out);
+    };
+}
+
 Table::Condition Table::compileCondition(const std::string& text) {
     Expr e = Expr::compile(text);
     WorkAreas* wa = areas_;

@@ -79,9 +79,10 @@ size_t FaultFileSystem::beforeWrite(const std::string& path, size_t n) {
             }
             return n;
         case Fault::Crash:
+        case Fault::TornCrash:
             if (changes_ == armedChanges_) {
                 crashed_ = faulted_ = true;
-                return n / 2;
+                return fault_ == Fault::TornCrash ? n / 2 : 0;
             }
             return n;
     }
@@ -96,7 +97,7 @@ void FaultFileSystem::throwWriteFault(const std::string& path) {
 void FaultFileSystem::beforeChange(const char* what, const std::string& path) {
     ++changes_;
     if (crashed_) crashError(what, path);
-    if (fault_ == Fault::Crash && changes_ == armedChanges_) {
+    if ((fault_ == Fault::Crash || fault_ == Fault::TornCrash) && changes_ == armedChanges_) {
         crashed_ = faulted_ = true;
         crashError(what, path);
     }

@@ -1,6 +1,6 @@
 // xb::os::FaultFileSystem: a file system wrapper for tests that fails the n-th write with a
-// full disk or an I/O error, or simulates a crash there (the write is torn in half and every
-// later change is refused, as if the process had died).
+// full disk or an I/O error, or simulates a crash there (nothing after it is done, as if the
+// process had died; the torn variant writes half of that write first).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,10 @@ public:
         None,
         DiskFull,  // the n-th write and every later one fail with a full disk
         IoError,   // only the n-th write fails, with an I/O error
-        Crash,     // the n-th change (write, truncate, rename, remove, create) is torn or
-                   // not done, and every later change is refused
+        Crash,     // the n-th change (write, truncate, rename, remove, create) is not
+                   // done, and every later change is refused: a process killed there
+        TornCrash, // as Crash, but a write there is done in part (its first half): power
+                   // lost in the middle of a write
     };
 
     explicit FaultFileSystem(FileSystem& base = posixFileSystem()) : base_(base) {}

@@ -51,6 +51,16 @@ std::string normalHost(const std::string& p) {
     return joinHost(splitHost(p));
 }
 
+// dir + "/" + name, without doubling the root's slash.
+std::string childPath(const std::string& dir, const std::string& name) {
+    std::string r;
+    r.reserve(dir.size() + name.size() + 1);
+    if (dir != "/") r.append(dir);
+    r.push_back('/');
+    r.append(name);
+    return r;
+}
+
 std::string parentOf(const std::string& hostPath) {
     auto parts = splitHost(hostPath);
     if (!parts.empty()) parts.pop_back();
@@ -184,7 +194,7 @@ std::string findExisting(const std::string& hostPath) {
         auto it = std::find_if(names.begin(), names.end(),
                                [&](const std::string& n) { return sameName(n, parts[i]); });
         if (it == names.end()) return {};
-        cur = (cur == "/" ? "" : cur) + "/" + *it;
+        cur = childPath(cur, *it);
     }
     return cur;
 }
@@ -202,17 +212,12 @@ std::string pathForWrite(const std::string& hostPath) {
         // Directories that do not exist yet: the part that exists keeps its case.
         size_t known = parts.size();
         std::string base;
-        while (known > 0) {
-            base = findExisting(joinHost(parts, known));
-            if (!base.empty()) break;
-            --known;
-        }
-        if (known == 0) base = "/";
-        for (size_t i = known; i < parts.size(); ++i)
-            base = (base == "/" ? "" : base) + "/" + lowerName(parts[i]);
+        while (known > 0 && (base = findExisting(joinHost(parts, known))).empty()) --known;
+        if (known == 0) base.assign(1, '/');
+        for (size_t i = known; i < parts.size(); ++i) base = childPath(base, lowerName(parts[i]));
         foundDir = base;
     }
-    return (foundDir == "/" ? "" : foundDir) + "/" + name;
+    return childPath(foundDir, name);
 }
 
 std::string findFile(std::string_view dosPath, std::string_view ext) {

@@ -1,7 +1,9 @@
 // The system's date helpers, built numerically from year, month and day.
 #include "src/ui/dates.h"
 
+#include "platform/dbf/workareas.h"
 #include "platform/expr/datactx.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
 
 namespace quorvel {
@@ -132,5 +134,23 @@ xb::Date TH_MVvege(std::string_view tev, std::string_view who) {
 int Ho_napszam(double whonap) { return Ho_napszam(whonap, targyev()); }
 int dtonnn(xb::Date dt) { return dtonnn(dt, targyev()); }
 xb::Date nnntod(double nnn) { return nnntod(nnn, targyev()); }
+
+void nye_ido() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa || !wa->areaOf("ber")) throw xb::Error("A ber tábla nincs megnyitva", "nye_ido");
+    wa->select("ber");
+    xb::Table& ber = wa->current();
+    xb::Table* jogcim = wa->areaOf("jogcim") ? wa->table(wa->areaOf("jogcim")) : nullptr;
+    int tol = ber.fieldPos("tol");
+    ber.seek(xb::getVar("wtorzs"));
+    for (; !ber.eof(); ber.skip()) {
+        if (jogcim && tol >= 0 && !ber.get(tol).emptyValue()) jogcim->seek(ber.get("jogcim"));
+    }
+    if (wa->areaOf("dolgozo")) {
+        int ev = wa->areaOf("kparam") ? targyev() : xb::Date::today().year();
+        dtonnn(employeeDate("belepes", "nye_ido"), ev);
+        dtonnn(employeeDate("kilepes", "nye_ido"), ev);
+    }
+}
 
 }  // namespace quorvel

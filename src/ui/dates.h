@@ -49,4 +49,10 @@ int Ho_napszam(double whonap);
 int dtonnn(xb::Date dt);
 xb::Date nnntod(double nnn);
 
+// Reads the pay items of the employee `wtorzs` in `ber` (from the first one to the end of the
+// table), the pay code of each item with a period, and the employee's entry and leaving days
+// in the tax year; it records nothing and leaves `ber` selected, positioned past its last
+// record. `ber` must be open; `jogcim` and `dolgozo` are read when they are.
+void nye_ido();
+
 }  // namespace quorvel

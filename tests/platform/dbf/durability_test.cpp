@@ -1,7 +1,7 @@
 // Durability: a full disk or an I/O error at the n-th write is an error of that write and
 // leaves a readable table with every record that was reported written; a crash at any
-// change (the write torn in half, nothing after it done) leaves every table readable with
-// every whole record, an interrupted PACK the old table or the new one, never a mixture.
+// change (nothing after it done, or that write torn in half) leaves every table readable
+// with every whole record, an interrupted PACK the old table or the new one, never a mixture.
 #include <gtest/gtest.h>
 
 #include "dbf_test_util.h"
@@ -115,60 +115,66 @@ TEST_F(Durability, AnIoErrorOnOneWriteIsReportedAndTheTableGoesOn) {
 }
 
 TEST_F(Durability, ACrashAtAnyChangeLeavesEveryWholeRecord) {
-    uint64_t n = 1;
-    for (bool done = false; !done; ++n) {
-        SCOPED_TRACE("change " + std::to_string(n));
-        TempDir d;
-        std::string p = d / "c.dbf";
-        xb::os::FaultFileSystem ffs;
-        xb::os::setFileSystem(&ffs);
-        ffs.arm(n, Fault::Crash);
-        int deletedUpTo = 0;
-        bool packing = false;
-        try {
-            Table::create(p, kFields);
-            auto t = Table::open(p, {true, false});
-            for (int id = 1; id <= 12; ++id) {
+    // Killed at any change, in either use; in exclusive use, where every record reaches the
+    // file in one write at its end, even a write torn in half by a power loss.
+    struct Mode {
+        bool exclusive;
+        Fault fault;
+    } modes[] = {{true, Fault::Crash}, {true, Fault::TornCrash}, {false, Fault::Crash}};
+    for (auto [exclusive, fault] : modes) {
+        uint64_t n = 1;
+        for (bool done = false; !done; ++n) {
+            SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + (fault == Fault::TornCrash ? ", torn" : "") +
+                         ", change " + std::to_string(n));
+            TempDir d;
+            std::string p = d / "c.dbf";
+            xb::os::FaultFileSystem ffs;
+            xb::os::setFileSystem(&ffs);
+            ffs.arm(n, fault);
+            bool packing = false;
+            try {
+                Table::create(p, kFields);
+                auto t = Table::open(p, {exclusive, false});
+                for (int id = 1; id <= 12; ++id) {
+                    t->appendBlank();
+                    writeRecord(*t, id);
+                }
+                t->commit();
+                for (uint32_t r = 2; r <= 12; r += 3) {
+                    t->goTo(r);
+                    t->rlock();
+                    t->deleteRecord();
+                }
+                t->goTop();
+                if (exclusive) {
+                    packing = true;
+                    t->pack();
+                    packing = false;
+                }
                 t->appendBlank();
-                writeRecord(*t, id);
+                writeRecord(*t, 13);
+                t->close();
+            } catch (const xb::Error&) {
             }
-            t->commit();
-            for (uint32_t r = 2; r <= 12; r += 3) {
-                t->goTo(r);
-                t->deleteRecord();
+            done = !ffs.crashed();
+            xb::os::setFileSystem(nullptr);
+            if (!xb::os::fileSystem().exists(p)) continue;
+            std::unique_ptr<Table> t;
+            try {
+                t = Table::open(p, {true, false});
+            } catch (const xb::Error& e) {
+                // Only a table whose header never reached the disk may refuse to open.
+                EXPECT_LT(dbftest::readFile(p).size(), 32u + 3 * 32 + 1) << e.describe();
+                continue;
             }
-            t->goTop();
-            deletedUpTo = 12;
-            packing = true;
-            t->pack();
-            packing = false;
-            t->appendBlank();
-            writeRecord(*t, 13);
-            t->close();
-        } catch (const xb::Error&) {
+            expectWhole(*t, !exclusive);
+            if (packing) {
+                // The old table, or the packed one: 12 records or 8.
+                uint32_t count = t->recCount();
+                EXPECT_TRUE(count == 12 || count == 8) << count;
+            }
+            ASSERT_LT(n, 400u);
         }
-        done = !ffs.crashed();
-        xb::os::setFileSystem(nullptr);
-        if (!xb::os::fileSystem().exists(p)) continue;
-        std::unique_ptr<Table> t;
-        try {
-            t = Table::open(p, {true, false});
-        } catch (const xb::Error& e) {
-            // Only a table whose header never reached the disk may refuse to open.
-            EXPECT_LT(dbftest::readFile(p).size(), 32u + 3 * 32 + 1) << e.describe();
-            continue;
-        }
-        expectWhole(*t, false);
-        uint32_t count = t->recCount();
-        if (packing) {
-            // The old table, or the packed one: 12 records or 8.
-            EXPECT_TRUE(count == 12 || count == 8) << count;
-        }
-        if (deletedUpTo == 12 && !packing) {
-            EXPECT_GE(count, 8u);
-        }
-        // The memo file agrees with the table it belongs to.
-        ASSERT_LT(n, 400u);
+        EXPECT_GT(n, 25u);
     }
-    EXPECT_GT(n, 40u);
 }

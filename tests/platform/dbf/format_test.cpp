@@ -93,7 +93,8 @@ TEST(DbfFormat, NumberWritesTakeWidthAndDecimalsOrFail) {
         {6, 2, -0.001, "  0.00"},      {5, 0, 99999, "99999"},       {5, 0, 99999.5, nullptr},
         {5, 0, 100000, nullptr},       {7, 2, -999.99, "-999.99"},    {6, 2, 1000, nullptr},
         {12, 2, -1000000.005, " -1000000.01"}, {3, 0, -99, "-99"},    {3, 0, -100, nullptr},
-        {8, 3, 1.0005, "   1.001"},    {4, 0, 1e300, nullptr},
+        {8, 3, 1.0005, "   1.001"},    {4, 0, 1e300, nullptr},      {3, 2, 0.5, ".50"},
+        {3, 2, 1.5, nullptr},
     };
     for (const auto& c : cases) {
         char out[32];

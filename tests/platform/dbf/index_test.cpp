@@ -193,6 +193,16 @@ TEST_F(Index, NavigationInIndexOrder) {
     EXPECT_EQ(t.recno(), 6u);  // ALMA(7) -> ALMAFA(6)
     EXPECT_EQ(t.indexKey(), "NAME");
     EXPECT_THROW(t.setOrder(2), xb::Error);
+    // A changed key moves the record: the next skip starts from its new place.
+    xb::tableSettings().deletedHidden = false;
+    ASSERT_TRUE(t.seek(Value("BARACK")));
+    t.put("name", Value("A"));
+    t.skip();
+    EXPECT_EQ(t.recno(), 1u);  // after A comes ALMA, not CSERESZNYE that followed BARACK
+    t.seek(Value("ALMAFA"));
+    t.put("name", Value("zzz"));
+    t.skip(-1);
+    EXPECT_EQ(t.recno(), 3u);  // korte, just before zzz
 }
 
 TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
@@ -207,7 +217,7 @@ TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
     std::mt19937 rng(7);
     auto code = [&] { return std::string(1, static_cast<char>('A' + rng() % 5)) + std::to_string(rng() % 40); };
     auto day = [&] { return rng() % 6 == 0 ? Date() : Date::fromYmd(2020, 1, 1) + static_cast<int>(rng() % 60); };
-    for (int op = 0; op < 1500; ++op) {
+    for (int op = 0; op < 4000; ++op) {
         uint32_t n = t.recCount();
         int what = static_cast<int>(rng() % 10);
         if (what < 4 || n == 0) {

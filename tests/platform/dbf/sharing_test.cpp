@@ -171,6 +171,8 @@ TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
     EXPECT_FALSE(t->rlock());
     EXPECT_FALSE(t->appendBlank());  // a new record falls inside the file lock
     EXPECT_EQ(t->recCount(), 3u);
+    EXPECT_TRUE(t->eof());  // the fields meant for the new record go nowhere
+    EXPECT_THROW(t->put("id", Value(5)), xb::Error);
     send(c.toChild);
     EXPECT_EQ(reap(c), 0);
     t->goTo(2);
@@ -284,7 +286,10 @@ TEST_F(Sharing, AWorkerKilledWhileAppendingLeavesEveryWholeRecord) {
                 t->put("id", Value(static_cast<double>(r)));
                 t->put("name", Value("R" + std::to_string(r)));
                 t->put("note", Value(std::string(1 + r % 700, static_cast<char>('a' + r % 26))));
-                if (i == 300) send(out);
+                if (i == 300) {
+                    t->flush();  // in exclusive use appends may wait in memory until then
+                    send(out);
+                }
             }
         });
         ASSERT_EQ(receive(c.fromChild), '.');

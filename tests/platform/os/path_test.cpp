@@ -156,7 +156,7 @@ TEST_F(Installation, FaultInjectionFailsTheNthWrite) {
     }
     {
         auto f = ffs.open(p, os::OpenMode::ReadWrite);
-        ffs.arm(2, os::FaultFileSystem::Fault::Crash);
+        ffs.arm(2, os::FaultFileSystem::Fault::TornCrash);
         f->write("1111", 4, 0);
         EXPECT_THROW(f->write("2222", 4, 0), xb::Error);  // torn: half of it is written
         EXPECT_TRUE(ffs.crashed());
