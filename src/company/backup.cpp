@@ -158,7 +158,7 @@ bool qrvment1(double i) {
     scr.setCursor(1);
     scr.say(11, 8, "A mentés útvonala:");
     std::string utvon = xb::padr(kPreset, 33);
-    const int key = seam::olvas(11, 27, utvon, false);
+    const int key = company::olvas(11, 27, utvon, false);
     utvon = xb::rtrim(utvon);
     xb::os::makeDirectory("Ment");
     scr.setCursor(0);
@@ -208,7 +208,7 @@ bool qrvvissza() {
     closeTables();
     scr.say(12, 8, "Melyik egységröl kiván visszatölteni : ");
     std::string honnan = xb::padr(kPreset, 33);
-    if (seam::olvas(13, 8, honnan, false) == xb::K_ESC) return false;
+    if (company::olvas(13, 8, honnan, false) == xb::K_ESC) return false;
     honnan = xb::rtrim(honnan);
 
     frame(16, 6, 22, 60);
@@ -217,7 +217,7 @@ bool qrvvissza() {
     const std::string question = "                Indulhat a visszatöltés ? ";
     scr.say(21, 8, question);
     std::string wok = "N";
-    seam::olvas(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
+    company::olvas(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
                 [](const std::string& v) { return v == "I" || v == "N"; });
     if (wok != "I") return false;
 

@@ -3,6 +3,7 @@
 // back however a routine ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ xb::WorkAreas& areas();
 std::string sharedText(std::string_view name);
 // The company directory `path` without surrounding blanks; an xb::Error when unset.
 std::string cegPath();
+
+// One entry field at (row, col) over `value` (its length is the field's width), read alone.
+// upper: letters are turned to upper case as typed. valid: the field's VALID check. Gives
+// the key that ended the read; after Esc `value` is as it was.
+int olvas(double row, double col, std::string& value, bool upper,
+          const std::function<bool(const std::string&)>& valid = {});
 
 // SET DEFAULT for the time of a scope.
 class DefaultDirectory {

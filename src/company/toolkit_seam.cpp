@@ -1,4 +1,4 @@
-// TOOLKIT SEAM: stand-ins of the boxes and of the one-field read (see the header).
+// TOOLKIT SEAM: stand-ins of the boxes (see the header).
 #include "src/company/toolkit_seam.h"
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
-#include "platform/text/text.h"
 
 namespace quorvel::seam {
 
@@ -73,40 +72,6 @@ bool IgenNem3(double nY, double nX, std::string_view l1, std::string_view l2, st
 bool Kozepre(double y, std::string_view cS, std::string_view cSzin) {
     xb::screen().say(y, (80 - static_cast<double>(cS.size())) / 2, cS, cSzin);
     return true;
-}
-
-int olvas(double row, double col, std::string& value, bool upper,
-          const std::function<bool(const std::string&)>& valid) {
-    auto& scr = xb::screen();
-    const std::string original = value;
-    size_t pos = 0;
-    for (;;) {
-        scr.say(row, col, value);
-        scr.setPos(row, col + static_cast<double>(pos));
-        const int k = xb::keyboard().inkey(0);
-        if (k == xb::K_ESC) {
-            value = original;
-            scr.say(row, col, value);
-            return k;
-        }
-        if (k == xb::K_ENTER) {
-            if (!valid || valid(value)) return k;
-            continue;
-        }
-        if (k == 25) {  // Ctrl-Y: blanks to the end
-            for (size_t i = pos; i < value.size(); ++i) value[i] = ' ';
-            continue;
-        }
-        if (k >= 32 && k < 256 && pos < value.size()) {
-            std::string c(1, static_cast<char>(k));
-            value[pos++] = upper ? xb::upper(c)[0] : c[0];
-            if (pos == value.size()) {
-                scr.say(row, col, value);
-                if (!valid || valid(value)) return k;
-                pos = value.size() - 1;
-            }
-        }
-    }
 }
 
 }  // namespace quorvel::seam

@@ -176,7 +176,7 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
     scr_.say(17, 8, "  Nem válasz esetén a fenti cég nem lesz elérhető!!!  ", red());
     scr_.say(18, 8, xb::space(54), red());
     smen = scr_.save();
-    seam::olvas(14, 15 + static_cast<double>(question.size()) + 1, ignem, true,
+    company::olvas(14, 15 + static_cast<double>(question.size()) + 1, ignem, true,
                 [](const std::string& v) { return v == "I" || v == "N"; });
     scr_.setCursor(0);
     return ignem == "I";

@@ -164,12 +164,8 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
 
 bool ADD_REC(double wait) {
     xb::WorkAreas& wa = areas();
-    if (retrying(wait, false, [&] { return wa.appendBlank(); })) return true;
-    // Off every record: a field write now is an error instead of a change of the record
-    // that was current before.
-    xb::Table& t = wa.current();
-    t.goTo(t.recCount() + 1);
-    return false;
+    // A refused append leaves the table at its end, where a field write is an error.
+    return retrying(wait, false, [&] { return wa.appendBlank(); });
 }
 
 bool REC_LOCK(double wait) {
