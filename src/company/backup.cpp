@@ -14,7 +14,8 @@
 #include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "src/company/company_util.h"
-#include "src/company/toolkit_seam.h"
+#include "src/ui/messages.h"
+#include "src/ui/yesno.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
 
@@ -113,7 +114,7 @@ std::string red() { return company::sharedText("PIROS"); }
 
 // The backup question, as both backups ask it.
 bool confirmed() {
-    return seam::IgenNem(15, 34, "", "Akarja menteni az adatokat ?  ", "", "", company::sharedText("FZOLD"));
+    return IgenNem(15, 34, "", "Akarja menteni az adatokat ?  ", "", "", company::sharedText("FZOLD"));
 }
 
 }  // namespace
@@ -142,10 +143,10 @@ bool qrvment() {
     const std::string archive = hostFile(mentDir, fNev + ".imp");
     std::string hiba;
     if (!zipIr(archive, files, hiba)) {
-        seam::Uzenet("ment\\" + fNev + ".imp - a mentés nem sikerült;" + hiba, red());
+        Uzenet("ment\\" + fNev + ".imp - a mentés nem sikerült;" + hiba, red());
         return false;
     }
-    seam::Uzenet(" Vége ");
+    Uzenet(" Vége ");
     return true;
 }
 
@@ -172,13 +173,13 @@ bool qrvment1(double i) {
         std::string hiba;
         const std::string dir = backupDirectory(utvon, hiba);
         if (dir.empty()) {
-            seam::Uzenet(shown + "QRVd" + ii + ".imp - a mentés nem sikerült;" + hiba, red());
+            Uzenet(shown + "QRVd" + ii + ".imp - a mentés nem sikerült;" + hiba, red());
         } else {
             ok = true;
             std::vector<ArchivumFajl> yearFiles;
             collect(yearDir(), "", {".dbf", ".dbt", ".ntx"}, false, yearFiles);
             if (!zipIr(hostFile(dir, "QRVd.imp"), yearFiles, hiba)) {
-                seam::Uzenet(shown + "QRVd.imp - a mentés nem sikerült;" + hiba, red());
+                Uzenet(shown + "QRVd.imp - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
             const std::string name = shown + "QRVd" + ii + ".imp";
@@ -191,7 +192,7 @@ bool qrvment1(double i) {
             else
                 collect(cegDir, "", {".dbf", ".dbt", ".ntx"}, false, cegFiles);
             if (!hiba.empty() || !zipIr(hostFile(dir, "QRVd" + ii + ".imp"), cegFiles, hiba)) {
-                seam::Uzenet(name + " - a mentés nem sikerült;" + hiba, red());
+                Uzenet(name + " - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
         }
@@ -239,12 +240,12 @@ bool qrvvissza() {
         std::vector<std::string> written;
         std::string hiba;
         if (!zipKibont(file, target, written, hiba)) {
-            seam::Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
+            Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
             failed.push_back(name);
         }
     };
     if (std::string year = archive("QRVd"); year.empty()) {
-        seam::Uzenet(shown + "QRVd.imp nem található", red());
+        Uzenet(shown + "QRVd.imp nem található", red());
         failed.push_back("QRVd");
     } else {
         restore(year, yearDir(), shown + "QRVd.imp");

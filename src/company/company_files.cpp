@@ -3,7 +3,7 @@
 
 #include "platform/os/file.h"
 #include "src/company/company_util.h"
-#include "src/company/toolkit_seam.h"
+#include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 
 namespace quorvel {
@@ -37,7 +37,7 @@ void emptyDirectory(const std::string& dirHost) {
     }
 }
 
-void report(const std::string& text) { seam::Uzenet(text, company::sharedText("PIROS")); }
+void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
 
 }  // namespace
 

@@ -4,13 +4,13 @@
 #include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
-#include "src/company/toolkit_seam.h"
+#include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 
 namespace quorvel {
 namespace {
 
-void report(const std::string& text) { seam::Uzenet(text, company::sharedText("PIROS")); }
+void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
 
 bool sameValue(const xb::Value& a, const xb::Value& b) {
     if (a.type() != b.type()) return false;

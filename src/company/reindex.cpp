@@ -8,7 +8,8 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
-#include "src/company/toolkit_seam.h"
+#include "src/ui/messages.h"
+#include "src/ui/windows.h"
 #include "src/ui/netuse.h"
 
 namespace quorvel {
@@ -76,7 +77,7 @@ private:
     // Opens a table with NET_USE in a free work area, the label's progress line first; a
     // table that cannot be had is reported ("File foglalt ") and noted.
     bool open(const std::string& name, bool exclusive, const char* label = nullptr) {
-        if (label) seam::Kozepre(22, title_ + label, white_);
+        if (label) Kozepre(22, title_ + label, white_);
         wa_.select(0);
         if (NET_USE(name, exclusive, 5)) return true;
         FileFoglalt();
@@ -233,7 +234,7 @@ std::string Run::closingText() const {
 }
 
 bool Run::go() {
-    seam::Kozepre(22, titleStart_, white_);
+    Kozepre(22, titleStart_, white_);
     xb::os::setDefaultDirectory(path_);
     xb::keyboard().inkey(1);
 
@@ -275,8 +276,8 @@ bool Run::go() {
 
     // Only a key pressed while the closing message is up counts.
     xb::keyboard().clear();
-    if (seam::Uzenet(closingText()) == xb::K_CTRL_F11 && !repairResults()) {
-        seam::Uzenet("A bérszámfejtési eredmények javítása nem sikerült", company::sharedText("PIROS"));
+    if (Uzenet(closingText()) == xb::K_CTRL_F11 && !repairResults()) {
+        Uzenet("A bérszámfejtési eredmények javítása nem sikerült", company::sharedText("PIROS"));
         return false;
     }
     return failed_.empty();

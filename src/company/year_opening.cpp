@@ -12,7 +12,8 @@
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
 #include "src/company/reindex.h"
-#include "src/company/toolkit_seam.h"
+#include "src/ui/messages.h"
+#include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
 
 namespace quorvel {
@@ -131,7 +132,7 @@ bool YearOpening::takeSharedTables() {
         wa_.select(area);
         if (!NET_USE(table, true, 5)) {
             FileFoglalt();
-            seam::Uzenet("Más munkaállomás használja: " + xb::upper(name) + ";az évnyitás nem indulhat", red());
+            Uzenet("Más munkaállomás használja: " + xb::upper(name) + ";az évnyitás nem indulhat", red());
             return false;
         }
     }
@@ -389,20 +390,20 @@ void YearOpening::finishRegister() {
 }
 
 bool YearOpening::run() {
-    seam::Uzenet(" Évnyitás indul ", red());
+    Uzenet(" Évnyitás indul ", red());
     if (!xb::os::fileExists(prev("beallit.dbf"))) {
-        seam::Uzenet(" A Quorvel program " + elozoev_ + " évi verziója nincs telepitve.", red());
+        Uzenet(" A Quorvel program " + elozoev_ + " évi verziója nincs telepitve.", red());
         return false;
     }
     if (!xb::os::fileExists(cur("beallit.dbf"))) {
-        seam::Uzenet(" A Quorvel program " + targyev_ + " évi verziója nincs telepitve.", red());
+        Uzenet(" A Quorvel program " + targyev_ + " évi verziója nincs telepitve.", red());
         return false;
     }
     if (!g_szabSzam) {
-        seam::Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
+        Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
         return false;
     }
-    if (!seam::IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
+    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
         return false;
     if (!takeSharedTables()) return false;
     try {
@@ -435,17 +436,17 @@ bool YearOpening::run() {
         finishRegister();
     } catch (const Stop& s) {
         closeAll();
-        seam::Uzenet(" Az évnyitás nem fejeződött be!;" + s.why, red());
+        Uzenet(" Az évnyitás nem fejeződött be!;" + s.why, red());
         return false;
     } catch (const xb::Error& e) {
         closeAll();
-        seam::Uzenet(" Az évnyitás nem fejeződött be!;" + e.message() + " " + e.text(), red());
+        Uzenet(" Az évnyitás nem fejeződött be!;" + e.message() + " " + e.text(), red());
         return false;
     }
     closeAll();
     wa_.select(1);
     if (!reindexed_) {
-        seam::Uzenet(" Az évnyitás nem fejeződött be!;az indexelés nem sikerült minden cégnél", red());
+        Uzenet(" Az évnyitás nem fejeződött be!;az indexelés nem sikerült minden cégnél", red());
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 // Shared table access: opens, appends and locks with retries.
 #include "src/ui/netuse.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/dbf/workareas.h"
@@ -11,39 +10,11 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
+#include "src/ui/messages.h"
 
 namespace quorvel {
 namespace {
 
-// ---- TOOLKIT SEAM: the message and operation boxes until the toolkit's are on main -------
-int seamUzenet(std::string_view cUzen, std::string_view cSzin) {
-    auto& scr = xb::screen();
-    const std::string kep = scr.save();
-    const size_t semi = cUzen.find(';');
-    const std::string_view first = cUzen.substr(0, semi);
-    const std::string_view second = semi == std::string_view::npos ? std::string_view() : cUzen.substr(semi + 1);
-    const int len = static_cast<int>(std::max(first.size(), second.size()));
-    const int left = std::max(0, (79 - len) / 2 - 4);
-    scr.box(semi == std::string_view::npos ? 10 : 9, left, 14, 79 - left, "╔═╗║╝═╚║ ", cSzin);
-    if (semi == std::string_view::npos) {
-        scr.say(12, (80 - static_cast<double>(first.size())) / 2, first, cSzin);
-    } else {
-        scr.say(11, (80 - static_cast<double>(first.size())) / 2, first, cSzin);
-        scr.say(12, (80 - static_cast<double>(second.size())) / 2, second, cSzin);
-    }
-    const int key = xb::keyboard().inkey(9);
-    scr.restore(kep);
-    return key;
-}
-
-bool seamMuvelet(std::string_view cUzen, std::string_view cSzin) {
-    auto& scr = xb::screen();
-    const int left = std::max(0, (79 - static_cast<int>(cUzen.size())) / 2 - 4);
-    scr.box(10, left, 14, 79 - left, "┌─┐│┘─└│ ", cSzin);
-    scr.say(12, (80 - static_cast<double>(cUzen.size())) / 2, cUzen, cSzin);
-    return true;
-}
-// ---- end of the seam -----------------------------------------------------------------------
 
 // Whether the last failure has been reported to the user already (a missing or unreadable
 // table), so that FileFoglalt() does not call it busy.
@@ -68,7 +39,7 @@ bool openOnce(std::string_view file, bool exclusive) {
 }
 
 void reportMissing(std::string_view name) {
-    seamUzenet("Alapvető adatbázis hiánya:   " + std::string(name), colour("PIROS"));
+    Uzenet("Alapvető adatbázis hiánya:   " + std::string(name), colour("PIROS"));
     g_reported = true;
 }
 
@@ -109,7 +80,7 @@ bool NET_USE(std::string_view file, bool ex_use, double wait) {
         try {
             if (openOnce(name, ex_use)) return true;
         } catch (const xb::Error& e) {
-            seamUzenet(e.message() + ": " + name, colour("PIROS"));
+            Uzenet(e.message() + ": " + name, colour("PIROS"));
             g_reported = true;
             return false;
         }
@@ -133,7 +104,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     auto& scr = xb::screen();
     if (!xb::os::fileExists(name)) {
         const std::string kep = scr.save();
-        seamUzenet("Alapvető adatbázis hiánya:   " + name, colour("PIROS"));
+        Uzenet("Alapvető adatbázis hiánya:   " + name, colour("PIROS"));
         scr.restore(kep);
         return true;
     }
@@ -141,7 +112,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
         try {
             return openOnce(name, lKizarolag) ? 1 : 0;
         } catch (const xb::Error& e) {
-            seamUzenet(e.message() + ": " + name, colour("PIROS"));
+            Uzenet(e.message() + ": " + name, colour("PIROS"));
             return -1;
         }
     };
@@ -149,7 +120,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     if (r != 0) return r < 0;
     scr.setCursor(0);
     const std::string kep = scr.save();
-    seamMuvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colour("PIROS"));
+    Muvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colour("PIROS"));
     while (r == 0) {
         xb::keyboard().inkey(0.1);
         if (xb::keyboard().lastKey() == xb::K_ESC) {

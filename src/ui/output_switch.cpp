@@ -6,6 +6,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
+#include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
 namespace {
@@ -63,6 +64,13 @@ bool NyOFFMost() {
         }
     }
     return true;
+}
+
+void installOutputSwitch() {
+    ToolkitHooks& h = toolkitHooks();
+    h.nyOFF = NyOFF;
+    h.nyON = NyON;
+    h.nyOFFMost = NyOFFMost;
 }
 
 }  // namespace quorvel

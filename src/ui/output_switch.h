@@ -22,4 +22,8 @@ bool NyON();
 // write error met at the close stays in the channel's failed() for the list's end to report.
 bool NyOFFMost();
 
+// Makes these the output switching that the toolkit's boxes and menu call through their
+// hooks (toolkitHooks()); the start-up calls it once.
+void installOutputSwitch();
+
 }  // namespace quorvel

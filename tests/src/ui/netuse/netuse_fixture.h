@@ -23,6 +23,7 @@
 #include "platform/term/backend.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
+#include "src/ui/colours.h"
 
 namespace netuse_test {
 
@@ -139,7 +140,8 @@ struct NetUseTest : ::testing::Test {
         xb::tableSettings() = {};
         wa.install();
         wa.setExclusiveDefault(false);
-        xb::declarePublic("PIROS", xb::Value("W+/R"));
+        quorvel::declareColoursAndBoxes();
+        xb::declarePublic("MostNyomtat", xb::Value(false));
     }
     // A table in the year directory with `n` records (ID 1..n).
     std::string table(const std::string& name, int n = 3) {

@@ -6,7 +6,11 @@
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
+#include "platform/term/headless.h"
+#include "src/ui/colours.h"
+#include "src/ui/messages.h"
 #include "src/ui/output_switch.h"
+#include "src/ui/toolkit_hooks.h"
 
 using quorvel::NyOFF;
 using quorvel::NyOFFMost;
@@ -100,4 +104,19 @@ TEST_F(OutputSwitch, TheEndOfARunClosesTheWorkFileOnlyForTheViewer) {
     NyOFFMost();
     EXPECT_EQ(ch().target(), xb::PrintChannel::Target::Printer);
     EXPECT_EQ(fixture::readFile(workFile), "első sor");  // whole, for the viewer
+}
+
+TEST_F(OutputSwitch, AMessageBoxDuringARunStepsOutAndBackThroughTheseRoutines) {
+    quorvel::declareColoursAndBoxes();
+    quorvel::installOutputSwitch();
+    xb::HeadlessBackend term;
+    term.key(' ');
+    set("cNyKimenet", xb::Value("LPT2"));
+    NyON();  // printing; the user's port is the target now
+    ch().setPrinterToFile(workFile);
+    quorvel::Uzenet("Papír!");
+    // Back on the printer after the box, re-pointed at the user's port as NyON does.
+    EXPECT_EQ(ch().device(), xb::Device::Printer);
+    EXPECT_EQ(ch().target(), xb::PrintChannel::Target::Printer);
+    quorvel::resetToolkitHooks();
 }
