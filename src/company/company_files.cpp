@@ -47,10 +47,16 @@ bool feltolt() {
     DefaultDirectory yearDir("");
     xb::WorkAreas& wa = areas();
     const int savedArea = wa.selected();
-    xb::os::makeDirectory(path);
-    const std::string dirHost = xb::os::findExisting(xb::os::mapPath(path));
+    std::string dirHost;
+    try {
+        xb::os::makeDirectory(path);
+        dirHost = xb::os::findExisting(xb::os::mapPath(path));
+    } catch (const xb::Error& e) {
+        report("A cég könyvtára (" + path + ") nem hozható létre;" + e.message());
+        return false;
+    }
     xb::os::FileSystem& fs = xb::os::fileSystem();
-    if (!fs.list(dirHost).empty()) {
+    if (dirHost.empty() || !fs.list(dirHost).empty()) {
         report("A cég könyvtára (" + path + ") nem üres;az új cég adatállományai nem készültek el");
         return false;
     }

@@ -141,3 +141,11 @@ TEST_F(NewCompany, ABusyTemplateIsReportedAndUndone) {
     EXPECT_TRUE(filesIn(year("7")).empty());
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
+
+TEST_F(NewCompany, ADirectoryThatCannotBeMadeIsReported) {
+    fixture::writeFile(year("7"), "egy fájl a könyvtár helyén");
+    term.timeout();
+    EXPECT_FALSE(feltolt());
+    EXPECT_TRUE(sawText("A cég könyvtára (7) nem hozható létre"));
+    EXPECT_EQ(fixture::readFile(year("7")), "egy fájl a könyvtár helyén");
+}
