@@ -125,6 +125,10 @@ bool usableName(const char* name) {
 }  // namespace
 
 bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok, std::string& hiba) {
+    if (fajlok.empty()) {  // libzip writes no archive without entries
+        hiba = "Nincs mentendő fájl";
+        return false;
+    }
     const std::string tmp = archivum + ".$zp";
     removeQuietly(tmp);
     int err = 0;
