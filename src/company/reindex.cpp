@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/os/file.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/numbers.h"
@@ -291,7 +292,15 @@ bool cszerv() {
     const int saved = wa.selected();
     bool ok = false;
     try {
-        Run run(company::cegPath());
+        const std::string path = company::cegPath();
+        const std::string dir = xb::os::findExisting(xb::os::mapPath(path));
+        if (dir.empty() || !xb::os::fileSystem().isDirectory(dir)) {
+            // Nothing to index: one message instead of one for every table.
+            Uzenet("A cég könyvtára (" + path + ") hiányzik;az indexelés nem indult el", company::sharedText("PIROS"));
+            xb::os::setDefaultDirectory("");
+            return false;
+        }
+        Run run(path);
         ok = run.go();
     } catch (...) {
         xb::os::setDefaultDirectory("");

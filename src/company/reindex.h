@@ -34,6 +34,8 @@ const std::vector<IndexKatalogus>& indexKatalogus();
 // it never seeks in a stale index. Work areas are taken from the free ones, so a register
 // held open by the caller stays as it is.
 //
+// A company directory that does not exist is reported once and nothing is done.
+//
 // On return every table it opened is closed, the selected work area is the caller's and the
 // default directory is empty (the year directory). True when every step was done.
 bool cszerv();

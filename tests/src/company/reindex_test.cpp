@@ -200,3 +200,12 @@ TEST_F(Reindex, WithoutAFieldToKeepTheAmountsTheResultsAreNotTouched) {
     EXPECT_EQ(j[0].text("korjar"), "I");
     EXPECT_DOUBLE_EQ(j[0].num("kor_szha"), 1500);
 }
+
+TEST_F(Reindex, AMissingCompanyDirectoryIsOneMessage) {
+    xb::setVar("path", xb::Value("8"));
+    term.key(' ');
+    EXPECT_FALSE(cszerv());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A cég könyvtára (8) hiányzik"));
+    EXPECT_FALSE(std::filesystem::exists(year("8")));
+}
