@@ -120,6 +120,7 @@ bool confirmed() {
 }  // namespace
 
 bool qrvment() {
+    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 15, 60);
     scr.say(7, 8, "Kérjük, hogy rendszeresen mentse az elvégzett   ");
@@ -151,6 +152,7 @@ bool qrvment() {
 }
 
 bool qrvment1(double i) {
+    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 15, 60);
     scr.say(8, 8, "Kérjük, hogy rendszeresen mentse az elvégzett   ");
@@ -202,6 +204,7 @@ bool qrvment1(double i) {
 }
 
 bool qrvvissza() {
+    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 14, 60);
     scr.say(8, 8, "Az adatállományok visszatöltése következik   ");

@@ -293,7 +293,11 @@ bool cszerv() {
     bool ok = false;
     try {
         const std::string path = company::cegPath();
-        const std::string dir = xb::os::findExisting(xb::os::mapPath(path));
+        std::string dir;
+        {
+            company::DefaultDirectory yearDir("");  // `path` is relative to the year directory
+            dir = xb::os::findExisting(xb::os::mapPath(path));
+        }
         if (dir.empty() || !xb::os::fileSystem().isDirectory(dir)) {
             // Nothing to index: one message instead of one for every table.
             Uzenet("A cég könyvtára (" + path + ") hiányzik;az indexelés nem indult el", company::sharedText("PIROS"));

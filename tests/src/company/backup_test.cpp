@@ -175,3 +175,13 @@ TEST_F(Backup, TheFullBackupTakesTheYearDirectoryWithItsSubdirectories) {
     EXPECT_FALSE(std::filesystem::exists(year("ment/" + name)));
     EXPECT_FALSE(sawText(" Vége "));
 }
+
+TEST_F(Backup, TheCompanyDirectoryAsTheDefaultChangesNothing) {
+    xb::os::setDefaultDirectory("1");
+    term.key(xb::K_ENTER).key('I').key(' ');
+    ASSERT_TRUE(qrvment1(1));
+    EXPECT_EQ(xb::os::defaultDirectory(), "1");
+    EXPECT_TRUE(std::filesystem::exists(year("ment/qrvd1.imp")));
+    EXPECT_FALSE(std::filesystem::exists(year("1/ment")));
+    EXPECT_EQ(entries(year("ment/qrvd1.imp")).size(), 4u);
+}
