@@ -85,8 +85,8 @@ const Walk kWalks[] = {
     {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {}},         {"342", {"monor"}, {}},
     {"343", {"otp"}, {}},          {"344", {"MKB"}, {}},         {"345", {"MAK"}, {}},
     {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
-    {"41", {"cszerv"}, {}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {}},
-    {"44", {"qrvment"}, {}},       {"45", {"qrvment1"}, {}},     {"46", {"cnyosz"}, {}},
+    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {}},
+    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {}},         {"48", {"teljes"}, {}},       {"49", {"teljlis"}, {}},
     {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
@@ -261,7 +261,8 @@ TEST_F(Menus, AnErrorOfALeafIsShownTheTablesAreClosedAndTheMenuGoesOn) {
 }
 
 TEST_F(Menus, TheYearOpeningWithAnEmptyRegisterStartsAtOnce) {
-    keys("1C", {xb::K_ALT_X});
+    // The year opening's first message, then the one on the missing previous year.
+    keys("1C", {' ', ' ', xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, std::vector<std::string>{"evnyit"});
     EXPECT_EQ(chosen, 0);
@@ -280,7 +281,7 @@ TEST_F(Menus, TheYearOpeningOverCompaniesAsksTwiceAndOnlyAYesGoesOn) {
     // Any key passes the warning; the confirmation starts on its refusing button.
     keys("1C", {'x', xb::K_ENTER});
     // Declined, the main menu opens the master-data menu again at once.
-    keys("C", {'x', 'I'});
+    keys("C", {'x', 'I', ' ', ' '});
     term.key(xb::K_ALT_X);
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, std::vector<std::string>{"evnyit"});
@@ -343,7 +344,7 @@ TEST_F(Menus, TheServiceMenuBindsTheTableBrowserUntilItsFirstItem) {
     EXPECT_EQ(runLoop(), 0);
     EXPECT_TRUE(kb.handlerOf(xb::K_CTRL_F12));
     fresh();
-    keys("41", {xb::K_ALT_X});
+    keys("41", {' ', xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F12));
     EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F9));
@@ -357,7 +358,7 @@ TEST_F(Menus, TheBackupsNeedRoomForTheArchiver) {
     EXPECT_TRUE(snap.showedAnywhere("Nincs elég memoria "));
     term.setMemory({523264, 261120, 58});
     fresh();
-    keys("44", {xb::K_ALT_X});
+    keys("44", {'N', xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, std::vector<std::string>{"qrvment"});
 }
