@@ -64,7 +64,7 @@ struct Walk {
 
 // Every leaf of every menu, reached from the main-menu bar by hot letters.
 const Walk kWalks[] = {
-    {"11", {"UjKezdes"}, {}},      {"12", {"khely"}, {}},        {"13", {"mhely"}, {}},
+    {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {}},        {"13", {"mhely"}, {}},
     {"14", {"dolg"}, {}},          {"15", {"dolg2"}, {}},        {"16", {"ido"}, {}},
     {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
     {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {}},     {"21", {"ber1"}, {}},
@@ -85,10 +85,10 @@ const Walk kWalks[] = {
     {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {}},         {"342", {"monor"}, {}},
     {"343", {"otp"}, {}},          {"344", {"MKB"}, {}},         {"345", {"MAK"}, {}},
     {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
-    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {}},
+    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {}},         {"48", {"teljes"}, {}},       {"49", {"teljlis"}, {}},
-    {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {}},
+    {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
     {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
     {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
@@ -120,12 +120,13 @@ TEST_F(Menus, ALeafRunsOnlyWhenACompanyWasChosen) {
         EXPECT_TRUE(leaves.empty());
         EXPECT_EQ(chosen, 1);
     }
-    // The items that need no company ask for none.
+    // The items that need no company ask for none (the new company's form is left at once).
     for (const char* path : {"11", "44", "51", "61"}) {
         SCOPED_TRACE(path);
         fresh();
         chosen = 0;
-        keys(path, {xb::K_ALT_X});
+        keys(path, std::string(path) == "11" ? std::initializer_list<int>{xb::K_ESC, xb::K_ENTER, xb::K_ALT_X}
+                                              : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(chosen, 0);
     }
@@ -142,7 +143,8 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         int during = -1;
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
-        keys(c.path, {xb::K_ALT_X});
+        keys(c.path, std::string(c.path) == "43" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+                                                 : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(during, c.during);
     }
@@ -303,7 +305,7 @@ TEST_F(Menus, TheYearOpeningStopsWhenTheRegisterCannotBeOpened) {
 TEST_F(Menus, TheNewCompanyFormRunsWithTheNewCompanyFlag) {
     bool flag = false;
     onLeaf = [&flag](const std::string&) { flag = xb::getVar("cegekfel").logic(); };
-    keys("11", {xb::K_ALT_X});
+    keys("11", {xb::K_ESC, xb::K_ENTER, xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_TRUE(flag);
     EXPECT_FALSE(xb::getVar("cegekfel").logic());
