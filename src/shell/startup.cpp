@@ -19,6 +19,8 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/company/leave.h"
+#include "src/company/year_opening.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/startup_checks.h"
 #include "src/shell/table_standin.h"
@@ -156,6 +158,7 @@ void fillHooks() {
     h.help = [](const std::string& topic) { return Help(topic); };
     static ToolkitHelperScreen helperScreen;
     setHelperScreen(&helperScreen);
+    setSzabSzam([](xb::Date d) { return szab_szam(d); });
 }
 
 }  // namespace
