@@ -48,18 +48,18 @@ void lookupBrowse(const std::string& title, const std::vector<std::string>& colu
     xb::Screen& s = xb::screen();
     s.box(11, 47, 22, 75, "╔═╗║╝═╚║");
     s.say(11, 50, title);
-    xb::DbEditSpec spec;
-    spec.top = 12;
-    spec.left = 48;
-    spec.bottom = 22;
-    spec.right = 74;
-    spec.columns = columns;
-    spec.pictures.assign(columns.size(), "@!");
-    spec.headings = headers;
-    spec.headSep = "══";
-    spec.colSep = "│";
-    spec.footSep = "══";
-    xb::dbedit(spec, keyFn);
+    xb::DbEditSpec view;
+    view.top = 12;
+    view.left = 48;
+    view.bottom = 22;
+    view.right = 74;
+    view.columns = columns;
+    view.pictures.assign(columns.size(), "@!");
+    view.headings = headers;
+    view.headSep = "══";
+    view.colSep = "│";
+    view.footSep = "══";
+    xb::dbedit(view, keyFn);
 }
 
 namespace {
