@@ -30,6 +30,7 @@
 #include "src/ui/colours.h"
 #include "src/ui/help.h"
 #include "src/ui/messages.h"
+#include "src/ui/output_switch.h"
 #include "src/ui/texts.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
@@ -156,6 +157,7 @@ void fillHooks() {
     ToolkitHooks& h = toolkitHooks();
     h.userMent = [] { return UserMent(); };
     h.help = [](const std::string& topic) { return Help(topic); };
+    installOutputSwitch();
     static ToolkitHelperScreen helperScreen;
     setHelperScreen(&helperScreen);
     setSzabSzam([](xb::Date d) { return szab_szam(d); });

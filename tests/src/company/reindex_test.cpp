@@ -166,9 +166,8 @@ TEST_F(Reindex, ATableHeldElsewhereIsNamedAndTheOrphanSweepWaits) {
 }
 
 TEST_F(Reindex, ResultsAreRepairedOnlyByAFreshCtrlF11) {
-    // A results table that keeps the relief amount in karhid.
+    // The results table of the template keeps the relief amount in karhid.
     auto fields = xb::readSchemaFile(QUORVEL_SOURCE_DIR "/schema/jar.txt");
-    fields.fields.push_back({"KARHID", 'N', 10, 0});
     xb::createTableFromSchema(fields, year("1/jar.dbf"));
     fixture::appendRecords(year("1/jar.dbf"),
                            {{{"torzsszam", xb::Value("00001")}, {"korjar", xb::Value("I")}, {"kor_szha", xb::Value(1500)}},
@@ -193,6 +192,12 @@ TEST_F(Reindex, ResultsAreRepairedOnlyByAFreshCtrlF11) {
 }
 
 TEST_F(Reindex, WithoutAFieldToKeepTheAmountsTheResultsAreNotTouched) {
+    // An older results table without karhid.
+    auto fields = xb::readSchemaFile(QUORVEL_SOURCE_DIR "/schema/jar.txt");
+    std::erase_if(fields.fields, [](const xb::FieldDef& f) { return f.name == "KARHID"; });
+    xb::createTableFromSchema(fields, year("1/jar.dbf"));
+    fixture::appendRecords(year("1/jar.dbf"),
+                           {{{"torzsszam", xb::Value("00001")}, {"korjar", xb::Value("I")}, {"kor_szha", xb::Value(1500)}}});
     term.timeout().key(xb::K_CTRL_F11).key(' ');
     EXPECT_FALSE(cszerv());
     EXPECT_TRUE(sawText("A bérszámfejtési eredmények javítása nem sikerült"));
