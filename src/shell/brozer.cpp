@@ -13,8 +13,9 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/shell/menus.h"
-#include "src/shell/table_standin.h"
+#include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
+#include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -57,23 +58,13 @@ bool Brozer() {
         s.restore(image);
         return true;
     }
-    xb::WorkAreas& wa = standin::areas();
+    xb::WorkAreas& wa = areas();
     const int before = wa.selected();
     wa.select(0);
     const int area = wa.selected();
-    bool open = false;
-    try {
-        open = standin::NET_USE(name, false, 5);
-    } catch (const xb::Error& e) {
-        wa.close();
+    if (!NET_USE(name, false, 5)) {
         wa.select(before);
-        Uzenet("A tábla nem nyitható meg:;" + e.message(), memText("PIROS"));
-        s.restore(image);
-        return true;
-    }
-    if (!open) {
-        wa.select(before);
-        xb::keyboard().wait("File foglalt ");
+        FileFoglalt();  // nothing more after the box of an unreadable table
         s.restore(image);
         return true;
     }

@@ -13,9 +13,10 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
-#include "src/shell/table_standin.h"
+#include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/netuse.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_vars.h"
@@ -60,7 +61,7 @@ enum class Section { Done, Stopped };
 // One section: every record of HIBAK.DBF open in the selected area, the progress scaled to
 // `scale` per cent at its end.
 Section listRecords(double scale) {
-    xb::Table& t = standin::areas().current();
+    xb::Table& t = areas().current();
     const double nMax = t.recCount();
     xb::setVar("nMax", Value(nMax));
     t.goTop();
@@ -130,7 +131,7 @@ bool HibaLista() {
         ch().setPrinterToFile(xb::os::fileForWrite(memText("cNezFile")));
     }
     xb::os::setDefaultDirectory("");
-    if (standin::NemNyit("HIBAK.DBF", true)) {
+    if (NemNyit("HIBAK.DBF", true)) {
         xb::os::setDefaultDirectory(memText("cAktDir"));
         stopEarly();
         xb::screen().restore(memText("cKep"));
@@ -151,7 +152,7 @@ bool HibaLista() {
         devSay(ch().prow() + 2, margin(), "--- Jegyzék II ---");
         devSay(ch().prow() + 1, 0, "");
         xb::os::setDefaultDirectory(memText("cAktDir"));
-        if (standin::NemNyit("HIBAK.DBF", true)) ok = false;
+        if (NemNyit("HIBAK.DBF", true)) ok = false;
         if (ok) ok = listRecords(100) == Section::Done;
     }
     if (ok) {

@@ -24,10 +24,10 @@
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
 #include "src/shell/shell_hooks.h"
-#include "src/shell/table_standin.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/viewer.h"
 #include "src/ui/windows.h"
@@ -89,21 +89,15 @@ bool yearOpening() {
     AlapParam();
     scr().setColor(memText("ZOLDF"));
     scr().setCursor(1);
-    xb::WorkAreas& wa = standin::areas();
+    xb::WorkAreas& wa = areas();
     struct SharedAgain {
         xb::WorkAreas& wa;
         ~SharedAgain() { wa.setExclusiveDefault(false); }
     } sharedAgain{wa};
     wa.setExclusiveDefault(true);
     wa.select(1);
-    bool open = false;
-    uint32_t creccount = 0;
-    try {
-        open = xb::os::fileExists("cegek", ".dbf") && standin::NET_USE("cegek", true, 5);
-        if (open) creccount = wa.current().recCount();
-    } catch (const xb::Error&) {
-        open = false;
-    }
+    const bool open = xb::os::fileExists("cegek", ".dbf") && NET_USE("cegek", true, 5);
+    const uint32_t creccount = open ? wa.current().recCount() : 0;
     wa.close();
     if (!open) {
         // Without the register's count the warning about companies already opened could not
@@ -146,18 +140,14 @@ bool exitItem() {
 // calculator: the installation's setting D_TBKULCS of param (0 or none: no key does).
 int calculatorKey() {
     if (!xb::os::fileExists("param", ".dbf")) return 0;
-    xb::WorkAreas& wa = standin::areas();
+    xb::WorkAreas& wa = areas();
     const int before = wa.selected();
     int key = 0;
     wa.select(0);
-    try {
-        if (standin::NET_USE("param", false, 5)) {
-            xb::Table& t = wa.current();
-            t.goTop();
-            if (!t.eof() && t.fieldPos("D_TBKULCS") >= 0) key = static_cast<int>(t.get("D_TBKULCS").num());
-        }
-    } catch (const xb::Error&) {
-        key = 0;
+    if (NET_USE("param", false, 5)) {
+        xb::Table& t = wa.current();
+        t.goTop();
+        if (!t.eof() && t.fieldPos("D_TBKULCS") >= 0) key = static_cast<int>(t.get("D_TBKULCS").num());
     }
     wa.close();
     wa.select(before);

@@ -14,9 +14,10 @@
 #include "src/shell/dispatch.h"
 #include "src/shell/event_log.h"
 #include "src/shell/menus.h"
-#include "src/shell/table_standin.h"
+#include "src/shell/shell_hooks.h"
 #include "src/shell/user_settings.h"
 #include "src/ui/background.h"
+#include "src/ui/netuse.h"
 #include "src/ui/reading.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
@@ -62,10 +63,10 @@ bool changeName() {
     scr().setColor(saved);
     if (xb::keyboard().lastKey() == xb::K_ESC) return true;
     if (!xb::os::fileExists("PARAM.DBF")) return true;
-    xb::WorkAreas& wa = standin::areas();
-    if (standin::NemNyit("PARAM.DBF", true)) Kilep();
+    xb::WorkAreas& wa = areas();
+    if (NemNyit("PARAM.DBF", true)) Kilep();
     xb::Table& t = wa.current();
-    if (t.recCount() == 0 && !standin::ADD_REC()) {
+    if (t.recCount() == 0 && !ADD_REC()) {
         wa.close();
         return true;
     }

@@ -22,14 +22,15 @@
 #include "src/company/leave.h"
 #include "src/company/year_opening.h"
 #include "src/shell/main_menu.h"
+#include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
-#include "src/shell/table_standin.h"
 #include "src/shell/user_settings.h"
 #include "src/shell/vars.h"
 #include "src/ui/background.h"
 #include "src/ui/colours.h"
 #include "src/ui/help.h"
 #include "src/ui/messages.h"
+#include "src/ui/netuse.h"
 #include "src/ui/output_switch.h"
 #include "src/ui/texts.h"
 #include "src/ui/shared_vars.h"
@@ -47,14 +48,9 @@ using xb::Value;
 constexpr int kStartArea = 11;
 constexpr const char* kPlaceholder = "DeMo BT";
 
-xb::WorkAreas& areas() { return standin::areas(); }
-
-// The end of a start-up that cannot go on: the reason on the console, a key, the end. Used
-// before the colours exist, so it draws nothing of its own.
-[[noreturn]] void abortStartUp(const std::string& reason) {
+// The end of a start-up that cannot go on, once the user has been told why.
+[[noreturn]] void endStartUp() {
     xb::Screen& s = xb::screen();
-    s.setCursor(1);
-    xb::keyboard().wait(reason + " - a program nem indítható.");
     try {
         areas().closeAll();
     } catch (const xb::Error&) {
@@ -65,18 +61,28 @@ xb::WorkAreas& areas() { return standin::areas(); }
     std::abort();  // the hook does not return
 }
 
+// The reason on the console, a key, the end. Used before the colours exist, so it draws
+// nothing of its own.
+[[noreturn]] void abortStartUp(const std::string& reason) {
+    xb::screen().setCursor(1);
+    xb::keyboard().wait(reason + " - a program nem indítható.");
+    endStartUp();
+}
+
+// A start-up table another workstation keeps: "File foglalt ", a key, the end. After an
+// unreadable table's message box FileFoglalt says nothing more.
+[[noreturn]] void busyEnd(const std::string& file) {
+    xb::screen().setCursor(1);
+    FileFoglalt(file + " - a program nem indítható.");
+    endStartUp();
+}
+
 // Opens a start-up table in the selected area, trying for five seconds while another
-// workstation holds it; says why and ends the program when it cannot.
+// workstation holds it; says why, once, and ends the program when it cannot.
 void openOrEnd(const char* table, bool exclusive) {
     const std::string file = xb::os::upperName(table) + ".DBF";
     if (!xb::os::fileExists(table, ".dbf")) abortStartUp("Alapvető adatbázis hiánya:   " + file);
-    bool open = false;
-    try {
-        open = standin::NET_USE(table, exclusive, 5);
-    } catch (const xb::Error& e) {
-        abortStartUp(file + ": " + e.message());
-    }
-    if (!open) abortStartUp("File foglalt: " + file);
+    if (!NET_USE(table, exclusive, 5)) busyEnd(file);
 }
 
 // Step 3: the workstation's record in terminal, found by its name or appended, gives its
@@ -91,7 +97,7 @@ void registerWorkstation() {
     const int width = t.fields()[static_cast<size_t>(t.fieldPos("nev"))].width;
     const std::string name = NETNAME();
     if (!t.seek(Value(xb::padr(name, width)))) {
-        if (!standin::ADD_REC()) abortStartUp("File foglalt: TERMINAL.DBF");
+        if (!ADD_REC()) busyEnd("TERMINAL.DBF");
         t.put("nev", Value(name));
         t.flush();
     }
@@ -121,11 +127,8 @@ void makeBer21() {
 void indexRegister() {
     if (!xb::os::fileExists("cegek", ".dbf")) return;
     areas().select(kStartArea);
-    try {
-        if (standin::NET_USE("cegek", false, 5)) areas().indexOn("d_cegnev", "cegek");
-    } catch (const xb::Error&) {
-        // The company selection reports a register it cannot use.
-    }
+    // A busy register is left to the company selection; an unreadable one NET_USE reports.
+    if (NET_USE("cegek", false, 5)) areas().indexOn("d_cegnev", "cegek");
     areas().close();
 }
 
@@ -201,6 +204,9 @@ MainMenuState startUp() {
     st.aFomenu = xb::Value::array(10);
     // 2.
     declareSharedVars(2);
+    // The frames of step 13 now already: the opens of the start-up tables report an
+    // unreadable table in a message box.
+    declareBoxStrings();
     // 3, 4.
     registerWorkstation();
     // Printer jobs are spooled per workstation in the year directory.

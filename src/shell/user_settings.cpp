@@ -10,9 +10,10 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
-#include "src/shell/table_standin.h"
+#include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -70,11 +71,11 @@ bool felhpar() {
     }
     xb::setVar("cUserDbf", Value(file));
     if (!xb::os::fileExists(file)) return true;
-    if (standin::NemNyit(file, true)) Kilep();
-    xb::Table& t = standin::areas().current();
+    if (NemNyit(file, true)) Kilep();
+    xb::Table& t = areas().current();
     if (t.recCount() == 0) {
-        if (!standin::ADD_REC()) {
-            standin::areas().close();
+        if (!ADD_REC()) {
+            areas().close();
             Kilep();
         }
         xb::setVar("nAktEvRec", Value(1));
@@ -84,7 +85,7 @@ bool felhpar() {
         writeSettings(t);
     }
     loadSettings(t);
-    standin::areas().close();
+    areas().close();
     return true;
 }
 
@@ -93,7 +94,7 @@ bool UserMent() {
     const std::string image = s.save();
     Muvelet("Felhasználói Beállítások Aktualizálása", memText("KEK"));
     xb::os::setDefaultDirectory("");
-    xb::WorkAreas& wa = standin::areas();
+    xb::WorkAreas& wa = areas();
     const int before = wa.selected();
     bool stored = false;
     std::string why;
@@ -102,7 +103,7 @@ bool UserMent() {
     wa.select(0);
     const int mine = wa.selected();
     try {
-        if (!file.empty() && !standin::NemNyit(file, true)) {
+        if (!file.empty() && !NemNyit(file, true)) {
             xb::Table& t = wa.current();
             if (t.recCount() > 0) {
                 writeSettings(t);

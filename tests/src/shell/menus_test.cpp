@@ -4,6 +4,8 @@
 // error that the menu survives.
 #include "shell_fixture.h"
 
+#include <fstream>
+
 #include "platform/text/text.h"
 #include "src/shell/menus.h"
 
@@ -416,6 +418,18 @@ TEST_F(Menus, TheTableBrowserOpensOnlyTablesOfTheInstallation) {
     EXPECT_TRUE(quorvel::Brozer());
     EXPECT_TRUE(snap.showedAnywhere("File foglalt "));
     EXPECT_EQ(term.scriptLeft(), 0u);
+    holder.reset();
+
+    // A file that is no table: its one message box (the script's one key), never "busy".
+    std::ofstream(year + "/hibak.dbf", std::ios::binary | std::ios::trunc) << "nem tábla";
+    snap.shots.clear();
+    term.type("hibak").key(xb::K_ENTER).key('x');
+    EXPECT_TRUE(quorvel::Brozer());
+    EXPECT_TRUE(snap.showed(12, "hibak.dbf"));
+    EXPECT_FALSE(snap.showedAnywhere("File foglalt"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(wa.selected(), 3);
+    for (int a = 1; a <= 20; ++a) EXPECT_FALSE(wa.used(a)) << a;
 }
 
 }  // namespace

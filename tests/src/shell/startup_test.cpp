@@ -3,6 +3,9 @@
 // the background, and the orderly end when a start-up table cannot be opened.
 #include "shell_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/entry/settings.h"
 #include "platform/text/text.h"
 #include "src/shell/startup_checks.h"
@@ -282,43 +285,58 @@ TEST_F(StartUp, AnEmptySettingsTableGetsTheDefaultsAndAMissingOneKeepsThem) {
     EXPECT_EQ(xb::getVar("cNyTipus").str(), "EPSON-ESC/P");
 }
 
-// A start-up table another workstation holds, or one that is missing: a message on the
-// console, a key, and the end; nothing read from or written to the table.
+// A start-up table another workstation holds, one that is missing or one that is no table:
+// one message, a key, and the end; nothing read from or written to the table.
 TEST_F(StartUp, AStartUpTableThatCannotBeOpenedEndsTheProgramWithAMessage) {
+    enum Kind { Missing, Busy, Unreadable };
     struct Case {
         const char* table;
-        bool missing;
+        Kind kind;
         bool removeBer21;
         const char* says;
     } cases[] = {
-        {"terminal", true, false, "Alapvető adatbázis hiánya:   TERMINAL.DBF"},
-        {"terminal", false, false, "File foglalt: TERMINAL.DBF"},
-        {"param", true, false, "Alapvető adatbázis hiánya:   PARAM.DBF"},
-        {"param", false, false, "File foglalt: PARAM.DBF"},
-        {"ber", true, true, "Alapvető adatbázis hiánya:   BER.DBF"},
-        {"ber", false, true, "File foglalt: BER.DBF"},
+        {"terminal", Missing, false, "Alapvető adatbázis hiánya:   TERMINAL.DBF - a program nem indítható."},
+        {"terminal", Busy, false, "File foglalt TERMINAL.DBF - a program nem indítható."},
+        {"terminal", Unreadable, false, "terminal.dbf"},
+        {"param", Missing, false, "Alapvető adatbázis hiánya:   PARAM.DBF - a program nem indítható."},
+        {"param", Busy, false, "File foglalt PARAM.DBF - a program nem indítható."},
+        {"param", Unreadable, false, "param.dbf"},
+        {"ber", Missing, true, "Alapvető adatbázis hiánya:   BER.DBF - a program nem indítható."},
+        {"ber", Busy, true, "File foglalt BER.DBF - a program nem indítható."},
+        {"ber", Unreadable, true, "ber.dbf"},
     };
+    const std::string garbage = "Ez nem tábla, csak szöveg.";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.table) + (c.missing ? " missing" : " busy"));
+        SCOPED_TRACE(std::string(c.table) + (c.kind == Missing ? " missing" : c.kind == Busy ? " busy" : " unreadable"));
         TearDown();
         SetUp();
         snap.shots.clear();
+        const std::string path = year + "/" + c.table + ".dbf";
         if (std::string(c.table) != "param") setParamName("Minta Kft");
         if (c.removeBer21) fs::remove(year + "/ber21.dbf");
         std::unique_ptr<xb::Table> holder;
-        if (c.missing)
-            fs::remove(year + "/" + c.table + ".dbf");
-        else
-            holder = xb::Table::open(year + "/" + c.table + ".dbf", {true, false});
+        if (c.kind == Missing) fs::remove(path);
+        if (c.kind == Busy) holder = xb::Table::open(path, {true, false});
+        if (c.kind == Unreadable) std::ofstream(path, std::ios::binary | std::ios::trunc) << garbage;
         // Five one-second waits of the retry, then the key that the message waits for.
-        if (!c.missing) term.timeout(5);
+        if (c.kind == Busy) term.timeout(5);
         term.key('x');
         EXPECT_EQ(startEnds(), 1);
         EXPECT_EQ(term.scriptLeft(), 0u);
         EXPECT_TRUE(snap.showedAnywhere(c.says)) << term.dump();
-        if (!c.missing) {
+        // The one message (the script's one key): an unreadable table's box is neither called
+        // busy nor followed by a second message.
+        EXPECT_EQ(snap.showedAnywhere("File foglalt"), c.kind == Busy);
+        if (c.kind == Unreadable) {
+            EXPECT_TRUE(snap.showed(12, c.says)) << term.dump();
+        }
+        if (c.kind == Busy) {
             holder.reset();
             EXPECT_EQ(open(c.table)->recCount(), std::string(c.table) == "param" ? 1u : 0u);
+        }
+        if (c.kind == Unreadable) {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
         }
         if (c.removeBer21) {
             EXPECT_FALSE(fs::exists(year + "/ber21.dbf"));
