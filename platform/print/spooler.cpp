@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/print/process.h"
+#include "platform/os/process.h"
 #include "platform/value/error.h"
 
 namespace xb {

@@ -1,13 +1,11 @@
 // NETNAME and szabhely.
 #include "src/shell/startup_checks.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/os/path.h"
+#include "platform/os/process.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
 #include "src/ui/background.h"
@@ -29,25 +27,6 @@ uint32_t checksum(std::string_view s) {
     return h;
 }
 
-std::string hostName() {
-    char buf[HOST_NAME_MAX + 1] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0) return {};
-    return buf;
-}
-
-// The terminal device of standard input (or output), without "/dev/".
-std::string ttyName() {
-    for (int fd : {0, 1, 2}) {
-        char buf[256] = {};
-        if (ttyname_r(fd, buf, sizeof buf) == 0) {
-            std::string t = buf;
-            if (t.rfind("/dev/", 0) == 0) t.erase(0, 5);
-            return t;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string workstationName(std::string_view host, std::string_view tty, size_t width) {
@@ -67,7 +46,7 @@ std::string workstationName(std::string_view host, std::string_view tty, size_t 
     return name.substr(0, keep) + std::string(tail).substr(0, width - keep);
 }
 
-std::string NETNAME() { return workstationName(hostName(), ttyName()); }
+std::string NETNAME() { return workstationName(xb::hostName(), xb::terminalDevice()); }
 
 bool szabhely() {
     xb::Screen& s = xb::screen();

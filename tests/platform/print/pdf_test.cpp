@@ -3,7 +3,7 @@
 
 #include "platform/print/cp852.h"
 #include "platform/print/pdf.h"
-#include "platform/print/process.h"
+#include "platform/os/process.h"
 #include "tests/platform/print/fixtures.h"
 
 using namespace std::string_literals;

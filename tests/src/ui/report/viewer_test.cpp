@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "platform/os/path.h"
-#include "platform/print/process.h"
+#include "platform/os/process.h"
 #include "platform/term/keys.h"
 #include "platform/value/date.h"
 #include "platform/text/text.h"

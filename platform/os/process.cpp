@@ -1,11 +1,12 @@
 // runProgram: posix_spawnp with the output caught through a pipe.
-#include "platform/print/process.h"
+#include "platform/os/process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +98,24 @@ bool onPath(const std::string& name) {
         if (end == std::string::npos) return false;
         start = end + 1;
     }
+}
+
+std::string hostName() {
+    char buf[HOST_NAME_MAX + 1] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) return {};
+    return buf;
+}
+
+std::string terminalDevice() {
+    for (int fd : {0, 1, 2}) {
+        char buf[256] = {};
+        if (ttyname_r(fd, buf, sizeof buf) == 0) {
+            std::string t = buf;
+            if (t.rfind("/dev/", 0) == 0) t.erase(0, 5);
+            return t;
+        }
+    }
+    return {};
 }
 
 }  // namespace xb

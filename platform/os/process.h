@@ -1,4 +1,5 @@
-// Running an outside program by argument vector (never through a shell) and waiting for it.
+// Running an outside program by argument vector (never through a shell) and waiting for it;
+// the names of this machine and of the terminal the program runs on.
 #pragma once
 
 #include <string>
@@ -19,5 +20,11 @@ ProgramResult runProgram(const std::vector<std::string>& argv);
 
 // Whether PATH holds an executable of this name.
 bool onPath(const std::string& name);
+
+// The host name; empty when the system does not tell.
+std::string hostName();
+// The terminal device of standard input, output or error without "/dev/" ("pts/3"); empty
+// when none of them is a terminal.
+std::string terminalDevice();
 
 }  // namespace xb
