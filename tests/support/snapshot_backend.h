@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,26 +13,24 @@
 
 namespace fixture {
 
-class SnapshotBackend : public xb::TermBackend {
+// A back end put on top of a headless one, passing everything to it: a test's back end
+// overrides only what it watches.
+class HeadlessOnTop : public xb::TermBackend {
 public:
-    // Which waits leave a picture: only those that wait (a time limit or none), or every one,
-    // the mere looks for a key included.
-    enum class Shots { WaitingOnly, EveryWait };
-
-    explicit SnapshotBackend(xb::HeadlessBackend& inner, Shots when = Shots::WaitingOnly)
-        : inner_(inner), when_(when) {
+    // On top of a headless back end of its own, attached first.
+    HeadlessOnTop() : owned_(std::make_unique<xb::HeadlessBackend>()), inner_(*owned_) {
         previous_ = xb::attachBackend(this);
     }
-    ~SnapshotBackend() override { xb::attachBackend(previous_); }
-    SnapshotBackend(const SnapshotBackend&) = delete;
-    SnapshotBackend& operator=(const SnapshotBackend&) = delete;
+    // On top of the test's headless back end.
+    explicit HeadlessOnTop(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
+    ~HeadlessOnTop() override { xb::attachBackend(previous_); }
+    HeadlessOnTop(const HeadlessOnTop&) = delete;
+    HeadlessOnTop& operator=(const HeadlessOnTop&) = delete;
+
+    xb::HeadlessBackend& script() { return inner_; }
 
     void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        if (timeout != 0 || when_ == Shots::EveryWait) shots.push_back(xb::screen().save());
-        if (onWait) onWait();
-        return inner_.waitKey(timeout);
-    }
+    int waitKey(double timeout) override { return inner_.waitKey(timeout); }
     int peekKey() override { return inner_.peekKey(); }
     void discardPending() override { inner_.discardPending(); }
     bool colorCapable() const override { return inner_.colorCapable(); }
@@ -39,14 +38,33 @@ public:
     xb::MemoryFigures memory() override { return inner_.memory(); }
     double now() override { return inner_.now(); }
 
+private:
+    std::unique_ptr<xb::HeadlessBackend> owned_;
+    xb::HeadlessBackend& inner_;
+    xb::TermBackend* previous_ = nullptr;
+};
+
+class SnapshotBackend : public HeadlessOnTop {
+public:
+    // Which waits leave a picture: only those that wait (a time limit or none), or every one,
+    // the mere looks for a key included.
+    enum class Shots { WaitingOnly, EveryWait };
+
+    explicit SnapshotBackend(xb::HeadlessBackend& inner, Shots when = Shots::WaitingOnly)
+        : HeadlessOnTop(inner), when_(when) {}
+
+    int waitKey(double timeout) override {
+        if (timeout != 0 || when_ == Shots::EveryWait) shots.push_back(xb::screen().save());
+        if (onWait) onWait();
+        return HeadlessOnTop::waitKey(timeout);
+    }
+
     std::vector<std::string> shots;
     // Whatever the test wants done at each wait, after the picture.
     std::function<void()> onWait;
 
 private:
-    xb::HeadlessBackend& inner_;
     Shots when_;
-    xb::TermBackend* previous_ = nullptr;
 };
 
 // Part of a row of a whole-screen image, as text.

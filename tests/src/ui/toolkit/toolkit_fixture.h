@@ -28,6 +28,13 @@ using fixture::shotAttr;
 using fixture::shotText;
 using SnapshotBackend = fixture::SnapshotBackend;
 
+// `s` written `n` times, for the rows of a frame.
+inline std::string rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 // The seams, recorded.
 struct Calls {
     int commits = 0;
