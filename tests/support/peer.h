@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+
+#include "platform/dbf/table.h"
 
 namespace fixture {
 
@@ -70,5 +74,36 @@ private:
     int toChild_ = -1, fromChild_ = -1;
     int status_ = -1;
 };
+
+// Peer bodies: each takes hold, reports '.', and keeps its hold until told (or until the
+// test ends); one that cannot take hold exits with 91 without reporting.
+
+// Holds a table open, exclusively or shared.
+inline std::function<void(int, int)> holding(const std::string& path, bool exclusive) {
+    return [=](int in, int out) {
+        auto t = xb::Table::open(path, {exclusive, false});
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    };
+}
+// Opens a table shared and locks record `rec`.
+inline std::function<void(int, int)> lockingRecord(const std::string& path, uint32_t rec) {
+    return [=](int in, int out) {
+        auto t = xb::Table::open(path, {false, false});
+        t->goTo(rec);
+        if (!t->rlock()) ::_exit(91);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    };
+}
+// Opens a table shared and locks the whole file.
+inline std::function<void(int, int)> lockingFile(const std::string& path) {
+    return [=](int in, int out) {
+        auto t = xb::Table::open(path, {false, false});
+        if (!t->flock()) ::_exit(91);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    };
+}
 
 }  // namespace fixture

@@ -29,17 +29,9 @@ namespace company_test {
 
 using fixture::shotRow;
 using fixture::shown;
+using fixture::holding;
 using fixture::Peer;
 using SnapshotBackend = fixture::SnapshotBackend;
-
-// Holds a table open (exclusively or shared) until told.
-inline std::function<void(int, int)> holding(const std::string& path, bool exclusive) {
-    return [=](int in, int out) {
-        auto t = xb::Table::open(path, {exclusive, false});
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    };
-}
 
 class CompanyTest : public ::testing::Test {
 protected:

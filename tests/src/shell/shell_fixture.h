@@ -136,6 +136,13 @@ protected:
 
     // Runs the start-up; the main-menu state is kept for the loop.
     void start() { st = quorvel::startUp(); }
+    // The start-up of an installation named "Minta Kft", its screens forgotten, so that a
+    // test begins on the main menu.
+    void startOnTheMenu() {
+        setParamName("Minta Kft");
+        start();
+        snap.shots.clear();
+    }
     // Runs the main-menu loop until the program ends; gives the end's code.
     int runLoop() {
         try {

@@ -37,18 +37,9 @@ public:
 };
 using fixture::shotText;
 using fixture::shown;
+using fixture::lockingFile;
+using fixture::lockingRecord;
 using fixture::Peer;
-
-// A peer that opens a table shared, locks record `rec` and holds it until the test ends.
-inline std::function<void(int, int)> lockingRecord(const std::string& path, uint32_t rec) {
-    return [=](int in, int out) {
-        auto t = xb::Table::open(path, {false, false});
-        t->goTo(rec);
-        if (!t->rlock()) ::_exit(91);
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    };
-}
 
 class ScreensTest : public ::testing::Test {
 protected:
