@@ -18,6 +18,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
+#include "support/print_setup.h"
 #include "support/snapshot_backend.h"
 #include "tests/platform/print/fixtures.h"
 
@@ -333,12 +334,7 @@ protected:
     HelpTest() {
         xb::os::setWorkingDirectory(dir.path().string());
         xb::os::setDefaultDirectory("");
-        auto& ch = xb::printChannel();
-        ch.closePrinter();
-        ch.setSpool(dir.path().string(), "3");
-        ch.setDevice(xb::Device::Screen);
-        ch.setConsole(true);
-        ch.setPrc(0, 0);
+        fixture::spoolToScreen(dir.path().string(), "3");
         std::filesystem::create_directories(dir.path() / "12");
         // A screen to come back to.
         scr().setColor("w+/b");

@@ -17,6 +17,7 @@
 #include "platform/text/dates.h"
 #include "src/ui/colours.h"
 #include "src/ui/toolkit_hooks.h"
+#include "support/print_setup.h"
 #include "support/snapshot_backend.h"
 #include "tests/platform/print/fixtures.h"
 
@@ -89,12 +90,7 @@ protected:
         declareSharedVariables();
         quorvel::resetToolkitHooks();
         xb::setDateFormat("yyyy.mm.dd");
-        auto& ch = xb::printChannel();
-        ch.closePrinter();
-        ch.setSpool(dir.path().string(), "3");
-        ch.setDevice(xb::Device::Screen);
-        ch.setConsole(true);
-        ch.setPrc(0, 0);
+        fixture::spoolToScreen(dir.path().string(), "3");
         fs::create_directories(dir.path() / "12");
     }
     ~ReportTest() override {
