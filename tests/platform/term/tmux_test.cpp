@@ -3,76 +3,20 @@
 // go in with send-keys and what the terminal shows comes back with capture-pane.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/term/cp852_table.h"
-#include "platform/term/terminal.h"
-
-extern char** environ;
+#include "support/tmux.h"
 
 namespace {
 
-// What the terminal shows for a code page 852 text, in UTF-8.
-std::string shown(std::string_view cp852) {
-    std::string s;
-    for (unsigned char c : cp852) xb::term_cp852::appendUtf8(s, xb::cellGlyph(c));
-    return s;
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs a program with an argument vector and collects its standard output and error. They
-// go through a file, not a pipe: the tmux server that a client starts keeps them open.
-Result run(const std::vector<std::string>& args, const std::string& outFile) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    Result r;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
-    int st;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(outFile, std::ios::binary);
-    r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
-}
-
-bool onPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find(':', start);
-        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
+using fixture::onPath;
+std::string shown(std::string_view cp852) { return fixture::terminalText(cp852); }
 
 // After the program ends, the shell around it tells in what mode the terminal was left and
 // then how the program ended (last, so that waiting for it waits for both), then stays so
@@ -81,59 +25,19 @@ const char* kAfter =
     "\"$0\"; rc=$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' "
     "-e '-*isig' | tr '\\n' ' '; echo; echo \"EXIT=$rc\"; sleep 60";
 
-class Tmux {
+class Tmux : public fixture::TmuxSession {
 public:
-    Tmux() {
-        char tmpl[] = "/tmp/xbterm.XXXXXX";
-        if (mkdtemp(tmpl)) dir_ = tmpl;
-        socket_ = dir_ + "/sock";
-    }
-    ~Tmux() {
-        tmux({"kill-server"});
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-    Result tmux(std::vector<std::string> args) {
-        std::vector<std::string> full = {"tmux", "-u", "-S", socket_, "-f", "/dev/null"};
-        full.insert(full.end(), args.begin(), args.end());
-        return run(full, dir_ + "/out");
-    }
+    Tmux() : TmuxSession("/tmp/xbterm.XXXXXX", "t") {}
 
     void start(const char* term = "xterm-256color", int cols = 80, int rows = 25) {
-        Result r = tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows),
-                         "-s", "t", "env", "-u", "LANG", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u",
-                         "LANGUAGE", std::string("TERM=") + term, "sh", "-c", kAfter,
-                         TERM_DEMO_PROGRAM});
+        const fixture::RunResult r =
+            tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "-s", "t", "env",
+                  "-u", "LANG", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANGUAGE", std::string("TERM=") + term,
+                  "sh", "-c", kAfter, TERM_DEMO_PROGRAM});
         ASSERT_EQ(r.status, 0) << r.out;
     }
 
-    std::string capture(bool escapes = false) {
-        std::vector<std::string> a = {"capture-pane", "-p", "-t", "t"};
-        if (escapes) a.push_back("-e");
-        return tmux(a).out;
-    }
-
-    std::string display(const std::string& format) {
-        std::string s = tmux({"display-message", "-p", "-t", "t", format}).out;
-        while (!s.empty() && s.back() == '\n') s.pop_back();
-        return s;
-    }
-
-    // Waits until the pane shows `text` (UTF-8); false after five seconds.
-    bool waitFor(const std::string& text) {
-        for (int i = 0; i < 250; ++i) {
-            if (capture().find(text) != std::string::npos) return true;
-            usleep(20000);
-        }
-        return false;
-    }
-
-    void keys(std::vector<std::string> names) {
-        std::vector<std::string> a = {"send-keys", "-t", "t"};
-        a.insert(a.end(), names.begin(), names.end());
-        ASSERT_EQ(tmux(a).status, 0);
-    }
+    void keys(const std::vector<std::string>& names) { ASSERT_TRUE(sendKeys(names)); }
 
     // The demo's process id, from its first row.
     int demoPid() {
@@ -141,9 +45,6 @@ public:
         size_t at = screen.find("pid=");
         return at == std::string::npos ? -1 : std::atoi(screen.c_str() + at + 4);
     }
-
-private:
-    std::string dir_, socket_;
 };
 
 #define REQUIRE_TMUX() \

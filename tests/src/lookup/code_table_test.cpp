@@ -86,12 +86,7 @@ TEST_F(CodeTable, ARecordLockedElsewhereIsLeftAsItIs) {
 
 TEST_F(CodeTable, AnAppendRefusedElsewhereWritesNothingAndTheNextCallAdds) {
     {
-        Peer peer([&](int in, int out) {
-            auto t = xb::Table::open(year("help.dbf"), {false, false});
-            if (!t->flock()) ::_exit(91);
-            Peer::sendOn(out);
-            Peer::receiveOn(in);
-        });
+        Peer peer(lockingFile(year("help.dbf")));
         ASSERT_EQ(peer.receive(), '.');
         term.timeout(40);
         quorvel::helpbe("V", "2 ", "80% átalány");

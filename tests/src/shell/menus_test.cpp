@@ -18,9 +18,7 @@ class Menus : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        setParamName("Minta Kft");
-        start();
-        snap.shots.clear();
+        startOnTheMenu();
         chosen = 0;
         quorvel::shellHooks().kivalaszt = [this](double mode) {
             EXPECT_EQ(mode, 5);

@@ -18,9 +18,7 @@ class Settings : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        setParamName("Minta Kft");
-        start();
-        snap.shots.clear();
+        startOnTheMenu();
     }
     std::string stored(const char* field) { return xb::trim(this->field("user0", field)); }
     bool storedScreen() {

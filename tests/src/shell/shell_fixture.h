@@ -29,6 +29,7 @@
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup.h"
 #include "src/ui/toolkit_hooks.h"
+#include "support/snapshot_backend.h"
 
 namespace shell_test {
 
@@ -43,24 +44,9 @@ struct ProgramEnded {
 
 // The headless back end with a picture of the screen at every key wait that waits, so that
 // a test sees what a box showed while it waited.
-class Snapshots final : public xb::TermBackend {
+class Snapshots final : public fixture::SnapshotBackend {
 public:
-    explicit Snapshots(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
-    ~Snapshots() override { xb::attachBackend(previous_); }
-    Snapshots(const Snapshots&) = delete;
-    Snapshots& operator=(const Snapshots&) = delete;
-
-    void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        if (timeout != 0) shots.push_back(xb::screen().save());
-        return inner_.waitKey(timeout);
-    }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
+    explicit Snapshots(xb::HeadlessBackend& inner) : SnapshotBackend(inner) {}
 
     // Whether any picture showed `text` on `row`.
     bool showed(int row, const std::string& text) const {
@@ -68,23 +54,8 @@ public:
             if (rowOf(s, row).find(text) != std::string::npos) return true;
         return false;
     }
-    bool showedAnywhere(const std::string& text) const {
-        for (const std::string& s : shots)
-            for (int r = 0; r < 25; ++r)
-                if (rowOf(s, r).find(text) != std::string::npos) return true;
-        return false;
-    }
-    static std::string rowOf(const std::string& image, int row) {
-        std::string out;
-        for (int c = 0; c < 80; ++c) out += image[static_cast<size_t>((row * 80 + c) * 2)];
-        return out;
-    }
-
-    std::vector<std::string> shots;
-
-private:
-    xb::HeadlessBackend& inner_;
-    xb::TermBackend* previous_ = nullptr;
+    bool showedAnywhere(const std::string& text) const { return fixture::shown(shots, text); }
+    static std::string rowOf(const std::string& image, int row) { return fixture::shotRow(image, row); }
 };
 
 // A file system whose free space is given by the test, one figure a question (the last one
@@ -165,6 +136,13 @@ protected:
 
     // Runs the start-up; the main-menu state is kept for the loop.
     void start() { st = quorvel::startUp(); }
+    // The start-up of an installation named "Minta Kft", its screens forgotten, so that a
+    // test begins on the main menu.
+    void startOnTheMenu() {
+        setParamName("Minta Kft");
+        start();
+        snap.shots.clear();
+    }
     // Runs the main-menu loop until the program ends; gives the end's code.
     int runLoop() {
         try {

@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "support/fixture_install.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
@@ -24,6 +18,8 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
 #include "src/ui/colours.h"
+#include "support/fixture_install.h"
+#include "support/peer.h"
 
 namespace netuse_test {
 
@@ -76,63 +72,7 @@ private:
     double clock_ = 100;
 };
 
-// A second workstation: a child process running `body(in, out)`, reading orders from `in`
-// and reporting on `out`.
-class Peer {
-public:
-    explicit Peer(const std::function<void(int in, int out)>& body) {
-        int down[2], up[2];
-        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
-        ::signal(SIGPIPE, SIG_IGN);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
-            int rc = 0;
-            try {
-                body(down[0], up[1]);
-            } catch (...) {
-                rc = 90;
-            }
-            ::_exit(rc);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        toChild_ = down[1];
-        fromChild_ = up[0];
-    }
-    ~Peer() { finish(); }
-
-    void send(char c = '.') { (void)!::write(toChild_, &c, 1); }
-    // The next byte from the child, 0 after `ms` without one.
-    char receive(int ms = 10000) { return receiveOn(fromChild_, ms); }
-    // Ends the child and gives its exit status.
-    int finish() {
-        if (pid_ <= 0) return status_;
-        if (toChild_ >= 0) ::close(toChild_);
-        toChild_ = -1;
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-        if (fromChild_ >= 0) ::close(fromChild_);
-        fromChild_ = -1;
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-        return status_;
-    }
-
-    static void sendOn(int fd, char c = '.') { (void)!::write(fd, &c, 1); }
-    static char receiveOn(int fd, int ms = 10000) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return 0;
-        char c = 0;
-        return ::read(fd, &c, 1) == 1 ? c : 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int toChild_ = -1, fromChild_ = -1;
-    int status_ = -1;
-};
+using fixture::Peer;
 
 // The work areas of the program, with shared opening as the default after start-up.
 struct NetUseTest : ::testing::Test {

@@ -6,6 +6,7 @@
 #include "src/ui/netuse.h"
 
 using namespace netuse_test;
+using fixture::holding;
 using quorvel::ADD_REC;
 using quorvel::FIL_LOCK;
 using quorvel::FileFoglalt;
@@ -13,19 +14,6 @@ using quorvel::flokk;
 using quorvel::NemNyit;
 using quorvel::NET_USE;
 using quorvel::REC_LOCK;
-
-namespace {
-
-// A peer that opens the table (exclusively or shared), reports '.', and holds it until told.
-std::function<void(int, int)> holding(const std::string& path, bool exclusive) {
-    return [=](int in, int out) {
-        auto t = xb::Table::open(path, {exclusive, false});
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    };
-}
-
-}  // namespace
 
 TEST_F(NetUseTest, ExclusiveOpenAgainstAHolderGivesUpAfterItsTries) {
     const std::string p = table("kozos");
@@ -118,13 +106,7 @@ TEST_F(NetUseTest, AnUnreadableTableIsReportedOnce) {
 
 TEST_F(NetUseTest, RecordLockRetriesUntilTheRecordIsFree) {
     const std::string p = table("rek");
-    Peer peer([&](int in, int out) {
-        auto t = xb::Table::open(p, {false, false});
-        t->goTo(2);
-        if (!t->rlock()) return;
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    });
+    Peer peer(fixture::lockingRecord(p, 2));
     ASSERT_EQ(peer.receive(), '.');
     PauseBackend keys;
     ASSERT_TRUE(NET_USE("rek", false, 5));
@@ -154,12 +136,7 @@ TEST_F(NetUseTest, RecordLockRetriesUntilTheRecordIsFree) {
 
 TEST_F(NetUseTest, AFailedAppendNeverWritesIntoTheRecordBefore) {
     const std::string p = table("hozza");
-    Peer peer([&](int in, int out) {
-        auto t = xb::Table::open(p, {false, false});
-        if (!t->flock()) return;
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    });
+    Peer peer(fixture::lockingFile(p));
     ASSERT_EQ(peer.receive(), '.');
     PauseBackend keys;
     ASSERT_TRUE(NET_USE("hozza", false, 5));
@@ -187,12 +164,7 @@ TEST_F(NetUseTest, AFailedAppendNeverWritesIntoTheRecordBefore) {
 
 TEST_F(NetUseTest, FlokkLetsTheUserGiveUpOnALockThatStays) {
     const std::string p = table("zar");
-    Peer peer([&](int in, int out) {
-        auto t = xb::Table::open(p, {false, false});
-        if (!t->flock()) return;
-        Peer::sendOn(out);
-        Peer::receiveOn(in);
-    });
+    Peer peer(fixture::lockingFile(p));
     ASSERT_EQ(peer.receive(), '.');
     PauseBackend keys;
     ASSERT_TRUE(NET_USE("zar", false, 5));

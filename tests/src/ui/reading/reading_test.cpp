@@ -18,6 +18,8 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
+#include "support/print_setup.h"
+#include "support/snapshot_backend.h"
 #include "tests/platform/print/fixtures.h"
 
 namespace {
@@ -26,7 +28,7 @@ using xb::Value;
 
 // The headless back end, keeping what the screen showed and the cursor's shape at each key
 // wait, so that a box or a cursor that only lasts while a routine waits can be checked.
-class Snapshots final : public xb::TermBackend {
+class Snapshots final : public fixture::HeadlessOnTop {
 public:
     struct Shot {
         std::vector<std::string> rows;
@@ -35,10 +37,6 @@ public:
         double clock;
     };
 
-    Snapshots() { previous_ = xb::attachBackend(this); }
-    ~Snapshots() override { xb::attachBackend(previous_); }
-
-    xb::HeadlessBackend& script() { return inner_; }
     const std::vector<Shot>& shots() const { return shots_; }
     std::vector<int> cursors() const {
         std::vector<int> c;
@@ -47,7 +45,7 @@ public:
     }
 
     void present(const xb::Screen& s) override {
-        Shot shot{{}, {}, s.cursor(), inner_.now()};
+        Shot shot{{}, {}, s.cursor(), now()};
         for (int r = 0; r < xb::Screen::kRows; ++r) {
             std::string row;
             std::vector<uint8_t> attr;
@@ -60,17 +58,8 @@ public:
         }
         shots_.push_back(std::move(shot));
     }
-    int waitKey(double t) override { return inner_.waitKey(t); }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
 
 private:
-    xb::HeadlessBackend inner_;  // attaches itself first; this one goes on top of it
-    xb::TermBackend* previous_ = nullptr;
     std::vector<Shot> shots_;
 };
 
@@ -345,12 +334,7 @@ protected:
     HelpTest() {
         xb::os::setWorkingDirectory(dir.path().string());
         xb::os::setDefaultDirectory("");
-        auto& ch = xb::printChannel();
-        ch.closePrinter();
-        ch.setSpool(dir.path().string(), "3");
-        ch.setDevice(xb::Device::Screen);
-        ch.setConsole(true);
-        ch.setPrc(0, 0);
+        fixture::spoolToScreen(dir.path().string(), "3");
         std::filesystem::create_directories(dir.path() / "12");
         // A screen to come back to.
         scr().setColor("w+/b");

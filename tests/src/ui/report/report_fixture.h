@@ -17,6 +17,8 @@
 #include "platform/text/dates.h"
 #include "src/ui/colours.h"
 #include "src/ui/toolkit_hooks.h"
+#include "support/print_setup.h"
+#include "support/snapshot_backend.h"
 #include "tests/platform/print/fixtures.h"
 
 namespace reporttest {
@@ -25,16 +27,11 @@ namespace fs = std::filesystem;
 
 // The headless back end, with the screen kept as rows of text at each key wait: a box that a
 // routine shows while it waits and removes before it returns can still be checked.
-class SnapshotBackend final : public xb::TermBackend {
+class SnapshotBackend final : public fixture::HeadlessOnTop {
 public:
-    SnapshotBackend() { previous_ = xb::attachBackend(this); }
-    ~SnapshotBackend() override { xb::attachBackend(previous_); }
-
-    xb::HeadlessBackend& script() { return inner_; }
     // The screens at the waits, in order; each 25 rows of 80 code page 852 characters.
     const std::vector<std::vector<std::string>>& shots() const { return shots_; }
 
-    void present(const xb::Screen& s) override { inner_.present(s); }
     int waitKey(double t) override {
         if (t != 0) {  // a wait, not a look at the keyboard
             std::vector<std::string> rows;
@@ -46,18 +43,10 @@ public:
             }
             shots_.push_back(std::move(rows));
         }
-        return inner_.waitKey(t);
+        return HeadlessOnTop::waitKey(t);
     }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
 
 private:
-    xb::HeadlessBackend inner_;  // attaches itself first; this one goes on top of it
-    xb::TermBackend* previous_ = nullptr;
     std::vector<std::vector<std::string>> shots_;
 };
 
@@ -101,12 +90,7 @@ protected:
         declareSharedVariables();
         quorvel::resetToolkitHooks();
         xb::setDateFormat("yyyy.mm.dd");
-        auto& ch = xb::printChannel();
-        ch.closePrinter();
-        ch.setSpool(dir.path().string(), "3");
-        ch.setDevice(xb::Device::Screen);
-        ch.setConsole(true);
-        ch.setPrc(0, 0);
+        fixture::spoolToScreen(dir.path().string(), "3");
         fs::create_directories(dir.path() / "12");
     }
     ~ReportTest() override {

@@ -14,6 +14,8 @@
 #include "platform/term/screen.h"
 #include "src/ui/table_seam.h"
 #include "src/ui/toolkit.h"
+#include "support/screen_vars.h"
+#include "support/snapshot_backend.h"
 
 namespace toolkit_test {
 
@@ -22,44 +24,15 @@ struct ProgramEnded {
     int code;
 };
 
-// Keeps a picture of the screen at every key wait, so that a test can see what a modal box
-// showed while it waited; everything else is the headless back end's.
-class SnapshotBackend final : public xb::TermBackend {
-public:
-    explicit SnapshotBackend(xb::HeadlessBackend& inner) : inner_(inner) {
-        previous_ = xb::attachBackend(this);
-    }
-    ~SnapshotBackend() override { xb::attachBackend(previous_); }
-    SnapshotBackend(const SnapshotBackend&) = delete;
-    SnapshotBackend& operator=(const SnapshotBackend&) = delete;
+using fixture::shotAttr;
+using fixture::shotText;
+using SnapshotBackend = fixture::SnapshotBackend;
 
-    void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        if (timeout != 0) shots.push_back(xb::screen().save());
-        return inner_.waitKey(timeout);
-    }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
-
-    std::vector<std::string> shots;
-
-private:
-    xb::HeadlessBackend& inner_;
-    xb::TermBackend* previous_ = nullptr;
-};
-
-// Reading a whole-screen image.
-inline std::string shotText(const std::string& image, int row, int col, int len) {
+// `s` written `n` times, for the rows of a frame.
+inline std::string rep(const std::string& s, int n) {
     std::string out;
-    for (int c = col; c < col + len && c < 80; ++c) out += image[static_cast<size_t>((row * 80 + c) * 2)];
+    for (int i = 0; i < n; ++i) out += s;
     return out;
-}
-inline uint8_t shotAttr(const std::string& image, int row, int col) {
-    return static_cast<uint8_t>(image[static_cast<size_t>((row * 80 + col) * 2 + 1)]);
 }
 
 // The seams, recorded.
@@ -108,23 +81,14 @@ protected:
 
     // What the start-up declares before the first screen, as far as the toolkit reads it.
     static void declareSharedVariables() {
-        quorvel::declareColoursAndBoxes();
-        const char* columns[] = {"YPOZ",      "XPOZ",      "MENUNEV",   "BETUPOZ",  "ATLEPHET",
-                                 "LEHUZHATO", "MAGYARAZY", "MAGYARAZX", "MAGYARAZ", "ARNYEKOS"};
-        for (int i = 0; i < 10; ++i) xb::declarePublic(columns[i], xb::Value(i + 1));
-        xb::declarePublic("lMenuLehuz", xb::Value(false));
-        xb::declarePublic("lUzenetek", xb::Value(true));
-        xb::declarePublic("lKepernyore", xb::Value(true));
-        xb::declarePublic("lHang", xb::Value(true));
-        xb::declarePublic("MostNyomtat", xb::Value(false));
-        xb::declarePublic("ProcName", xb::Value(""));
-        xb::declarePublic("nJog", xb::Value(9));
-        xb::declarePublic("cHnev", xb::Value(""));
-        xb::declarePublic("cegnev", xb::Value(""));
-        xb::declarePublic("wdfnev", xb::Value("Minta Kft."));
-        xb::declarePublic("RENDSZER", xb::Value("Quorvel"));
-        xb::declarePublic("wverzio", xb::Value(" Q.50"));
-        xb::declarePublic("cAktDir", xb::Value(""));
+        fixture::declareScreenVariables();
+        fixture::declarePublics({{"lUzenetek", true},
+                                 {"lHang", true},
+                                 {"cHnev", ""},
+                                 {"cegnev", ""},
+                                 {"wdfnev", "Minta Kft."},
+                                 {"RENDSZER", "Quorvel"},
+                                 {"wverzio", " Q.50"}});
     }
 
     static std::string var(const char* name) { return xb::getVar(name).str(); }

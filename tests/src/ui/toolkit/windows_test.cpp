@@ -6,16 +6,11 @@
 using namespace quorvel;
 using toolkit_test::ToolkitTest;
 using toolkit_test::MonoToolkitTest;
+using toolkit_test::rep;
 
 namespace {
 
 xb::Screen& scr() { return xb::screen(); }
-
-std::string rep(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 class Windows : public ToolkitTest {};
 class MonoWindows : public MonoToolkitTest {};

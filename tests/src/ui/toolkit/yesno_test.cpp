@@ -7,6 +7,7 @@
 
 using namespace quorvel;
 using toolkit_test::MonoToolkitTest;
+using toolkit_test::rep;
 using toolkit_test::shotAttr;
 using toolkit_test::shotText;
 using toolkit_test::ToolkitTest;
@@ -14,12 +15,6 @@ using toolkit_test::ToolkitTest;
 namespace {
 
 xb::Screen& scr() { return xb::screen(); }
-
-std::string rep(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 class YesNo : public ToolkitTest {};
 class MonoYesNo : public MonoToolkitTest {};
