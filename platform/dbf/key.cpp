@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dbf/dbf_format.h"
+#include "platform/text/dates.h"
 
 namespace xb::dbf {
 namespace {
@@ -73,7 +74,7 @@ void encodeKey(const KeySpec& spec, const Value& v, std::string& out) {
             break;
         case 'D': {
             if (!v.isDate()) keyTypeError(spec, v);
-            std::string s = v.date().dtos();
+            std::string s = dtos(v.date());
             std::memcpy(p, s.data(), 8);
             break;
         }

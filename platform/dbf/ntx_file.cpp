@@ -55,6 +55,16 @@ void NtxFile::readHeader() {
     reload_ = false;
 }
 
+// The counter moves with every change, a rebuild's included (it marks the file it replaces):
+// while the first bytes of the header stand, the cached pages hold and the path still
+// names this file. Where files cannot be told apart, the path is looked at every time.
+bool NtxFile::headerStands() {
+    constexpr size_t kQuick = 12;  // signature, counter, root, free list
+    if (reload_ || !fileId_.known() || hdr_.raw.size() != kPageSize) return false;
+    uint8_t b[kQuick];
+    return file_->read(b, kQuick, 0) == kQuick && std::memcmp(b, hdr_.raw.data(), kQuick) == 0;
+}
+
 bool NtxFile::replaced() {
     os::FileId now = os::fileSystem().id(path_);
     if (fileId_.known() && now.known()) return !(fileId_ == now);
@@ -77,6 +87,10 @@ bool NtxFile::takeLock(bool exclusive) {
     if (headerDirty_) flush();  // changes made in exclusive use, before any lock
     if (!file_->lock(kLockOffset, 1, exclusive)) return false;
     try {
+        if (headerStands()) {
+            lock_ = want;
+            return true;
+        }
         // A rebuild renames a new file into place while holding the old file's lock; once
         // we hold that lock, the path shows the new file.
         for (int round = 0; round < 4 && replaced(); ++round) {
@@ -145,6 +159,12 @@ void NtxFile::flush() {
     hdr_.raw.assign(reinterpret_cast<const char*>(buf), kPageSize);
     diskVersion_ = hdr_.version;
     headerDirty_ = false;
+}
+
+void NtxFile::markReplaced() {
+    checkWritable();
+    touch();
+    flush();
 }
 
 std::string NtxFile::normalize(std::string_view key) const {

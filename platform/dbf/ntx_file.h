@@ -48,6 +48,7 @@ public:
     }
 
     void flush() override;
+    void markReplaced() override;
 
     // For tests: pages held in memory now, and the header as last read or changed.
     size_t cachedPages() const { return cache_.size(); }
@@ -66,6 +67,7 @@ private:
     enum class Pos { End, Begin, Entry };
 
     void readHeader();
+    bool headerStands();
     bool replaced();
     bool takeLock(bool exclusive);
     void checkWritable();

@@ -1288,22 +1288,31 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
                                probe.spec.type == 'C' && k.find_first_of("+-*/()$<>=.,'\" ") == std::string::npos)
         probe.directField = pos;
 
-    std::vector<NtxIndex::Entry> entries;
-    entries.reserve(n);
+    // The keys side by side: the build sorts them where they lie.
+    const size_t ks = static_cast<size_t>(probe.spec.size);
+    NtxIndex::Packed entries;
+    entries.keys.reserve(size_t(n) * ks);
     std::string saveBuf = buf_;
     uint32_t saveRec = recno_;
     bool saveEof = eof_;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
     if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
+    std::string key1;
+    bool dense = true;  // entry i is record i + 1
     try {
         for (uint32_t r = 1; r <= n; ++r) {
             if (!loadRecord(r)) break;
-            if (forCond && !forCond()) continue;
-            NtxIndex::Entry e;
-            keyOf(probe, e.key);
-            e.recno = r;
-            entries.push_back(std::move(e));
+            if (forCond && !forCond()) {
+                // Record numbers are kept from the first record left out on.
+                if (dense)
+                    for (uint32_t k = 1; k < r; ++k) entries.recnos.push_back(k);
+                dense = false;
+                continue;
+            }
+            keyOf(probe, key1);
+            entries.keys.append(key1);
+            if (!dense) entries.recnos.push_back(r);
         }
     } catch (...) {
         bulkScan_ = wasBulk;
@@ -1317,7 +1326,8 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     recno_ = saveRec;
     eof_ = saveEof;
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    NtxIndex::build(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique, std::move(entries));
+    NtxIndex::buildPacked(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique,
+                          std::move(entries));
 }
 
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
@@ -1345,6 +1355,7 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
         const std::string fresh = ntxPath + ".$ix";
         try {
             buildIndex(fresh, keyText, forText, unique, key, fc);
+            if (old) old->markReplaced();
             fs.rename(fresh, ntxPath);
         } catch (...) {
             removeQuietly(fresh);
