@@ -429,11 +429,8 @@ void Table::recall() {
 // Writing back and index maintenance
 
 void Table::keyOf(Order& o, std::string& out) {
-    if (o.directField >= 0) {
-        const FieldDef& f = header_.fields[static_cast<size_t>(o.directField)];
-        const char* raw = buf_.data() + header_.offsets[static_cast<size_t>(o.directField)];
-        out.assign(raw, static_cast<size_t>(f.width));
-        out.resize(static_cast<size_t>(o.spec.size), ' ');
+    if (o.plan.valid()) {
+        o.plan.encode(buf_.data(), static_cast<size_t>(o.spec.size), out);
         return;
     }
     o.key(keyValue_);
@@ -1239,6 +1236,12 @@ void Table::closeOrders() {
     if (err) std::rethrow_exception(err);
 }
 
+// A key of the plan's type and size is read from the record; any other is evaluated.
+void Table::usePlan(Order& o) const {
+    o.plan = planKey(o.keyText);
+    if (o.plan.type != o.spec.type || (o.spec.type == 'D' && o.spec.size != 8)) o.plan = {};
+}
+
 Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
     Order o;
     o.keyText = ntx->keyText();
@@ -1253,18 +1256,7 @@ Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
     o.spec = dbf::keySpecOf(sample, o.keyText);
     o.spec.size = ntx->keySize();
     o.spec.decimals = ntx->decimals();
-    // A key that is one character or date field: its bytes are the key, no evaluation.
-    std::string k = o.keyText;
-    while (!k.empty() && k.back() == ' ') k.pop_back();
-    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
-    int pos = fieldPos(k);
-    if (pos >= 0 && !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        })) {
-        const FieldDef& f = header_.fields[static_cast<size_t>(pos)];
-        if ((f.type == 'C' && o.spec.type == 'C') || (f.type == 'D' && o.spec.type == 'D' && o.spec.size == 8))
-            o.directField = pos;
-    }
+    usePlan(o);
     o.ntx = std::move(ntx);
     return o;
 }
@@ -1281,12 +1273,8 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     Order probe;
     probe.spec = dbf::keySpecOf(sample, keyText);
     probe.key = key;
-    std::string k = keyText;
-    while (!k.empty() && k.back() == ' ') k.pop_back();
-    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
-    if (int pos = fieldPos(k); pos >= 0 && header_.fields[static_cast<size_t>(pos)].type == 'C' &&
-                               probe.spec.type == 'C' && k.find_first_of("+-*/()$<>=.,'\" ") == std::string::npos)
-        probe.directField = pos;
+    probe.keyText = keyText;
+    usePlan(probe);
 
     // The keys side by side: the build sorts them where they lie.
     const size_t ks = static_cast<size_t>(probe.spec.size);
