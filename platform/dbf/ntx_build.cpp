@@ -201,10 +201,17 @@ void writePages(os::File& out, const Header& h, const std::vector<Level>& levels
     std::vector<uint8_t> buf(kChunk * kPageSize);
     size_t inBuf = 0;
     uint64_t written = kPageSize;
+    // The disk starts on what is written every so many writes, while the rest is made.
+    constexpr uint64_t kStart = 16 * kChunk * kPageSize;
+    uint64_t started = kPageSize;
     auto emit = [&]() {
         out.write(buf.data(), inBuf * kPageSize, written);
         written += inBuf * kPageSize;
         inBuf = 0;
+        if (written - started >= kStart) {
+            out.startSync(started, written - started);
+            started = written;
+        }
     };
     const size_t item = ks + 8, base = 2 + 2 * (size_t(h.maxKeys) + 1);
     // Every page has the same offset table: items in order.

@@ -74,6 +74,16 @@ public:
         if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
     }
 
+    void startSync(uint64_t off, uint64_t len) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+        // A failure here shows again at the sync that follows.
+        (void)::sync_file_range(fd_, static_cast<off_t>(off), static_cast<off_t>(len), SYNC_FILE_RANGE_WRITE);
+#else
+        (void)off;
+        (void)len;
+#endif
+    }
+
     bool lock(uint64_t off, uint64_t len, bool exclusive) override {
         struct flock fl{};
         fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
