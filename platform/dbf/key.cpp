@@ -49,7 +49,10 @@ bool validDateBytes(const char* raw) {
 
 void KeyPlan::encode(const char* record, size_t size, std::string& out) const {
     out.resize(size);
-    char* p = out.data();
+    encode(record, size, out.data());
+}
+
+void KeyPlan::encode(const char* record, size_t size, char* p) const {
     size_t at = 0;
     for (const Part& part : parts) {
         if (at >= size) break;

@@ -42,6 +42,7 @@ struct KeyPlan {
     bool valid() const { return !parts.empty(); }
     // The key of the record `record`, padded with blanks or cut to `size` bytes.
     void encode(const char* record, size_t size, std::string& out) const;
+    void encode(const char* record, size_t size, char* out) const;
 };
 
 // The key of a value, exactly spec.size bytes; a value of another type is an xb::Error.

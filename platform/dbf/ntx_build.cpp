@@ -29,7 +29,7 @@ struct Item {
 // where their beginnings tie. Small runs go to a comparison sort.
 class Sorter {
 public:
-    Sorter(const char* keys, size_t keySize, size_t n) : keys_(keys), ks_(keySize), tmp_(n) {}
+    Sorter(const char* keys, size_t keySize, size_t n) : keys_(keys), ks_(keySize), n_(n) {}
 
     uint64_t word(uint32_t at, size_t off) const {
         const unsigned char* k = reinterpret_cast<const unsigned char*>(keys_) + size_t(at) * ks_ + off;
@@ -106,8 +106,9 @@ private:
             uint64_t h = a[i].head;
             for (int d = 0; d < kDigits; ++d) ++count_[size_t(d) * kRadix + ((h >> (D * d)) & kMask)];
         }
+        if (!tmp_) tmp_.reset(new Item[n_]);  // (left uninitialised: every pass writes it first)
         Item* src = a;
-        Item* dst = tmp_.data();
+        Item* dst = tmp_.get();
         for (int d = 0; d < kDigits; ++d) {
             uint32_t* c = count_.data() + size_t(d) * kRadix;
             if (c[(a[0].head >> (D * d)) & kMask] == n) continue;
@@ -125,7 +126,8 @@ private:
 
     const char* keys_;
     size_t ks_;
-    std::vector<Item> tmp_;
+    size_t n_;
+    std::unique_ptr<Item[]> tmp_;
     std::vector<uint32_t> count_;
 };
 
@@ -277,12 +279,13 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     if (entries.keys.size() != n * ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
     const char* keys = entries.keys.data();
 
-    std::vector<Item> order(n);
+    std::vector<Item> order;
+    order.reserve(n);
     {
         Sorter sorter(keys, ks, n);
         for (size_t i = 0; i < n; ++i)
-            order[i] = {sorter.word(static_cast<uint32_t>(i), 0), static_cast<uint32_t>(i),
-                        dense ? static_cast<uint32_t>(i + 1) : entries.recnos[i]};
+            order.push_back({sorter.word(static_cast<uint32_t>(i), 0), static_cast<uint32_t>(i),
+                             dense ? static_cast<uint32_t>(i + 1) : entries.recnos[i]});
         std::vector<uint32_t>().swap(entries.recnos);
         sorter.sort(order.data(), n, 0);
     }

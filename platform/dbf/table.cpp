@@ -258,6 +258,20 @@ bool Table::readRecord(uint32_t r, char* out) {
     return file_->read(out, len, off) == len;
 }
 
+const char* Table::windowRecord(uint32_t r) {
+    if (!appendBuf_.empty()) writePendingAppends();
+    const size_t len = header_.recordLength;
+    const uint64_t off = recordOffset(r);
+    if (off < windowStart_ || off + len > windowStart_ + windowLength_) {
+        window_.resize(std::max(kWindow, len * 4));
+        size_t n = file_->read(window_.data(), window_.size(), off);
+        windowStart_ = off;
+        windowLength_ = n;
+        if (n < len) return nullptr;
+    }
+    return window_.data() + (off - windowStart_);
+}
+
 bool Table::loadRecord(uint32_t r) {
     if (r < 1 || r > count_ || !readRecord(r, buf_.data())) {
         // Past the end, or a record cut off by a stopped writer: not a record.
@@ -1289,18 +1303,31 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     std::string key1;
     bool dense = true;  // entry i is record i + 1
     try {
-        for (uint32_t r = 1; r <= n; ++r) {
-            if (!loadRecord(r)) break;
-            if (forCond && !forCond()) {
-                // Record numbers are kept from the first record left out on.
-                if (dense)
-                    for (uint32_t k = 1; k < r; ++k) entries.recnos.push_back(k);
-                dense = false;
-                continue;
+        if (probe.plan.valid() && !forCond) {
+            // Nothing to evaluate: the keys come from the file's bytes as they are read.
+            uint32_t r = 1;
+            for (; r <= n; ++r) {
+                const char* rec = windowRecord(r);
+                if (!rec) break;
+                size_t at = entries.keys.size();
+                entries.keys.resize(at + ks);
+                probe.plan.encode(rec, ks, entries.keys.data() + at);
             }
-            keyOf(probe, key1);
-            entries.keys.append(key1);
-            if (!dense) entries.recnos.push_back(r);
+            if (r <= n && r <= count_) count_ = r - 1;  // a record cut off by a stopped writer
+        } else {
+            for (uint32_t r = 1; r <= n; ++r) {
+                if (!loadRecord(r)) break;
+                if (forCond && !forCond()) {
+                    // Record numbers are kept from the first record left out on.
+                    if (dense)
+                        for (uint32_t k = 1; k < r; ++k) entries.recnos.push_back(k);
+                    dense = false;
+                    continue;
+                }
+                keyOf(probe, key1);
+                entries.keys.append(key1);
+                if (!dense) entries.recnos.push_back(r);
+            }
         }
     } catch (...) {
         bulkScan_ = wasBulk;

@@ -220,6 +220,9 @@ private:
     uint32_t countFromSize(uint32_t known);
     void refreshCount();
     bool readRecord(uint32_t r, char* out);  // false when the file ends inside it
+    // Record r's bytes in the read-ahead window (read on as needed); nullptr when the file
+    // ends inside it. For passes that only look at the bytes.
+    const char* windowRecord(uint32_t r);
     bool loadRecord(uint32_t r);  // false when r is not a record (then the phantom)
     void setPhantom();
     void dropWindow();
