@@ -17,11 +17,21 @@ namespace {
 using namespace ntx;
 
 // One entry in the sort: eight key bytes as a big-endian number (so that most comparisons
-// are one integer comparison), the entry's place in the key block and its record number.
+// are one integer comparison) and the entry's place in the key block; twelve bytes.
 struct Item {
-    uint64_t head;
+    uint32_t hi, lo;
     uint32_t at;
-    uint32_t rec;
+    uint64_t head() const { return (uint64_t(hi) << 32) | lo; }
+    void setHead(uint64_t h) {
+        hi = static_cast<uint32_t>(h >> 32);
+        lo = static_cast<uint32_t>(h);
+    }
+};
+
+// Record numbers by place: i + 1, or a list.
+struct Recnos {
+    const uint32_t* list;  // nullptr: dense
+    uint32_t operator()(const Item& e) const { return list ? list[e.at] : e.at + 1; }
 };
 
 // Sorts by key bytes, then record number: a stable radix sort on the eight bytes at hand,
@@ -29,7 +39,7 @@ struct Item {
 // where their beginnings tie. Small runs go to a comparison sort.
 class Sorter {
 public:
-    Sorter(const char* keys, size_t keySize, size_t n) : keys_(keys), ks_(keySize), n_(n) {}
+    Sorter(const char* keys, size_t keySize, size_t n, Recnos rec) : keys_(keys), ks_(keySize), n_(n), rec_(rec) {}
 
     uint64_t word(uint32_t at, size_t off) const {
         const unsigned char* k = reinterpret_cast<const unsigned char*>(keys_) + size_t(at) * ks_ + off;
@@ -66,12 +76,13 @@ public:
         std::vector<std::pair<size_t, size_t>> runs;  // of equal heads
         for (size_t i = 0; i < n;) {
             size_t j = i + 1;
-            while (j < n && a[j].head == a[i].head) ++j;
+            const uint64_t h = a[i].head();
+            while (j < n && a[j].head() == h) ++j;
             if (j - i > 1) runs.emplace_back(i, j - i);
             i = j;
         }
         if (off + 8 >= ks_) {  // the keys are equal: by record number
-            auto byRec = [](const Item& x, const Item& y) { return x.rec < y.rec; };
+            auto byRec = [&](const Item& x, const Item& y) { return rec_(x) < rec_(y); };
             for (auto [i, len] : runs)
                 if (!std::is_sorted(a + i, a + i + len, byRec)) std::sort(a + i, a + i + len, byRec);
             return;
@@ -79,7 +90,7 @@ public:
         for (auto [i, len] : runs)
             for (size_t k = i; k < i + len; ++k) {
                 if (k + 8 < n) __builtin_prefetch(keys_ + size_t(a[k + 8].at) * ks_ + off + 8);
-                a[k].head = word(a[k].at, off + 8);
+                a[k].setHead(word(a[k].at, off + 8));
             }
         for (auto [i, len] : runs) sort(a + i, len, off + 8);
     }
@@ -88,12 +99,12 @@ private:
     static constexpr size_t kInsertion = 32, kSmall = 96;
 
     bool less(const Item& x, const Item& y, size_t off) const {
-        if (x.head != y.head) return x.head < y.head;
+        if (x.head() != y.head()) return x.head() < y.head();
         for (size_t o = off + 8; o < ks_; o += 8) {
             uint64_t p = word(x.at, o), q = word(y.at, o);
             if (p != q) return p < q;
         }
-        return x.rec < y.rec;
+        return rec_(x) < rec_(y);
     }
 
     // Least significant digit first; a digit that all share costs no pass.
@@ -103,7 +114,7 @@ private:
         constexpr uint64_t kMask = kRadix - 1;
         count_.assign(size_t(kDigits) * kRadix, 0);
         for (size_t i = 0; i < n; ++i) {
-            uint64_t h = a[i].head;
+            uint64_t h = a[i].head();
             for (int d = 0; d < kDigits; ++d) ++count_[size_t(d) * kRadix + ((h >> (D * d)) & kMask)];
         }
         if (!tmp_) tmp_.reset(new Item[n_]);  // (left uninitialised: every pass writes it first)
@@ -111,14 +122,14 @@ private:
         Item* dst = tmp_.get();
         for (int d = 0; d < kDigits; ++d) {
             uint32_t* c = count_.data() + size_t(d) * kRadix;
-            if (c[(a[0].head >> (D * d)) & kMask] == n) continue;
+            if (c[(a[0].head() >> (D * d)) & kMask] == n) continue;
             uint32_t sum = 0;
             for (int v = 0; v < kRadix; ++v) {
                 uint32_t k = c[v];
                 c[v] = sum;
                 sum += k;
             }
-            for (size_t i = 0; i < n; ++i) dst[c[(src[i].head >> (D * d)) & kMask]++] = src[i];
+            for (size_t i = 0; i < n; ++i) dst[c[(src[i].head() >> (D * d)) & kMask]++] = src[i];
             std::swap(src, dst);
         }
         if (src != a) std::memcpy(a, src, n * sizeof(Item));
@@ -127,6 +138,7 @@ private:
     const char* keys_;
     size_t ks_;
     size_t n_;
+    Recnos rec_;
     std::unique_ptr<Item[]> tmp_;
     std::vector<uint32_t> count_;
 };
@@ -198,7 +210,7 @@ OldFile lockOld(const std::string& path, uint16_t& version) {
 
 // Writes the pages of the tree over the sorted items, leaves first, in large writes.
 void writePages(os::File& out, const Header& h, const std::vector<Level>& levels,
-                const std::vector<Item>& order, const char* keys, size_t ks) {
+                const std::vector<Item>& order, Recnos rec, const char* keys, size_t ks) {
     constexpr size_t kChunk = 64;  // pages a write
     std::vector<uint8_t> buf(kChunk * kPageSize);
     size_t inBuf = 0;
@@ -238,7 +250,7 @@ void writePages(os::File& out, const Header& h, const std::vector<Level>& levels
                     if (lv.leaves && pos + 16 < m)
                         __builtin_prefetch(keys + size_t(order[pos + 16].at) * ks);
                     const Item& e = order[pos];
-                    put32(it + 4, e.rec);
+                    put32(it + 4, rec(e));
                     std::memcpy(it + 8, keys + size_t(e.at) * ks, ks);
                 }
             }
@@ -279,14 +291,17 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     if (entries.keys.size() != n * ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
     const char* keys = entries.keys.data();
 
+    const Recnos rec{dense ? nullptr : entries.recnos.data()};
     std::vector<Item> order;
     order.reserve(n);
     {
-        Sorter sorter(keys, ks, n);
-        for (size_t i = 0; i < n; ++i)
-            order.push_back({sorter.word(static_cast<uint32_t>(i), 0), static_cast<uint32_t>(i),
-                             dense ? static_cast<uint32_t>(i + 1) : entries.recnos[i]});
-        std::vector<uint32_t>().swap(entries.recnos);
+        Sorter sorter(keys, ks, n, rec);
+        for (size_t i = 0; i < n; ++i) {
+            Item e;
+            e.setHead(sorter.word(static_cast<uint32_t>(i), 0));
+            e.at = static_cast<uint32_t>(i);
+            order.push_back(e);
+        }
         sorter.sort(order.data(), n, 0);
     }
     // A repeated entry is kept once; a unique order keeps the first record of each key.
@@ -295,7 +310,7 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     };
     size_t m = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (m > 0 && (unique || order[m - 1].rec == order[i].rec) && sameKey(order[m - 1], order[i]))
+        if (m > 0 && (unique || rec(order[m - 1]) == rec(order[i])) && sameKey(order[m - 1], order[i]))
             continue;
         order[m++] = order[i];
     }
@@ -328,7 +343,7 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     bool marked = false;
     try {
         auto out = fs.open(tmp, os::OpenMode::Create);
-        writePages(*out, h, levels, order, keys, ks);
+        writePages(*out, h, levels, order, rec, keys, ks);
         uint8_t head[kPageSize];
         encodeHeader(h, head);
         out->write(head, kPageSize, 0);
