@@ -23,13 +23,14 @@ constexpr size_t kWindow = 64 * 1024;
 // index locks) for at most `millis`.
 template <class Try>
 bool retryLock(Try attempt, int millis) {
+    if (attempt()) return true;  // the usual case: no clock needed
     uint64_t deadline = os::monotonicMillis() + static_cast<uint64_t>(millis);
     uint32_t pause = 20;
     for (;;) {
-        if (attempt()) return true;
         if (os::monotonicMillis() >= deadline) return false;
         os::sleepMicros(pause);
         pause = std::min<uint32_t>(pause * 2, 2000);
+        if (attempt()) return true;
     }
 }
 

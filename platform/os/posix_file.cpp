@@ -131,7 +131,16 @@ public:
             case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
             case OpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
         }
-        int fd = ::open(p.c_str(), flags, 0666);
+        int fd = -1;
+#ifdef O_NOATIME
+        // Reads need not stamp the access time, which costs every read a look at the clock;
+        // a file of another owner refuses the flag and is opened without it.
+        if (mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite) {
+            fd = ::open(p.c_str(), flags | O_NOATIME, 0666);
+            if (fd < 0 && errno != EPERM) fail("open", p, errno);
+        }
+#endif
+        if (fd < 0) fd = ::open(p.c_str(), flags, 0666);
         if (fd < 0) fail("open", p, errno);
         return std::make_unique<PosixFile>(fd, p);
     }
