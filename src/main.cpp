@@ -1,7 +1,32 @@
 // The program quorvel: runs in the year directory of an installation and takes no arguments.
 #include <cstdio>
+#include <exception>
+
+#include "platform/dbf/workareas.h"
+#include "platform/term/terminal.h"
+#include "platform/text/cp852.h"
+#include "platform/value/error.h"
+#include "src/shell/startup.h"
+
+namespace {
+
+void report(const std::string& cp852) {
+    std::fputs(xb::cp852::toUtf8(cp852).c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
 
 int main() {
-    std::puts("Quorvel - bérszámfejtés és munkaügyi nyilvántartás, 2022. adóév");
-    return 0;
+    xb::WorkAreas areas;
+    areas.install();
+    try {
+        xb::TerminalBackend terminal;
+        quorvel::MAIN();
+    } catch (const xb::Error& e) {
+        report(e.describe());
+    } catch (const std::exception& e) {
+        report(std::string("Programhiba: ") + e.what());
+    }
+    return 1;
 }

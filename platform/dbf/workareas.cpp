@@ -144,6 +144,9 @@ bool WorkAreas::appendBlank() {
 void WorkAreas::close(int area) {
     Area* a = slot(area);
     if (!a || !a->table) return;
+    // Pending writes go out while the table still stands in its area: their index keys are
+    // evaluated over that area's fields. A failure leaves the table open, nothing lost.
+    a->table->flush();
     std::unique_ptr<Table> t = std::move(a->table);
     a->alias.clear();
     a->generation = nextGeneration_++;

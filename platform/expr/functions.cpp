@@ -1,15 +1,12 @@
 // The function registry.
 #include "platform/expr/functions.h"
 
+#include "platform/text/ascii.h"
+
 namespace xb {
 namespace {
-// ASCII upper case is enough: function names are ASCII identifiers.
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
+// Function names are ASCII identifiers.
+std::string upperAscii(std::string_view s) { return ascii::upper(s); }
 }  // namespace
 
 void FunctionRegistry::add(std::string_view name, Function fn, int minArgs, int maxArgs) {

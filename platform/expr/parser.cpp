@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/expr/nodes.h"
+#include "platform/text/ascii.h"
 
 namespace xb {
 namespace {
@@ -26,23 +27,8 @@ bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
+std::string upper(std::string_view s) { return ascii::upper(s); }
+bool equalsNoCase(std::string_view a, std::string_view b) { return ascii::equalNoCase(a, b); }
 
 class Parser {
 public:

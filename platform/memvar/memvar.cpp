@@ -4,10 +4,12 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/text/ascii.h"
+
 namespace xb {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using ascii::upper;
 
 struct FoldHash {
     using is_transparent = void;

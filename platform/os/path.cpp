@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/text/ascii.h"
 #include "platform/value/error.h"
 
 namespace xb::os {
@@ -82,30 +83,9 @@ std::string trimBlanks(std::string_view s) {
 
 }  // namespace
 
-std::string lowerName(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-std::string upperName(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
+std::string lowerName(std::string_view s) { return ascii::lower(s); }
+std::string upperName(std::string_view s) { return ascii::upper(s); }
+bool sameName(std::string_view a, std::string_view b) { return ascii::equalNoCase(a, b); }
 
 void setInstallationRoot(std::string hostDir) {
     g_root = hostDir.empty() ? std::string() : normalHost(hostDir);

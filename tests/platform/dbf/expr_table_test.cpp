@@ -188,3 +188,22 @@ TEST_F(ExprTables, RelationByKeyExpression) {
     for (ber.goTop(); !ber.eof(); ber.skip()) names.push_back(Expr::compile("dolgozo->nev").eval().str());
     EXPECT_EQ(names, (std::vector<std::string>{"Tizenkettő", "Hét       ", "Tizenkettő", "Hét       ", "          "}));
 }
+
+TEST_F(ExprTables, ClosingAnAreaWritesItsPendingRecordsUnderTheirKeyExpression) {
+    Table::create(dir / "help.dbf", {{"TIPUS", 'C', 1, 0}, {"KOD", 'C', 3, 0}});
+    wa.select(3);
+    ASSERT_TRUE(wa.use("help", {.exclusive = 1, .alias = {}, .readOnly = false}));
+    wa.indexOn("tipus + kod", "help");
+    ASSERT_TRUE(wa.appendBlank());
+    wa.current().put("tipus", Value("V"));
+    wa.current().put("kod", Value("1"));
+    // Another area is selected when the area is closed: the buffered record still goes out
+    // with its key.
+    wa.select(1);
+    wa.close(3);
+    wa.select(3);
+    ASSERT_TRUE(wa.use("help"));
+    wa.setIndex({"help"});
+    EXPECT_EQ(wa.current().recCount(), 1u);
+    EXPECT_TRUE(wa.current().seek(Value("V1")));
+}

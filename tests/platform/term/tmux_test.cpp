@@ -74,11 +74,12 @@ bool onPath(const char* program) {
     return false;
 }
 
-// After the program ends, the shell around it tells how it ended and in what mode the
-// terminal was left, then stays so that the pane can still be read.
+// After the program ends, the shell around it tells in what mode the terminal was left and
+// then how the program ended (last, so that waiting for it waits for both), then stays so
+// that the pane can still be read.
 const char* kAfter =
-    "\"$0\"; echo \"EXIT=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' "
-    "-e '-*isig' | tr '\\n' ' '; echo; sleep 60";
+    "\"$0\"; rc=$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' "
+    "-e '-*isig' | tr '\\n' ' '; echo; echo \"EXIT=$rc\"; sleep 60";
 
 class Tmux {
 public:

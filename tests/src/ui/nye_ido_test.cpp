@@ -17,12 +17,12 @@ TEST(NyeIdo, WalksToTheEndAndLeavesBerSelected) {
     xb::WorkAreas wa;
     wa.install();
     wa.select(2);
-    ASSERT_TRUE(wa.use("jogcim", {.exclusive = 1}));
+    ASSERT_TRUE(wa.use("jogcim", {.exclusive = 1, .alias = {}, .readOnly = false}));
     wa.appendBlank();
     wa.current().put("jogcim", xb::Value("100"));
     wa.indexOn("jogcim", "jogcim");
     wa.select(1);
-    ASSERT_TRUE(wa.use("ber", {.exclusive = 1}));
+    ASSERT_TRUE(wa.use("ber", {.exclusive = 1, .alias = {}, .readOnly = false}));
     const char* items[][2] = {{"00001", "100"}, {"00002", "100"}, {"00002", "200"}, {"00003", "100"}};
     for (auto& it : items) {
         wa.appendBlank();

@@ -1,0 +1,22 @@
+// Not yet built: every routine returns at once to the menu that called it.
+#include "src/certificates/certificates.h"
+
+namespace quorvel {
+
+void nyugli() {}
+void muvisz() {}
+void jovig() {}
+void adlap() {}
+void beka() {}
+void ceka() {}
+void doltoli() {}
+void doltola() {}
+void szabli() {}
+void donyil() {}
+void dobe() {}
+void apa_ig() {}
+void csk_nyilat() {}
+void cnylis() {}
+void cnyosz() {}
+
+}  // namespace quorvel

@@ -1,0 +1,32 @@
+// Backup and restore of the data files in ZIP archives: the full backup of the year
+// directory with its subdirectories, the backup of one company with the year directory's
+// tables, and the restore of such a company backup.
+#pragma once
+
+namespace quorvel {
+
+// The full backup: every *.dbf, *.dbt, *.ntx and *.xml file of the year directory and of
+// all its subdirectories, under their paths relative to it, into Ment\<mmdd>.imp (today's
+// month and day), after "Akarja menteni az adatokat ?  " is confirmed. " Vége " is shown
+// only once the archive is written and read back whole; a failure is reported and an older
+// archive of the same name stays. True when the archive was written.
+bool qrvment();
+
+// The backup of company i: the backup directory is typed (preset c:\Quorvel\2022\Ment\)
+// and is a directory whatever its last character, created when missing; into it go
+// QRVd.imp with the *.dbf, *.dbt and *.ntx files of the year directory and QRVd<i>.imp with
+// those of the company directory. Each archive is checked after writing; one that failed
+// is reported by name with " - a mentés nem sikerült". " Vége " waits for a key on every
+// path. True when both archives were written.
+bool qrvment1(double i);
+
+// The restore of a company backup: asks for the directory the backup wrote (in place of a
+// drive letter) and, after "Indulhat a visszatöltés ?" is answered "I", unpacks QRVd.imp
+// into the year directory and every QRVd<i>.imp found for i from 1 to 400 into the
+// company directory i (created when missing). The archives' ".zip" names are read when
+// the ".imp" one is not there. An archive is unpacked whole or not at all; each one that
+// is missing or failed is reported. True when the year archive and every company archive
+// found were restored.
+bool qrvvissza();
+
+}  // namespace quorvel

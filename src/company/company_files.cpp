@@ -1,0 +1,113 @@
+// A new company's data files, copied from the templates.
+#include "src/company/company_files.h"
+
+#include "platform/os/file.h"
+#include "src/company/company_util.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+
+namespace quorvel {
+
+const std::vector<UjCegTabla>& ujCegTablak() {
+    static const std::vector<UjCegTabla> list = {
+        {"mhely", false},   {"kifhely", false}, {"havijc", false},   {"ido", true},
+        {"ber", false},     {"kisber", false},  {"jar", false},      {"jogcim", true},
+        {"adatlap", true},  {"ber21", false},   {"dolgozo", false},  {"dolgozo2", false},
+        {"help", true},     {"lista", true},    {"norma", false},    {"darab", false},
+        {"teljes", false},  {"tb_ellat", true}, {"kparam", true},    {"hozcsjk", true},
+        {"hoz_tart", true}, {"szakkep", true},  {"nye11", true},     {"hav02", true},
+        {"hav01", true},    {"hav0103", true},  {"hav04", true},     {"hav05", true},
+        {"hav06", true},    {"hav07", true},    {"hav08", true},     {"hav09", true},
+        {"hav10", true},    {"hav11", true},    {"hav12", true},     {"kkmk", true},
+    };
+    return list;
+}
+
+namespace {
+
+// Removes what the copies put into the directory, which was empty before.
+void emptyDirectory(const std::string& dirHost) {
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    for (const std::string& name : fs.list(dirHost)) {
+        try {
+            fs.remove(dirHost + "/" + name);
+        } catch (const xb::Error&) {
+            // a file that cannot be removed is named in the report below
+        }
+    }
+}
+
+void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
+
+}  // namespace
+
+bool feltolt() {
+    using namespace company;
+    const std::string path = cegPath();
+    DefaultDirectory yearDir("");
+    xb::WorkAreas& wa = areas();
+    const int savedArea = wa.selected();
+    std::string dirHost;
+    try {
+        xb::os::makeDirectory(path);
+        dirHost = xb::os::findExisting(xb::os::mapPath(path));
+    } catch (const xb::Error& e) {
+        report("A cég könyvtára (" + path + ") nem hozható létre;" + e.message());
+        return false;
+    }
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    if (dirHost.empty() || !fs.list(dirHost).empty()) {
+        report("A cég könyvtára (" + path + ") nem üres;az új cég adatállományai nem készültek el");
+        return false;
+    }
+
+    std::string failed;  // the table whose copy failed
+    std::string why;
+    std::string current;
+    try {
+        for (const UjCegTabla& t : ujCegTablak()) {
+            current = t.nev;
+            wa.select(34);
+            if (!NET_USE(t.nev, false, 5)) {
+                FileFoglalt();
+                failed = t.nev;
+                break;
+            }
+            const std::string target = path + "\\" + t.nev;
+            if (t.rekordokkal)
+                wa.copyTo(target);
+            else
+                wa.copyStructure(target);
+            wa.close(34);
+        }
+        if (failed.empty()) {
+            current = "help.ntx";
+            wa.select(34);
+            if (NET_USE(path + "\\help", false, 5)) {
+                wa.indexOn("tipus + kod", path + "\\help");
+                wa.close(34);
+            } else {
+                FileFoglalt();
+                failed = "help.ntx";
+            }
+        }
+    } catch (const xb::Error& e) {
+        why = e.message();
+        if (failed.empty()) failed = current;
+    }
+    try {
+        wa.close(34);
+    } catch (const xb::Error&) {
+    }
+    wa.select(savedArea);
+    if (failed.empty()) return true;
+
+    emptyDirectory(dirHost);
+    std::string text = "Az új cég adatállományai nem készültek el;" + failed;
+    if (!why.empty()) text += ": " + why;
+    if (!fs.list(dirHost).empty()) text += " (a cég könyvtára nem ürült ki)";
+    report(text);
+    return false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+// Helpers of the company maintenance routines.
+#include "src/company/company_util.h"
+
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/term/keyboard.h"
+#include "platform/text/text.h"
+
+namespace quorvel::company {
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "company");
+    return *wa;
+}
+
+std::string sharedText(std::string_view name) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isChar() ? v->value.strUnchecked() : std::string();
+}
+
+std::string cegPath() {
+    const xb::Var* v = xb::findVar("path");
+    if (!v || !v->value.isChar() || xb::alltrim(v->value.strUnchecked()).empty())
+        throw xb::Error("A cég könyvtára (path) nincs beállítva", "company");
+    return xb::alltrim(v->value.strUnchecked());
+}
+
+int olvas(double row, double col, std::string& value, bool upper,
+          const std::function<bool(const std::string&)>& valid) {
+    std::string buf = value;
+    xb::GetList list;
+    xb::Get& g = list.add(
+        row, col, "OLVAS", [&] { return xb::Value(buf); }, [&](const xb::Value& v) { buf = v.str(); },
+        upper ? "@!" : "");
+    if (valid) g.valid([&] { return valid(buf); });
+    xb::read(list);
+    value = buf;
+    return xb::keyboard().lastKey();
+}
+
+}  // namespace quorvel::company

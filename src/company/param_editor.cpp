@@ -1,0 +1,270 @@
+// The company parameter editor.
+#include "src/company/param_editor.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/numbers.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "src/company/kparam.h"
+#include "src/lookup/code_table.h"
+#include "src/lookup/lookup_frame.h"
+#include "src/lookup/typed_lookup.h"
+#include "src/ui/netuse.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/texts.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kHelpArea = 14;
+constexpr int kKparamArea = 95;
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "CPAR");
+    return *wa;
+}
+
+xb::Screen& scr() { return xb::screen(); }
+
+std::string textOf(std::string_view name) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isChar() ? v->value.str() : std::string{};
+}
+
+bool igenNem(std::string_view var) {
+    const std::string v = textOf(var);
+    return v == "I" || v == "N";
+}
+
+// The single-line frame of a page over rows 1 to 22, columns 2 to 77, cleared first.
+void lap() {
+    scr().clear(1, 2, 22, 77);
+    scr().box(1, 2, 22, 77, memText("SIMA"));
+}
+
+// A label and its field one blank column after it; gives the field.
+xb::Get& mezo(xb::GetList& list, int row, int col, std::string_view label, const char* var,
+              std::string_view picture = {}) {
+    scr().say(row, col, label);
+    return list.add(row, col + xb::len(label) + 1, var, picture);
+}
+// A second field one blank column after the previous one.
+xb::Get& utana(xb::GetList& list, const xb::Get& elozo, const char* var, std::string_view picture = {}) {
+    return list.add(elozo.row(), elozo.col() + elozo.width() + 1, var, picture);
+}
+
+// The fields the editor shows, edits or carries, written back from their working values.
+constexpr const char* kVisszairt[] = {
+    "SZAM",      "TARGYEV",    "KIVA",      "NYJ",        "EBJ",        "EBJ2",       "TB_MV",
+    "SZOCHOZADO", "SZAK",      "SZAKMAX",   "TBJ2",       "ROKK",       "TEAOR",      "CSALADI",
+    "AK_25_MAX", "CIRSZ",      "CCIM",      "CUTCA",      "TBKIFH",     "MINBER",     "GARBER",
+    "TERMADO",   "EGYESMHJ",   "SZHA_MUNK", "SZHA_DOLG",  "TARSAS",     "KSH",        "BANK",
+    "ASZOLGNEV", "ASZOLGTEL",  "ASZOLG_ASZ", "KULF_MUNK", "KULF_ORSZ",  "KULF_IRSZ",  "KULF_TELEP",
+    "KULF_UTCA", "UTDIJ",      "POT174",    "EVAZON",     "FOTEV",      "CEG1",       "CEG3",
+    "ADOSZAM",   "MINALAP",    "BKJ_SB",    "MVJ",        "NYJ_10",     "CEG2",       "LETSZAM",
+    "PASSWORD",  "COND",       "NORM",      "DUBLEON",    "DUBLEOFF",   "ALAPILLET",  "ILLKIEG",
+    "COL1",      "COL2",       "COL3",      "TAPETA",     "CODEPG",     "NYTIPUS",    "KULONADO",
+    "KORBIZJAR", "AAKIEGALAP", "AAKIEGSZAZ", "SZOCADOK1", "SZOCADOK2",  "SZOCAKHAT"};
+
+void elsoLap(const KparamRekord& r) {
+    xb::Screen& s = scr();
+    const std::string cian = memText("CIAN");
+    const xb::Value* szam = r.mezo("SZAM");
+    s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
+    s.say(s.row(), s.col(), " / ");
+    s.say(s.row(), s.col(), xb::trim(textOf("cegnevc")), cian);
+    s.say(3, 3, "Adószáma        " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
+    {
+        // Shown as a field and withdrawn from the entry at once.
+        xb::GetList shown;
+        mezo(shown, 4, 3, "TB törzsszám       ", "wTBTORZS");
+    }
+
+    xb::GetList list;
+    mezo(list, 5, 3, "Tárgyév            ", "wTARGYEV");
+    mezo(list, 6, 3, "KIVA alany         ", "wKIVA", "!").valid([] { return igenNem("wKIVA"); });
+    mezo(list, 7, 3, "Nyugdíjjárulék    %", "wNYJ", "9.999");
+    utana(list, mezo(list, 8, 3, "Eb.járulék        %", "wEBJ", "9.999"), "wEBJ2", "9.999");
+    mezo(list, 9, 3, "TB járulék        %", "wTB_mv", "9.999");
+    mezo(list, 10, 3, "Szoc.hoz. adó     %", "wSzocHozAdo", "9.999");
+    mezo(list, 11, 3, "Szakszervezet     %", "wSZAK", "9.999");
+    mezo(list, 12, 3, "Szakszerv. maximuma", "wSZAKmax");
+    mezo(list, 13, 3, "Kieg.tg EÜ szolg j%", "wtbj2", "9999");
+    mezo(list, 14, 3, "Kifizetés napja    ", "wwKIDA").valid([] {
+        const xb::Var* v = xb::findVar("wwKIDA");
+        const double n = v && v->value.isNum() ? v->value.num() : 0;
+        return n > 0 && n < 32;
+    });
+    mezo(list, 15, 3, "Fogyatékos kedv.   ", "wROKK");
+    mezo(list, 16, 3, "TEAOR kód          ", "wteaor", "999999");
+    mezo(list, 17, 3, "FELIR kód          ", "wfelir", "!!9999999");
+    mezo(list, 18, 3, "Családi gazd. ", "wcsaladi", "!!!!!!!!!!!!!!!");
+    mezo(list, 19, 3, "25 éves AK max     ", "wAK_25_max", "999999");
+
+    utana(list, mezo(list, 2, 35, "Telephely  ", "wCirsz"), "wCCIM");
+    mezo(list, 3, 35, "Cim             ", "wCUTCA");
+    mezo(list, 4, 35, "TB kifizetö hely", "wtbkifh", "!").valid([] { return igenNem("wtbkifh"); });
+    mezo(list, 5, 35, "Minimál bér     ", "wminber", "999999");
+    mezo(list, 5, 60, "Gar.bér   ", "wGarBer", "999999");
+    mezo(list, 6, 35, "Béren kív.j.ado ", "wtermado", "9.999");
+    mezo(list, 7, 35, "Egyes meghat.j.B", "wegyesMHJ", "9.999");
+    mezo(list, 8, 35, "SZHA term.      ", "wszha_munk", "9.999");
+    mezo(list, 9, 35, "SZHA levonás    ", "wszha_dolg", "9.999");
+    mezo(list, 10, 35, "Társas vállalk. ", "wtarsas", "!").valid([] {
+        const std::string c = xb::left(textOf("wtarsas"), 1);
+        return c == "I" || c == "N";
+    });
+    mezo(list, 11, 35, "KSH        ", "wksh");
+    mezo(list, 12, 35, "Bank       ", "wbank");
+    mezo(list, 13, 33, "Adatszolg.nev", "waszolgnev");
+    mezo(list, 14, 33, "Adatszolg.tel", "waszolgtel");
+    mezo(list, 15, 33, "Adatszolg.ASZ", "waszolg_asz", "@R 99999999-9-99");
+    mezo(list, 16, 33, "Külf.munkaadó", "wkulf_munk");
+    utana(list, mezo(list, 17, 33, "  ország/irsz", "wkulf_orsz", "!!"), "wkulf_irsz");
+    mezo(list, 18, 33, "  település  ", "wkulf_telep");
+    mezo(list, 19, 33, "  utca       ", "wkulf_utca");
+    mezo(list, 20, 33, "Munkaidö számítás az MT szerint:", "wutdij", "!").valid([] { return igenNem("wutdij"); });
+    mezo(list, 21, 33, "Pótlék számítás 174-es osztóval:", "wpot174", "!").valid([] { return igenNem("wpot174"); });
+    mezo(list, 22, 33, "Kisbenzinkút SZHA kedvezménye :", "wtartc2_2", "!").valid([] {
+        const std::string v = textOf("wtartc2_2");
+        return v == "I" || v == "N" || xb::trim(v).empty();
+    });
+    s.say(23, 0, xb::space(80));
+    xb::read(list);
+}
+
+void masodikLap() {
+    lap();
+    scr().say(5, 10, " Egyéni vállalkozó adatai ");
+    xb::GetList list;
+    mezo(list, 8, 5, "Egyéni vállalk. adó azon ", "wevazon", "9999999999");
+    mezo(list, 9, 5, "Fő tevékenység megnev.   ", "wfotev");
+    mezo(list, 10, 5, "Átalányadózó ev. (V)     ", "watalado", "!")
+        .when([] { return atahlp(); })
+        .valid([] { return atahlp2(); });
+    xb::read(list);
+}
+
+// The values to write: every handled field from its working value, and the fields every
+// save sets.
+std::vector<std::pair<std::string, xb::Value>> irandok(const KparamRekord& r) {
+    std::vector<std::pair<std::string, xb::Value>> out;
+    for (const char* f : kVisszairt) {
+        if (!r.mezo(f)) continue;
+        const xb::Var* v = xb::findVar(std::string("w") + f);
+        if (v) out.emplace_back(f, v->value);
+    }
+    auto add = [&](const char* f, xb::Value v) {
+        if (r.mezo(f)) out.emplace_back(f, std::move(v));
+    };
+    add("KIDA", xb::findVar("wwKIDA")->value);
+    add("FELIR", xb::Value(textOf("wfelir")));
+    add("SZAKKEP", xb::Value(0));
+    add("KORONA", xb::Value(" "));
+    add("KORJAR", xb::Value(" "));
+    add("TARTC2", xb::Value(xb::left(textOf("watalado"), 1) + textOf("wtartc2_2")));
+    return out;
+}
+
+}  // namespace
+
+void cpar() {
+    xb::Routine routine("CPAR");
+    xb::Private p;
+    xb::WorkAreas& wa = areas();
+    std::optional<std::string> kep;
+    auto vege = [&] {
+        releaseDown();
+        if (kep) scr().restore(*kep);
+        xb::os::setDefaultDirectory("");
+    };
+
+    xb::os::setDefaultDirectory("");
+    wa.select(kHelpArea);
+    if (!helpNyit()) {
+        FileFoglalt();
+        return vege();
+    }
+    helpbe("V", "0 ", "Nem átalányadózó");
+    helpbe("V", "1 ", "40% átalány");
+    helpbe("V", "2 ", "80% átalány");
+    helpbe("V", "3 ", "90% átalány");
+
+    xb::os::setDefaultDirectory(xb::alltrim(textOf("path")));
+    if (!KparamNyit(kKparamArea)) return vege();
+    wa.select(kKparamArea);
+    const std::optional<KparamRekord> r = KparamOlvas();
+    if (!r) return vege();
+
+    KparamValtozokba(*r, p, "w");
+    auto mezoSzoveg = [&](const char* f) {
+        const xb::Value* v = r->mezo(f);
+        return v && v->isChar() ? v->str() : std::string{};
+    };
+    xb::setVar("wFELIR", xb::Value(xb::left(mezoSzoveg("FELIR"), 9)));
+    xb::setVar("wSZAKKEP", xb::Value(0));
+    const std::string utdij = mezoSzoveg("UTDIJ"), pot174 = mezoSzoveg("POT174");
+    xb::setVar("wUTDIJ", xb::Value(xb::trim(utdij).empty() ? std::string("I") : utdij));
+    xb::setVar("wPOT174", xb::Value(xb::trim(pot174).empty() ? std::string("I") : pot174));
+    const std::string tartc2 = mezoSzoveg("TARTC2");
+    p.declare("wtartc2_2", xb::Value(xb::substr(tartc2, 2, 1)));
+    const std::string ata = xb::left(tartc2, 1);
+    p.declare("watalado", xb::Value(ata == "I" ? std::string("1") : ata == "N" ? std::string("0") : ata));
+    const xb::Value* kida = r->mezo("KIDA");
+    xb::Value wwKida = kida ? *kida : xb::Value(0);
+    if (wwKida.isNum() && wwKida.num() == 0) wwKida = xb::Value(2.0, wwKida.width(), wwKida.decimals());
+    p.declare("wwKIDA", wwKida);
+    xb::VarRef wok = p.declare("WOK", xb::Value("N"));
+
+    kep = scr().save();
+    lap();
+    elsoLap(*r);
+    if (xb::left(textOf("wtarsas"), 1) == "N") masodikLap();
+
+    wok->value = xb::Value("N");
+    if (xb::keyboard().lastKey() != xb::K_ESC &&
+        IgenNem(14, 35, "", "     O.k. ?     ", "", "", memText("FZOLD")))
+        wok->value = xb::Value("I");
+    if (wok->value.str() == "I" && xb::keyboard().lastKey() != xb::K_ESC) {
+        wa.select(kKparamArea);
+        KparamIr(*r, irandok(*r));
+    }
+    vege();
+}
+
+void unn_hlp() {
+    xb::Screen& s = scr();
+    const std::string kep = s.save();
+    s.clear(3, 5, 12, 75);
+    s.box(3, 5, 12, 75, memText("SIMA"));
+    s.say(3, 8, "Munkaszüneti nappal számol (egy napi munkabér meghatározása) ", memText("CIAN"));
+    static constexpr const char* sorok[] = {
+        "I - Ha az egy napi munkabér számításánál a munkaszüneti napokat ",
+        "    is figyelembe veszi",
+        "    AZAZ: egy napi bér=havi bér/(havi munkanap+fizetett ünnep)  ",
+        "    Ebben az esetben a munkaszüneti napra is jár bér.           ",
+        "N - Ha az egy napi munkabér számításánál a munkaszüneti napokat ",
+        "    NEM VESZI figyelembe",
+        "    AZAZ: egy napi bér=havi bér/havi munkanap                   ",
+        "    Ebben az esetben a munkaszüneti napra NEM jár bér.          "};
+    const std::string kiemelt = memText("KIEMELT");
+    for (int i = 0; i < 8; ++i) s.say(4 + i, 6, sorok[i], kiemelt);
+    xb::keyboard().inkey(0);
+    s.restore(kep);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,233 @@
+// The company register: opening, loading a company into the form variables, storing them.
+#include "src/company/register.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/screen.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/company/company_files.h"
+#include "src/company/kparam.h"
+#include "src/company/param_editor.h"
+#include "src/company/reindex.h"
+#include "src/ui/background.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+namespace {
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "CEGEK");
+    return *wa;
+}
+
+constexpr int kCegek = 1;
+constexpr int kCegek2 = 2;
+
+// The cegek fields a store writes, in its order (D_TB_TORZS and D_TART_C_1 both come from
+// M_TB_TORZS and are written apart).
+constexpr const char* kCegekIrt[] = {
+    "D_TEV_FOGL", "D_BANKSZAM", "D_ELSZSZLA", "D_KONYV_TI", "D_AFA_MOD", "D_UTK_K",   "D_DEVIZA_K",
+    "D_FOLYO_K",  "D_CEGJEGYZ", "D_IRSZAM",   "D_HELYSEG",  "D_UTCA",    "D_L_IRSZAM", "D_L_HELYS",
+    "D_L_UTCA",   "D_UGYINTEZ", "D_ALAIRO_K", "D_ALAIRO_B", "D_TELEFON", "D_TELEFAX", "D_PENZNEM",
+    "D_ORSZAG",   "D_EGYEB1",   "D_EGYEB2",   "D_JOG"};
+
+// What CegAllit loaded: the company's number and both records as text.
+struct Betoltes {
+    uint32_t rec = 0;
+    std::string kep;
+};
+std::optional<Betoltes>& betoltes() {
+    static std::optional<Betoltes> b;
+    return b;
+}
+
+// The form variable of a register field: M_ in place of the leading D_.
+std::string formVar(const std::string& field) { return "M_" + field.substr(2); }
+
+bool registerField(const std::string& name) { return name.size() > 2 && xb::os::upperName(name.substr(0, 2)) == "D_"; }
+
+// Both records of company `rec` as one text, to tell later whether they changed.
+std::string recordsImage(uint32_t rec) {
+    xb::WorkAreas& wa = areas();
+    std::string out;
+    for (int area : {kCegek, kCegek2}) {
+        xb::Table* t = wa.table(area);
+        if (!t) continue;
+        const uint32_t saved = t->recno();
+        t->goTo(rec);
+        out += t->eof() ? '-' : (t->deleted() ? '*' : ' ');
+        for (int i = 0; i < t->fieldCount(); ++i) {
+            const xb::Value v = t->get(i);
+            out += v.typeLetter();
+            if (v.isChar())
+                out += v.str();
+            else
+                out += xb::str(v.isNum() || v.isDate() || v.isLogic() ? v.numUnchecked() : 0.0, 20, 6);
+            out += '\x1f';
+        }
+        out += '\x1e';
+        t->goTo(saved);
+    }
+    return out;
+}
+
+void cegek2Upto(uint32_t n) {
+    xb::Table& t2 = *areas().table(kCegek2);
+    while (t2.recCount() < n) t2.appendBlank();
+    t2.goTo(n);
+}
+
+// A form variable's value; nil when there is none.
+xb::Value formValue(const std::string& name) {
+    const xb::Var* v = xb::findVar(name);
+    return v ? v->value : xb::Value();
+}
+
+void putFrom(xb::Table& t, const std::string& field, const xb::Value& v) {
+    if (v.isNil() || t.fieldPos(field) < 0) return;
+    t.put(field, v);
+}
+
+}  // namespace
+
+bool NemNyitCegek() {
+    xb::WorkAreas& wa = areas();
+    wa.select(kCegek2);
+    if (NemNyit("CEGEK2", true)) return true;
+    wa.select(kCegek);
+    if (NemNyit("CEGEK", true)) return true;
+    if (!xb::os::fileExists("CEGEK.NTX"))
+        wa.indexOn("D_CEGNEV", "Cegek");
+    else
+        wa.setIndex({"Cegek"});
+    return false;
+}
+
+bool CegAllit() {
+    xb::WorkAreas& wa = areas();
+    wa.select(kCegek);
+    xb::Table& t = wa.current();
+    const uint32_t n = t.recno();
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const std::string& name = t.fields()[static_cast<size_t>(i)].name;
+        if (registerField(name)) xb::setVar(formVar(name), t.get(i));
+    }
+    std::string tb = formValue("M_TB_TORZS").isChar() ? formValue("M_TB_TORZS").str() : std::string{};
+    tb += "  ";
+    const xb::Value c1 = t.fieldPos("D_TART_C_1") >= 0 ? t.get("D_TART_C_1") : xb::Value("");
+    if (c1.isChar() && xb::left(c1.str(), 2) != "  " && !c1.str().empty()) tb = c1.str();
+    xb::setVar("M_TB_TORZS", xb::Value(tb));
+
+    cegek2Upto(n);
+    xb::Table& t2 = *wa.table(kCegek2);
+    for (int i = 0; i < t2.fieldCount(); ++i) {
+        const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
+        if (!registerField(name)) continue;
+        if (xb::os::sameName(name, "D_AZONNAL")) {
+            const xb::Value az = t2.get(i);
+            xb::setVar("cAzonnal", xb::Value(static_cast<long>(az.isNum() ? az.num() : 0) == 0 ? "I" : "N"));
+        } else {
+            xb::setVar(formVar(name), t2.get(i));
+        }
+    }
+    betoltes() = Betoltes{n, recordsImage(n)};
+    wa.select(kCegek);
+    return true;
+}
+
+bool CegValtozatlan() {
+    xb::WorkAreas& wa = areas();
+    xb::Table* t = wa.table(kCegek);
+    if (!t || !betoltes() || betoltes()->rec != t->recno()) return true;
+    return recordsImage(betoltes()->rec) == betoltes()->kep;
+}
+
+bool CegRecFel() {
+    xb::WorkAreas& wa = areas();
+    wa.select(kCegek);
+    const bool uj = memLogic("cegekfel");
+    if (!uj && !CegValtozatlan()) {
+        bezar();
+        Uzenet("A cég adatait közben más munkaállomás módosította;a változások nem kerültek mentésre",
+               memText("PIROS"));
+        return false;
+    }
+    const uint32_t n = uj ? wa.current().recCount() + 1 : wa.current().recno();
+    const std::string szam = std::to_string(n);
+    const xb::Value keptPath = formValue("path");
+    xb::setVar("path", xb::Value(szam));
+    xb::setVar("wsorszam", xb::Value(static_cast<double>(n)));
+    auto restorePath = [&] { xb::setVar("path", keptPath.isNil() ? xb::Value("1") : keptPath); };
+
+    if (uj) {
+        Villogva("Kérem várjon ...");
+        if (!feltolt()) {
+            restorePath();
+            bezar();
+            return false;
+        }
+        cszerv();
+        wa.select(kCegek);
+        wa.current().appendBlank();
+        xb::setVar("cegadoszam", formValue("M_ADOSZAM"));
+        const xb::Value nev = formValue("M_CEGNEV");
+        xb::setVar("cegnevc", xb::Value(xb::left(nev.isChar() ? nev.str() : std::string{}, 30)));
+        xb::setVar("cegugyintez", formValue("M_UGYINTEZ"));
+        xb::setVar("cegtelefon", formValue("M_TELEFON"));
+    }
+
+    wa.select(kCegek);
+    xb::Table& t = wa.current();
+    putFrom(t, "D_CEGNEV", formValue("M_CEGNEV"));
+    putFrom(t, "D_ADOSZAM", formValue("M_ADOSZAM"));
+    putFrom(t, "D_TB_TORZS", formValue("M_TB_TORZS"));
+    putFrom(t, "D_TART_C_1", formValue("M_TB_TORZS"));
+    for (const char* f : kCegekIrt) putFrom(t, f, formValue(formVar(f)));
+    t.put("sorszam", xb::Value(xb::padl(szam, 5)));
+    putFrom(t, "D_TART_D_1", xb::Value(xb::Date::today()));
+
+    cegek2Upto(n);
+    xb::Table& t2 = *wa.table(kCegek2);
+    for (int i = 0; i < t2.fieldCount(); ++i) {
+        const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
+        if (!registerField(name)) continue;
+        if (xb::os::sameName(name, "D_AZONNAL")) {
+            const xb::Value az = formValue("cAzonnal");
+            t2.put(i, xb::Value(az.isChar() && az.str() == "I" ? 0 : 1));
+        } else {
+            putFrom(t2, name, formValue(formVar(name)));
+        }
+    }
+
+    // The name index is built afresh from what the register holds now, so that it can never
+    // disagree with the table after a store.
+    wa.select(kCegek);
+    wa.indexOn("D_CEGNEV", "Cegek");
+    wa.current().goTo(n);
+    wa.commitAll();
+    betoltes().reset();
+
+    const xb::Value tb = formValue("M_TB_TORZS");
+    const xb::Value nev = formValue("M_CEGNEV");
+    const xb::Value ado = formValue("M_ADOSZAM");
+    KparamAzonositok(szam, static_cast<double>(n), nev.isChar() ? nev.str() : std::string{},
+                     ado.isChar() ? ado.str() : std::string{}, tb.isChar() ? tb.str() : std::string{});
+
+    bezar();
+    xb::screen().setCursor(1);
+    cpar();
+    xb::screen().setCursor(0);
+    restorePath();
+    areas().select(kCegek);
+    return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,319 @@
+// Re-index and repair of a company's data files.
+#include "src/company/reindex.h"
+
+#include <functional>
+
+#include "platform/os/file.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/company/company_util.h"
+#include "src/ui/messages.h"
+#include "src/ui/windows.h"
+#include "src/ui/netuse.h"
+
+namespace quorvel {
+
+const std::vector<IndexKatalogus>& indexKatalogus() {
+    static const std::vector<IndexKatalogus> list = {
+        {"dolgozo", "dolgozo", "torzsszam", "", false},
+        {"dolgozo", "dolgozom", "mhely + torzsszam", "", false},
+        {"dolgozo", "dolgozon", "nev", "", false},
+        {"dolgozo", "dolgozoA", "adoszam", "", false},
+        {"dolgozo2", "dolgozo2", "torzsszam", "", false},
+        {"jogcim", "jogcim", "jogcim", "", false},
+        {"havijc", "havijc", "torzsszam + jogcim", "", false},
+        {"ido", "ido", "honap", "", false},
+        {"ber", "ber", "torzsszam + jogcim + honap", "recno()>0", false},
+        {"ber", "berm", "mhely + torzsszam", "recno()>0", false},
+        {"ber", "berd", "torzsszam+honap+dtoc(kida)+JOGCIM", "recno()>0", false},
+        {"jar", "jar", "torzsszam", "recno()>0", false},
+        {"jar", "jarm", "mhely + torzsszam", "recno()>0", false},
+        {"jar", "jard", "torzsszam + honap + dtoc(kida)", "recno()>0", false},
+        {"KISBER&terminal", "kber&terminal", "torzsszam + jogcim + honap", "", false},
+        {"KISBER&terminal", "kberm&terminal", "mhely + torzsszam", "", false},
+        {"KISBER&terminal", "kberd&terminal", "torzsszam + honap + dtoc(kida)", "", false},
+        {"mhely", "mhely", "mhely", "", false},
+        {"kifhely", "kifhely", "kifhely", "", false},
+        {"help", "help", "tipus + kod", "", true},
+        {"hoz_tart", "hoz_tart", "dolgozo+kapcsolat+nev", "", false},
+        {"lista", "lista", "lst + ssz", "", false},
+        {"darab", "darab", "kod", "", false},
+        {"ber21", "ber21", "torzsszam+honap+JOGCIM", "", false},
+        {"hozcsjk", "hozcsjk", "torzsszam+str(honap,2)", "", false},
+        {"f_hab02", "f_hab02", "ssz", "", true},
+    };
+    return list;
+}
+
+namespace {
+
+// The workstation character of the work file's name.
+std::string terminalChar() {
+    const xb::Var* v = xb::findVar("terminal");
+    if (!v) return {};
+    if (v->value.isChar()) return xb::alltrim(v->value.strUnchecked());
+    if (v->value.isNum()) return xb::alltrim(xb::str(v->value.numUnchecked(), 10, 0));
+    return {};
+}
+
+std::string withTerminal(const char* name, const std::string& term) {
+    return xb::strtran(name, "&terminal", term);
+}
+
+class Run {
+public:
+    Run(std::string path) : path_(std::move(path)), wa_(company::areas()) {
+        const std::string na = company::sharedText("na");
+        titleStart_ = "   " + na + "llományok újra indexelése    ";
+        title_ = "   " + na + "llományok újra indexelése ";
+        term_ = terminalChar();
+        white_ = company::sharedText("FEHER");
+    }
+
+    bool go();
+
+private:
+    // Opens a table with NET_USE in a free work area, the label's progress line first; a
+    // table that cannot be had is reported ("File foglalt ") and noted.
+    bool open(const std::string& name, bool exclusive, const char* label = nullptr) {
+        if (label) Kozepre(22, title_ + label, white_);
+        wa_.select(0);
+        if (NET_USE(name, exclusive, 5)) return true;
+        FileFoglalt();
+        fail(name);
+        return false;
+    }
+    // One step on one table: an error on the way (a broken file, a full disk) is noted and
+    // the run goes on with the next step.
+    bool step(const std::string& name, const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const xb::Error&) {
+            try {
+                wa_.close(0);
+            } catch (const xb::Error&) {
+            }
+            fail(name);
+            return false;
+        }
+    }
+    void fail(const std::string& name) {
+        for (const auto& f : failed_)
+            if (xb::os::sameName(f, name)) return;
+        failed_.push_back(name);
+    }
+    bool packChosen() const { return xb::keyboard().lastKey() == '+'; }
+    void buildIndexes(const char* table) {
+        for (const IndexKatalogus& ix : indexKatalogus())
+            if (xb::os::sameName(withTerminal(ix.tabla, term_), table))
+                wa_.indexOn(ix.kulcs, withTerminal(ix.fajl, term_), ix.feltetel);
+    }
+    // Opens, optionally packs, builds the table's catalogue indexes and closes.
+    bool indexTable(const std::string& name, bool exclusive, const char* label, bool packable,
+                    const std::function<void(xb::Table&)>& repair = {}) {
+        return step(name, [&] {
+            if (!open(name, exclusive, label)) return;
+            xb::Table& t = wa_.current();
+            if (packable && packChosen()) t.pack();
+            if (repair) repair(t);
+            buildIndexes(name.c_str());
+            wa_.close(0);
+            done_.push_back(name);
+        }) && wasDone(name);
+    }
+    bool wasDone(const std::string& name) const {
+        for (const auto& d : done_)
+            if (xb::os::sameName(d, name)) return true;
+        return false;
+    }
+    void clearKorjar();
+    void workFile();
+    void orphans();
+    bool repairResults();
+    std::string closingText() const;
+
+    std::string path_;
+    xb::WorkAreas& wa_;
+    std::string titleStart_, title_, term_, white_;
+    std::vector<std::string> failed_, done_;
+};
+
+void Run::clearKorjar() {
+    step("kparam", [&] {
+        if (!open("kparam", false)) return;
+        xb::Table& t = wa_.current();
+        t.goTop();
+        if (t.eof() || !REC_LOCK(5)) {
+            fail("kparam");
+        } else {
+            t.put("korjar", xb::Value(" "));
+        }
+        wa_.close(0);
+    });
+}
+
+void Run::workFile() {
+    const std::string work = "kisber" + term_;
+    step(work, [&] {
+        if (!xb::os::fileExists(work, ".dbf")) {
+            if (!open("ber", false)) {
+                fail(work);
+                return;
+            }
+            wa_.copyStructure(work);
+            wa_.close(0);
+        }
+        if (!open(work, true, "KISBER     ")) return;
+        wa_.current().zap();
+        buildIndexes(("KISBER" + term_).c_str());
+        wa_.close(0);
+    });
+}
+
+// Standing pay codes and dependants whose employee is not in dolgozo (or is marked
+// deleted there) are marked deleted.
+void Run::orphans() {
+    step("dolgozo", [&] {
+        if (!open("dolgozo", true)) return;
+        const int emp = wa_.selected();
+        wa_.setIndex({"dolgozo"});
+        xb::Table& dolg = wa_.current();
+        auto sweep = [&](const char* table, const char* keyField) {
+            step(table, [&] {
+                if (!open(table, false)) return;
+                const int area = wa_.selected();
+                xb::Table& t = wa_.current();
+                const int key = t.fieldPos(keyField);
+                if (key < 0) throw xb::Error("Hiányzó mező", table, keyField);
+                company::eachRecord(t, [&] {
+                    if (dolg.seek(t.get(key))) return;
+                    if (t.rlock())
+                        t.deleteRecord();
+                    else
+                        fail(table);
+                });
+                wa_.close(area);
+            });
+        };
+        sweep("havijc", "torzsszam");
+        sweep("hoz_tart", "dolgozo");
+        wa_.close(emp);
+    });
+}
+
+bool Run::repairResults() {
+    bool ok = false;
+    step("jar", [&] {
+        if (!open("jar", true)) return;
+        xb::Table& t = wa_.current();
+        // Without the field that keeps the amounts, clearing them would lose them: then
+        // nothing is changed.
+        if (t.fieldPos("karhid") >= 0 && t.fieldPos("kor_szha") >= 0 && t.fieldPos("korjar") >= 0) {
+            company::eachRecord(t, [&] { t.put("korjar", xb::Value(" ")); });
+            company::eachRecord(t, [&] {
+                const xb::Value v = t.get("kor_szha");
+                if (v.num() != 0) t.put("karhid", v);
+            });
+            company::eachRecord(t, [&] { t.put("kor_szha", xb::Value(0)); });
+            ok = true;
+        }
+        wa_.close(0);
+    });
+    return ok;
+}
+
+std::string Run::closingText() const {
+    if (failed_.empty()) return "Indexelés vége";
+    std::string list;
+    for (const auto& f : failed_) list += (list.empty() ? "" : ", ") + xb::os::lowerName(f);
+    std::string line = "Nem sikerült: " + list;
+    if (line.size() > 76) line = line.substr(0, 73) + "...";
+    return "Indexelés vége;" + line;
+}
+
+bool Run::go() {
+    Kozepre(22, titleStart_, white_);
+    xb::os::setDefaultDirectory(path_);
+    xb::keyboard().inkey(1);
+
+    clearKorjar();
+    const bool employees = indexTable("dolgozo", true, "DOLGOZO    ", true, [](xb::Table& t) {
+        company::eachRecord(t, [&] {
+            const std::string a = t.get("adoazon").str();
+            if (a == "I" || xb::alltrim(a).empty()) t.put("adoazon", xb::Value("1"));
+        });
+        company::eachRecord(t, [&] {
+            const std::string a = t.get("adoazon").str();
+            if (a == "H" || a == "N") t.put("adoazon", xb::Value("2"));
+        });
+        company::eachRecord(t, [&] {
+            if (t.get("adoazon").str() == "G") t.put("adoazon", xb::Value("3"));
+        });
+    });
+    indexTable("dolgozo2", false, nullptr, false);
+    indexTable("jogcim", true, "JOGCIM     ", true);
+    indexTable("havijc", false, "HAVIJC     ", false);
+    indexTable("ido", false, "IDO        ", false);
+    indexTable("ber", true, "BER        ", true);
+    indexTable("jar", true, "JAR        ", true);
+    workFile();
+    indexTable("mhely", false, "MHELY      ", false);
+    indexTable("kifhely", false, "KIFHELY    ", false);
+    xb::os::setDefaultDirectory("");
+    indexTable("help", false, nullptr, false);
+    xb::os::setDefaultDirectory(path_);
+    indexTable("hoz_tart", false, nullptr, false);
+    indexTable("lista", true, nullptr, false);
+    indexTable("darab", true, nullptr, false);
+    indexTable("ber21", true, nullptr, false);
+    indexTable("hozcsjk", false, nullptr, false);
+    xb::os::setDefaultDirectory("");
+    if (xb::os::fileExists("F_hab02", ".dbf")) indexTable("f_hab02", false, nullptr, false);
+    xb::os::setDefaultDirectory(path_);
+    if (employees) orphans();
+
+    // Only a key pressed while the closing message is up counts.
+    xb::keyboard().clear();
+    if (Uzenet(closingText()) == xb::K_CTRL_F11 && !repairResults()) {
+        Uzenet("A bérszámfejtési eredmények javítása nem sikerült", company::sharedText("PIROS"));
+        return false;
+    }
+    return failed_.empty();
+}
+
+}  // namespace
+
+bool cszerv() {
+    company::DeletedHidden hidden;
+    xb::WorkAreas& wa = company::areas();
+    const int saved = wa.selected();
+    bool ok = false;
+    try {
+        const std::string path = company::cegPath();
+        std::string dir;
+        {
+            company::DefaultDirectory yearDir("");  // `path` is relative to the year directory
+            dir = xb::os::findExisting(xb::os::mapPath(path));
+        }
+        if (dir.empty() || !xb::os::fileSystem().isDirectory(dir)) {
+            // Nothing to index: one message instead of one for every table.
+            Uzenet("A cég könyvtára (" + path + ") hiányzik;az indexelés nem indult el", company::sharedText("PIROS"));
+            xb::os::setDefaultDirectory("");
+            return false;
+        }
+        Run run(path);
+        ok = run.go();
+    } catch (...) {
+        xb::os::setDefaultDirectory("");
+        wa.select(saved);
+        throw;
+    }
+    xb::os::setDefaultDirectory("");
+    wa.select(saved);
+    return ok;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,465 @@
+// The year opening: the previous year's companies carried into this year's installation.
+#include "src/company/year_opening.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/os/file.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/screen.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/company/company_util.h"
+#include "src/company/reindex.h"
+#include "src/ui/messages.h"
+#include "src/ui/yesno.h"
+#include "src/ui/netuse.h"
+
+namespace quorvel {
+namespace {
+
+SzabSzam g_szabSzam;
+
+// The template list of a carried company's directory, in the order of copying.
+const char* const kSablonok[] = {
+    "adatlap.dbf", "beallit.dbf", "ber.dbf",      "bev_53.dbf",  "bevel.dbf",    "cegek2.dbf",
+    "darab.dbf",   "dolgozo.dbf", "dolgozo2.dbf", "dtu.dbf",     "felvas.dbf",   "fokfel.dbf",
+    "halozat.dbf", "havijc.dbf",  "help.dbf",     "hibak.dbf",   "hoz_tart.dbf", "hozcsjk.dbf",
+    "ido.dbf",     "jar.dbf",     "jc_2021.dbf",  "jc_2022.dbf", "jcm.dbf",      "jogcim.dbf",
+    "jogszab.dbf", "kifhely.dbf", "kisber.dbf",   "kkmk.dbf",    "kparam.dbf",   "ksh_adat.dbf",
+    "Ksh_bor.dbf", "lista.dbf",   "mhely.dbf",    "mszbont.dbf", "norma.dbf",    "nye11.dbf",
+    "osterm.dbf",  "param.dbf",   "paramx.dbf",   "rdt.dbf",     "statiszt.dbf", "szak.dbf",
+    "szakkep.dbf", "tb_ellat.dbf", "teaor.dbf",   "teljes.dbf",  "terminal.dbf", "tp_alap.dbf",
+    "user0.dbf",   "user1.dbf",   "user9.dbf",    "ut_szla.dbf", "paramx.dbt",   "HAV.dbf",
+    "HAV00.dbf",   "HAV01.dbf",   "HAV0103.dbf",  "HAV02.dbf",   "HAV04.dbf",    "HAV05.dbf",
+    "HAV06.dbf",   "HAV07.dbf",   "HAV08.dbf",    "HAV09.dbf",   "HAV10.dbf",    "HAV11.dbf",
+    "HAV12.dbf",
+};
+
+// Ends the run early with a message.
+struct Stop {
+    std::string why;
+};
+
+constexpr int kCegek = 1, kCegek2 = 2, kParam = 3, kRdt = 4, kDolgozo = 5, kWork = 6;
+
+std::string dbtOf(const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".dbt"; }
+
+bool endsWithDbf(const std::string& name) {
+    return name.size() > 4 && xb::os::sameName(name.substr(name.size() - 4), ".dbf");
+}
+
+int yearOf(const xb::Value& v) { return v.isDate() ? v.date().year() : 0; }
+
+// The xBase "=" of texts: the left text begins with the right one.
+bool xbEquals(const std::string& left, std::string_view right) {
+    return left.size() >= right.size() && std::string_view(left).substr(0, right.size()) == right;
+}
+
+class YearOpening {
+public:
+    YearOpening() : wa_(company::areas()), scr_(xb::screen()) {}
+    ~YearOpening() { closeAll(); }
+
+    bool run();
+
+private:
+    std::string prev(const std::string& rel) const { return "\\Quorvel\\" + elozoev_ + "\\" + rel; }
+    std::string cur(const std::string& rel) const { return "\\Quorvel\\" + targyev_ + "\\" + rel; }
+    std::string red() const { return company::sharedText("PIROS"); }
+
+    void closeAll() {
+        for (int a : {kWork, kDolgozo, kRdt, kParam, kCegek2, kCegek}) {
+            try {
+                wa_.close(a);
+            } catch (const xb::Error&) {
+            }
+        }
+    }
+    // Opens a table of this year for exclusive use in an area; a table that cannot be had
+    // stops the run.
+    xb::Table& openExclusive(int area, const std::string& name) {
+        wa_.select(area);
+        if (!NET_USE(name, true, 5)) throw Stop{"Nem nyitható meg kizárólagos használatra: " + name};
+        return wa_.current();
+    }
+    // Opens a table of the previous year in an area for reading only.
+    xb::Table& openPrevious(int area, const std::string& name) {
+        wa_.select(area);
+        xb::WorkAreas::UseOptions o;
+        o.exclusive = 0;
+        o.readOnly = true;
+        o.alias = "ELOZO";
+        if (!wa_.use(name, o)) throw Stop{"A " + elozoev_ + ". évi tábla foglalt: " + name};
+        return wa_.current();
+    }
+    void copy(const std::string& from, const std::string& to) {
+        if (!xb::os::fileExists(from)) throw Stop{"Hiányzó fájl: " + from};
+        xb::os::copyFile(from, to);
+    }
+    // A table with its memo file, when it has one.
+    void copyTable(const std::string& from, const std::string& to) {
+        copy(from, to);
+        const std::string memo = xb::os::findFile(dbtOf(from));
+        if (!memo.empty()) xb::os::copyHostFile(memo, xb::os::fileForWrite(dbtOf(to)));
+    }
+
+    bool takeSharedTables();
+    void copyRegister();
+    bool ask(int inyit, const std::string& ii, std::string& smen);
+    void carry(const std::string& ii, const std::string& iuev, const std::string& smen);
+    void copyTemplates(const std::string& iuev);
+    void employees(const std::string& ii, const std::string& iuev);
+    void resetEmployee(xb::Table& d, xb::Table& rdt);
+    void appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty);
+    void producers(const std::string& ii, const std::string& iuev);
+    void parameters(const std::string& ii, const std::string& iuev);
+    void finishRegister();
+
+    xb::WorkAreas& wa_;
+    xb::Screen& scr_;
+    std::string elozoev_ = "2021", targyev_ = "2022";
+    bool reindexed_ = true;
+};
+
+// The register and the settings table for this workstation alone, before anything of them
+// is overwritten.
+bool YearOpening::takeSharedTables() {
+    for (auto [area, name] : {std::pair{kCegek, "cegek"}, {kCegek2, "cegek2"}, {kParam, "param"}}) {
+        const std::string table = cur(name);
+        if (!xb::os::fileExists(table, ".dbf")) continue;
+        wa_.select(area);
+        if (!NET_USE(table, true, 5)) {
+            FileFoglalt();
+            Uzenet("Más munkaállomás használja: " + xb::upper(name) + ";az évnyitás nem indulhat", red());
+            return false;
+        }
+    }
+    return true;
+}
+
+// This year's register becomes last year's, record for record. The copies replace the
+// files by renaming, while this run still holds the old ones, so no other workstation can
+// be in them; the name index of the old register goes with them.
+void YearOpening::copyRegister() {
+    for (const char* f : {"cegek.dbf", "cegek.dbt", "cegek2.dbf"})
+        if (!xb::os::fileExists(prev(f))) throw Stop{"Hiányzó fájl: " + prev(f)};
+    copy(prev("cegek.dbf"), cur("cegek.dbf"));
+    copy(prev("cegek.dbt"), cur("cegek.dbt"));
+    copy(prev("cegek2.dbf"), cur("cegek2.dbf"));
+    wa_.close(kCegek);
+    wa_.close(kCegek2);
+    if (std::string ntx = xb::os::findFile(cur("cegek.ntx")); !ntx.empty()) xb::os::fileSystem().remove(ntx);
+    openExclusive(kCegek, cur("cegek"));
+    openExclusive(kCegek2, cur("cegek2"));
+}
+
+// The question for one company; true for "I".
+bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
+    scr_.setCursor(1);
+    std::string ignem = "I";
+    scr_.clear(10, 1, 19, 78);
+    scr_.box(10, 1, 19, 78, "╔═╗║╝═╚║");
+    std::string aktCeg;
+    if (xb::os::fileExists(prev(ii + "\\kparam"), ".dbf")) {
+        xb::Table& k = openPrevious(kWork, prev(ii + "\\kparam"));
+        k.goTop();
+        if (!k.eof() && k.fieldPos("ceg1") >= 0) aktCeg = xb::trim(k.get("ceg1").str());
+        wa_.close(kWork);
+    }
+    xb::Table& c = *wa_.table(kCegek);
+    c.goTo(static_cast<uint32_t>(inyit));
+    scr_.say(11, 6, ii + "*" + aktCeg + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
+    const std::string question = "A cég adatait másoljam a " + targyev_ + ". évbe ?";
+    scr_.say(14, 15, question);
+    scr_.say(16, 8, xb::space(54), red());
+    scr_.say(17, 8, "  Nem válasz esetén a fenti cég nem lesz elérhető!!!  ", red());
+    scr_.say(18, 8, xb::space(54), red());
+    smen = scr_.save();
+    company::olvas(14, 15 + static_cast<double>(question.size()) + 1, ignem, true,
+                [](const std::string& v) { return v == "I" || v == "N"; });
+    scr_.setCursor(0);
+    return ignem == "I";
+}
+
+void YearOpening::copyTemplates(const std::string& iuev) {
+    // Buffered writes of the tables held open reach their files before these are copied.
+    wa_.commitAll();
+    for (const char* t : kSablonok) {
+        const std::string name = t;
+        const std::string target = cur(iuev + "\\" + xb::os::lowerName(name));
+        if (xb::os::sameName(name, "rdt.dbf"))
+            copyTable(cur("dolgozo.dbf"), target);
+        else if (endsWithDbf(name))
+            copyTable(cur(name), target);
+        else
+            copy(cur(name), target);
+    }
+}
+
+void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
+    const std::string wtsz = d.get("torzsszam").str();
+    if (!rdt.seek(xb::Value(wtsz))) {
+        scr_.qout(wtsz + "*");
+        scr_.qout(rdt.get("torzsszam").str() + "*");
+        xb::keyboard().wait("hibás index " + elozoev_);
+    }
+    d.put("eloszabi", xb::Value(0));
+    wa_.select(kDolgozo);
+    const double evi = g_szabSzam(d.get("szul_dat").date());
+    d.put("eviszabi", xb::Value(evi));
+    d.put("szabi", xb::Value(d.get("eloszabi").num() + d.get("eviszabi").num() + d.get("potszabi").num()));
+    if (d.get("eviszabi").num() > 0) d.put("bszabi", xb::Value(15));
+    if (!(d.get("gyermek").num() > 0)) d.put("csjk", xb::Value("N"));
+    const double vall = d.get("vall_M_ber").num();
+    if (vall == 167400 || vall == 161000) d.put("vall_M_ber", xb::Value(200000));
+    const double vall2 = d.get("vall_M_ber").num();
+    if (vall2 == 219000 || vall2 == 210600) d.put("vall_M_ber", xb::Value(260000));
+    d.put("piaciert", xb::Value(0));
+    if (d.get("ktghanyad").num() == 1) d.put("ktghanyad", xb::Value(2));
+    if (!xbEquals(d.get("amin_ny").str(), "46"))
+        for (const char* f : {"nyj", "ebj", "ebj2", "mvj"}) d.put(f, xb::Value("N"));
+    if (xbEquals(d.get("amin_ny").str(), "C0")) d.put("amin_ny", xb::Value("120"));
+    d.put("euszolg", xb::Value("N"));
+    const int szhak = yearOf(rdt.get("szhakvege"));
+    if (szhak > 2000 && szhak < 2022) {
+        d.put("szhaktip", xb::Value("  "));
+        for (const char* f : {"szhakkezd", "szhakvalt", "szhakvege"}) d.put(f, xb::Value(xb::Date()));
+    }
+    const int rokk = yearOf(rdt.get("rokk_veg"));
+    if (rokk >= 2000 && rokk <= 2021) {
+        d.put("rokk", xb::Value("N"));
+        d.put("rokk_kezd", xb::Value(xb::Date()));
+        d.put("rokk_veg", xb::Value(xb::Date()));
+    }
+    const int ehaz = yearOf(rdt.get("ehazvege"));
+    if (ehaz >= 2000 && ehaz <= 2021) {
+        d.put("ehazkedv", xb::Value(0));
+        d.put("ehazvege", xb::Value(xb::Date()));
+    }
+    d.put("SZAKKEPZES", xb::Value("N"));
+    d.put("SZha_dolg", xb::Value("I"));
+    for (const char* f : {"tartc1", "tartc2", "tartc3"}) d.put(f, xb::Value(""));
+    for (const char* f : {"tartn1", "tartn2"}) d.put(f, xb::Value(0));
+    for (const char* f : {"tartd1", "tartd2"}) d.put(f, xb::Value(xb::Date()));
+}
+
+void YearOpening::employees(const std::string& ii, const std::string& iuev) {
+    const std::string prevEmp = prev(ii + "\\dolgozo");
+    xb::Table& rdt = openExclusive(kRdt, cur(iuev + "\\rdt"));
+    rdt.zap();
+    wa_.appendFrom(prevEmp);
+    xb::Table& d = openExclusive(kDolgozo, cur(iuev + "\\dolgozo"));
+    d.zap();
+    wa_.appendFrom(prevEmp);
+    const int ev = static_cast<int>(xb::valNumber(elozoev_));
+    company::eachRecord(d, [&] {
+        const int y = yearOf(d.get("kilepes"));
+        if (y >= 2000 && y <= ev) d.deleteRecord();
+    });
+    d.pack();
+    company::eachRecord(d, [&] { d.put("csalkedv", xb::Value(0)); });
+    d.goTop();
+    wa_.select(kRdt);
+    wa_.indexOn("torzsszam", cur(iuev + "\\rdt"));
+    wa_.select(kDolgozo);
+    company::eachRecord(d, [&] { resetEmployee(d, rdt); });
+    wa_.close(kRdt);
+    wa_.close(kDolgozo);
+}
+
+// Appends the previous year's records of a company table (emptying the new one first when
+// asked); a table the company did not have last year is left as its template.
+void YearOpening::appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty) {
+    const std::string from = prev(ii + "\\" + table);
+    if (!xb::os::fileExists(from, ".dbf")) return;
+    xb::Table& t = openExclusive(kWork, cur(iuev + "\\" + table));
+    if (empty) t.zap();
+    wa_.appendFrom(from);
+    wa_.close(kWork);
+}
+
+void YearOpening::producers(const std::string& ii, const std::string& iuev) {
+    const std::string from = prev(ii + "\\osterm");
+    if (!xb::os::fileExists(from, ".dbf")) return;
+    xb::Table& t = openExclusive(kWork, cur(iuev + "\\osterm"));
+    wa_.appendFrom(from);
+    company::eachRecord(t, [&] { t.put("felir", t.get("tartc2")); });
+    company::eachRecord(t, [&] { t.put("csaladi_uj", t.get("tartc1")); });
+    company::eachRecord(t, [&] { t.put("tartc1", xb::Value(" ")); });
+    company::eachRecord(t, [&] { t.put("tartc2", xb::Value(" ")); });
+    company::eachRecord(t, [&] {
+        if (t.get("felir").str() == xb::space(9)) t.deleteRecord();
+    });
+    t.pack();
+    wa_.close(kWork);
+}
+
+void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
+    // The organisation's name of the year directory; the same for every company.
+    if (xb::os::fileExists(prev("param"), ".dbf")) {
+        xb::Table* p = wa_.table(kParam);
+        if (!p) p = &openExclusive(kParam, cur("param"));
+        wa_.select(kParam);
+        p->zap();
+        wa_.appendFrom(prev("param"));
+        p->commit();
+    }
+    const std::string from = prev(ii + "\\kparam");
+    long records = 0;
+    if (xb::os::fileExists(from, ".dbf")) {
+        xb::Table& pk = openPrevious(kWork, from);
+        records = pk.count();
+        wa_.close(kWork);
+    }
+    xb::Table& k = openExclusive(kWork, cur(iuev + "\\kparam"));
+    // Without a record last year the template's record stays, so the company keeps one.
+    if (records > 0) {
+        k.zap();
+        wa_.appendFrom(from);
+    }
+    k.goTop();
+    if (k.eof()) throw Stop{"A paraméter rekord hiányzik: " + cur(iuev + "\\kparam")};
+    k.put("targyev", xb::Value(targyev_));
+    k.put("nyj", xb::Value(0.1));
+    k.put("mnyp", xb::Value(0.0));
+    k.put("ebj", xb::Value(0.04));
+    k.put("ebj2", xb::Value(0.03));
+    k.put("mvj", xb::Value(0.015));
+    k.put("BKJ_SB", xb::Value(0));
+    k.put("termado", xb::Value(0.15));
+    k.put("egyesMHJ", xb::Value(0.18));
+    k.put("szha_dolg", xb::Value(0.13));
+    k.put("szha_munk", xb::Value(0.13));
+    k.put("SzocHozAdo", xb::Value(0.13));
+    k.put("TB_mv", xb::Value(0.185));
+    k.put("NYJ_10", xb::Value(0.1));
+    k.put("tbj2", xb::Value(8400));
+    k.put("minber", xb::Value(200000));
+    k.put("minberee", xb::Value(167400));
+    k.put("garber", xb::Value(260000));
+    k.put("minalap", xb::Value(k.get("minber").num() * 2));
+    k.put("rokk", xb::Value(xb::round(k.get("minber").num() / 3, -2)));
+    k.put("utdij", xb::Value("I"));
+    k.put("path2009", xb::Value(ii));
+    k.put("szam", xb::Value(xb::valNumber(iuev)));
+    k.put("szakkep", xb::Value(0));
+    if (k.get("TEAOR").str() == "123456") k.put("TEAOR", xb::Value(xb::space(6)));
+    k.put("ak_25_max", xb::Value(433700));
+    wa_.close(kWork);
+}
+
+void YearOpening::carry(const std::string& ii, const std::string& iuev, const std::string& smen) {
+    xb::os::makeDirectory(cur(iuev));
+    scr_.restore(smen);
+    copyTemplates(iuev);
+    employees(ii, iuev);
+    appendPrevious(ii, iuev, "mhely", false);
+    appendPrevious(ii, iuev, "kifhely", false);
+    appendPrevious(ii, iuev, "hoz_tart", true);
+    appendPrevious(ii, iuev, "havijc", false);
+    producers(ii, iuev);
+    const std::string ber21 = cur(iuev + "\\ber21.dbf");
+    if (xb::os::fileExists(prev(ii + "\\ber.dbf")))
+        copyTable(prev(ii + "\\ber.dbf"), ber21);
+    else
+        copyTable(cur("ber.dbf"), ber21);  // an empty one, with this year's pay-item fields
+    parameters(ii, iuev);
+    xb::setVar("path", xb::Value(iuev));
+    if (!cszerv()) reindexed_ = false;
+    scr_.restore(smen);
+}
+
+// Drops the cegek2 record of every company that leaves the register, packs both tables and
+// builds the name index.
+void YearOpening::finishRegister() {
+    xb::Table& c = *wa_.table(kCegek);
+    xb::Table& c2 = *wa_.table(kCegek2);
+    const uint32_t both = std::min(c.recCount(), c2.recCount());
+    for (uint32_t r = 1; r <= both; ++r) {
+        c.goTo(r);
+        if (!c.deleted()) continue;
+        c2.goTo(r);
+        if (!c2.deleted()) c2.deleteRecord();
+    }
+    c.pack();
+    c2.pack();
+    wa_.select(kCegek);
+    wa_.indexOn("D_CEGNEV", cur("cegek"));
+}
+
+bool YearOpening::run() {
+    Uzenet(" Évnyitás indul ", red());
+    if (!xb::os::fileExists(prev("beallit.dbf"))) {
+        Uzenet(" A Quorvel program " + elozoev_ + " évi verziója nincs telepitve.", red());
+        return false;
+    }
+    if (!xb::os::fileExists(cur("beallit.dbf"))) {
+        Uzenet(" A Quorvel program " + targyev_ + " évi verziója nincs telepitve.", red());
+        return false;
+    }
+    if (!g_szabSzam) {
+        Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
+        return false;
+    }
+    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
+        return false;
+    if (!takeSharedTables()) return false;
+    try {
+        copyRegister();
+        xb::Table& c = *wa_.table(kCegek);
+        int uev = 1;
+        const int last = static_cast<int>(std::min<uint32_t>(c.recCount(), 999));
+        for (int inyit = 1; inyit <= last; ++inyit) {
+            const std::string ii = xb::ltrim(xb::str(inyit, 3, 0));
+            const std::string iuev = xb::ltrim(xb::str(uev, 3, 0));
+            c.goTo(static_cast<uint32_t>(inyit));
+            // A company without last year's employee table, or one the register had
+            // dropped already, is dropped without a question.
+            if (c.deleted() || !xb::os::fileExists(prev(ii + "\\dolgozo.dbf"))) {
+                if (!c.deleted()) c.deleteRecord();
+                continue;
+            }
+            std::string smen;
+            const bool carried = ask(inyit, ii, smen);
+            c.goTo(static_cast<uint32_t>(inyit));
+            if (!carried) {
+                c.deleteRecord();
+                continue;
+            }
+            c.put("sorszam", xb::Value(xb::str(uev, 5, 0)));
+            c.flush();
+            ++uev;
+            carry(ii, iuev, smen);
+        }
+        finishRegister();
+    } catch (const Stop& s) {
+        closeAll();
+        Uzenet(" Az évnyitás nem fejeződött be!;" + s.why, red());
+        return false;
+    } catch (const xb::Error& e) {
+        closeAll();
+        Uzenet(" Az évnyitás nem fejeződött be!;" + e.message() + " " + e.text(), red());
+        return false;
+    }
+    closeAll();
+    wa_.select(1);
+    if (!reindexed_) {
+        Uzenet(" Az évnyitás nem fejeződött be!;az indexelés nem sikerült minden cégnél", red());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void setSzabSzam(SzabSzam fn) { g_szabSzam = std::move(fn); }
+
+bool evnyit() {
+    company::DeletedHidden hidden;
+    YearOpening y;
+    return y.run();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+// Not yet built: every routine returns at once to the menu that called it.
+#include "src/lists/lists.h"
+
+namespace quorvel {
+
+void bela() {}
+void kifli() {}
+void kiflito() {}
+void cimlet() {}
+void bankli() {}
+void tavli() {}
+void jar() {}
+void felad() {}
+void fokfel() {}
+void bevall() {}
+void MKKIMUT() {}
+void jar_eves() {}
+void szheli() {}
+void bosz() {}
+void boszmh() {}
+void boszgyk() {}
+void boszms() {}
+void evbosz() {}
+void statiszt() {}
+void munstat() {}
+
+}  // namespace quorvel

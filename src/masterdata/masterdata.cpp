@@ -1,0 +1,16 @@
+// Not yet built: every routine returns at once to the menu that called it.
+#include "src/masterdata/masterdata.h"
+
+namespace quorvel {
+
+void khely() {}
+void mhely() {}
+void ido() {}
+void HOZ_TART() {}
+void darab() {}
+void teljes() {}
+void teljlis() {}
+void dolg() {}
+void dolg2() {}
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+// The payroll runs, their views and the sick-pay calculator as the menus call them, and the hot key
+// of the absence-fee calculation.
+#pragma once
+
+namespace quorvel {
+
+// The payroll run over the employees of one work place.
+void ber1();
+// The payroll run of one employee.
+void ber2();
+// The employees left out of a month's payroll.
+void ell();
+// The view of a month's payroll results.
+void szmegn();
+// Correction of an employee's absence items.
+void ctav();
+// The absence-fee increment.
+void catlag();
+// The sick-pay and benefit base calculator.
+void TB_alap_kalk();
+// The register of computed sick-pay benefits.
+void tbelmeg();
+// Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
+// of the run; shows "Uj_Tav_Dij számítás" until a key. True.
+bool Uj_Tav();
+
+}  // namespace quorvel

@@ -1,0 +1,139 @@
+// The submenu loop and the leaf-run sequence.
+#include "src/shell/dispatch.h"
+
+#include <exception>
+
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/screen.h"
+#include "platform/value/error.h"
+#include "src/shell/shell_hooks.h"
+#include "src/ui/background.h"
+#include "src/ui/menu.h"
+#include "src/ui/messages.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+
+namespace {
+
+xb::Screen& scr() { return xb::screen(); }
+
+}  // namespace
+
+void reportLeafError(const std::string& text) {
+    // A list that failed halfway must not keep the output on the printer.
+    try {
+        callNyOFFMost();
+    } catch (const std::exception&) {
+    }
+    // One line of the box holds 74 characters.
+    std::string line = "Hiba: " + text;
+    for (char& c : line)
+        if (c == ';') c = ',';
+    if (line.size() > 74) line = line.substr(0, 71) + "...";
+    Uzenet(line + ";A művelet megszakadt, az adatbázisokat lezártam.", memText("PIROS"));
+    try {
+        callCommitAll();
+    } catch (const std::exception&) {
+    }
+    // Closing writes what a table still buffers; a second failure there must not keep the
+    // table open for the next action.
+    for (int tries = 0; tries < 2; ++tries) {
+        try {
+            callCloseAll();
+            break;
+        } catch (const std::exception&) {
+        }
+    }
+    xb::os::setDefaultDirectory("");
+}
+
+void runLeaf(const std::string& name, const std::function<void()>& leaf) {
+    try {
+        if (shellHooks().beforeLeaf) shellHooks().beforeLeaf(name);
+        leaf();
+    } catch (const xb::Error& e) {
+        reportLeafError(e.describe());
+    } catch (const std::exception& e) {
+        reportLeafError(std::string("programhiba (") + e.what() + ")");
+    }
+}
+
+bool leafRun(const std::string& name, const std::function<void()>& leaf, LeafOptions o) {
+    bool chosen = false;
+    try {
+        if (o.cursor == Cursor::Around) scr().setCursor(1);
+        if (o.restoreMain) scr().restore(memText("cKepFomenu"));
+        chosen = shellHooks().kivalaszt(5);
+        if (chosen) {
+            AlapParam();
+            scr().setColor(memText("ZOLDF"));
+            if (o.cursor == Cursor::ForLeaf || o.cursor == Cursor::OnForLeaf) scr().setCursor(1);
+            runLeaf(name, leaf);
+            if (o.cursor == Cursor::ForLeaf) scr().setCursor(0);
+        }
+    } catch (const xb::Error& e) {
+        reportLeafError(e.describe());
+    } catch (const std::exception& e) {
+        reportLeafError(std::string("programhiba (") + e.what() + ")");
+    }
+    if (o.cursor == Cursor::Around) scr().setCursor(0);
+    return chosen;
+}
+
+std::function<bool()> leafItem(const char* name, void (*leaf)(), LeafOptions o) {
+    return [name, leaf, o] {
+        leafRun(name, leaf, o);
+        return true;
+    };
+}
+
+int runSubmenu(const Submenu& m) {
+    const int n = static_cast<int>(m.items.size());
+    const xb::Value t = newMenuTomb(n);
+    for (int k = 1; k <= n; ++k) {
+        const SubItem& it = m.items[static_cast<size_t>(k - 1)];
+        MenuItem mi;
+        mi.row = it.row;
+        mi.col = it.col;
+        mi.label = it.label;
+        mi.hot = it.hot;
+        mi.stepAcross = m.stepAcross;
+        mi.pullDown = false;
+        mi.hintRow = it.hintRow;
+        mi.hintCol = it.hintCol;
+        setMenuItem(t, k, mi);
+    }
+    int v = 1;
+    for (;;) {
+        if (m.beforePass) m.beforePass();
+        callCloseAll();
+        const std::string zoldf = memText("ZOLDF");
+        scr().setColor(zoldf);
+        Arnyekos(m.top, m.left, m.bottom, m.right, memText("SIMA"), zoldf);
+        for (double row : m.separators) Vonal11(row, m.left, static_cast<int>(m.right - m.left));
+        if (m.draw) m.draw();
+        v = Menu(t, n, v, true);
+        const std::string cKep = scr().save();
+        xb::os::setDefaultDirectory("");
+        if (m.afterChoice) m.afterChoice(v);
+        if (v < 1 || v > n) return 0;
+        bool stay = true;
+        try {
+            stay = m.items[static_cast<size_t>(v - 1)].action();
+        } catch (const xb::Error& e) {
+            reportLeafError(e.describe());
+        } catch (const std::exception& e) {
+            reportLeafError(std::string("programhiba (") + e.what() + ")");
+        }
+        if (!stay) return v;
+        scr().restore(cKep);
+        if (m.statusAfter) AlapParam();
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,104 @@
+// The main-menu array, frame, hot keys and loop.
+#include "src/shell/main_menu.h"
+
+#include <exception>
+
+#include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/value/error.h"
+#include "src/shell/dispatch.h"
+#include "src/shell/menus.h"
+#include "src/shell/startup.h"
+#include "src/ui/background.h"
+#include "src/ui/menu.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/viewer.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/windows.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel {
+
+namespace {
+
+struct MainItem {
+    double col;
+    const char* label;
+    const char* hint;
+    void (*open)();
+};
+
+void openSzerviz() { Szerviz(); }
+void openIrattar() { Irattar(); }
+
+const MainItem kMain[] = {
+    {3, "1. Törzskezelés", "Az ENTER billentyü megnyomására beléphetünk a Törzskezelés menübe", Torzskez},
+    {20, "2. Számfejtés", "Számfejtés, csoportos, egyedi, számfejtésböl kimaradtak", szamfejt},
+    {36, "3. Listázás", "Kifizetési, összesítő, egyéni listák", Listazas},
+    {49, "4. Szervíz", "Indexelés, távollét karbantartás, átlagszámitás ", openSzerviz},
+    {61, "5. Irattár", "", openIrattar},
+    {72, "6.Adó", "", adobev},
+};
+
+}  // namespace
+
+
+xb::Value mainMenuArray() {
+    const xb::Value t = newMenuTomb(6);
+    for (int k = 1; k <= 6; ++k) {
+        const MainItem& m = kMain[k - 1];
+        MenuItem it;
+        it.row = 3;
+        it.col = m.col;
+        it.label = m.label;
+        it.hot = 1;
+        it.stepAcross = false;
+        it.pullDown = true;
+        it.hintRow = 20;
+        it.hintCol = 4;
+        it.hint = m.hint;
+        setMenuItem(t, k, it);
+    }
+    return t;
+}
+
+void drawMainMenuFrame() { Arnyekos(2, 2, 4, 77, memText("KETVONAL"), memText("ZOLDF")); }
+
+void bindGlobalKeys() {
+    xb::Keyboard& kb = xb::keyboard();
+    kb.setKey(xb::K_F2, [](const xb::KeyEvent&) { F_CTRLW(); });
+    kb.setKey(xb::K_F10, [](const xb::KeyEvent&) { F_CTRLW(); });
+    kb.setKey(xb::K_F3, [](const xb::KeyEvent&) { Memoria(); });
+    kb.setKey(xb::K_F11, WIN_pdf);
+    kb.setKey(xb::K_F12, WIN_NY);
+}
+
+void mainMenuPass(MainMenuState& st) {
+    xb::Screen& s = xb::screen();
+    callCloseAll();
+    s.setColor(memText("ZOLDF"));
+    st.nM = Menu(st.aFomenu, st.nFomenuDb, st.nM, true);
+    xb::setVar("cKepFomenu", xb::Value(s.save()));
+    if (st.nM >= 1 && st.nM <= 6) {
+        try {
+            kMain[st.nM - 1].open();
+        } catch (const xb::Error& e) {
+            reportLeafError(e.describe());
+        } catch (const std::exception& e) {
+            reportLeafError(std::string("programhiba (") + e.what() + ")");
+        }
+    } else if (IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "",
+                       memText("FPIROS"))) {
+        Kilep();
+    }
+    s.restore(memText("cKepFomenu"));
+    AlapParam();
+}
+
+void mainMenuLoop(MainMenuState& st) {
+    for (;;) mainMenuPass(st);
+}
+
+}  // namespace quorvel

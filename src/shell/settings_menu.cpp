@@ -1,0 +1,134 @@
+// The settings menu: where lists go, the printer type, the beep, the idle messages, the user
+// organisation's name and the event log, each switch saved at once.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/text.h"
+#include "src/shell/dispatch.h"
+#include "src/shell/event_log.h"
+#include "src/shell/menus.h"
+#include "src/shell/shell_hooks.h"
+#include "src/shell/user_settings.h"
+#include "src/ui/background.h"
+#include "src/ui/netuse.h"
+#include "src/ui/reading.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+xb::Screen& scr() { return xb::screen(); }
+
+constexpr const char* kNameBuffer = "wazonosito";
+
+void setAndSave(const char* var, Value v) {
+    xb::setVar(var, std::move(v));
+    UserMent();
+}
+
+// The radio buttons and check boxes of the settings in force.
+void drawState() {
+    for (double row : {7, 8, 11, 12, 13, 14}) scr().say(row, 32, "( )");
+    scr().say(memLogic("lKepernyore") ? 8 : 7, 33, "\x07");
+    const std::string& type = memText("cNyTipus");
+    const int typeRow = type == "IBM-PROPRINTER" ? 12 : type == "HP-PCL3" ? 13 : type == "HP-PCL5" ? 14 : 11;
+    scr().say(typeRow, 33, "\x07");
+    scr().say(16, 32, memLogic("lHang") ? "[X]" : "[ ]");
+    scr().say(17, 32, memLogic("lUzenetek") ? "[X]" : "[ ]");
+    scr().say(18, 32, "[X]");
+    scr().say(19, 32, "[X]");
+}
+
+// The new name of the user organisation, stored in PARAM.DBF and shown at once.
+bool changeName() {
+    Dialog(8, 2, 21, 76, "FIGYELEM!", "   Kérem a Felhasználó új megnevezését.", "", "", memText("FKEK"));
+    BillAdatBe(17, 4);
+    Arnyek(15, 27, 15, 50, memText("FEHER"));
+    const std::string saved = scr().color();
+    scr().setColor(memText("KEK"));
+    // The buffer keeps a confirmed entry for the rest of the menu's call; Esc leaves it as it was.
+    getList().add(15, 27, kNameBuffer).valid([] { return !xb::trim(xb::getVar(kNameBuffer).str()).empty(); });
+    Olvas();
+    scr().setColor(saved);
+    if (xb::keyboard().lastKey() == xb::K_ESC) return true;
+    if (!xb::os::fileExists("PARAM.DBF")) return true;
+    xb::WorkAreas& wa = areas();
+    if (NemNyit("PARAM.DBF", true)) Kilep();
+    xb::Table& t = wa.current();
+    if (t.recCount() == 0 && !ADD_REC()) {
+        wa.close();
+        return true;
+    }
+    const std::string name = xb::getVar(kNameBuffer).str();
+    t.goTop();
+    t.put("D_FNEV", Value(name));
+    wa.close();
+    xb::setVar("AZONOSITO", Value(name));
+    xb::setVar("wdfnev", Value(name));
+    Alap();
+    xb::Keyboard& kb = xb::keyboard();
+    for (int k : {xb::K_ESC, xb::K_ESC, xb::K_ENTER, xb::K_ENTER, xb::K_UP, xb::K_UP}) kb.putKey(k);
+    return true;
+}
+
+}  // namespace
+
+bool Parameterek() {
+    xb::Routine frame("PARAMETEREK");
+    xb::Private own;
+    own.declare(kNameBuffer, Value(xb::padr(xb::left(memText("AZONOSITO"), 24), 24)));
+    Submenu m;
+    m.top = 6, m.left = 30, m.bottom = 20, m.right = 70;
+    m.separators = {9, 15};
+    m.stepAcross = false;
+    m.statusAfter = true;
+    m.draw = [] {
+        scr().say(10, 32, "A Nyomtató Típusa");
+        drawState();
+    };
+    struct Def {
+        double row;
+        const char* label;
+        int hot;
+        double hintRow;
+        std::function<bool()> action;
+    };
+    const Def defs[] = {
+        {7, " Értékelés Nyomtatóra    [CTRL-N] ", 12, 22, [] { setAndSave("lKepernyore", Value(false)); return true; }},
+        {8, " Értékelés Képernyőre    [CTRL-K] ", 12, 22, [] { setAndSave("lKepernyore", Value(true)); return true; }},
+        {11, " EPSON (FX,LX,LQ)    [ESC/P]      ", 2, 17, [] { setAndSave("cNyTipus", Value("EPSON-ESC/P")); return true; }},
+        {12, " IBM Proprinter      [ProPrinter] ", 2, 17, [] { setAndSave("cNyTipus", Value("IBM-PROPRINTER")); return true; }},
+        {13, " Hewlett Packard     [PCL-3]      ", 2, 17, [] { setAndSave("cNyTipus", Value("HP-PCL3")); return true; }},
+        {14, " HP LaserJet         [PCL-5]      ", 5, 17, [] { setAndSave("cNyTipus", Value("HP-PCL5")); return true; }},
+        {16, " Hangjelzés                       ", 3, 21, [] { setAndSave("lHang", Value(!memLogic("lHang"))); return true; }},
+        {17, " Üzenetek a menürendszerben       ", 3, 21, [] { setAndSave("lUzenetek", Value(!memLogic("lUzenetek"))); return true; }},
+        {18, " A Felhasználó nevének módosítása ", 4, 22, changeName},
+        {19, " Az Esemény Jegyzék listázása     ", 13, 20, [] { runLeaf("HibaLista", [] { HibaLista(); }); return true; }},
+    };
+    for (const Def& d : defs) {
+        SubItem it;
+        it.row = d.row;
+        it.col = 36;
+        it.label = d.label;
+        it.hot = d.hot;
+        it.hintRow = d.hintRow;
+        it.hintCol = 4;
+        it.action = d.action;
+        m.items.push_back(std::move(it));
+    }
+    runSubmenu(m);
+    return false;
+}
+
+}  // namespace quorvel

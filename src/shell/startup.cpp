@@ -1,0 +1,251 @@
+// The start-up sequence, step by step, and MAIN.
+#include "src/shell/startup.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/settings.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/company/leave.h"
+#include "src/company/year_opening.h"
+#include "src/shell/main_menu.h"
+#include "src/shell/shell_hooks.h"
+#include "src/shell/startup_checks.h"
+#include "src/shell/user_settings.h"
+#include "src/shell/vars.h"
+#include "src/ui/background.h"
+#include "src/ui/colours.h"
+#include "src/ui/help.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/output_switch.h"
+#include "src/ui/texts.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/ui_functions.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+// The work area the start-up opens its tables in.
+constexpr int kStartArea = 11;
+constexpr const char* kPlaceholder = "DeMo BT";
+
+// The end of a start-up that cannot go on, once the user has been told why.
+[[noreturn]] void endStartUp() {
+    xb::Screen& s = xb::screen();
+    try {
+        areas().closeAll();
+    } catch (const xb::Error&) {
+    }
+    s.setColor("w/n");
+    s.cls();
+    toolkitHooks().endProgram(1);
+    std::abort();  // the hook does not return
+}
+
+// The reason on the console, a key, the end. Used before the colours exist, so it draws
+// nothing of its own.
+[[noreturn]] void abortStartUp(const std::string& reason) {
+    xb::screen().setCursor(1);
+    xb::keyboard().wait(reason + " - a program nem indítható.");
+    endStartUp();
+}
+
+// A start-up table another workstation keeps: "File foglalt ", a key, the end. After an
+// unreadable table's message box FileFoglalt says nothing more.
+[[noreturn]] void busyEnd(const std::string& file) {
+    xb::screen().setCursor(1);
+    FileFoglalt(file + " - a program nem indítható.");
+    endStartUp();
+}
+
+// Opens a start-up table in the selected area, trying for five seconds while another
+// workstation holds it; says why, once, and ends the program when it cannot.
+void openOrEnd(const char* table, bool exclusive) {
+    const std::string file = xb::os::upperName(table) + ".DBF";
+    if (!xb::os::fileExists(table, ".dbf")) abortStartUp("Alapvető adatbázis hiánya:   " + file);
+    if (!NET_USE(table, exclusive, 5)) busyEnd(file);
+}
+
+// Step 3: the workstation's record in terminal, found by its name or appended, gives its
+// number, the whole record number.
+void registerWorkstation() {
+    declareSharedVars(3);
+    areas().select(kStartArea);
+    openOrEnd("terminal", false);
+    areas().indexOn("nev", "terminal");
+    xb::Table& t = areas().current();
+    // The whole width, so that "host:pts/1" never finds "host:pts/10".
+    const int width = t.fields()[static_cast<size_t>(t.fieldPos("nev"))].width;
+    const std::string name = NETNAME();
+    if (!t.seek(Value(xb::padr(name, width)))) {
+        if (!ADD_REC()) busyEnd("TERMINAL.DBF");
+        t.put("nev", Value(name));
+        t.flush();
+    }
+    xb::setVar("terminal", Value(xb::alltrim(xb::str(static_cast<double>(t.recno())))));
+    areas().close();
+}
+
+// Step 5.
+void organisationName() {
+    areas().select(kStartArea);
+    openOrEnd("param", true);
+    askOrganisationName();
+    areas().close();
+}
+
+// Step 6: ber21 with ber's fields, only when it is missing.
+void makeBer21() {
+    if (xb::os::fileExists("ber21", ".dbf")) return;
+    areas().select(kStartArea);
+    openOrEnd("ber", true);
+    areas().copyStructure("ber21");
+    areas().close();
+}
+
+// Step 7: the register's index on the company name. The register is closed again at once:
+// nobody waits for it while this start-up waits for the user.
+void indexRegister() {
+    if (!xb::os::fileExists("cegek", ".dbf")) return;
+    areas().select(kStartArea);
+    // A busy register is left to the company selection; an unreadable one NET_USE reports.
+    if (NET_USE("cegek", false, 5)) areas().indexOn("d_cegnev", "cegek");
+    areas().close();
+}
+
+// Step 12: the data-entry and table settings of the rest of the run.
+void runSettings() {
+    xb::setBell(false);
+    xb::setConfirm(true);
+    areas().setExclusiveDefault(false);
+    xb::setScoreboard(false);
+    xb::setWrap(true);
+    xb::setDateFormat("yyyy.mm.dd");
+    xb::setCentury(true);
+    xb::screen().setCursor(0);
+    xb::tableSettings().deletedHidden = true;
+    xb::readExit(false);
+}
+
+// The text helpers' checks (numdat, szemszam) show their messages on the toolkit's boxes.
+class ToolkitHelperScreen final : public HelperScreen {
+public:
+    void uzenet(const std::string& text, const std::string& colourName) override {
+        const xb::Value* c = xb::findVar(colourName) ? &xb::findVar(colourName)->value : nullptr;
+        Uzenet(text, c && c->isChar() ? c->strUnchecked() : std::string());
+    }
+    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
+};
+
+void fillHooks() {
+    ToolkitHooks& h = toolkitHooks();
+    h.userMent = [] { return UserMent(); };
+    h.help = [](const std::string& topic) { return Help(topic); };
+    installOutputSwitch();
+    static ToolkitHelperScreen helperScreen;
+    setHelperScreen(&helperScreen);
+    setSzabSzam([](xb::Date d) { return szab_szam(d); });
+}
+
+}  // namespace
+
+void askOrganisationName() {
+    xb::Table& t = areas().current();
+    t.goTop();
+    if (t.eof() || t.get("D_FNEV").str().compare(0, 7, kPlaceholder) != 0) return;
+    xb::Private own;
+    own.declare("wfelh", Value(xb::space(20)));
+    xb::Screen& s = xb::screen();
+    s.cls();
+    s.setPos(0, 0);
+    s.setCursor(1);
+    s.clear(10, 15, 14, 65);
+    s.box(10, 15, 14, 65, "┌─┐│┘─└│");
+    s.say(12, 16, "Felhasználó cég neve: ");
+    xb::GetList list;
+    list.add(12, 38, "wfelh").valid([] {
+        const std::string& v = xb::getVar("wfelh").str();
+        return !v.empty() && v[0] != ' ';
+    });
+    xb::read(list);
+    if (xb::keyboard().lastKey() != xb::K_ESC) {
+        t.put("D_FNEV", Value(xb::getVar("wfelh").str() + xb::space(20)));
+        t.flush();
+    }
+    s.setCursor(0);
+}
+
+MainMenuState startUp() {
+    fillHooks();
+    registerUiFunctions();
+    // 1.
+    MainMenuState st;
+    st.nM = 1;
+    st.nFomenuDb = 6;
+    st.aFomenu = xb::Value::array(10);
+    // 2.
+    declareSharedVars(2);
+    // The frames of step 13 now already: the opens of the start-up tables report an
+    // unreadable table in a message box.
+    declareBoxStrings();
+    // 3, 4.
+    registerWorkstation();
+    // Printer jobs are spooled per workstation in the year directory.
+    xb::printChannel().setSpool(xb::os::workingDirectory(), xb::getVar("terminal").str());
+    areas().setExclusiveDefault(true);
+    // 5 to 7.
+    organisationName();
+    makeBer21();
+    indexRegister();
+    // 8 to 10.
+    declareSharedVars(8);
+    declareSharedVars(9);
+    st.aFomenu = mainMenuArray();
+    // 11 to 14.
+    declareColourPairs();
+    runSettings();
+    declareBoxStrings();
+    bindGlobalKeys();
+    declareSharedVars(14);
+    areas().select(1);
+    // 15, 16.
+    szabhely();
+    felhpar();
+    // 17, 18.
+    Alap();
+    areas().select(1);  // Alap read param in an area of its own
+    xb::setVar("AZONOSITO", xb::getVar("wdfnev"));
+    xb::setVar("cAlapKep", Value(xb::screen().save()));
+    // 19, 20.
+    xb::screen().setColor(memText("ZOLDF"));
+    drawMainMenuFrame();
+    declareSharedVars(20);
+    return st;
+}
+
+void MAIN() {
+    xb::Routine frame("MAIN");
+    MainMenuState st = startUp();
+    mainMenuLoop(st);
+}
+
+}  // namespace quorvel

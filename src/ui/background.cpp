@@ -1,0 +1,144 @@
+// The background screen, the status line, the memory window and the program's end.
+#include "src/ui/background.h"
+
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/screen.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/ui/colour_keeper.h"
+#include "src/ui/messages.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/table_seam.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+
+namespace {
+
+xb::Screen& scr() { return xb::screen(); }
+
+constexpr const char* kTaxYear = "2022";
+
+std::string kbyte(long figure) { return xb::alltrim(xb::str(static_cast<double>(figure))) + " Kbyte"; }
+
+// A colour variable, or `fallback` where the run has not declared it yet (the start-up's
+// checks may end the program early).
+std::string colourOr(const char* name, const char* fallback) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isChar() ? v->value.strUnchecked() : std::string(fallback);
+}
+
+}  // namespace
+
+bool Alap() {
+    if (std::optional<std::string> name = seam::readOrgName()) xb::setVar("wdfnev", xb::Value(*name));
+    AlapRajz();
+    const std::string cian = memText("CIAN");
+    scr().setColor(cian);
+    scr().say(0, 0, xb::space(80));
+    scr().say(0, 20, " (Q) \xF0 LAN Version \xF0  Felhasználó: " + memText("wdfnev"));
+    scr().say(24, 0, xb::space(80));
+    scr().say(0, 0, " " + memText("RENDSZER"), memText("PIROS"));
+    scr().say(0, 13, memText("wverzio"), cian);
+    AlapParam();
+    return true;
+}
+
+bool AlapRajz() {
+    scr().cls();
+    scr().setPos(0, 0);
+    scr().setColor(memText("ALAPSZIN"));
+    const std::string pattern = memLogic("SZINES") ? xb::replicate("░░░░▒▒▓", 11) + "░░░"
+                                                   : xb::replicate("░░▒▒░", 16);
+    for (int row = 0; row <= xb::Screen::maxRow(); ++row) scr().say(row, 0, pattern);
+    return true;
+}
+
+bool AlapParam() {
+    ColourKeeper keep;
+    scr().setColor(memText("FSARGAK"));
+    scr().say(23, 0, xb::space(80));
+    scr().say(23, 1, "Aktuális év:");
+    scr().say(23, 20, "Értékelés:");
+    scr().say(23, 43, "Felhasználó:");
+    scr().setColor(memText("FPIROS"));
+    scr().say(23, 14, kTaxYear);
+    scr().setColor(memText("FKEK"));
+    scr().say(23, 31, memLogic("lKepernyore") ? "KÉPERNYőRE" : "NYOMTATóRA");
+    const std::string nev = xb::alltrim(memText("cHnev"));
+    const std::string jog = memNumText("nJog");
+    scr().say(23, 56, nev.empty() ? "Nincs név megadva [" + jog + "]" : nev + " [" + jog + "]");
+    const std::string cian = memText("CIAN");
+    scr().say(0, 20, " (Q) - LAN Version \xF0 Felhasználó: " + xb::left(memText("wdfnev"), 15), cian);
+    scr().say(0, 67, "*" + xb::alltrim(memText("cegnev")), cian);
+    return true;
+}
+
+bool Memoria() {
+    const std::string image = scr().save();
+    const int row = scr().row(), col = scr().col();
+    {
+        ColourKeeper keep;
+        const std::string cian = memText("CIAN"), fkek = memText("FKEK");
+        scr().setColor(cian);
+        scr().cls();
+        Arnyek(8, 20, 14, 60, cian);
+        Ablak(8, 21, 14, 59, memText("URES"), fkek);
+        scr().setColor(fkek);
+        const xb::MemoryFigures m = scr().memory();
+        scr().say(10, 26, "Full free memory  : " + kbyte(m.freeKb));
+        scr().say(11, 26, "Largest free block: " + kbyte(m.largestKb));
+        scr().say(12, 26, "Area for execute  : " + kbyte(m.executeKb));
+        xb::keyboard().inkey(0);
+    }
+    scr().restore(image);
+    scr().setPos(row, col);
+    return true;
+}
+
+bool F_CTRLW() {
+    xb::keyboard().putKey(23);
+    return true;
+}
+
+void Kilep() {
+    // Every buffered change reaches the shared files before the program goes: another
+    // workstation must never read a table this one left half-written.
+    auto safely = [](void (*step)()) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            try {
+                Uzenet(e.what(), colourOr("PIROS", "w+/r"));
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    safely(&callCommitAll);
+    safely(&callCloseAll);
+    scr().setColor(colourOr("FEKETE", "w/n"));
+    scr().cls();
+    scr().setCursor(1);
+    scr().flush();
+    if (toolkitHooks().endProgram) toolkitHooks().endProgram(0);
+    std::exit(0);
+}
+
+bool Hang(double nP1, double nP2) {
+    if (memLogic("lHang")) scr().tone(nP1, nP2);
+    return true;
+}
+
+bool bezar() {
+    callCloseAll();
+    return true;
+}
+
+}  // namespace quorvel

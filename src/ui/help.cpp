@@ -1,0 +1,146 @@
+// The help viewer: title box, the help file in a read-only text window, the print offer.
+#include "src/ui/help.h"
+#include "src/ui/viewer.h"
+
+#include <string>
+
+#include "platform/entry/memoedit.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/value/error.h"
+#include "src/ui/messages.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+
+namespace {
+
+xb::Screen& scr() { return xb::screen(); }
+
+const char* const kTitle = "QuorvelHELP Version 1.00";
+// The key line of the program's text viewer; Esc leads to the print question here too.
+const char* const kKeyLine =
+    "Nyilak=Mozgatás   Home End  PgUp PgDn  ENTER=Le   ESC=Nyomtatási lehetőség";
+const char* const kQuestion = "Az értékelés eredményét kinyomtassam?(I/N)";
+const char* const kNothingToPrint = " nem található, nincs mit kinyomtatni!";
+
+// What Help changes and puts back however it ends: the screen, the colour, the cursor and
+// the default directory.
+class HelpScope {
+public:
+    HelpScope()
+        : image_(scr().save()),
+          colors_(scr().colors()),
+          shape_(scr().cursor()),
+          row_(scr().row()),
+          col_(scr().col()),
+          defaultDir_(xb::os::defaultDirectory()) {}
+    ~HelpScope() {
+        // A help call in the middle of a company's work must leave its bare table names
+        // resolving where they did, so the directory found on entry comes back.
+        xb::os::setDefaultDirectory(defaultDir_);
+        scr().restore(image_);
+        scr().setColors(colors_);
+        scr().setCursor(shape_);
+        scr().setPos(row_, col_);
+    }
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+private:
+    std::string image_;
+    xb::ColorSet colors_;
+    int shape_, row_, col_;
+    std::string defaultDir_;
+};
+
+// A file that cannot be read is an xb::Error with the reason.
+std::string readWhole(const std::string& hostPath) {
+    auto f = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
+    std::string data(f->size(), '\0');
+    data.resize(f->read(data.data(), data.size(), 0));
+    return data;
+}
+
+// The help text full-screen, read-only, until Esc (or Ctrl-W).
+void showText(const std::string& text) {
+    const std::string fkek = memText("FKEK");
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), fkek);
+    Kozepre(xb::Screen::maxRow(), kKeyLine, fkek);
+    scr().setColor(fkek);
+    scr().setCursor(0);
+    xb::MemoEditOptions o;
+    o.top = 1;
+    o.left = 1;
+    o.bottom = xb::Screen::maxRow() - 1;
+    o.right = xb::Screen::maxCol() - 1;
+    o.edit = false;
+    o.lineLength = 210;
+    // Enter moves down a line, as the key line says.
+    o.udf = [](int mode, int, int) {
+        if ((mode == xb::me::UnknownKey || mode == xb::me::UnknownKeyChanged) &&
+            xb::keyboard().lastKey() == xb::K_ENTER)
+            return xb::K_DOWN;
+        return xb::me::Default;
+    };
+    xb::memoedit(text, o);
+}
+
+// The DOS printer, as the report viewer prints, except that lKepernyore gets its own value
+// back afterwards: the user's choice of list output is not the help's to change.
+void printFile(const std::string& hostPath) {
+    printOnDosPrinter([&] { return readWhole(hostPath); }, xb::getVar("lKepernyore"));
+}
+
+}  // namespace
+
+std::string_view helpFileOf(std::string_view topic) {
+    return topic.substr(0, 2) == "TB" ? "TB_Help.txt" : "Help.txt";
+}
+
+bool Help(std::string_view ProcName, int, std::string_view) {
+    HelpScope scope;
+    const std::string cian = memText("CIAN");
+    const std::string fkek = memText("FKEK");
+    scr().setColor(cian);
+    scr().cls();
+
+    Arnyek(8, 20, 14, 60, cian);
+    Ablak(8, 21, 14, 59, memText("URES"), fkek);
+    scr().setColor(fkek);
+    scr().say(11, 28, kTitle);
+    xb::keyboard().inkey(1);
+
+    xb::os::setDefaultDirectory("");
+    const std::string_view name = helpFileOf(ProcName);
+    const std::string hostPath = xb::os::findFile(name);
+    std::string myfile;
+    if (!hostPath.empty()) {
+        try {
+            const std::string text = readWhole(hostPath);
+            myfile = std::string(name);
+            showText(text);
+        } catch (const xb::Error& e) {
+            Uzenet(e.message(), memText("PIROS"));
+        }
+    }
+
+    Muvelet(kQuestion, memText("PIROS"));
+    const int key = xb::keyboard().inkey(0);
+    if (key == 'I' || key == 'i') {
+        if (myfile.empty())
+            Uzenet(std::string(name) + kNothingToPrint, memText("PIROS"));
+        else
+            printFile(hostPath);
+    }
+    return true;
+}
+
+}  // namespace quorvel

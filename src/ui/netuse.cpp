@@ -1,0 +1,159 @@
+// Shared table access: opens, appends and locks with retries.
+#include "src/ui/netuse.h"
+
+#include <string>
+
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/text.h"
+#include "src/ui/messages.h"
+
+namespace quorvel {
+namespace {
+
+
+// Whether the last failure has been reported to the user already (a missing or unreadable
+// table), so that FileFoglalt() does not call it busy.
+bool g_reported = false;
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "NET_USE");
+    return *wa;
+}
+
+std::string colour(const char* name) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isChar() ? v->value.strUnchecked() : std::string();
+}
+
+// One open in the selected area; false when another holder refuses it (NETERR).
+bool openOnce(std::string_view file, bool exclusive) {
+    xb::WorkAreas::UseOptions o;
+    o.exclusive = exclusive ? 1 : -1;
+    return areas().use(file, o);
+}
+
+void reportMissing(std::string_view name) {
+    Uzenet("Alapvető adatbázis hiánya:   " + std::string(name), colour("PIROS"));
+    g_reported = true;
+}
+
+// The family of FIL_LOCK, REC_LOCK and ADD_REC: one try at once, then cycles of a try and a
+// pause of up to half a second (pauseFirst: the pause before the try) while the wait lasts.
+template <class Try>
+bool retrying(double wait, bool pauseFirst, Try tryOnce) {
+    if (tryOnce()) return true;
+    if (wait < 0) return false;
+    const bool forever = wait == 0;
+    while (forever || wait > 0) {
+        if (pauseFirst) {
+            xb::keyboard().inkey(0.5);
+            wait -= 0.5;
+            if (tryOnce()) return true;
+        } else {
+            if (tryOnce()) return true;
+            xb::keyboard().inkey(0.5);
+            wait -= 0.5;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool NET_USE(std::string_view file, bool ex_use, double wait) {
+    g_reported = false;
+    const std::string name = xb::os::withDefaultExtension(xb::alltrim(file), ".dbf");
+    if (wait < 0) return false;
+    if (!xb::os::fileExists(name)) {
+        areas().close(0);
+        reportMissing(name);
+        return false;
+    }
+    const bool forever = wait == 0;
+    while (forever || wait > 0) {
+        try {
+            if (openOnce(name, ex_use)) return true;
+        } catch (const xb::Error& e) {
+            Uzenet(e.message() + ": " + name, colour("PIROS"));
+            g_reported = true;
+            return false;
+        }
+        xb::keyboard().inkey(1);
+        wait -= 1;
+    }
+    return false;
+}
+
+int FileFoglalt(std::string_view utotag) {
+    if (g_reported) {
+        g_reported = false;
+        return 0;
+    }
+    return xb::keyboard().wait("File foglalt " + std::string(utotag));
+}
+
+bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
+    std::string name(cAdatBazis);
+    if (name.find('.') == std::string::npos) name += ".DBF";
+    auto& scr = xb::screen();
+    if (!xb::os::fileExists(name)) {
+        const std::string kep = scr.save();
+        Uzenet("Alapvető adatbázis hiánya:   " + name, colour("PIROS"));
+        scr.restore(kep);
+        return true;
+    }
+    auto attempt = [&]() -> int {  // 1 open, 0 refused, -1 unreadable (reported)
+        try {
+            return openOnce(name, lKizarolag) ? 1 : 0;
+        } catch (const xb::Error& e) {
+            Uzenet(e.message() + ": " + name, colour("PIROS"));
+            return -1;
+        }
+    };
+    int r = attempt();
+    if (r != 0) return r < 0;
+    scr.setCursor(0);
+    const std::string kep = scr.save();
+    Muvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colour("PIROS"));
+    while (r == 0) {
+        xb::keyboard().inkey(0.1);
+        if (xb::keyboard().lastKey() == xb::K_ESC) {
+            scr.restore(kep);
+            return true;
+        }
+        r = attempt();
+    }
+    scr.restore(kep);
+    return r < 0;
+}
+
+bool ADD_REC(double wait) {
+    xb::WorkAreas& wa = areas();
+    // A refused append leaves the table at its end, where a field write is an error.
+    return retrying(wait, false, [&] { return wa.appendBlank(); });
+}
+
+bool REC_LOCK(double wait) {
+    xb::Table& t = areas().current();
+    return retrying(wait, false, [&] { return t.rlock(); });
+}
+
+bool FIL_LOCK(double wait) {
+    xb::Table& t = areas().current();
+    return retrying(wait, true, [&] { return t.flock(); });
+}
+
+bool flokk() {
+    for (;;) {
+        if (FIL_LOCK(5)) return true;
+        if (xb::keyboard().wait(" - file LOCK hiba  Kilépés <ESC>") == xb::K_ESC) return false;
+    }
+}
+
+}  // namespace quorvel

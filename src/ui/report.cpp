@@ -1,0 +1,166 @@
+// Report output of the lists: work file, list start and end, page header, eject, end line,
+// progress window.
+#include "src/ui/report.h"
+
+#include <algorithm>
+
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "src/ui/background.h"
+#include "src/ui/messages.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/viewer.h"
+#include "src/ui/windows.h"
+
+namespace quorvel {
+namespace {
+
+int whole(double x) { return static_cast<int>(xb::intPart(x)); }
+
+// @ row, col SAY through the output device.
+void devSay(int row, int col, std::string_view s) {
+    auto& ch = xb::printChannel();
+    if (ch.device() == xb::Device::Printer)
+        ch.say(row, col, s);
+    else
+        xb::screen().say(row, col, s);
+}
+
+// A number or a text as the name part of a file, without blanks.
+std::string namePart(const xb::Value& v, const char* what) {
+    if (v.isNum()) return xb::alltrim(xb::str(v.num(), 10, 0));
+    if (v.isChar()) return xb::alltrim(v.str());
+    throw xb::Error(std::string(what) + " nincs beállítva", "MunkaFajl");
+}
+
+// What a list has written so far must have reached the file: a file target is flushed now,
+// so that a full disk shows before the end line rather than after it.
+void checkOutput(const char* routine) {
+    auto& ch = xb::printChannel();
+    if (!ch.failed() && ch.target() == xb::PrintChannel::Target::File) ch.endJob();
+    if (ch.failed()) throw xb::Error(ch.failure(), routine, ch.targetName());
+}
+
+}  // namespace
+
+std::string MunkaFajl() {
+    std::string name = "wrk" + namePart(xb::getVar("wsorszam"), "A cég sorszáma");
+    if (const xb::Var* t = xb::findVar("terminal")) {
+        std::string gep = namePart(t->value, "A munkaállomás száma");
+        if (!gep.empty()) name += "_" + gep;
+    }
+    return name + ".txt";
+}
+
+bool ListaKezd() {
+    auto& ch = xb::printChannel();
+    try {
+        // The work file lies in the year directory, whatever the default directory.
+        if (memLogic("lKepernyore"))
+            ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + MunkaFajl()));
+        else
+            ch.setPrinterToPrinter(memText("cNyKimenet"));
+    } catch (const xb::Error& e) {
+        ch.setDevice(xb::Device::Screen);
+        ch.setConsole(true);
+        Uzenet(e.message(), memText("PIROS"));
+        return false;
+    }
+    ch.setDevice(xb::Device::Printer);
+    ch.setPrc(0, 0);
+    return true;
+}
+
+bool ListaVege() {
+    auto& ch = xb::printChannel();
+    const bool kepernyore = memLogic("lKepernyore");
+    try {
+        xb::setVar("nBm", xb::Value(3));
+        devSay(ch.prow() + 1, 0, " ");
+        Vege();
+        Lapdobas(2);
+        callNyOFFMost();
+        // The viewer reads the work file whole; a printer's job goes to the spooler now.
+        if (kepernyore)
+            ch.closePrinter();
+        else
+            ch.endJob();
+    } catch (const xb::Error& e) {
+        ch.setDevice(xb::Device::Screen);
+        ch.setConsole(true);
+        xb::setVar("MostNyomtat", xb::Value(false));
+        if (kepernyore) {
+            try {
+                ch.closePrinter();
+            } catch (const xb::Error&) {
+                // reported below; the target is closed either way
+            }
+        }
+        Uzenet(e.message(), memText("PIROS"));
+        return false;
+    }
+    if (kepernyore) MegNez(MunkaFajl());
+    return true;
+}
+
+bool LapFejlec(double nKezd, double nLapszam) {
+    if (!Nyomtato("Alap|Sans|Italics|")) return false;
+    auto& ch = xb::printChannel();
+    const int bal = whole(memNum("nBm") + nKezd);
+    devSay(0, 0, " ");
+    devSay(ch.prow() + 1, bal, memText("RENDSZER"));
+    devSay(ch.prow(), bal + 21, memText("GYARTO") + " SOFTWARE");
+    if (nLapszam > 0)
+        devSay(ch.prow(), bal + 52, "Lapszám: " + xb::ltrim(xb::str(nLapszam, 10, 0)));
+    devSay(ch.prow() + 1, bal, "Felhasználó: " + memText("wdfnev"));
+    return true;
+}
+
+bool Lapdobas(double nCsippan) {
+    auto& ch = xb::printChannel();
+    devSay(ch.prow() + 1, 0, " ");
+    if (memLogic("lKepernyore")) return true;
+    for (int i = 0; i < whole(nCsippan); ++i) devSay(ch.prow(), ch.pcol(), "\a");
+    ch.eject();
+    return true;
+}
+
+bool Vege() {
+    checkOutput("Vege");
+    auto& ch = xb::printChannel();
+    xb::setCentury(true);
+    const int oszlop = ch.pcol() + whole(memNum("nBm"));
+    devSay(ch.prow() + 1, oszlop, "-- Vége --  ");
+    xb::setCentury(false);
+    Nyomtato("Alap|");
+    Hang(1200, 0.1);
+    return true;
+}
+
+bool Elkeszult(double nSzazalek) {
+    auto& scr = xb::screen();
+    const std::string& feher = memText("FEHER");
+    if (memLogic("lNemIrt")) {
+        Arnyekos(8, 18, 16, 62, memText("SIMA"), feher);
+        scr.say(12, 22, std::string(37, '\xb0'), feher);
+        scr.say(14, 22, "I════════I════════I════════I════════I", feher);
+        scr.say(15, 22, "0        25       50       75      100", feher);
+        scr.say(10, 32, "Elkészült:", feher);
+        xb::setVar("lNemIrt", xb::Value(false));
+    }
+    // Kept on the track: a count past 100 % would run over the frame.
+    const int cells = std::clamp(whole(nSzazalek / 100 * 37), 0, 37);
+    if (cells > 0) scr.say(12, 22, std::string(cells, '\xdb'), memText("CIAN"));
+    scr.say(10, 42, xb::transform(xb::Value(nSzazalek), "999 %"), feher);
+    return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,11 @@
+// Not yet built: every routine returns at once to the menu that called it.
+#include "src/yearend/yearend.h"
+
+namespace quorvel {
+
+void EKHOIG() {}
+void Efo_IG() {}
+void bev_41() {}
+void bev_42() {}
+
+}  // namespace quorvel

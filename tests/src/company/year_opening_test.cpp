@@ -1,0 +1,278 @@
+// The year opening from a previous-year installation built by code: three companies with
+// employee tables and one without, one of them dropped by the user; the register pairs, the
+// employee resets, the carried tables and parameters; the previous year left untouched; the
+// stops before anything changes and the failures reported.
+#include <filesystem>
+#include <set>
+
+#include "company_fixture.h"
+#include "platform/text/text.h"
+#include "src/company/year_opening.h"
+
+using namespace company_test;
+using namespace quorvel;
+using fixture::Record;
+
+namespace {
+
+xb::Date d(int y, int m, int day) { return xb::Date::fromYmd(y, m, day); }
+
+struct YearOpening : CompanyTest {
+    void SetUp() override {
+        CompanyTest::SetUp();
+        inst.buildYear("2021", {"beallit", "cegek", "cegek2", "param"});
+        inst.buildYear("2022");
+        setSzabSzam([](xb::Date born) { return born.year() == 1990 ? 25.0 : 0.0; });
+
+        fixture::appendRecords(last("cegek.dbf"), {company("    1", "Alfa Kft.", "11111111-1-11"),
+                                                   company("    2", "Béta Bt.", "22222222-2-22"),
+                                                   company("    3", "Gamma Zrt.", "33333333-3-33"),
+                                                   company("    4", "Delta Kht.", "44444444-4-44")});
+        fixture::appendRecords(last("cegek2.dbf"), {{{"d_kint_nap", xb::Value(11)}}, {{"d_kint_nap", xb::Value(22)}},
+                                                    {{"d_kint_nap", xb::Value(33)}}, {{"d_kint_nap", xb::Value(44)}}});
+        {
+            auto p = xb::Table::open(last("param.dbf"), {true, false});
+            p->goTop();
+            p->put("d_fnev", xb::Value("Iroda 2021"));
+        }
+        fixture::writeFile(last("pkzip.exe"), "MZ program");
+        fixture::writeFile(last("pkunzip.exe"), "MZ program");
+
+        // Company 1: employees with every reset, the side tables, producers, pay items.
+        fixture::makeTable(last("1/dolgozo.dbf"), "dolgozo",
+                           {first(), {{"torzsszam", xb::Value("00002")}, {"kilepes", xb::Value(d(2021, 5, 31))}},
+                            third(), fourth()});
+        fixture::makeTable(last("1/kparam.dbf"), "kparam",
+                           {{{"ceg1", xb::Value("Alfa Kft.")}, {"teaor", xb::Value("851000")}, {"nyj", xb::Value(0.095)},
+                             {"szam", xb::Value(1)}, {"bank", xb::Value("11700000-00000000-00000000")}}});
+        fixture::makeTable(last("1/mhely.dbf"), "mhely", {{{"mhely", xb::Value("M1")}}});
+        fixture::makeTable(last("1/kifhely.dbf"), "kifhely", {{{"kifhely", xb::Value("K1")}}});
+        fixture::makeTable(last("1/havijc.dbf"), "havijc", {{{"torzsszam", xb::Value("00001")}, {"jogcim", xb::Value("100")}}});
+        fixture::makeTable(last("1/hoz_tart.dbf"), "hoz_tart", {{{"dolgozo", xb::Value("00001")}, {"nev", xb::Value("Kis Gyerek")}}});
+        fixture::makeTable(last("1/osterm.dbf"), "osterm",
+                           {{{"nev", xb::Value("Termelő Tibor")}, {"tartc1", xb::Value("CSG1")}, {"tartc2", xb::Value("AB1234567")}},
+                            {{"nev", xb::Value("Régi Rozi")}, {"tartc1", xb::Value("CSG2")}}});
+        fixture::makeTable(last("1/ber.dbf"), "ber", {{{"torzsszam", xb::Value("00001")}, {"honap", xb::Value("12")}}});
+        // Company 2: asked about and dropped.
+        fixture::makeTable(last("2/dolgozo.dbf"), "dolgozo", {{{"torzsszam", xb::Value("00021")}}});
+        fixture::makeTable(last("2/kparam.dbf"), "kparam", {{{"ceg1", xb::Value("Béta Bt.")}}});
+        // Company 3: carried as the second company.
+        fixture::makeTable(last("3/dolgozo.dbf"), "dolgozo", {{{"torzsszam", xb::Value("00031")}, {"nev", xb::Value("Harmadik Hugó")}}});
+        fixture::makeTable(last("3/kparam.dbf"), "kparam",
+                           {{{"ceg1", xb::Value("Gamma Zrt.")}, {"teaor", xb::Value("123456")}}});
+        fixture::makeTable(last("3/ber.dbf"), "ber");
+        // Company 4 has no directory: it leaves without a question.
+
+        // This year's register before the opening, with its name index.
+        fixture::appendRecords(year("cegek.dbf"), {company("    1", "Régi Cég", "")});
+        fixture::writeFile(year("cegek.ntx"), "elavult");
+    }
+
+    static Record company(const char* sorszam, const char* nev, const char* adoszam) {
+        return {{"sorszam", xb::Value(sorszam)}, {"d_cegnev", xb::Value(nev)}, {"d_adoszam", xb::Value(adoszam)},
+                {"d_egyeb2", xb::Value(std::string("Megjegyzés: ") + nev)}};
+    }
+    static Record first() {
+        return {{"torzsszam", xb::Value("00001")}, {"nev", xb::Value("Első Elemér")}, {"szul_dat", xb::Value(d(1990, 5, 1))},
+                {"eloszabi", xb::Value(5)}, {"potszabi", xb::Value(2)}, {"bszabi", xb::Value(3)},
+                {"gyermek", xb::Value(0)}, {"csjk", xb::Value("I")}, {"vall_M_ber", xb::Value(161000)},
+                {"piaciert", xb::Value(500)}, {"ktghanyad", xb::Value(1)}, {"amin_ny", xb::Value("C0")},
+                {"nyj", xb::Value("I")}, {"ebj", xb::Value("I")}, {"ebj2", xb::Value("I")}, {"mvj", xb::Value("I")},
+                {"euszolg", xb::Value("I")}, {"szhaktip", xb::Value("AB")}, {"szhakkezd", xb::Value(d(2020, 1, 1))},
+                {"szhakvege", xb::Value(d(2021, 6, 30))}, {"rokk", xb::Value("I")}, {"rokk_veg", xb::Value(d(2000, 12, 31))},
+                {"ehazkedv", xb::Value(5000)}, {"ehazvege", xb::Value(d(2021, 3, 31))}, {"szakkepzes", xb::Value("I")},
+                {"szha_dolg", xb::Value("N")}, {"tartc1", xb::Value("x")}, {"tartn1", xb::Value(5)},
+                {"tartd1", xb::Value(d(2021, 1, 1))}, {"csalkedv", xb::Value(1000)}};
+    }
+    static Record third() {
+        return {{"torzsszam", xb::Value("00003")}, {"szul_dat", xb::Value(d(1980, 1, 1))}, {"kilepes", xb::Value(d(2022, 1, 15))},
+                {"bszabi", xb::Value(7)}, {"gyermek", xb::Value(2)}, {"csjk", xb::Value("I")}, {"vall_M_ber", xb::Value(200000)},
+                {"ktghanyad", xb::Value(2)}, {"amin_ny", xb::Value("46")}, {"nyj", xb::Value("I")},
+                {"szhaktip", xb::Value("CD")}, {"szhakvege", xb::Value(d(2000, 5, 5))}, {"rokk", xb::Value("I")},
+                {"rokk_veg", xb::Value(d(2022, 12, 31))}};
+    }
+    static Record fourth() {
+        return {{"torzsszam", xb::Value("00004")}, {"kilepes", xb::Value(d(1999, 12, 31))}, {"vall_M_ber", xb::Value(219000)}};
+    }
+    // Script: the opening message, the confirmation, then per asked company its answer keys
+    // and, for a carried one, the re-index's first second and closing message.
+    void script(const std::vector<std::vector<int>>& answers, const std::vector<bool>& carried) {
+        term.timeout().key('I');
+        for (size_t i = 0; i < answers.size(); ++i) {
+            for (int k : answers[i]) term.key(k);
+            if (carried[i]) term.timeout(2);
+        }
+    }
+    std::vector<fixture::Row> rows(const std::string& rel) { return fixture::readTable(year(rel)); }
+};
+
+}  // namespace
+
+TEST_F(YearOpening, CarriesTheChosenCompaniesAndKeepsTheRegisterPairs) {
+    const auto before = fixture::snapshot(inst.dir("2021"));
+    script({{xb::K_ENTER}, {'x', 'n'}, {'i'}}, {true, false, true});
+
+    ASSERT_TRUE(evnyit());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::getVar("path").str(), "2");
+    EXPECT_TRUE(sawText("1*Alfa Kft.=Alfa Kft.*11111111-1-11"));
+    EXPECT_TRUE(sawText("A cég adatait másoljam a 2022. évbe ?"));
+    EXPECT_TRUE(sawText("  Nem válasz esetén a fenti cég nem lesz elérhető!!!  "));
+    EXPECT_FALSE(sawText("Delta Kht."));  // no directory last year: no question
+
+    // The register: the carried companies numbered 1 and 2, each with its own cegek2 record.
+    const auto reg = rows("cegek.dbf");
+    ASSERT_EQ(reg.size(), 2u);
+    EXPECT_EQ(reg[0].text("d_cegnev"), "Alfa Kft.");
+    EXPECT_EQ(reg[0]["sorszam"].str(), "    1");
+    EXPECT_EQ(reg[1].text("d_cegnev"), "Gamma Zrt.");
+    EXPECT_EQ(reg[1]["sorszam"].str(), "    2");
+    EXPECT_EQ(reg[1]["d_egyeb2"].str(), "Megjegyzés: Gamma Zrt.");
+    const auto reg2 = rows("cegek2.dbf");
+    ASSERT_EQ(reg2.size(), 2u);
+    EXPECT_DOUBLE_EQ(reg2[0].num("d_kint_nap"), 11);
+    EXPECT_DOUBLE_EQ(reg2[1].num("d_kint_nap"), 33);
+    // The name index is the new register's.
+    wa.select(200);
+    ASSERT_TRUE(wa.use("cegek"));
+    wa.setIndex({"cegek"});
+    EXPECT_EQ(wa.current().indexKey(), "D_CEGNEV");
+    EXPECT_TRUE(wa.current().seek(xb::Value("Gamma")));
+    EXPECT_EQ(wa.current().recno(), 2u);
+    wa.close();
+
+    EXPECT_TRUE(std::filesystem::is_directory(year("1")));
+    EXPECT_TRUE(std::filesystem::is_directory(year("2")));
+    EXPECT_FALSE(std::filesystem::exists(year("3")));
+    EXPECT_FALSE(std::filesystem::exists(year("pkzip.exe")));
+    EXPECT_FALSE(std::filesystem::exists(year("pkunzip.exe")));
+    EXPECT_EQ(fixture::snapshot(inst.dir("2021")), before);  // last year only read
+    EXPECT_EQ(rows("param.dbf")[0].text("d_fnev"), "Iroda 2021");
+}
+
+TEST_F(YearOpening, TheCarriedDirectoryAndTheEmployeeResets) {
+    script({{xb::K_ENTER}, {'N'}, {xb::K_ESC}}, {true, false, true});  // Esc carries
+    ASSERT_TRUE(evnyit());
+
+    // The templates, rdt as a copy of dolgozo, and the indexes of the re-index.
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(year("1"))) files.insert(e.path().filename().string());
+    for (const char* f : {"adatlap.dbf", "beallit.dbf", "hav.dbf", "hav0103.dbf", "hav12.dbf", "ksh_bor.dbf",
+                          "paramx.dbf", "paramx.dbt", "rdt.dbf", "rdt.ntx", "ut_szla.dbf", "user9.dbf", "ber21.dbf",
+                          "dolgozo.ntx", "kber1.ntx"})
+        EXPECT_TRUE(files.count(f)) << f;
+    EXPECT_EQ(fixture::readFile(year("1/ber21.dbf")), fixture::readFile(last("1/ber.dbf")));
+    EXPECT_EQ(rows("1/rdt.dbf").size(), 4u);  // every employee of last year
+
+    const auto emp = rows("1/dolgozo.dbf");
+    ASSERT_EQ(emp.size(), 3u);  // the leaver of 2021 is not carried
+    EXPECT_EQ(emp[0].text("torzsszam"), "00001");
+    EXPECT_EQ(emp[1].text("torzsszam"), "00003");
+    EXPECT_EQ(emp[2].text("torzsszam"), "00004");
+    const fixture::Row& a = emp[0];
+    EXPECT_DOUBLE_EQ(a.num("eloszabi"), 0);
+    EXPECT_DOUBLE_EQ(a.num("eviszabi"), 25);
+    EXPECT_DOUBLE_EQ(a.num("szabi"), 27);
+    EXPECT_DOUBLE_EQ(a.num("bszabi"), 15);
+    EXPECT_EQ(a.text("csjk"), "N");
+    EXPECT_DOUBLE_EQ(a.num("vall_M_ber"), 200000);
+    EXPECT_DOUBLE_EQ(a.num("piaciert"), 0);
+    EXPECT_DOUBLE_EQ(a.num("ktghanyad"), 2);
+    EXPECT_EQ(a.text("amin_ny"), "120");
+    for (const char* f : {"nyj", "ebj", "ebj2", "mvj", "euszolg", "szakkepzes", "rokk"}) EXPECT_EQ(a.text(f), "N") << f;
+    EXPECT_EQ(a.text("szhaktip"), "");
+    EXPECT_TRUE(a["szhakkezd"].date().empty());
+    EXPECT_TRUE(a["szhakvege"].date().empty());
+    EXPECT_TRUE(a["rokk_veg"].date().empty());  // 2000 counts here
+    EXPECT_DOUBLE_EQ(a.num("ehazkedv"), 0);
+    EXPECT_EQ(a.text("szha_dolg"), "I");
+    EXPECT_EQ(a.text("tartc1"), "");
+    EXPECT_DOUBLE_EQ(a.num("tartn1"), 0);
+    EXPECT_TRUE(a["tartd1"].date().empty());
+    EXPECT_DOUBLE_EQ(a.num("csalkedv"), 0);
+    const fixture::Row& c = emp[1];
+    EXPECT_DOUBLE_EQ(c.num("eviszabi"), 0);
+    EXPECT_DOUBLE_EQ(c.num("bszabi"), 7);  // no leave days: kept
+    EXPECT_EQ(c.text("csjk"), "I");
+    EXPECT_DOUBLE_EQ(c.num("vall_M_ber"), 200000);
+    EXPECT_EQ(c.text("nyj"), "I");  // class 46 keeps its switches
+    EXPECT_EQ(c.text("szhaktip"), "CD");  // 2000 does not count here
+    EXPECT_EQ(c["szhakvege"].date(), d(2000, 5, 5));
+    EXPECT_EQ(c.text("rokk"), "I");
+    EXPECT_DOUBLE_EQ(emp[2].num("vall_M_ber"), 260000);
+
+    // Side tables and producers.
+    EXPECT_EQ(rows("1/mhely.dbf").size(), 1u);
+    EXPECT_EQ(rows("1/kifhely.dbf").size(), 1u);
+    EXPECT_EQ(rows("1/havijc.dbf").size(), 1u);
+    ASSERT_EQ(rows("1/hoz_tart.dbf").size(), 1u);
+    const auto prod = rows("1/osterm.dbf");
+    ASSERT_EQ(prod.size(), 1u);  // the producer without a code is removed
+    EXPECT_EQ(prod[0].text("felir"), "AB1234567");
+    EXPECT_EQ(prod[0].text("csaladi_uj"), "CSG1");
+    EXPECT_EQ(prod[0].text("tartc1"), "");
+    EXPECT_EQ(prod[0].text("tartc2"), "");
+
+    // The parameter record with this year's values.
+    const auto k = rows("1/kparam.dbf");
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].text("ceg1"), "Alfa Kft.");
+    EXPECT_EQ(k[0].text("bank"), "11700000-00000000-00000000");
+    EXPECT_EQ(k[0].text("targyev"), "2022");
+    EXPECT_DOUBLE_EQ(k[0].num("nyj"), 0.1);
+    EXPECT_DOUBLE_EQ(k[0].num("tb_mv"), 0.185);
+    EXPECT_DOUBLE_EQ(k[0].num("minber"), 200000);
+    EXPECT_DOUBLE_EQ(k[0].num("minalap"), 400000);
+    EXPECT_DOUBLE_EQ(k[0].num("rokk"), 66700);
+    EXPECT_DOUBLE_EQ(k[0].num("ak_25_max"), 433700);
+    EXPECT_EQ(k[0].text("utdij"), "I");
+    EXPECT_EQ(k[0].text("teaor"), "851000");
+    EXPECT_EQ(k[0].text("path2009"), "1");
+    EXPECT_DOUBLE_EQ(k[0].num("szam"), 1);
+    const auto k2 = rows("2/kparam.dbf");
+    EXPECT_EQ(k2[0].text("ceg1"), "Gamma Zrt.");
+    EXPECT_EQ(k2[0].text("teaor"), "");
+    EXPECT_EQ(k2[0].text("path2009"), "3");
+    EXPECT_DOUBLE_EQ(k2[0].num("szam"), 2);
+    EXPECT_EQ(rows("2/dolgozo.dbf")[0].text("nev"), "Harmadik Hugó");
+}
+
+TEST_F(YearOpening, AHeldRegisterStopsItBeforeAnythingChanges) {
+    const auto before = fixture::snapshot(inst.dir("2022"));
+    Peer peer(holding(year("cegek2.dbf"), false));
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout().key('I').timeout(5).key(' ').key(' ');
+
+    EXPECT_FALSE(evnyit());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Más munkaállomás használja: CEGEK2"));
+    EXPECT_TRUE(sawText("az évnyitás nem indulhat"));
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(fixture::snapshot(inst.dir("2022")), before);
+}
+
+TEST_F(YearOpening, StopsThatChangeNothing) {
+    const auto before = fixture::snapshot(inst.dir("2022"));
+    term.timeout().key('N');  // not confirmed
+    EXPECT_FALSE(evnyit());
+    setSzabSzam({});
+    term.timeout().timeout();
+    EXPECT_FALSE(evnyit());
+    EXPECT_TRUE(sawText("A szabadság-jogosultság számítása nincs beépítve"));
+    std::filesystem::remove(last("beallit.dbf"));
+    term.timeout().timeout();
+    EXPECT_FALSE(evnyit());
+    EXPECT_TRUE(sawText(" A Quorvel program 2021 évi verziója nincs telepitve."));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(fixture::snapshot(inst.dir("2022")), before);
+}
+
+TEST_F(YearOpening, AFailureOnTheWayIsReportedAsNotFinished) {
+    std::filesystem::remove(year("jcm.dbf"));
+    term.timeout().key('I').key(xb::K_ENTER).key(' ');
+    EXPECT_FALSE(evnyit());
+    EXPECT_TRUE(sawText(" Az évnyitás nem fejeződött be!"));
+    EXPECT_TRUE(sawText("jcm.dbf"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}

@@ -1,0 +1,436 @@
+// The menu tree walked with key scripts: every item reaches its leaf after the company
+// selection and comes back, Left and Right step to the neighbouring main item, Esc and the
+// exit question, the gates of the year opening and the calculator, the hot keys, and a leaf's
+// error that the menu survives.
+#include "shell_fixture.h"
+
+#include <fstream>
+
+#include "platform/text/text.h"
+#include "src/shell/menus.h"
+
+namespace shell_test {
+namespace {
+
+using xb::Value;
+
+class Menus : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setParamName("Minta Kft");
+        start();
+        snap.shots.clear();
+        chosen = 0;
+        quorvel::shellHooks().kivalaszt = [this](double mode) {
+            EXPECT_EQ(mode, 5);
+            ++chosen;
+            return companyChosen;
+        };
+    }
+    // Keys: each character of `path` is one key, then the given further keys.
+    void keys(const std::string& path, std::initializer_list<int> more = {}) {
+        term.type(path);
+        for (int k : more) term.key(k);
+    }
+    // The screen as it was at the n-th key wait from now (negative: from the end).
+    std::string shot(int n) const {
+        const size_t i = n >= 0 ? static_cast<size_t>(n) : snap.shots.size() - static_cast<size_t>(-n);
+        return i < snap.shots.size() ? snap.shots[i] : std::string();
+    }
+    static std::string at(const std::string& image, int row, int col, int len) {
+        return Snapshots::rowOf(image, row).substr(static_cast<size_t>(col), static_cast<size_t>(len));
+    }
+    // The state of a program that has just started, for one more run of the loop.
+    void fresh() {
+        st.nM = 1;
+        xb::setVar("lMenuLehuz", Value(false));
+        xb::screen().setCursor(0);
+        snap.shots.clear();
+        leaves.clear();
+    }
+    static void press(int key) {
+        xb::KeyEvent ev;
+        ev.key = key;
+        xb::keyboard().dispatch(ev);
+    }
+    bool companyChosen = true;
+    int chosen = 0;
+};
+
+struct Walk {
+    const char* path;
+    std::vector<std::string> leaves;
+    std::vector<int> more;  // keys after the path, before Alt-X
+};
+
+// Every leaf of every menu, reached from the main-menu bar by hot letters.
+const Walk kWalks[] = {
+    {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {}},        {"13", {"mhely"}, {}},
+    {"14", {"dolg"}, {}},          {"15", {"dolg2"}, {}},        {"16", {"ido"}, {}},
+    {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
+    {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {}},     {"21", {"ber1"}, {}},
+    {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
+    {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {}},
+    {"312", {"kifli"}, {}},        {"313", {"kiflito"}, {}},     {"314", {"cimlet"}, {}},
+    {"315", {"bankli"}, {}},       {"316", {"tavli"}, {}},       {"321", {"bosz"}, {'N'}},
+    {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
+    {"324", {"boszms"}, {}},       {"325", {"jar"}, {}},         {"326", {"felad"}, {}},
+    {"327", {"bevall"}, {}},       {"328", {"fokfel"}, {}},      {"329", {"ceka"}, {}},
+    {"32A", {"MKKIMUT"}, {}},      {"32B", {"statiszt"}, {}},    {"32C", {"jar_eves"}, {}},
+    {"32D", {"munstat"}, {}},      {"32E", {"szheli"}, {}},      {"331", {"adlap"}, {}},
+    {"332", {"beka"}, {}},         {"333", {"nyugli"}, {}},      {"334", {"doltoli"}, {}},
+    {"335", {"muvisz"}, {}},       {"336", {"doltola"}, {}},     {"337", {"szabli"}, {}},
+    {"338", {"donyil"}, {}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {}},
+    {"33B", {"dobe"}, {}},         {"33C", {"csk_nyilat"}, {}},  {"33E", {"jovig"}, {}},
+    {"33D", {"KSH_maj"}, {xb::K_ENTER}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER}},
+    {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {}},         {"342", {"monor"}, {}},
+    {"343", {"otp"}, {}},          {"344", {"MKB"}, {}},         {"345", {"MAK"}, {}},
+    {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
+    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
+    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
+    {"47", {"darab"}, {}},         {"48", {"teljes"}, {}},       {"49", {"teljlis"}, {}},
+    {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
+    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
+    {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
+    {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
+    {"62", {"jcoszko2"}, {}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
+    {"69", {"bev_41"}, {}},        {"6A", {"bev_42"}, {}},
+};
+
+TEST_F(Menus, EveryItemReachesItsLeafAfterTheCompanySelectionAndComesBack) {
+    for (const Walk& w : kWalks) {
+        SCOPED_TRACE(std::string(w.path) + " " + (w.leaves.empty() ? "-" : w.leaves.back()));
+        fresh();
+        keys(w.path);
+        for (int k : w.more) term.key(k);
+        term.key(xb::K_ALT_X);
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_EQ(leaves, w.leaves);
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+TEST_F(Menus, ALeafRunsOnlyWhenACompanyWasChosen) {
+    companyChosen = false;
+    for (const char* path : {"12", "21", "311", "341", "42", "66", "611"}) {
+        SCOPED_TRACE(path);
+        fresh();
+        chosen = 0;
+        keys(path, {xb::K_ALT_X});
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_TRUE(leaves.empty());
+        EXPECT_EQ(chosen, 1);
+    }
+    // The items that need no company ask for none (the new company's form is left at once).
+    for (const char* path : {"11", "44", "51", "61"}) {
+        SCOPED_TRACE(path);
+        fresh();
+        chosen = 0;
+        keys(path, std::string(path) == "11" ? std::initializer_list<int>{xb::K_ESC, xb::K_ENTER, xb::K_ALT_X}
+                                              : std::initializer_list<int>{xb::K_ALT_X});
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_EQ(chosen, 0);
+    }
+}
+
+TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
+    struct Case {
+        const char* path;
+        int during;
+    } cases[] = {{"12", 0}, {"1B", 1}, {"1D", 1}, {"21", 1}, {"311", 1}, {"341", 1},
+                 {"42", 0}, {"43", 1}, {"47", 1}, {"616", 1}, {"611", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int during = -1;
+        fresh();
+        onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
+        keys(c.path, std::string(c.path) == "43" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+                                                 : std::initializer_list<int>{xb::K_ALT_X});
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_EQ(during, c.during);
+    }
+}
+
+TEST_F(Menus, AfterALeafTheBoxComesBackOnTheSameItem) {
+    // 3 in the bank menu, then Enter runs the same item again.
+    keys("343", {xb::K_ENTER, xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, (std::vector<std::string>{"otp", "otp"}));
+}
+
+TEST_F(Menus, LeftAndRightStepToTheNeighbouringMainItem) {
+    struct Case {
+        const char* path;
+        int arrow;
+        int row;
+        int col;
+        const char* opened;
+    } cases[] = {
+        {"1", xb::K_RIGHT, 6, 21, "1. Csoportos számfejtés"},
+        {"1", xb::K_LEFT, 6, 53, "1. Havi bevallás"},
+        {"6", xb::K_RIGHT, 6, 4, "1. Uj cég adatainak beirása"},
+        {"34", xb::K_RIGHT, 6, 49, "1. Indexelés"},
+        {"34", xb::K_LEFT, 6, 21, "1. Csoportos számfejtés"},
+        {"31", xb::K_RIGHT, 6, 49, "1. Indexelés"},
+        {"613", xb::K_LEFT, 6, 44, " 1. Paraméterek"},
+        {"4", xb::K_RIGHT, 6, 44, " 1. Paraméterek"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.arrow == xb::K_RIGHT ? " right" : " left"));
+        fresh();
+        keys(c.path, {c.arrow, xb::K_ALT_X});
+        EXPECT_EQ(runLoop(), 0);
+        ASSERT_FALSE(snap.shots.empty());
+        EXPECT_EQ(at(shot(-1), c.row, c.col, static_cast<int>(std::string(c.opened).size())), c.opened);
+    }
+}
+
+TEST_F(Menus, EscLeavesOneLevelAndTheBarWaitsWithoutReopening) {
+    // Esc in the bank menu: the listing menu alone, on item 4; Esc again: the bar on item 3.
+    keys("34", {xb::K_ESC});
+    term.key(xb::K_ESC).key(xb::K_ALT_X);
+    EXPECT_EQ(runLoop(), 0);
+    ASSERT_GE(snap.shots.size(), 3u);
+    const std::string listing = shot(-2);
+    EXPECT_EQ(at(listing, 9, 36, 27), "4. Banki utalások         »");
+    EXPECT_NE(at(listing, 11, 38, 10), "1. Munkabé");
+    const std::string bar = shot(-1);
+    EXPECT_NE(at(bar, 6, 36, 10), "1. Kifize");
+    EXPECT_EQ(st.nM, 3);
+}
+
+TEST_F(Menus, EscInTheBarAsksBeforeTheProgramEnds) {
+    keys("", {xb::K_ESC, 'N'});
+    term.key(xb::K_ESC).key('I');
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(snap.showed(10, "     Biztos Kilépjek a Programból?     "));
+    EXPECT_TRUE(snap.showed(9, " FIGYELEM!"));
+    // After the no the bar waited again with the status line drawn.
+    const std::string again = snap.shots[2];
+    EXPECT_EQ(Snapshots::rowOf(again, 10).find("Biztos Kilépjek"), std::string::npos);
+    EXPECT_NE(Snapshots::rowOf(again, 23).find("Aktuális év:"), std::string::npos);
+    // The end clears the screen.
+    EXPECT_EQ(xb::trim(rowText(10)), "");
+    EXPECT_EQ(xb::trim(rowText(0)), "");
+}
+
+TEST_F(Menus, TheMasterDataMenusExitItemAsksToo) {
+    keys("1E", {'N', 'E', 'I'});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(Menus, AKeyThatIsNoItemsHotLetterIsNotFound) {
+    keys("19", {'x', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(snap.showedAnywhere("    Nem talált...  "));
+    EXPECT_TRUE(leaves.empty());
+}
+
+TEST_F(Menus, TheTaxMenusEmptyItemsEndItAndTheBarOpensItAgain) {
+    for (const char* path : {"63", "64", "65", "68"}) {
+        SCOPED_TRACE(path);
+        fresh();
+        keys(path, {xb::K_ALT_X});
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_TRUE(leaves.empty());
+        // The tax menu was shown again, its bar on item 1, before Alt-X.
+        EXPECT_EQ(at(shot(-1), 6, 53, 16), "1. Havi bevallás");
+    }
+}
+
+TEST_F(Menus, AnErrorOfALeafIsShownTheTablesAreClosedAndTheMenuGoesOn) {
+    onLeaf = [this](const std::string& leaf) {
+        if (leaf == "khely") {
+            wa.select(7);
+            ASSERT_TRUE(wa.use("hibak", {0, "", false}));
+            xb::os::setDefaultDirectory("apeh");
+            throw xb::Error("Próba hiba a levélben", "KHELY");
+        }
+        if (leaf == "mhely") {
+            // The next leaf finds no table of the failed one and the year directory as default.
+            EXPECT_FALSE(wa.used(7));
+            EXPECT_EQ(xb::os::defaultDirectory(), "");
+            throw std::runtime_error("valami");
+        }
+    };
+    keys("12", {'x'});
+    keys("3", {'x', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, (std::vector<std::string>{"khely", "mhely"}));
+    EXPECT_TRUE(snap.showedAnywhere("Próba hiba a levélben"));
+    EXPECT_TRUE(snap.showedAnywhere("programhiba (valami)"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(Menus, TheYearOpeningWithAnEmptyRegisterStartsAtOnce) {
+    // The year opening's first message, then the one on the missing previous year.
+    keys("1C", {' ', ' ', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, std::vector<std::string>{"evnyit"});
+    EXPECT_EQ(chosen, 0);
+    EXPECT_FALSE(wa.exclusiveDefault());
+    // Not finished: neither message, and the main menu again.
+    EXPECT_FALSE(snap.showedAnywhere("Az Évnyitás befejeződött!"));
+}
+
+TEST_F(Menus, TheYearOpeningOverCompaniesAsksTwiceAndOnlyAYesGoesOn) {
+    {
+        auto t = xb::Table::open(year + "/cegek.dbf", {true, false});
+        t->appendBlank();
+        t->put("D_CEGNEV", Value("Alfa Kft"));
+        t->close();
+    }
+    // Any key passes the warning; the confirmation starts on its refusing button.
+    keys("1C", {'x', xb::K_ENTER});
+    // Declined, the main menu opens the master-data menu again at once.
+    keys("C", {'x', 'I', ' ', ' '});
+    term.key(xb::K_ALT_X);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, std::vector<std::string>{"evnyit"});
+    EXPECT_TRUE(snap.showed(8, "Már van megnyitott cége!!!"));
+    EXPECT_TRUE(snap.showedAnywhere("     Jól meggondolta???  "));
+    EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+TEST_F(Menus, TheYearOpeningStopsWhenTheRegisterCannotBeOpened) {
+    auto holder = xb::Table::open(year + "/cegek.dbf", {false, false});
+    keys("1C");
+    term.timeout(5).key('x').key(xb::K_ALT_X);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(leaves.empty());
+    EXPECT_TRUE(snap.showedAnywhere("A cégnyilvántartás (CEGEK) nem nyitható meg"));
+    EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+TEST_F(Menus, TheNewCompanyFormRunsWithTheNewCompanyFlag) {
+    bool flag = false;
+    onLeaf = [&flag](const std::string&) { flag = xb::getVar("cegekfel").logic(); };
+    keys("11", {xb::K_ESC, xb::K_ENTER, xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(xb::getVar("cegekfel").logic());
+}
+
+TEST_F(Menus, TheGlobalKeysAreBoundAndTheOutputSwitchesToggle) {
+    xb::Keyboard& kb = xb::keyboard();
+    for (int k : {xb::K_F2, xb::K_F10, xb::K_F3, xb::K_F11, xb::K_F12}) EXPECT_TRUE(kb.handlerOf(k)) << k;
+    xb::setVar("pdffile", Value("Berossz"));
+    press(xb::K_F11);
+    EXPECT_EQ(xb::getVar("WIN_NYOM").str(), "WIN");
+    EXPECT_EQ(xb::getVar("pdffile").str(), "Berossz");
+    press(xb::K_F12);
+    EXPECT_EQ(xb::getVar("WIN_NYOM").str(), "");
+    EXPECT_EQ(xb::getVar("pdffile").str(), "");
+    press(xb::K_F12);
+    EXPECT_EQ(xb::getVar("WIN_NYOM").str(), "WIN");
+    press(xb::K_F2);
+    EXPECT_EQ(kb.inkey(), xb::K_CTRL_W);
+}
+
+TEST_F(Menus, Key222WorksOnlyAfterThePayrollMenuWasOpened) {
+    xb::Keyboard& kb = xb::keyboard();
+    EXPECT_FALSE(kb.handlerOf(222));
+    keys("2", {xb::K_ESC, xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    ASSERT_TRUE(kb.handlerOf(222));
+    xb::setVar("Uj_Tav_Dij", Value(0));
+    term.key('x');
+    press(222);
+    EXPECT_EQ(xb::getVar("Uj_Tav_Dij").num(), 1);
+    EXPECT_TRUE(snap.showedAnywhere("Uj_Tav_Dij számítás"));
+}
+
+TEST_F(Menus, TheServiceMenuBindsTheTableBrowserUntilItsFirstItem) {
+    xb::Keyboard& kb = xb::keyboard();
+    keys("4", {xb::K_ESC, xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(kb.handlerOf(xb::K_CTRL_F12));
+    fresh();
+    keys("41", {' ', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F12));
+    EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F9));
+}
+
+TEST_F(Menus, TheBackupsNeedRoomForTheArchiver) {
+    term.setMemory({523264, 261120, 57});
+    keys("44", {'x', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(leaves.empty());
+    EXPECT_TRUE(snap.showedAnywhere("Nincs elég memoria "));
+    term.setMemory({523264, 261120, 58});
+    fresh();
+    keys("44", {'N', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, std::vector<std::string>{"qrvment"});
+}
+
+TEST_F(Menus, TheDocumentsSetTheirPrintModeAndPdfName) {
+    // Esc leaves the viewer, "n" answers its print question.
+    keys("53", {xb::K_ESC, 'n'});
+    keys("6", {xb::K_ESC, 'n', xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(xb::getVar("nyom_mod").str(), "MAX");
+    EXPECT_EQ(xb::getVar("pdffile").str(), "nyilfogy");
+}
+
+// ---- the raw table browser ----------------------------------------------------------------
+
+TEST_F(Menus, TheTableBrowserOpensOnlyTablesOfTheInstallation) {
+    {
+        auto t = xb::Table::open(year + "/hibak.dbf", {true, false});
+        t->appendBlank();
+        t->put("HIBA", Value("Első esemény"));
+        t->close();
+    }
+    struct Case {
+        const char* name;
+        const char* says;
+    } refused[] = {{"..\\..\\etc\\x", "Csak a telepítés táblái nyithatók meg:"},
+                   {"\\etc\\passwd", "Csak a telepítés táblái nyithatók meg:"},
+                   {"nincsilyen", "Nincs ilyen tábla:"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        snap.shots.clear();
+        term.type(c.name).key(xb::K_ENTER).key('x');
+        EXPECT_TRUE(quorvel::Brozer());
+        EXPECT_TRUE(snap.showedAnywhere(c.says));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+    // An empty name: nothing.
+    term.key(xb::K_ENTER);
+    EXPECT_TRUE(quorvel::Brozer());
+
+    snap.shots.clear();
+    wa.select(3);
+    term.type("hibak").key(xb::K_ENTER).key(xb::K_ESC);
+    EXPECT_TRUE(quorvel::Brozer());
+    EXPECT_TRUE(snap.showedAnywhere("Első esemény"));
+    EXPECT_EQ(wa.selected(), 3);
+    for (int a = 1; a <= 20; ++a) EXPECT_FALSE(wa.used(a)) << a;
+
+    // A table another workstation holds exclusively: the busy report after five seconds.
+    auto holder = xb::Table::open(year + "/hibak.dbf", {true, false});
+    snap.shots.clear();
+    term.type("hibak").key(xb::K_ENTER).timeout(5).key('x');
+    EXPECT_TRUE(quorvel::Brozer());
+    EXPECT_TRUE(snap.showedAnywhere("File foglalt "));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    holder.reset();
+
+    // A file that is no table: its one message box (the script's one key), never "busy".
+    std::ofstream(year + "/hibak.dbf", std::ios::binary | std::ios::trunc) << "nem tábla";
+    snap.shots.clear();
+    term.type("hibak").key(xb::K_ENTER).key('x');
+    EXPECT_TRUE(quorvel::Brozer());
+    EXPECT_TRUE(snap.showed(12, "hibak.dbf"));
+    EXPECT_FALSE(snap.showedAnywhere("File foglalt"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(wa.selected(), 3);
+    for (int a = 1; a <= 20; ++a) EXPECT_FALSE(wa.used(a)) << a;
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,166 @@
+// Fixture of the report output tests: the shared variables a list reads, a scratch year
+// directory as the working directory, a fake spooler on PATH, the headless screen with a
+// snapshot of every screen a key wait was made on, and golden work files as readable text.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/memvar/memvar.h"
+#include "platform/print/channel.h"
+#include "platform/term/headless.h"
+#include "platform/term/screen.h"
+#include "platform/text/cp852.h"
+#include "platform/text/dates.h"
+#include "src/ui/colours.h"
+#include "src/ui/toolkit_hooks.h"
+#include "tests/platform/print/fixtures.h"
+
+namespace reporttest {
+
+namespace fs = std::filesystem;
+
+// The headless back end, with the screen kept as rows of text at each key wait: a box that a
+// routine shows while it waits and removes before it returns can still be checked.
+class SnapshotBackend final : public xb::TermBackend {
+public:
+    SnapshotBackend() { previous_ = xb::attachBackend(this); }
+    ~SnapshotBackend() override { xb::attachBackend(previous_); }
+
+    xb::HeadlessBackend& script() { return inner_; }
+    // The screens at the waits, in order; each 25 rows of 80 code page 852 characters.
+    const std::vector<std::vector<std::string>>& shots() const { return shots_; }
+
+    void present(const xb::Screen& s) override { inner_.present(s); }
+    int waitKey(double t) override {
+        if (t != 0) {  // a wait, not a look at the keyboard
+            std::vector<std::string> rows;
+            for (int r = 0; r < xb::Screen::kRows; ++r) {
+                std::string row;
+                for (int c = 0; c < xb::Screen::kCols; ++c)
+                    row += static_cast<char>(xb::screen().cell(r, c).ch);
+                rows.push_back(row);
+            }
+            shots_.push_back(std::move(rows));
+        }
+        return inner_.waitKey(t);
+    }
+    int peekKey() override { return inner_.peekKey(); }
+    void discardPending() override { inner_.discardPending(); }
+    bool colorCapable() const override { return inner_.colorCapable(); }
+    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
+    xb::MemoryFigures memory() override { return inner_.memory(); }
+    double now() override { return inner_.now(); }
+
+private:
+    xb::HeadlessBackend inner_;  // attaches itself first; this one goes on top of it
+    xb::TermBackend* previous_ = nullptr;
+    std::vector<std::vector<std::string>> shots_;
+};
+
+class WorkingDir {
+public:
+    explicit WorkingDir(const fs::path& p) : old_(fs::current_path()) { fs::current_path(p); }
+    ~WorkingDir() {
+        std::error_code ec;
+        fs::current_path(old_, ec);
+    }
+
+private:
+    fs::path old_;
+};
+
+// The shared variables with the start-up's values (a colour screen), a list of company 12
+// on workstation 3 going to the viewer.
+inline void declareSharedVariables() {
+    using xb::Value;
+    quorvel::declareColoursAndBoxes();
+    const std::pair<const char*, Value> vars[] = {
+        {"lKepernyore", Value(true)},   {"lNemIrt", Value(true)},
+        {"nBm", Value(3)},              {"wdfnev", Value("Minta Szövetkezet")},
+        {"RENDSZER", Value("QUORVEL BÉR 2022")}, {"GYARTO", Value("QUORVEL")},
+        {"FEHER", Value("n/w, w+/n")},  {"CIAN", Value("n/gb, w+/b")},
+        {"PIROS", Value("w+/r")},       {"SARGAF", Value("gr+/n, n/w")},
+        {"KIEMELT", Value("w+/n, w+/b,,, bg/n")}, {"VILLOG", Value("n*/gb")},
+        {"DUPLA", Value("╔═╗║╝═╚║ ")},  {"SIMA", Value("┌─┐│┘─└│ ")},
+        {"cNyTipus", Value("EPSON-ESC/P")}, {"cNyKimenet", Value("LPT1")},
+        {"MostNyomtat", Value(false)},  {"wsorszam", Value(12)},
+        {"terminal", Value("3")},       {"lHang", Value(true)},
+        {"WIN_NYOM", Value("")},        {"pdffile", Value("")},
+        {"nyom_mod", Value("MAX")},     {"path", Value("12")},
+    };
+    for (const auto& [name, value] : vars) xb::declarePublic(name, value);
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    ReportTest() {
+        declareSharedVariables();
+        quorvel::resetToolkitHooks();
+        xb::setDateFormat("yyyy.mm.dd");
+        auto& ch = xb::printChannel();
+        ch.closePrinter();
+        ch.setSpool(dir.path().string(), "3");
+        ch.setDevice(xb::Device::Screen);
+        ch.setConsole(true);
+        ch.setPrc(0, 0);
+        fs::create_directories(dir.path() / "12");
+    }
+    ~ReportTest() override {
+        try {
+            xb::printChannel().closePrinter();
+        } catch (...) {
+        }
+    }
+
+    xb::HeadlessBackend& term() { return snap.script(); }
+    static void set(const char* name, xb::Value v) { xb::setVar(name, std::move(v)); }
+    std::string file(const std::string& name) const { return printtest::readFile(dir.path() / name); }
+
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+    printtest::ScratchDir dir;
+    WorkingDir cwd{dir.path()};
+    SnapshotBackend snap;
+};
+
+// A work file or a printer job as readable UTF-8 text: CR LF ends a line; every other control
+// byte is a name in angle brackets ("<FF>", "<ESC>", "<BEL>", "<NUL>", "<CR>", else "<nn>").
+inline std::string readable(const std::string& bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else if (c < 32 || c == 127) {
+            switch (c) {
+            case '\f': out += "<FF>"; break;
+            case 27: out += "<ESC>"; break;
+            case 7: out += "<BEL>"; break;
+            case 0: out += "<NUL>"; break;
+            case '\r': out += "<CR>"; break;
+            default: out += "<" + std::to_string(c) + ">"; break;
+            }
+        } else {
+            out += xb::cp852::toUtf8(std::string(1, static_cast<char>(c)));
+        }
+    }
+    return out;
+}
+
+// The bytes against tests/golden/report/<name>, which holds them as readable(); with
+// QUORVEL_WRITE_GOLDEN=1 in the environment the file is written instead.
+inline void expectGolden(const std::string& name, const std::string& bytes) {
+    const fs::path p = fs::path(QUORVEL_SOURCE_DIR) / "tests/golden/report" / name;
+    if (const char* w = std::getenv("QUORVEL_WRITE_GOLDEN"); w && std::string(w) == "1") {
+        printtest::writeFile(p, readable(bytes));
+        return;
+    }
+    EXPECT_EQ(readable(bytes), printtest::readFile(p)) << "golden file " << p;
+}
+
+}  // namespace reporttest

@@ -1,0 +1,63 @@
+// Installations built by code for the tests: a temporary installation root holding year
+// directories whose template tables come from schema/ (with their shipped records), and
+// small helpers to make, fill and read tables by host path.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace fixture {
+
+// Field name (any letter case) and value.
+using Record = std::vector<std::pair<std::string, xb::Value>>;
+
+class Installation {
+public:
+    // An empty root under /tmp, set as the installation root; the working directory is the
+    // year directory root/2022, created empty. The default directory is reset.
+    Installation();
+    // Removes the tree and puts the path settings back.
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    const std::string& root() const { return root_; }
+    // A host path below the root: dir("2022/1/dolgozo.dbf").
+    std::string dir(const std::string& rel) const { return root_ + "/" + rel; }
+    // The template tables of a year directory ("2021", "2022"): every table of schema/, or
+    // only the ones listed, each with the records schema/data ships for it.
+    void buildYear(const std::string& year, const std::vector<std::string>& only = {}) const;
+
+private:
+    std::string root_;
+};
+
+// The names of every table schema/ describes.
+std::vector<std::string> schemaTables();
+// A new table at a host path with the fields of schema/<schemaTable>.txt and the records.
+void makeTable(const std::string& hostPath, const std::string& schemaTable,
+               const std::vector<Record>& records = {});
+// Appends records to an existing table (opened exclusively).
+void appendRecords(const std::string& hostPath, const std::vector<Record>& records);
+
+// One record read back: its deletion mark and its fields by upper-case name.
+struct Row {
+    bool deleted = false;
+    std::map<std::string, xb::Value> fields;
+    const xb::Value& operator[](const std::string& name) const;
+    std::string text(const std::string& name) const;  // a character field without trailing blanks
+    double num(const std::string& name) const { return (*this)[name].num(); }
+};
+// Every record of a table in record order, deleted ones included.
+std::vector<Row> readTable(const std::string& hostPath);
+
+std::string readFile(const std::string& hostPath);
+void writeFile(const std::string& hostPath, const std::string& data);
+// The regular files below a directory (relative paths) with their bytes.
+std::map<std::string, std::string> snapshot(const std::string& hostDir);
+
+}  // namespace fixture
