@@ -57,8 +57,8 @@ void NtxFile::readHeader() {
 }
 
 // The counter moves with every change, a rebuild's included (it marks the file it replaces):
-// while the first bytes of the header stand, the cached pages hold and the path still
-// names this file. Where files cannot be told apart, the path is looked at every time.
+// while the first bytes of the header stand, the cached pages hold. Where files cannot be
+// told apart, the header is read afresh every time.
 bool NtxFile::headerStands() {
     constexpr size_t kQuick = 12;  // signature, counter, root, free list
     if (reload_ || !fileId_.known() || hdr_.raw.size() != kPageSize) return false;
@@ -88,7 +88,9 @@ bool NtxFile::takeLock(bool exclusive) {
     if (headerDirty_) flush();  // changes made in exclusive use, before any lock
     if (!file_->lock(kLockOffset, 1, exclusive)) return false;
     try {
-        if (headerStands()) {
+        // The path is looked at on every lock as well: a file put in place by another
+        // program (a restore, a copy, another xBase tool) carries no marker in the old one.
+        if (headerStands() && !replaced()) {
             lock_ = want;
             return true;
         }
