@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/os/path.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
 namespace xb::dbf {
@@ -316,7 +317,7 @@ void writeField(const FieldDef& f, const Value& v, char* raw) {
             break;
         case 'D': {
             if (!v.isDate()) mismatch("dátum");
-            std::string s = v.date().dtos();
+            std::string s = dtos(v.date());
             std::memcpy(raw, s.data(), 8);
             break;
         }

@@ -1,9 +1,11 @@
 // Index key encoding.
 #include "platform/dbf/key.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/dbf_format.h"
+#include "platform/text/dates.h"
 
 namespace xb::dbf {
 namespace {
@@ -32,7 +34,38 @@ void encodeNumber(const KeySpec& spec, double x, char* out) {
     }
 }
 
+// The bytes of a date field as readField takes them: a date only when all eight are digits
+// of a valid date.
+bool validDateBytes(const char* raw) {
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (raw[i] < '0' || raw[i] > '9') return false;
+        v[i] = raw[i] - '0';
+    }
+    return Date::validYmd(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
 }  // namespace
+
+void KeyPlan::encode(const char* record, size_t size, std::string& out) const {
+    out.resize(size);
+    encode(record, size, out.data());
+}
+
+void KeyPlan::encode(const char* record, size_t size, char* p) const {
+    size_t at = 0;
+    for (const Part& part : parts) {
+        if (at >= size) break;
+        const char* src = record + part.offset;
+        size_t n = std::min<size_t>(part.date ? 8 : part.width, size - at);
+        if (part.date && !validDateBytes(src))
+            std::memset(p + at, ' ', n);
+        else
+            std::memcpy(p + at, src, n);
+        at += n;
+    }
+    if (at < size) std::memset(p + at, ' ', size - at);
+}
 
 KeySpec keySpecOf(const Value& v, const std::string& keyText) {
     KeySpec s;
@@ -73,7 +106,7 @@ void encodeKey(const KeySpec& spec, const Value& v, std::string& out) {
             break;
         case 'D': {
             if (!v.isDate()) keyTypeError(spec, v);
-            std::string s = v.date().dtos();
+            std::string s = dtos(v.date());
             std::memcpy(p, s.data(), 8);
             break;
         }

@@ -9,7 +9,9 @@
 //   magnitude that fits.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -25,6 +27,24 @@ constexpr int kMaxKeySize = 250;
 
 // The key type and size a key expression's value gives (an xb::Error for arrays, nil ...).
 KeySpec keySpecOf(const Value& sample, const std::string& keyText);
+// A key read straight from the record bytes, for the key texts most indexes have: character
+// fields, and DTOS() of date fields, joined by "+", or one date field by itself. It gives
+// the bytes the evaluator and encodeKey would give, without evaluating anything.
+struct KeyPlan {
+    struct Part {
+        uint32_t offset;  // of the field in the record
+        uint32_t width;
+        bool date;  // the eight digits of a valid date, else eight blanks (DTOS of the value)
+    };
+    std::vector<Part> parts;  // empty: no plan, the key is evaluated
+    char type = 'C';          // 'D' for one date field by itself
+
+    bool valid() const { return !parts.empty(); }
+    // The key of the record `record`, padded with blanks or cut to `size` bytes.
+    void encode(const char* record, size_t size, std::string& out) const;
+    void encode(const char* record, size_t size, char* out) const;
+};
+
 // The key of a value, exactly spec.size bytes; a value of another type is an xb::Error.
 void encodeKey(const KeySpec& spec, const Value& v, std::string& out);
 // The bytes SEEK looks for: a text as given (cut to the key size; a shorter one is a prefix),

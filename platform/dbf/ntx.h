@@ -5,7 +5,8 @@
 //
 // Sharing: byte 1,000,000,000 of the file is the index lock (shared to search, exclusive to
 // change). Whoever takes it sees the other workstations' changes: a changed version counter
-// drops the cached pages, a file replaced by a rebuild is reopened.
+// drops the cached pages, a file replaced by a rebuild is reopened (a rebuild changes the
+// counter of the file it replaces, and only a changed counter sends anyone to the path).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,16 @@ public:
     static void build(const std::string& hostPath, const std::string& keyText,
                       const std::string& forText, int keySize, int decimals, bool unique,
                       std::vector<Entry> entries);
+    // The same from entries side by side, as the table engine gathers them: entry i is the
+    // key keys[i * keySize, (i + 1) * keySize) (exactly keySize bytes) with recnos[i], or
+    // with record number i + 1 when recnos is empty.
+    struct Packed {
+        std::string keys;
+        std::vector<uint32_t> recnos;
+    };
+    static void buildPacked(const std::string& hostPath, const std::string& keyText,
+                            const std::string& forText, int keySize, int decimals, bool unique,
+                            Packed entries);
     // (The old file's exclusive lock is taken for the replacement, waiting up to 3 s for
     // readers; a lock that this process holds on it through an open NtxIndex must be
     // released first. An NtxIndex open on the path sees the new file when it next takes a
@@ -78,6 +89,12 @@ public:
 
     // Flushes written pages and the header to the file.
     virtual void flush() = 0;
+
+    // Under the exclusive lock, just before a rebuild renames a new file over this one:
+    // changes the version counter in this file, so that every workstation that has it open
+    // looks at the path again when it next takes the lock (the path is not looked at while
+    // the counter stands).
+    virtual void markReplaced() = 0;
 };
 
 }  // namespace xb

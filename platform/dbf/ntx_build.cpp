@@ -2,6 +2,7 @@
 // level, into a temporary file that is renamed over the old index under its lock.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <ctime>
 #include <unistd.h>
 
@@ -15,27 +16,161 @@ namespace {
 
 using namespace ntx;
 
+// One entry in the sort: eight key bytes as a big-endian number (so that most comparisons
+// are one integer comparison) and the entry's place in the key block; twelve bytes.
+struct Item {
+    uint32_t hi, lo;
+    uint32_t at;
+    uint64_t head() const { return (uint64_t(hi) << 32) | lo; }
+    void setHead(uint64_t h) {
+        hi = static_cast<uint32_t>(h >> 32);
+        lo = static_cast<uint32_t>(h);
+    }
+};
+
+// Record numbers by place: i + 1, or a list.
+struct Recnos {
+    const uint32_t* list;  // nullptr: dense
+    uint32_t operator()(const Item& e) const { return list ? list[e.at] : e.at + 1; }
+};
+
+// Sorts by key bytes, then record number: a stable radix sort on the eight bytes at hand,
+// then each run of equal bytes on the next eight, so the keys themselves are read only
+// where their beginnings tie. Small runs go to a comparison sort.
+class Sorter {
+public:
+    Sorter(const char* keys, size_t keySize, size_t n, Recnos rec) : keys_(keys), ks_(keySize), n_(n), rec_(rec) {}
+
+    uint64_t word(uint32_t at, size_t off) const {
+        const unsigned char* k = reinterpret_cast<const unsigned char*>(keys_) + size_t(at) * ks_ + off;
+        uint64_t w = 0;
+        if (off + 8 <= ks_) {
+            std::memcpy(&w, k, 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            return w;
+        }
+        for (size_t i = 0; i < 8; ++i) w = (w << 8) | (off + i < ks_ ? k[i] : 0);
+        return w;
+    }
+
+    // `a` holds the words at `off` in head.
+    void sort(Item* a, size_t n, size_t off) {
+        if (n < 2) return;
+        if (n <= kInsertion) {
+            for (size_t i = 1; i < n; ++i) {
+                Item x = a[i];
+                size_t j = i;
+                for (; j > 0 && less(x, a[j - 1], off); --j) a[j] = a[j - 1];
+                a[j] = x;
+            }
+            return;
+        }
+        if (n <= kSmall) {
+            std::sort(a, a + n, [&](const Item& x, const Item& y) { return less(x, y, off); });
+            return;
+        }
+        if (n >= (size_t(1) << 16))
+            radix<16>(a, n);
+        else
+            radix<8>(a, n);
+        std::vector<std::pair<size_t, size_t>> runs;  // of equal heads
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            const uint64_t h = a[i].head();
+            while (j < n && a[j].head() == h) ++j;
+            if (j - i > 1) runs.emplace_back(i, j - i);
+            i = j;
+        }
+        if (off + 8 >= ks_) {  // the keys are equal: by record number
+            auto byRec = [&](const Item& x, const Item& y) { return rec_(x) < rec_(y); };
+            for (auto [i, len] : runs)
+                if (!std::is_sorted(a + i, a + i + len, byRec)) std::sort(a + i, a + i + len, byRec);
+            return;
+        }
+        for (auto [i, len] : runs)
+            for (size_t k = i; k < i + len; ++k) {
+                if (k + 8 < n) __builtin_prefetch(keys_ + size_t(a[k + 8].at) * ks_ + off + 8);
+                a[k].setHead(word(a[k].at, off + 8));
+            }
+        for (auto [i, len] : runs) sort(a + i, len, off + 8);
+    }
+
+private:
+    static constexpr size_t kInsertion = 32, kSmall = 96;
+
+    bool less(const Item& x, const Item& y, size_t off) const {
+        if (x.head() != y.head()) return x.head() < y.head();
+        for (size_t o = off + 8; o < ks_; o += 8) {
+            uint64_t p = word(x.at, o), q = word(y.at, o);
+            if (p != q) return p < q;
+        }
+        return rec_(x) < rec_(y);
+    }
+
+    // Least significant digit first; a digit that all share costs no pass.
+    template <int D>
+    void radix(Item* a, size_t n) {
+        constexpr int kRadix = 1 << D, kDigits = 64 / D;
+        constexpr uint64_t kMask = kRadix - 1;
+        count_.assign(size_t(kDigits) * kRadix, 0);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t h = a[i].head();
+            for (int d = 0; d < kDigits; ++d) ++count_[size_t(d) * kRadix + ((h >> (D * d)) & kMask)];
+        }
+        if (!tmp_) tmp_.reset(new Item[n_]);  // (left uninitialised: every pass writes it first)
+        Item* src = a;
+        Item* dst = tmp_.get();
+        for (int d = 0; d < kDigits; ++d) {
+            uint32_t* c = count_.data() + size_t(d) * kRadix;
+            if (c[(a[0].head() >> (D * d)) & kMask] == n) continue;
+            uint32_t sum = 0;
+            for (int v = 0; v < kRadix; ++v) {
+                uint32_t k = c[v];
+                c[v] = sum;
+                sum += k;
+            }
+            for (size_t i = 0; i < n; ++i) dst[c[(src[i].head() >> (D * d)) & kMask]++] = src[i];
+            std::swap(src, dst);
+        }
+        if (src != a) std::memcpy(a, src, n * sizeof(Item));
+    }
+
+    const char* keys_;
+    size_t ks_;
+    size_t n_;
+    Recnos rec_;
+    std::unique_ptr<Item[]> tmp_;
+    std::vector<uint32_t> count_;
+};
+
 // Nodes of one level of the tree: node j holds items [start[j], start[j] + count[j]) of the
-// level, and the item after them goes up as the separator of the next level.
+// level, and the item after them goes up as the separator of the next level. The leaf
+// level holds every entry, so its items are the positions themselves (no list).
 struct Level {
-    std::vector<uint32_t> items;  // positions in the sorted order
+    std::vector<uint32_t> items;  // positions in the sorted order (above the leaves)
+    size_t size = 0;
+    bool leaves = false;
     std::vector<uint32_t> start, count;
     uint32_t firstPage = 0;  // page number of node 0
+    uint32_t item(size_t i) const { return leaves ? static_cast<uint32_t>(i) : items[i]; }
 };
 
 // Splits a level of n items into as few nodes as hold them, the keys spread evenly: every
 // node then keeps at least half a page, as the later changes expect.
 void partition(Level& lv, std::vector<uint32_t>& up, size_t maxKeys) {
-    const size_t n = lv.items.size();
+    const size_t n = lv.size;
     const size_t nodes = n == 0 ? 1 : (n + 1 + maxKeys) / (maxKeys + 1);
     const size_t keys = n - (nodes - 1), base = keys / nodes, extra = keys % nodes;
     size_t pos = 0;
+    lv.start.reserve(nodes);
+    lv.count.reserve(nodes);
+    up.reserve(nodes - 1);
     for (size_t j = 0; j < nodes; ++j) {
         size_t cnt = base + (j < extra ? 1 : 0);
         lv.start.push_back(static_cast<uint32_t>(pos));
         lv.count.push_back(static_cast<uint32_t>(cnt));
         pos += cnt;
-        if (j + 1 < nodes) up.push_back(lv.items[pos++]);
+        if (j + 1 < nodes) up.push_back(lv.item(pos++));
     }
 }
 
@@ -44,22 +179,85 @@ std::string tempName(const std::string& path) {
     return path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
 }
 
-// Takes the old file's write lock, so that no workstation changes it while it is replaced.
+// The file a build replaces, held under its write lock so that no workstation changes it
+// while it is replaced.
+struct OldFile {
+    std::unique_ptr<os::File> file;
+    bool ours = false;  // a header of this format: its counter can be marked
+    uint8_t version[2] = {0, 0};
+};
+
 // Readers hold the lock only for a search, so a short wait is enough.
-std::unique_ptr<os::File> lockOld(const std::string& path, uint16_t& version) {
+OldFile lockOld(const std::string& path, uint16_t& version) {
+    OldFile o;
     auto& fs = os::fileSystem();
-    if (!fs.exists(path)) return nullptr;
-    auto old = fs.open(path, os::OpenMode::ReadWrite);
+    if (!fs.exists(path)) return o;
+    o.file = fs.open(path, os::OpenMode::ReadWrite);
     // (<chrono> does not compile with the code-page-852 literals.)
-    for (int tries = 0; !old->lock(kLockOffset, 1, true); ++tries) {
+    for (int tries = 0; !o.file->lock(kLockOffset, 1, true); ++tries) {
         if (tries == 600) throw Error("Az indexet más munkaállomás használja", "INDEX", path);
         timespec pause{0, 5000000};
         ::nanosleep(&pause, nullptr);
     }
     uint8_t b[4];
-    if (old->read(b, 4, 0) == 4 && (get16(b) == kSignature || get16(b) == kSignatureFor))
+    if (o.file->read(b, 4, 0) == 4 && (get16(b) == kSignature || get16(b) == kSignatureFor)) {
         version = static_cast<uint16_t>(get16(b + 2) + 1);
-    return old;
+        o.ours = true;
+        std::memcpy(o.version, b + 2, 2);
+    }
+    return o;
+}
+
+// Writes the pages of the tree over the sorted items, leaves first, in large writes.
+void writePages(os::File& out, const Header& h, const std::vector<Level>& levels,
+                const std::vector<Item>& order, Recnos rec, const char* keys, size_t ks) {
+    constexpr size_t kChunk = 64;  // pages a write
+    std::vector<uint8_t> buf(kChunk * kPageSize);
+    size_t inBuf = 0;
+    uint64_t written = kPageSize;
+    // The disk starts on what is written every so many writes, while the rest is made.
+    constexpr uint64_t kStart = 16 * kChunk * kPageSize;
+    uint64_t started = kPageSize;
+    auto emit = [&]() {
+        out.write(buf.data(), inBuf * kPageSize, written);
+        written += inBuf * kPageSize;
+        inBuf = 0;
+        if (written - started >= kStart) {
+            out.startSync(started, written - started);
+            started = written;
+        }
+    };
+    const size_t item = ks + 8, base = 2 + 2 * (size_t(h.maxKeys) + 1);
+    // Every page has the same offset table: items in order.
+    std::vector<uint8_t> table(base);
+    for (size_t i = 0; i <= h.maxKeys; ++i) put16(table.data() + 2 + 2 * i, static_cast<uint16_t>(base + i * item));
+    const size_t m = order.size();
+    for (size_t l = 0; l < levels.size(); ++l) {
+        const Level& lv = levels[l];
+        for (size_t j = 0; j < lv.start.size(); ++j) {
+            uint8_t* pg = buf.data() + inBuf * kPageSize;
+            const size_t cnt = lv.count[j], st = lv.start[j];
+            std::memcpy(pg, table.data(), base);
+            put16(pg, static_cast<uint16_t>(cnt));
+            std::memset(pg + base, 0, kPageSize - base);
+            for (size_t i = 0; i <= cnt; ++i) {
+                uint8_t* it = pg + base + i * item;
+                if (l > 0) put32(it, static_cast<uint32_t>((levels[l - 1].firstPage + st + i) * kPageSize));
+                if (i < cnt) {
+                    const size_t pos = lv.item(st + i);
+                    // The keys lie in the order they came: fetch the ones a few items on
+                    // while this one is copied.
+                    if (lv.leaves && pos + 16 < m)
+                        __builtin_prefetch(keys + size_t(order[pos + 16].at) * ks);
+                    const Item& e = order[pos];
+                    put32(it + 4, rec(e));
+                    std::memcpy(it + 8, keys + size_t(e.at) * ks, ks);
+                }
+            }
+            if (++inBuf == kChunk) emit();
+        }
+    }
+    if (inBuf > 0) emit();
 }
 
 }  // namespace
@@ -67,45 +265,52 @@ std::unique_ptr<os::File> lockOld(const std::string& path, uint16_t& version) {
 void NtxIndex::build(const std::string& hostPath, const std::string& keyText,
                      const std::string& forText, int keySize, int decimals, bool unique,
                      std::vector<Entry> entries) {
-    Header h = makeHeader(keyText, forText, keySize, decimals, unique);
+    if (keySize < 1 || keySize > kMaxKeySize)
+        throw Error("Hibás kulcshossz: " + std::to_string(keySize), "INDEX", keyText);
     const size_t ks = size_t(keySize), n = entries.size();
-    if (n > 0xFFFFFFF0u) throw Error("Túl sok indexkulcs", "INDEX", hostPath);
-
-    // Keys side by side; the sort moves small records that carry the first eight key bytes,
-    // so that most comparisons never touch the keys.
-    std::string keys(n * ks, ' ');
-    struct Item {
-        uint64_t head;
-        uint32_t at;
-        uint32_t rec;
-    };
-    std::vector<Item> order(n);
+    Packed p;
+    p.keys.assign(n * ks, ' ');
+    p.recnos.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        char* k = keys.data() + i * ks;
         const std::string& src = entries[i].key;
-        std::memcpy(k, src.data(), std::min(src.size(), ks));
-        uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b)
-            head = (head << 8) | (b < ks ? static_cast<uint8_t>(k[b]) : 0);
-        order[i] = {head, static_cast<uint32_t>(i), entries[i].recno};
+        std::memcpy(p.keys.data() + i * ks, src.data(), std::min(src.size(), ks));
+        p.recnos[i] = entries[i].recno;
     }
     std::vector<Entry>().swap(entries);
-    auto keyOf = [&](const Item& it) { return keys.data() + size_t(it.at) * ks; };
-    auto sameKey = [&](const Item& a, const Item& b) {
-        return a.head == b.head && (ks <= 8 || std::memcmp(keyOf(a) + 8, keyOf(b) + 8, ks - 8) == 0);
-    };
-    std::sort(order.begin(), order.end(), [&](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (ks > 8) {
-            int c = std::memcmp(keyOf(a) + 8, keyOf(b) + 8, ks - 8);
-            if (c != 0) return c < 0;
+    buildPacked(hostPath, keyText, forText, keySize, decimals, unique, std::move(p));
+}
+
+void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyText,
+                           const std::string& forText, int keySize, int decimals, bool unique,
+                           Packed entries) {
+    Header h = makeHeader(keyText, forText, keySize, decimals, unique);
+    const size_t ks = size_t(keySize);
+    const bool dense = entries.recnos.empty();
+    const size_t n = dense ? entries.keys.size() / ks : entries.recnos.size();
+    if (n > 0xFFFFFFF0u) throw Error("Túl sok indexkulcs", "INDEX", hostPath);
+    if (entries.keys.size() != n * ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
+    const char* keys = entries.keys.data();
+
+    const Recnos rec{dense ? nullptr : entries.recnos.data()};
+    std::vector<Item> order;
+    order.reserve(n);
+    {
+        Sorter sorter(keys, ks, n, rec);
+        for (size_t i = 0; i < n; ++i) {
+            Item e;
+            e.setHead(sorter.word(static_cast<uint32_t>(i), 0));
+            e.at = static_cast<uint32_t>(i);
+            order.push_back(e);
         }
-        return a.rec < b.rec;
-    });
+        sorter.sort(order.data(), n, 0);
+    }
     // A repeated entry is kept once; a unique order keeps the first record of each key.
+    auto sameKey = [&](const Item& a, const Item& b) {
+        return std::memcmp(keys + size_t(a.at) * ks, keys + size_t(b.at) * ks, ks) == 0;
+    };
     size_t m = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (m > 0 && sameKey(order[m - 1], order[i]) && (unique || order[m - 1].rec == order[i].rec))
+        if (m > 0 && (unique || rec(order[m - 1]) == rec(order[i])) && sameKey(order[m - 1], order[i]))
             continue;
         order[m++] = order[i];
     }
@@ -113,8 +318,8 @@ void NtxIndex::build(const std::string& hostPath, const std::string& keyText,
 
     // The shape: leaves first, then each level above; page numbers in that order.
     std::vector<Level> levels(1);
-    levels[0].items.resize(m);
-    for (size_t i = 0; i < m; ++i) levels[0].items[i] = static_cast<uint32_t>(i);
+    levels[0].leaves = true;
+    levels[0].size = m;
     uint64_t pages = 0;
     for (;;) {
         std::vector<uint32_t> up;
@@ -123,61 +328,48 @@ void NtxIndex::build(const std::string& hostPath, const std::string& keyText,
         pages += levels.back().start.size();
         if (levels.back().start.size() == 1) break;
         levels.emplace_back();
+        levels.back().size = up.size();
         levels.back().items = std::move(up);
     }
     if ((pages + 1) * kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "INDEX", hostPath);
     h.root = static_cast<uint32_t>(pages * kPageSize);
 
     uint16_t version = 0;
-    std::unique_ptr<os::File> old = lockOld(hostPath, version);
+    OldFile old = lockOld(hostPath, version);
     h.version = version;
 
     auto& fs = os::fileSystem();
     const std::string tmp = tempName(hostPath);
+    bool marked = false;
     try {
         auto out = fs.open(tmp, os::OpenMode::Create);
-        constexpr size_t kChunk = 64;  // pages a write
-        std::vector<uint8_t> buf(kChunk * kPageSize);
-        size_t inBuf = 0;
-        uint64_t written = kPageSize;
-        auto emit = [&]() {
-            out->write(buf.data(), inBuf * kPageSize, written);
-            written += inBuf * kPageSize;
-            inBuf = 0;
-        };
-        const size_t item = ks + 8, base = 2 + 2 * (size_t(h.maxKeys) + 1);
-        for (size_t l = 0; l < levels.size(); ++l) {
-            const Level& lv = levels[l];
-            for (size_t j = 0; j < lv.start.size(); ++j) {
-                uint8_t* pg = buf.data() + inBuf * kPageSize;
-                std::memset(pg, 0, kPageSize);
-                const size_t cnt = lv.count[j], st = lv.start[j];
-                put16(pg, static_cast<uint16_t>(cnt));
-                for (size_t i = 0; i <= h.maxKeys; ++i)
-                    put16(pg + 2 + 2 * i, static_cast<uint16_t>(base + i * item));
-                for (size_t i = 0; i <= cnt; ++i) {
-                    uint8_t* it = pg + base + i * item;
-                    if (l > 0) put32(it, static_cast<uint32_t>((levels[l - 1].firstPage + st + i) * kPageSize));
-                    if (i < cnt) {
-                        const Item& e = order[lv.items[st + i]];
-                        put32(it + 4, e.rec);
-                        std::memcpy(it + 8, keyOf(e), ks);
-                    }
-                }
-                if (++inBuf == kChunk) emit();
-            }
-        }
-        if (inBuf > 0) emit();
+        writePages(*out, h, levels, order, rec, keys, ks);
         uint8_t head[kPageSize];
         encodeHeader(h, head);
         out->write(head, kPageSize, 0);
         out->sync();
         out.reset();
+        // Whoever has the old file open looks at the path once its counter has moved. It
+        // moves before the rename, so that no interruption leaves the counter standing on
+        // a file that is no longer at the path.
+        if (old.ours) {
+            uint8_t v[2];
+            put16(v, version);
+            old.file->write(v, 2, kOffVersion);
+            marked = true;
+        }
         fs.rename(tmp, hostPath);
     } catch (...) {
         try {
             fs.remove(tmp);
         } catch (const std::exception&) {
+        }
+        // The old file stays in place: as it was.
+        if (marked) {
+            try {
+                old.file->write(old.version, 2, kOffVersion);
+            } catch (const std::exception&) {
+            }
         }
         throw;
     }

@@ -2,6 +2,7 @@
 #include "platform/dbf/ntx_file.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/value/error.h"
 
@@ -55,6 +56,16 @@ void NtxFile::readHeader() {
     reload_ = false;
 }
 
+// The counter moves with every change, a rebuild's included (it marks the file it replaces):
+// while the first bytes of the header stand, the cached pages hold. Where files cannot be
+// told apart, the header is read afresh every time.
+bool NtxFile::headerStands() {
+    constexpr size_t kQuick = 12;  // signature, counter, root, free list
+    if (reload_ || !fileId_.known() || hdr_.raw.size() != kPageSize) return false;
+    uint8_t b[kQuick];
+    return file_->read(b, kQuick, 0) == kQuick && std::memcmp(b, hdr_.raw.data(), kQuick) == 0;
+}
+
 bool NtxFile::replaced() {
     os::FileId now = os::fileSystem().id(path_);
     if (fileId_.known() && now.known()) return !(fileId_ == now);
@@ -77,6 +88,12 @@ bool NtxFile::takeLock(bool exclusive) {
     if (headerDirty_) flush();  // changes made in exclusive use, before any lock
     if (!file_->lock(kLockOffset, 1, exclusive)) return false;
     try {
+        // The path is looked at on every lock as well: a file put in place by another
+        // program (a restore, a copy, another xBase tool) carries no marker in the old one.
+        if (headerStands() && !replaced()) {
+            lock_ = want;
+            return true;
+        }
         // A rebuild renames a new file into place while holding the old file's lock; once
         // we hold that lock, the path shows the new file.
         for (int round = 0; round < 4 && replaced(); ++round) {
@@ -133,8 +150,8 @@ void NtxFile::touch() {
 void NtxFile::flush() {
     if (readOnly_ || !headerDirty_) return;  // pages change only together with the header
     std::vector<Page*> dirty;
-    for (auto& [off, slot] : cache_)
-        if (slot.page->dirty) dirty.push_back(slot.page.get());
+    for (const Slot& slot : slots_)
+        if (slot.page && slot.page->dirty) dirty.push_back(slot.page.get());
     std::sort(dirty.begin(), dirty.end(),
               [](const Page* a, const Page* b) { return a->offset < b->offset; });
     for (Page* p : dirty) writePage(*p);
@@ -147,6 +164,12 @@ void NtxFile::flush() {
     headerDirty_ = false;
 }
 
+void NtxFile::markReplaced() {
+    checkWritable();
+    touch();
+    flush();
+}
+
 std::string NtxFile::normalize(std::string_view key) const {
     std::string k(key.substr(0, hdr_.keySize));
     k.resize(hdr_.keySize, ' ');
@@ -156,37 +179,123 @@ std::string NtxFile::normalize(std::string_view key) const {
 // ---- page cache ----
 
 NtxFile::PagePtr NtxFile::fetch(uint32_t offset) {
-    auto it = cache_.find(offset);
-    if (it != cache_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return it->second.page;
+    if (int s = findSlot(offset); s >= 0) {
+        unlink(s);
+        linkNewest(s);
+        return slots_[size_t(s)].page;
     }
     if (offset < kPageSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > fileEnd_)
         corrupt(path_, "hibás laphivatkozás");
     uint8_t buf[kPageSize];
     if (file_->read(buf, kPageSize, offset) < kPageSize) corrupt(path_, "csonka fájl");
-    auto p = std::make_shared<Page>();
+    PagePtr p = blankPage();
     decodePage(buf, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
     remember(p);
     return p;
 }
 
+// A page object to fill: the last one evicted (its buffers already have the size pages of
+// this file need), else a new one.
+NtxFile::PagePtr NtxFile::blankPage() {
+    if (spare_) return std::move(spare_);
+    return std::make_shared<Page>();
+}
+
 void NtxFile::remember(const PagePtr& p) {
-    if (cache_.size() >= kCachePages) evictOne();
-    lru_.push_front(p->offset);
-    cache_.emplace(p->offset, Slot{p, lru_.begin()});
+    if (used_ >= kCachePages) evictOne();
+    if ((used_ + 1) * 2 > index_.size()) {
+        // Grow the index (a change in progress may hold pages beyond the bound).
+        size_t n = index_.empty() ? 2 * kCachePages : 2 * index_.size();
+        while (n < (used_ + 1) * 2) n *= 2;
+        index_.assign(n, Bucket{});
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].page) indexSlot(slots_[i].page->offset, static_cast<int>(i));
+    }
+    int s;
+    if (!freeSlots_.empty()) {
+        s = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        s = static_cast<int>(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[size_t(s)].page = p;
+    linkNewest(s);
+    indexSlot(p->offset, s);
+    ++used_;
 }
 
 void NtxFile::evictOne() {
-    for (auto it = lru_.end(); it != lru_.begin();) {
-        --it;
-        auto c = cache_.find(*it);
-        if (c->second.page.use_count() > 1) continue;  // on the cursor's path or in a change
-        if (c->second.page->dirty) writePage(*c->second.page);
-        cache_.erase(c);
-        lru_.erase(it);
+    for (int s = oldest_; s >= 0; s = slots_[size_t(s)].newer) {
+        PagePtr& page = slots_[size_t(s)].page;
+        if (page.use_count() > 1) continue;  // on the cursor's path or in a change
+        if (page->dirty) writePage(*page);
+        unindex(page->offset);
+        unlink(s);
+        spare_ = std::move(page);
+        freeSlots_.push_back(s);
+        --used_;
         return;
     }
+}
+
+size_t NtxFile::home(uint32_t offset) const {
+    return static_cast<size_t>(((uint64_t(offset) >> 10) * 0x9E3779B97F4A7C15ull) >> 40) & (index_.size() - 1);
+}
+
+int NtxFile::findSlot(uint32_t offset) const {
+    if (index_.empty()) return -1;
+    const size_t mask = index_.size() - 1;
+    for (size_t i = home(offset);; i = (i + 1) & mask) {
+        const Bucket& b = index_[i];
+        if (b.slot < 0) return -1;
+        if (b.offset == offset) return b.slot;
+    }
+}
+
+void NtxFile::indexSlot(uint32_t offset, int slot) {
+    const size_t mask = index_.size() - 1;
+    size_t i = home(offset);
+    while (index_[i].slot >= 0) i = (i + 1) & mask;
+    index_[i] = {offset, slot};
+}
+
+// Linear probing: the entries after the freed bucket move up where their probe allows.
+void NtxFile::unindex(uint32_t offset) {
+    const size_t mask = index_.size() - 1;
+    size_t i = home(offset);
+    while (index_[i].offset != offset || index_[i].slot < 0) i = (i + 1) & mask;
+    index_[i].slot = -1;
+    for (size_t j = (i + 1) & mask; index_[j].slot >= 0; j = (j + 1) & mask) {
+        size_t h = home(index_[j].offset);
+        bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+        if (stays) continue;
+        index_[i] = index_[j];
+        index_[j].slot = -1;
+        i = j;
+    }
+}
+
+void NtxFile::linkNewest(int s) {
+    Slot& x = slots_[size_t(s)];
+    x.older = newest_;
+    x.newer = -1;
+    if (newest_ >= 0) slots_[size_t(newest_)].newer = s;
+    newest_ = s;
+    if (oldest_ < 0) oldest_ = s;
+}
+
+void NtxFile::unlink(int s) {
+    Slot& x = slots_[size_t(s)];
+    if (x.newer >= 0)
+        slots_[size_t(x.newer)].older = x.older;
+    else
+        newest_ = x.older;
+    if (x.older >= 0)
+        slots_[size_t(x.older)].newer = x.newer;
+    else
+        oldest_ = x.newer;
+    x.newer = x.older = -1;
 }
 
 void NtxFile::writePage(Page& p) {
@@ -204,7 +313,7 @@ NtxFile::PagePtr NtxFile::allocPage() {
         hdr_.freeList = p->child[0];
     } else {
         if (fileEnd_ + kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "NTX", path_);
-        p = std::make_shared<Page>();
+        p = blankPage();
         p->offset = static_cast<uint32_t>(fileEnd_);
         fileEnd_ += kPageSize;
         remember(p);
@@ -222,18 +331,46 @@ void NtxFile::freePage(Page& p) {
 
 void NtxFile::dropCache() {
     cursor_.clear();
-    cache_.clear();
-    lru_.clear();
+    slots_.clear();
+    freeSlots_.clear();
+    std::fill(index_.begin(), index_.end(), Bucket{});
+    newest_ = oldest_ = -1;
+    used_ = 0;
 }
 
 // ---- search ----
 
+namespace {
+
+// The first min(n, 8) bytes of a key as a number that orders as the bytes do (zeros after
+// them): most comparisons in a page end there, without a call.
+inline uint64_t headOf(const char* k, size_t n) {
+    uint64_t w = 0;
+    if (n >= 8) {
+        std::memcpy(&w, k, 8);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+        return w;
+    }
+    for (size_t i = 0; i < 8; ++i) w = (w << 8) | (i < n ? static_cast<uint8_t>(k[i]) : 0u);
+    return w;
+}
+
+// Compares the first n bytes of a and b, the heads of both given.
+inline int compareKeys(uint64_t ha, const char* a, uint64_t hb, const char* b, size_t n) {
+    if (ha != hb) return ha < hb ? -1 : 1;
+    return n > 8 ? std::memcmp(a + 8, b + 8, n - 8) : 0;
+}
+
+}  // namespace
+
 int NtxFile::lowerFull(const Page& p, const char* key, uint32_t rec) const {
-    const int ks = hdr_.keySize;
+    const size_t ks = hdr_.keySize;
+    const uint64_t want = headOf(key, ks);
     int lo = 0, hi = p.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        int c = std::memcmp(p.key(mid, ks), key, ks);
+        const char* k = p.key(mid, int(ks));
+        int c = compareKeys(headOf(k, ks), k, want, key, ks);
         if (c < 0 || (c == 0 && p.rec[mid] < rec))
             lo = mid + 1;
         else
@@ -243,10 +380,15 @@ int NtxFile::lowerFull(const Page& p, const char* key, uint32_t rec) const {
 }
 
 int NtxFile::lowerPrefix(const Page& p, const char* key, size_t n) const {
+    const size_t ks = hdr_.keySize;
+    const uint64_t want = headOf(key, n);
+    const size_t m = std::min<size_t>(n, 8);
+    const uint64_t mask = m == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * m));
     int lo = 0, hi = p.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (std::memcmp(p.key(mid, hdr_.keySize), key, n) < 0)
+        const char* k = p.key(mid, int(ks));
+        if (compareKeys(headOf(k, ks) & mask, k, want, key, n) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -272,20 +414,20 @@ bool NtxFile::containsKey(const std::string& key) {
 
 // ---- cursor ----
 
+// (A failure on the way leaves part of a path: the callers then forget it.)
 template <class Lower>
 void NtxFile::descendTo(Lower lower) {
-    std::vector<Step> path;
+    cursor_.clear();
     PagePtr p = fetch(hdr_.root);
     for (;;) {
         int i = lower(*p);
         bool leaf = p->leaf();
         uint32_t c = leaf ? 0 : p->child[i];
-        path.push_back({std::move(p), i});
+        cursor_.push_back({std::move(p), i});
         if (leaf) break;
-        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
         p = fetch(c);
     }
-    cursor_ = std::move(path);
     settleForward();
 }
 

@@ -2,9 +2,8 @@
 // B-tree changes, the cursor and the lock protocol. Internal to the engine and its tests.
 #pragma once
 
-#include <list>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/ntx_format.h"
@@ -48,9 +47,10 @@ public:
     }
 
     void flush() override;
+    void markReplaced() override;
 
     // For tests: pages held in memory now, and the header as last read or changed.
-    size_t cachedPages() const { return cache_.size(); }
+    size_t cachedPages() const { return used_; }
     const Header& header() const { return hdr_; }
 
 private:
@@ -59,13 +59,20 @@ private:
         PagePtr page;
         int idx;  // the entry (bottom step) or the child descended into (the steps above)
     };
+    // The page cache: pages in slots, a least-recently-used chain through the slots, and
+    // an open-addressing index from page offset to slot.
     struct Slot {
-        PagePtr page;
-        std::list<uint32_t>::iterator lru;
+        PagePtr page;  // null: a free slot
+        int newer = -1, older = -1;
+    };
+    struct Bucket {
+        uint32_t offset = 0;
+        int slot = -1;  // -1: empty
     };
     enum class Pos { End, Begin, Entry };
 
     void readHeader();
+    bool headerStands();
     bool replaced();
     bool takeLock(bool exclusive);
     void checkWritable();
@@ -73,8 +80,15 @@ private:
     std::string normalize(std::string_view key) const;
 
     PagePtr fetch(uint32_t offset);
+    PagePtr blankPage();
     void remember(const PagePtr& p);
     void evictOne();
+    size_t home(uint32_t offset) const;
+    int findSlot(uint32_t offset) const;
+    void indexSlot(uint32_t offset, int slot);
+    void unindex(uint32_t offset);
+    void linkNewest(int slot);
+    void unlink(int slot);
     void writePage(Page& p);
     PagePtr allocPage();
     void freePage(Page& p);
@@ -109,8 +123,12 @@ private:
     bool reload_ = false;  // the file was reopened: nothing cached holds
     enum class Lock { None, Shared, Exclusive } lock_ = Lock::None;
 
-    std::unordered_map<uint32_t, Slot> cache_;
-    std::list<uint32_t> lru_;  // most recent first
+    std::vector<Slot> slots_;
+    std::vector<int> freeSlots_;
+    std::vector<Bucket> index_;  // a power of two, at least twice the pages held
+    int newest_ = -1, oldest_ = -1;
+    size_t used_ = 0;
+    PagePtr spare_;  // an evicted page, decoded into again
 
     Pos pos_ = Pos::End;
     std::vector<Step> cursor_;  // empty while the position is known by key and recno only

@@ -23,13 +23,14 @@ constexpr size_t kWindow = 64 * 1024;
 // index locks) for at most `millis`.
 template <class Try>
 bool retryLock(Try attempt, int millis) {
+    if (attempt()) return true;  // the usual case: no clock needed
     uint64_t deadline = os::monotonicMillis() + static_cast<uint64_t>(millis);
     uint32_t pause = 20;
     for (;;) {
-        if (attempt()) return true;
         if (os::monotonicMillis() >= deadline) return false;
         os::sleepMicros(pause);
         pause = std::min<uint32_t>(pause * 2, 2000);
+        if (attempt()) return true;
     }
 }
 
@@ -258,6 +259,20 @@ bool Table::readRecord(uint32_t r, char* out) {
     return file_->read(out, len, off) == len;
 }
 
+const char* Table::windowRecord(uint32_t r) {
+    if (!appendBuf_.empty()) writePendingAppends();
+    const size_t len = header_.recordLength;
+    const uint64_t off = recordOffset(r);
+    if (off < windowStart_ || off + len > windowStart_ + windowLength_) {
+        window_.resize(std::max(kWindow, len * 4));
+        size_t n = file_->read(window_.data(), window_.size(), off);
+        windowStart_ = off;
+        windowLength_ = n;
+        if (n < len) return nullptr;
+    }
+    return window_.data() + (off - windowStart_);
+}
+
 bool Table::loadRecord(uint32_t r) {
     if (r < 1 || r > count_ || !readRecord(r, buf_.data())) {
         // Past the end, or a record cut off by a stopped writer: not a record.
@@ -429,11 +444,8 @@ void Table::recall() {
 // Writing back and index maintenance
 
 void Table::keyOf(Order& o, std::string& out) {
-    if (o.directField >= 0) {
-        const FieldDef& f = header_.fields[static_cast<size_t>(o.directField)];
-        const char* raw = buf_.data() + header_.offsets[static_cast<size_t>(o.directField)];
-        out.assign(raw, static_cast<size_t>(f.width));
-        out.resize(static_cast<size_t>(o.spec.size), ' ');
+    if (o.plan.valid()) {
+        o.plan.encode(buf_.data(), static_cast<size_t>(o.spec.size), out);
         return;
     }
     o.key(keyValue_);
@@ -1239,6 +1251,12 @@ void Table::closeOrders() {
     if (err) std::rethrow_exception(err);
 }
 
+// A key of the plan's type and size is read from the record; any other is evaluated.
+void Table::usePlan(Order& o) const {
+    o.plan = planKey(o.keyText);
+    if (o.plan.type != o.spec.type || (o.spec.type == 'D' && o.spec.size != 8)) o.plan = {};
+}
+
 Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
     Order o;
     o.keyText = ntx->keyText();
@@ -1253,18 +1271,7 @@ Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
     o.spec = dbf::keySpecOf(sample, o.keyText);
     o.spec.size = ntx->keySize();
     o.spec.decimals = ntx->decimals();
-    // A key that is one character or date field: its bytes are the key, no evaluation.
-    std::string k = o.keyText;
-    while (!k.empty() && k.back() == ' ') k.pop_back();
-    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
-    int pos = fieldPos(k);
-    if (pos >= 0 && !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        })) {
-        const FieldDef& f = header_.fields[static_cast<size_t>(pos)];
-        if ((f.type == 'C' && o.spec.type == 'C') || (f.type == 'D' && o.spec.type == 'D' && o.spec.size == 8))
-            o.directField = pos;
-    }
+    usePlan(o);
     o.ntx = std::move(ntx);
     return o;
 }
@@ -1281,29 +1288,47 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     Order probe;
     probe.spec = dbf::keySpecOf(sample, keyText);
     probe.key = key;
-    std::string k = keyText;
-    while (!k.empty() && k.back() == ' ') k.pop_back();
-    while (!k.empty() && k.front() == ' ') k.erase(k.begin());
-    if (int pos = fieldPos(k); pos >= 0 && header_.fields[static_cast<size_t>(pos)].type == 'C' &&
-                               probe.spec.type == 'C' && k.find_first_of("+-*/()$<>=.,'\" ") == std::string::npos)
-        probe.directField = pos;
+    probe.keyText = keyText;
+    usePlan(probe);
 
-    std::vector<NtxIndex::Entry> entries;
-    entries.reserve(n);
+    // The keys side by side: the build sorts them where they lie.
+    const size_t ks = static_cast<size_t>(probe.spec.size);
+    NtxIndex::Packed entries;
+    entries.keys.reserve(size_t(n) * ks);
     std::string saveBuf = buf_;
     uint32_t saveRec = recno_;
     bool saveEof = eof_;
     bool wasBulk = bulkScan_;
     bulkScan_ = true;
     if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
+    std::string key1;
+    bool dense = true;  // entry i is record i + 1
     try {
-        for (uint32_t r = 1; r <= n; ++r) {
-            if (!loadRecord(r)) break;
-            if (forCond && !forCond()) continue;
-            NtxIndex::Entry e;
-            keyOf(probe, e.key);
-            e.recno = r;
-            entries.push_back(std::move(e));
+        if (probe.plan.valid() && !forCond) {
+            // Nothing to evaluate: the keys come from the file's bytes as they are read.
+            uint32_t r = 1;
+            for (; r <= n; ++r) {
+                const char* rec = windowRecord(r);
+                if (!rec) break;
+                size_t at = entries.keys.size();
+                entries.keys.resize(at + ks);
+                probe.plan.encode(rec, ks, entries.keys.data() + at);
+            }
+            if (r <= n && r <= count_) count_ = r - 1;  // a record cut off by a stopped writer
+        } else {
+            for (uint32_t r = 1; r <= n; ++r) {
+                if (!loadRecord(r)) break;
+                if (forCond && !forCond()) {
+                    // Record numbers are kept from the first record left out on.
+                    if (dense)
+                        for (uint32_t k = 1; k < r; ++k) entries.recnos.push_back(k);
+                    dense = false;
+                    continue;
+                }
+                keyOf(probe, key1);
+                entries.keys.append(key1);
+                if (!dense) entries.recnos.push_back(r);
+            }
         }
     } catch (...) {
         bulkScan_ = wasBulk;
@@ -1317,7 +1342,8 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     recno_ = saveRec;
     eof_ = saveEof;
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    NtxIndex::build(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique, std::move(entries));
+    NtxIndex::buildPacked(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique,
+                          std::move(entries));
 }
 
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
@@ -1345,6 +1371,7 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
         const std::string fresh = ntxPath + ".$ix";
         try {
             buildIndex(fresh, keyText, forText, unique, key, fc);
+            if (old) old->markReplaced();
             fs.rename(fresh, ntxPath);
         } catch (...) {
             removeQuietly(fresh);

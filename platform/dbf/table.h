@@ -202,7 +202,7 @@ private:
         KeyFn key;
         Condition forCond;
         dbf::KeySpec spec;
-        int directField = -1;  // a bare C or D field: its bytes are the key
+        dbf::KeyPlan plan;  // the key straight from the record, where the text allows
         bool moved = false;    // this record's entry was moved since the cursor stood on it
     };
     struct Relation {
@@ -220,6 +220,9 @@ private:
     uint32_t countFromSize(uint32_t known);
     void refreshCount();
     bool readRecord(uint32_t r, char* out);  // false when the file ends inside it
+    // Record r's bytes in the read-ahead window (read on as needed); nullptr when the file
+    // ends inside it. For passes that only look at the bytes.
+    const char* windowRecord(uint32_t r);
     bool loadRecord(uint32_t r);  // false when r is not a record (then the phantom)
     void setPhantom();
     void dropWindow();
@@ -232,6 +235,9 @@ private:
     void checkWritable(const char* routine);
     void beginChange();
     void keyOf(Order& o, std::string& out);
+    // The plan of a key text, or none (see dbf::KeyPlan).
+    dbf::KeyPlan planKey(const std::string& text) const;
+    void usePlan(Order& o) const;
     bool includedIn(Order& o);
     void updateIndexes();
     void lockIndex(NtxIndex& ntx, bool exclusive);

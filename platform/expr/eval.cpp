@@ -399,7 +399,12 @@ void CallNode::eval(Value& out) const {
     for (size_t i = 0; i < n; ++i) args_[i]->eval(s[i]);
     try {
         Value r = fn_->fn(Args(s.data(), n));
-        out = std::move(r);
+        // A short text is copied into the buffer `out` already has (a temporary of the
+        // evaluation stack keeps its capacity for the next time); a long one is moved.
+        if (r.isChar() && r.strUnchecked().size() <= out.strUnchecked().capacity())
+            out.assignStr(r.strUnchecked());
+        else
+            out = std::move(r);
     } catch (const Error& e) {
         detail::relocate(e, pos_);
     } catch (const std::bad_alloc&) {

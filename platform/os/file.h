@@ -42,6 +42,9 @@ public:
     virtual uint64_t size() = 0;
     virtual void truncate(uint64_t size) = 0;
     virtual void sync() = 0;
+    // Starts writing a range to the disk without waiting for it, so that a later sync()
+    // has less left to wait for. Only a hint: sync() alone makes anything durable.
+    virtual void startSync(uint64_t /*off*/, uint64_t /*len*/) {}
 
     // Non-blocking byte-range lock; false when another holder conflicts.
     virtual bool lock(uint64_t off, uint64_t len, bool exclusive) = 0;

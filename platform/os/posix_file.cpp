@@ -74,6 +74,16 @@ public:
         if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
     }
 
+    void startSync(uint64_t off, uint64_t len) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+        // A failure here shows again at the sync that follows.
+        (void)::sync_file_range(fd_, static_cast<off_t>(off), static_cast<off_t>(len), SYNC_FILE_RANGE_WRITE);
+#else
+        (void)off;
+        (void)len;
+#endif
+    }
+
     bool lock(uint64_t off, uint64_t len, bool exclusive) override {
         struct flock fl{};
         fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
@@ -121,7 +131,16 @@ public:
             case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
             case OpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
         }
-        int fd = ::open(p.c_str(), flags, 0666);
+        int fd = -1;
+#ifdef O_NOATIME
+        // Reads need not stamp the access time, which costs every read a look at the clock;
+        // a file of another owner refuses the flag and is opened without it.
+        if (mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite) {
+            fd = ::open(p.c_str(), flags | O_NOATIME, 0666);
+            if (fd < 0 && errno != EPERM) fail("open", p, errno);
+        }
+#endif
+        if (fd < 0) fd = ::open(p.c_str(), flags, 0666);
         if (fd < 0) fail("open", p, errno);
         return std::make_unique<PosixFile>(fd, p);
     }

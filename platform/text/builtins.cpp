@@ -59,6 +59,8 @@ bool argLogic(Args a, size_t i, const char* fn) {
     return v.logic();
 }
 
+Value StandardDtos::operator()(Args a) const { return Value(dtos(argDate(a, 0, "DTOS"))); }
+
 namespace {
 
 Value num(double x) { return Value(finiteNumber(x)); }
@@ -241,7 +243,7 @@ void registerStandardFunctions(FunctionRegistry& r) {
         return Value(std::move(s));
     }, 1, 1);
     r.add("CTOD", [](Args a) { return Value(ctod(argStr(a, 0, "CTOD"))); }, 1, 1);
-    r.add("DTOS", [](Args a) { return Value(argDate(a, 0, "DTOS").dtos()); }, 1, 1);
+    r.add("DTOS", StandardDtos{}, 1, 1);
     r.add("STOD", [](Args a) {
         return Value(hasArg(a, 0) ? xb::stod(argStr(a, 0, "STOD")) : Date());
     }, 0, 1);

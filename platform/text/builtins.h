@@ -18,4 +18,10 @@ Date argDate(Args a, size_t i, const char* fn);
 bool argLogic(Args a, size_t i, const char* fn);
 [[noreturn]] void argumentError(const char* fn, size_t index, const char* wanted, const Value& got);
 
+// The standard DTOS, a type of its own: while the registry holds it (entry->fn.target<
+// StandardDtos>()), the table engine reads DTOS(field) index keys straight from the record.
+struct StandardDtos {
+    Value operator()(Args a) const;
+};
+
 }  // namespace xb

@@ -144,7 +144,19 @@ Date ctod(std::string_view s) {
     return Date::fromYmd(y, m, d);
 }
 
-std::string dtos(Date d) { return d.dtos(); }
+std::string dtos(Date d) {
+    int y = 0, m = 0, day = 0;
+    d.ymd(y, m, day);
+    if (d.empty() || y < 0 || y > 9999) return d.dtos();
+    // Without the formatting machinery: DTOS builds index keys, once a record.
+    char s[8];
+    for (int i = 3; i >= 0; --i, y /= 10) s[i] = static_cast<char>('0' + y % 10);
+    s[4] = static_cast<char>('0' + m / 10);
+    s[5] = static_cast<char>('0' + m % 10);
+    s[6] = static_cast<char>('0' + day / 10);
+    s[7] = static_cast<char>('0' + day % 10);
+    return std::string(s, 8);
+}
 
 Date stod(std::string_view s) {
     if (s.size() < 8) return Date();

@@ -12,7 +12,9 @@
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/expr/functions.h"
 #include "platform/os/path.h"
+#include "platform/text/builtins.h"
 
 using dbftest::TempDir;
 using xb::Date;
@@ -348,4 +350,81 @@ TEST_F(Index, RelationSeeksTheChildOnEveryMove) {
     wa.close(wa.areaOf(kidAlias));  // closing the child drops the relation
     parent.goTop();
     EXPECT_EQ(parent.recno(), 1u);
+}
+
+// Keys of fields and DTOS() of fields are read from the record bytes: they must be the keys
+// the evaluator gives, for every kind of date bytes, when built and when kept current. The
+// "+ ''" and "+ 0" variants of each text are evaluated.
+TEST_F(Index, KeysReadFromTheRecordAreTheEvaluatedKeys) {
+    std::string p = dir / "dates.dbf";
+    Table::create(p, {{"NAME", 'C', 6, 0}, {"BORN", 'D', 8, 0}, {"CODE", 'C', 3, 0}});
+    const char* raw[] = {"20230515", "        ", "2023051x", "20230230", "00000101", "99991231",
+                         "20240229", "20230229", "-2023051", "20231301", "19000101", "2023 515"};
+    {
+        auto t = Table::open(p, {true, false});
+        for (size_t i = 0; i < std::size(raw); ++i) {
+            t->appendBlank();
+            t->put("name", Value("N" + std::to_string(i % 4)));
+            t->put("code", Value(std::to_string(100 + i)));
+        }
+    }
+    // The date bytes as other tools may leave them.
+    std::string bytes = dbftest::readFile(p);
+    const size_t headerLength = uint8_t(bytes[8]) | (uint8_t(bytes[9]) << 8);
+    const size_t recordLength = uint8_t(bytes[10]) | (uint8_t(bytes[11]) << 8);
+    for (size_t i = 0; i < std::size(raw); ++i) bytes.replace(headerLength + i * recordLength + 7, 8, raw[i]);
+    dbftest::writeFile(p, bytes);
+
+    struct Pair {
+        const char* planned;
+        const char* evaluated;
+    } pairs[] = {{"NAME", "NAME + ''"},
+                 {"BORN", "BORN + 0"},
+                 {"DTOS(BORN)+NAME", "DTOS(BORN) + NAME + ''"},
+                 {" name + dtos( born ) +code ", "NAME + DTOS(BORN) + CODE + ''"},
+                 {"dtos(BORN)", "DTOS(BORN) + ''"}};
+    auto walk = [&](const std::string& file) {
+        auto idx = xb::NtxIndex::open(dir / file);
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (bool ok = idx->first(); ok; ok = idx->next()) out.emplace_back(std::string(idx->key()), idx->recno());
+        return out;
+    };
+    Table& t = use(p);
+    for (size_t k = 0; k < std::size(pairs); ++k) {
+        SCOPED_TRACE(pairs[k].planned);
+        const std::string a = "p" + std::to_string(k), b = "e" + std::to_string(k);
+        wa.indexOn(pairs[k].planned, a);
+        wa.indexOn(pairs[k].evaluated, b);
+        ASSERT_EQ(walk(a + ".ntx"), walk(b + ".ntx"));
+        // Kept current by changes, appends and deletions alike.
+        wa.setIndex({a, b});
+        t.goTo(3);
+        t.put("name", Value("CHANGE"));
+        t.goTo(4);
+        t.put("born", Value(Date::fromYmd(2020, 1, 1)));
+        t.goTo(9);
+        t.put("code", Value("999"));
+        ASSERT_TRUE(t.appendBlank());
+        t.put("name", Value("NEW"));
+        t.goTo(2);
+        t.deleteRecord();
+        t.commit();  // the index pages too
+        EXPECT_EQ(walk(a + ".ntx"), walk(b + ".ntx"));
+        EXPECT_EQ(walk(a + ".ntx").size(), t.recCount());
+    }
+}
+
+// While DTOS is another function than the standard one, keys that call it are evaluated.
+TEST_F(Index, AReplacedDtosIsEvaluated) {
+    Table& t = use(fruitTable());
+    xb::functions().add("DTOS", [](xb::Args) { return Value("X"); }, 1, 1);
+    struct Restore {
+        ~Restore() { xb::functions().add("DTOS", xb::StandardDtos{}, 1, 1); }
+    } restore;
+    wa.indexOn("DTOS(BORN)+NAME", "dn");
+    auto idx = xb::NtxIndex::open(dir / "dn.ntx");
+    ASSERT_TRUE(idx->first());
+    EXPECT_EQ(idx->keySize(), 11);
+    EXPECT_EQ(idx->key().substr(0, 1), "X");
+    (void)t;
 }

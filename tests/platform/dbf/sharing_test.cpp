@@ -352,3 +352,40 @@ TEST_F(Sharing, ReindexWhileAnotherProcessReadsThroughTheIndex) {
     send(reader.toChild);
     EXPECT_EQ(reap(reader), 0);
 }
+
+// A workstation that has the index open sees a re-index made by another one at its next
+// seek: the new file, with the entries the other station added to it afterwards.
+TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
+    std::string p = dir / "k.dbf";
+    Table::create(p, {{"KEY", 'C', 8, 0}});
+    {
+        auto t = Table::open(p, {true, false});
+        for (int i = 0; i < 500; ++i) {
+            t->appendBlank();
+            t->put("key", Value("K" + std::to_string(100000 + i)));
+        }
+        t->indexOn("KEY", dir / "k.ntx");
+    }
+    auto t = Table::open(p, {false, false});
+    t->setIndex({dir / "k.ntx"});
+    ASSERT_TRUE(t->seek(Value("K100250")));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string added = "NEW" + std::to_string(round);
+        Child other = spawn([&](int, int) {
+            auto u = Table::open(p, {false, false});
+            u->indexOn("KEY", dir / "k.ntx");
+            if (!u->appendBlank()) return 1;
+            u->put("key", Value(added));
+            u->close();
+            return 0;
+        });
+        ASSERT_EQ(reap(other), 0);
+        EXPECT_TRUE(t->seek(Value(added)));
+        EXPECT_EQ(t->recno(), static_cast<uint32_t>(501 + round));
+        EXPECT_TRUE(t->seek(Value("K100250")));
+        uint32_t walked = 0;
+        for (t->goTop(); !t->eof(); t->skip()) ++walked;
+        EXPECT_EQ(walked, static_cast<uint32_t>(501 + round));
+    }
+}

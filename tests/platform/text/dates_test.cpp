@@ -105,6 +105,11 @@ TEST_F(DateText, DtosAndStod) {
     EXPECT_EQ(xb::stod("2022030x"), Date());
     xb::setCentury(false);
     EXPECT_EQ(xb::dtos(ymd(2022, 3, 1)), "20220301");  // never by the switch
+    // The digits of every date of the calendar's range, also far out, as the date spells them.
+    for (Date d : {ymd(1, 1, 1), ymd(999, 12, 31), ymd(1000, 1, 1), ymd(9999, 12, 31), Date(1), Date(5000000)})
+        EXPECT_EQ(xb::dtos(d), d.dtos()) << d.julian();
+    for (int32_t jd = ymd(1899, 12, 25).julian(); jd < ymd(2101, 1, 5).julian(); jd += 13)
+        ASSERT_EQ(xb::dtos(Date(jd)), Date(jd).dtos());
 }
 
 TEST_F(DateText, TwoDigitYearPivot) {

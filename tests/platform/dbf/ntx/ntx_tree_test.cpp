@@ -332,3 +332,63 @@ TEST(NtxTree, PageCacheStaysBounded) {
     idx->flush();
     EXPECT_EQ(checkTree(path).entries.size(), 62000u);
 }
+
+// The build sorts in passes over eight key bytes at a time: whatever the keys share, tie or
+// hold (bytes above 0x7F, long common beginnings, many equal keys), and whatever order the
+// entries come in, the file holds them by key bytes, then record number, as a plain sort
+// does; a unique order keeps the lowest record of a key. Both packed forms give the same.
+TEST(NtxBuild, EntriesComeOutAsAPlainSortPutsThem) {
+    ScratchDir dir;
+    std::mt19937 rng(11);
+    auto byte = [&](int lo, int hi) { return static_cast<char>(lo + int(rng() % unsigned(hi - lo + 1))); };
+    struct Case {
+        const char* what;
+        int keySize;
+        size_t n;
+        std::function<std::string(size_t)> key;
+    } cases[] = {
+        {"random bytes", 9, 3000, [&](size_t) { std::string k; for (int i = 0; i < 9; ++i) k += byte(0, 255); return k; }},
+        {"a long shared beginning", 30, 3000,
+         [&](size_t) { return std::string(17, 'K') + byte('A', 'C') + std::string(5, 'x') + byte(0x80, 0x82); }},
+        {"few distinct keys", 12, 3000, [&](size_t) { return std::string(1, byte('a', 'c')); }},
+        {"one key", 4, 500, [&](size_t) { return std::string("EGY"); }},
+        {"short keys", 3, 3000, [&](size_t) { return std::string{byte(0, 2), byte(0x7E, 0x81), byte(0, 255)}; }},
+        {"eight bytes", 8, 3000, [&](size_t i) { return std::to_string(i % 97) + "-" + byte('0', '9'); }},
+        {"dates and names, enough for the wide passes", 38, 70000,
+         [&](size_t i) { return "20" + std::to_string(10 + i % 13) + "0101" + std::to_string(rng() % 5000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NtxIndex::Entry> in;
+        for (size_t i = 0; i < c.n; ++i) {
+            std::string k = c.key(i);
+            k.resize(size_t(c.keySize), ' ');
+            in.push_back({k, uint32_t(rng() % (c.n * 2) + 1)});
+            if (i % 50 == 7) in.push_back(in.back());  // the very same entry twice
+        }
+        std::vector<NtxIndex::Entry> want = in;
+        std::sort(want.begin(), want.end(), [](const NtxIndex::Entry& a, const NtxIndex::Entry& b) {
+            return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+        });
+        // std::string compares chars as unsigned bytes only through char_traits: check it.
+        ASSERT_LT(std::string("\x7F"), std::string("\x80"));
+        Entries all, unique;
+        for (auto& e : want) {
+            if (all.empty() || all.back() != Entries::value_type(e.key, e.recno)) all.emplace_back(e.key, e.recno);
+            if (unique.empty() || unique.back().first != e.key) unique.emplace_back(e.key, e.recno);
+        }
+        const std::string path = dir.file("b.ntx");
+        NtxIndex::build(path, "kod", "", c.keySize, 0, false, in);
+        EXPECT_EQ(checkTree(path).entries, all);
+        NtxIndex::build(path, "kod", "", c.keySize, 0, true, in);
+        EXPECT_EQ(walk(*NtxIndex::open(path)), unique);
+        // Packed, record numbers by place.
+        NtxIndex::Packed packed;
+        for (auto& e : in) packed.keys += e.key;
+        NtxIndex::buildPacked(path, "kod", "", c.keySize, 0, false, packed);
+        Entries dense;
+        for (size_t i = 0; i < in.size(); ++i) dense.emplace_back(in[i].key, uint32_t(i + 1));
+        std::sort(dense.begin(), dense.end());
+        EXPECT_EQ(walk(*NtxIndex::open(path)), dense);
+    }
+}
