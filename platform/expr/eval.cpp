@@ -248,6 +248,16 @@ void AliasExprNode::eval(Value& out) const {
 
 // ---- operators -------------------------------------------------------------------------
 
+namespace {
+// The left operand of a binary node. It may be read in place only when evaluating the right
+// one cannot change it (a right side with effects, such as an assignment, could).
+const Value& leftOperand(const ExprNode& l, const ExprNode& r, Value& slot) {
+    if (r.pure()) return l.get(slot);
+    l.eval(slot);
+    return slot;
+}
+}  // namespace
+
 RelNode::RelNode(int pos, RelOp op, NodePtr l, NodePtr r)
     : ExprNode(pos), op_(op), l_(std::move(l)), r_(std::move(r)) {
     adopt(*l_);
@@ -256,13 +266,7 @@ RelNode::RelNode(int pos, RelOp op, NodePtr l, NodePtr r)
 
 bool RelNode::test() const {
     Slots s(2);
-    const Value* l;
-    if (r_->pure()) {
-        l = &l_->get(s[0]);
-    } else {
-        l_->eval(s[0]);
-        l = &s[0];
-    }
+    const Value* l = &leftOperand(*l_, *r_, s[0]);
     const Value& r = r_->get(s[1]);
     try {
         switch (op_) {
@@ -316,13 +320,7 @@ PowNode::PowNode(int pos, NodePtr l, NodePtr r) : ExprNode(pos), l_(std::move(l)
 
 void PowNode::eval(Value& out) const {
     Slots s(2);
-    const Value* l;
-    if (r_->pure()) {
-        l = &l_->get(s[0]);
-    } else {
-        l_->eval(s[0]);
-        l = &s[0];
-    }
+    const Value* l = &leftOperand(*l_, *r_, s[0]);
     const Value& r = r_->get(s[1]);
     try {
         power(*l, r, out);
