@@ -52,15 +52,22 @@ bool helpNyit() {
     return ok;
 }
 
+namespace {
+// The entry's three fields, written out at once (no close may come before the flush).
+void writeEntry(xb::Table& t, std::string_view tipus, std::string_view kod, std::string_view nev) {
+    t.put("tipus", xb::Value(tipus));
+    t.put("kod", xb::Value(kod));
+    t.put("nev", xb::Value(nev));
+    t.flush();
+}
+}  // namespace
+
 void helpbe(std::string_view tipus, std::string_view kod, std::string_view nev) {
     HelpArgs args("HELPBE", tipus, kod, nev);
     if (seekEntry(tipus, kod)) return;
     if (!ADD_REC()) return;
     xb::Table& t = lookup::areas().current();
-    t.put("tipus", xb::Value(tipus));
-    t.put("kod", xb::Value(kod));
-    t.put("nev", xb::Value(nev));
-    t.flush();
+    writeEntry(t, tipus, kod, nev);
 }
 
 void helpmod(std::string_view tipus, std::string_view kod, std::string_view nev) {
@@ -68,10 +75,7 @@ void helpmod(std::string_view tipus, std::string_view kod, std::string_view nev)
     if (!seekEntry(tipus, kod)) return;
     xb::Table& t = lookup::areas().current();
     if (!t.rlock()) return;
-    t.put("tipus", xb::Value(tipus));
-    t.put("kod", xb::Value(kod));
-    t.put("nev", xb::Value(nev));
-    t.flush();
+    writeEntry(t, tipus, kod, nev);
 }
 
 void helpdel(std::string_view tipus, std::string_view kod, std::string_view nev) {
