@@ -17,6 +17,7 @@ namespace fixture {
 namespace {
 
 const std::string kSchemaDir = QUORVEL_SOURCE_DIR "/schema";
+const std::string kSupportData = QUORVEL_SOURCE_DIR "/tests/support/data/";
 
 std::string upperAscii(std::string s) {
     for (char& c : s)
@@ -62,6 +63,40 @@ void Installation::buildYear(const std::string& year, const std::vector<std::str
         const std::string tsv = kSchemaDir + "/data/" + t + ".tsv";
         if (std::filesystem::exists(tsv)) xb::loadShippedRecords(dbf, tsv);
     }
+}
+
+std::string Installation::buildCompany(const std::string& year, const std::vector<std::string>& tables) const {
+    const std::string cegek = root_ + "/" + year + "/cegek.dbf";
+    if (!std::filesystem::exists(cegek)) buildYear(year);
+    appendTsv(cegek, supportData("company/cegek.tsv"));
+    const std::string company = root_ + "/" + year + "/1";
+    std::filesystem::create_directories(company);
+    for (const std::string& t : tables) {
+        const std::string dbf = company + "/" + t + ".dbf";
+        xb::createTableFromSchema(xb::readSchemaFile(kSchemaDir + "/" + t + ".txt"), dbf);
+        const std::string shipped = kSchemaDir + "/data/" + t + ".tsv";
+        if (std::filesystem::exists(shipped)) xb::loadShippedRecords(dbf, shipped);
+        const std::string own = kSupportData + "company/" + t + ".tsv";
+        if (std::filesystem::exists(own)) appendTsv(dbf, readFile(own));
+    }
+    return company;
+}
+
+void makeTableTsv(const std::string& hostPath, const std::string& schemaTable, const std::string& tsv) {
+    makeTable(hostPath, schemaTable);
+    appendTsv(hostPath, tsv);
+}
+
+void appendTsv(const std::string& hostPath, const std::string& tsv) {
+    auto t = xb::Table::open(hostPath, {true, false});
+    xb::appendShippedRecords(*t, tsv, hostPath);
+    t->close();
+}
+
+std::string supportData(const std::string& rel) {
+    const std::string path = kSupportData + rel;
+    if (!std::filesystem::exists(path)) throw xb::Error("no such test data file", "supportData", path);
+    return readFile(path);
 }
 
 void makeTable(const std::string& hostPath, const std::string& schemaTable, const std::vector<Record>& records) {

@@ -68,10 +68,10 @@ std::string diff(const std::vector<std::string>& a, const std::vector<std::strin
         if (i < n && j < m && a[i] == b[j]) {
             out += "  " + a[i++] + "\n";
             ++j;
-        } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
-            out += "+ " + b[j++] + "\n";
-        } else {
+        } else if (i < n && (j == m || l[i + 1][j] >= l[i][j + 1])) {
             out += "- " + a[i++] + "\n";
+        } else {
+            out += "+ " + b[j++] + "\n";
         }
     }
     return out;
