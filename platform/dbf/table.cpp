@@ -1369,7 +1369,7 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
         }
         if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
             throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-        const std::string fresh = ntxPath + ".$ix";
+        const std::string fresh = os::temporaryName(ntxPath);
         try {
             buildIndex(fresh, keyText, forText, unique, key, fc);
             if (old) old->markReplaced();
