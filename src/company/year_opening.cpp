@@ -46,6 +46,7 @@ struct Stop {
 };
 
 constexpr int kCegek = 1, kCegek2 = 2, kParam = 3, kRdt = 4, kDolgozo = 5, kWork = 6;
+
 std::string dbtOf(const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".dbt"; }
 
 bool endsWithDbf(const std::string& name) {
@@ -172,6 +173,7 @@ private:
     // Drops what was made, releases the holds and says so; false.
     bool notFinished(const std::string& why) {
         closeAll();
+        if (!keptPath_.isNil()) xb::setVar("path", keptPath_);
         removeTree(stagingHost());
         Uzenet(" Az évnyitás nem fejeződött be! A " + targyev_ + ". évi adatok nem változtak.;" + why, red());
         return false;
@@ -192,6 +194,7 @@ private:
     xb::Screen& scr_;
     std::string elozoev_ = "2021", targyev_ = "2022";
     Holds holds_;
+    xb::Value keptPath_;  // `path` as it was, for a run that changes nothing
 };
 
 // The register, the settings table and every company folder of this year for this
@@ -522,6 +525,7 @@ bool YearOpening::run() {
     if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
         return false;
     if (!takeSharedTables()) return false;
+    if (const xb::Var* v = xb::findVar("path")) keptPath_ = v->value;
     std::vector<std::string> carried;
     try {
         copyRegister();

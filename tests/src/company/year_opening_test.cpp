@@ -305,6 +305,7 @@ TEST_F(YearOpening, AFailureLateInTheRunChangesNothing) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText(" Az évnyitás nem fejeződött be! A 2022. évi adatok nem változtak."));
     EXPECT_EQ(data(), before);
+    EXPECT_EQ(xb::getVar("path").str(), "1");
     EXPECT_FALSE(std::filesystem::exists(year("evnyit.uj")));
 }
 
