@@ -109,29 +109,32 @@ Case load(const std::string& relPath) {
     return c;
 }
 
-std::string readable(std::string_view bytes, const std::string& encoding) {
+std::string readable(std::string_view bytes, const std::string& encoding, std::string_view lineEnd) {
     const std::string text = decode(bytes, encoding);
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!lineEnd.empty() && std::string_view(text).substr(i, lineEnd.size()) == lineEnd) {
+            out += '\n';
+            i += lineEnd.size() - 1;
+            continue;
+        }
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c != 0x7F) {
             out += ch;
             continue;
         }
         switch (c) {
-            case '\n': out += '\n'; break;
+            case '\n': out += "<LF>"; break;
             case '\r': out += "<CR>"; break;
             case '\t': out += "<TAB>"; break;
             case 0x0C: out += "<FF>"; break;
             case 0x1B: out += "<ESC>"; break;
             case 0x1A: out += "<SUB>"; break;
+            case 0x07: out += "<BEL>"; break;
             case 0x00: out += "<NUL>"; break;
-            default: {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "<0x%02X>", c);
-                out += hex;
-            }
+            default: out += "<" + std::to_string(c) + ">";
         }
     }
     if (!out.empty() && out.back() != '\n') out += "<no line end>\n";
@@ -139,8 +142,8 @@ std::string readable(std::string_view bytes, const std::string& encoding) {
 }
 
 ::testing::AssertionResult sameAs(std::string_view outputBytes, const std::string& expected,
-                                  const std::string& encoding) {
-    const std::string actual = readable(outputBytes, encoding);
+                                  const std::string& encoding, std::string_view lineEnd) {
+    const std::string actual = readable(outputBytes, encoding, lineEnd);
     if (actual == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the output differs from the golden text (- expected, + output):\n"
