@@ -17,6 +17,7 @@
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -105,7 +106,7 @@ bool NemNyitCegek() {
     wa.select(kCegek);
     if (NemNyit("CEGEK", true)) return true;
     if (!xb::os::fileExists("CEGEK.NTX"))
-        wa.indexOn("D_CEGNEV", "Cegek");
+        indexOnCatalogue("cegek", "cegek");
     else
         wa.setIndex({"Cegek"});
     return false;
@@ -210,7 +211,7 @@ bool CegRecFel() {
     // The name index is built afresh from what the register holds now, so that it can never
     // disagree with the table after a store.
     wa.select(kCegek);
-    wa.indexOn("D_CEGNEV", "Cegek");
+    indexOnCatalogue("cegek", "cegek");
     wa.current().goTo(n);
     wa.commitAll();
     betoltes().reset();
