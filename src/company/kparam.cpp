@@ -6,11 +6,12 @@
 #include "src/company/company_util.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
-void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
+void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
 bool sameValue(const xb::Value& a, const xb::Value& b) {
     if (a.type() != b.type()) return false;

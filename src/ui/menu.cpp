@@ -16,6 +16,7 @@
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -184,7 +185,7 @@ void MenuRun::idle() {
     if (n == 1) callCommitAll();
     if (n >= 12) Hang(20, 0.00001);
     nUzenetek_ = n >= 13 ? 1 : n + 1;
-    Uzenet(kMessages[n - 1], memText("FEHER"));
+    Uzenet(kMessages[n - 1], colours::FEHER.str());
 }
 
 int MenuRun::hotLetterSearch(int key, int nElozo) {
@@ -200,7 +201,7 @@ int MenuRun::hotLetterSearch(int key, int nElozo) {
             return k;
         }
     }
-    Uzenet("    Nem talált...  ", memText("FEHER"));
+    Uzenet("    Nem talált...  ", colours::FEHER.str());
     return 0;
 }
 
@@ -230,7 +231,7 @@ int MenuRun::run(const xb::Value& start) {
         } else if (key == xb::K_F1) {
             callHelp(memText("ProcName"));
         } else if (key == xb::K_F2) {
-            Uzenet("A Felhasználó Jogosultsága: " + memNumText("nJog"), memText("KEK"));
+            Uzenet("A Felhasználó Jogosultsága: " + memNumText("nJog"), colours::KEK.str());
         } else if (key == xb::K_F3) {
             Memoria();
         } else if (key == xb::K_ALT_X) {
@@ -319,7 +320,7 @@ int Menu(const xb::Value& t, int db, int nAkt, bool lMenu) {
 bool MenuUzenet(double row, double col, std::string_view text) {
     if (text.empty()) return true;
     ColourKeeper keep;
-    const std::string uszin = memText("USZIN");
+    const std::string uszin = colours::USZIN.str();
     Ablak(row - 1, col - 2, row + 1, col + xb::len(text) + 2, memText("SIMA"), uszin);
     scr().say(row, col, text, uszin);
     return true;

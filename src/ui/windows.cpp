@@ -8,6 +8,7 @@
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -117,7 +118,7 @@ bool Dialog(double y1, double x1, double y2, double x2, std::string_view cElsoSo
             std::string_view cMasodikSor, std::string_view cHarmadikSor,
             std::string_view cNegyedikSor, std::string_view cSzin) {
     ColourKeeper keep;
-    const std::string feher = memText("FEHER");
+    const std::string feher = colours::FEHER.str();
     Arnyekos(y1, x1, y2, x2, memText("DUPLA"), feher);
     scr().setColor(feher);
     scr().say(y1, x1 + 2, "[■]");
