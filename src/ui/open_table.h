@@ -25,7 +25,10 @@ struct OpenOptions {
     // catalogue gives the table.
     std::vector<std::string> indexes;
     // An operation whose own key the table's per-operation index file gets: built afresh
-    // under the table's lock and made the controlling order, before any named index.
+    // (in shared use under the table's file lock) and made the controlling order, before any
+    // named index. The key holds until another operation builds that file again, so a run
+    // that reads it while other workstations work opens the table exclusively, as the
+    // return tables' readers do.
     std::string operation;
     bool rebuild = false;  // every attached index built afresh, not only the missing ones
     // The DOS directory of table and indexes; "" by the catalogue's scope: the year
