@@ -56,7 +56,7 @@ bool AlapRajz() {
     scr().cls();
     scr().setPos(0, 0);
     scr().setColor(colours::ALAPSZIN.str());
-    const std::string pattern = memLogic("SZINES") ? xb::replicate("░░░░▒▒▓", 11) + "░░░"
+    const std::string pattern = colours::SZINES.on() ? xb::replicate("░░░░▒▒▓", 11) + "░░░"
                                                    : xb::replicate("░░▒▒░", 16);
     for (int row = 0; row <= xb::Screen::maxRow(); ++row) scr().say(row, 0, pattern);
     return true;
@@ -91,7 +91,7 @@ bool Memoria() {
         scr().setColor(cian);
         scr().cls();
         Arnyek(8, 20, 14, 60, cian);
-        Ablak(8, 21, 14, 59, memText("URES"), fkek);
+        Ablak(8, 21, 14, 59, frames::URES.str(), fkek);
         scr().setColor(fkek);
         const xb::MemoryFigures m = scr().memory();
         scr().say(10, 26, "Full free memory  : " + kbyte(m.freeKb));

@@ -73,7 +73,7 @@ std::string readWhole(const std::string& hostPath) {
 // The help text full-screen, read-only, until Esc (or Ctrl-W).
 void showText(const std::string& text) {
     const std::string fkek = colours::FKEK.str();
-    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), fkek);
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), fkek);
     Kozepre(xb::Screen::maxRow(), kKeyLine, fkek);
     scr().setColor(fkek);
     scr().setCursor(0);
@@ -114,7 +114,7 @@ bool Help(std::string_view ProcName, int, std::string_view) {
     scr().cls();
 
     Arnyek(8, 20, 14, 60, cian);
-    Ablak(8, 21, 14, 59, memText("URES"), fkek);
+    Ablak(8, 21, 14, 59, frames::URES.str(), fkek);
     scr().setColor(fkek);
     scr().say(11, 28, kTitle);
     xb::keyboard().inkey(1);

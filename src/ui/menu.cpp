@@ -59,7 +59,7 @@ std::string textOf(const xb::Value& v) { return v.isChar() ? v.strUnchecked() : 
 class MenuRun {
 public:
     MenuRun(const xb::Value& t, int db, bool lMenu)
-        : t_(t), c_(Columns::read()), db_(db), bar_(lMenu), colour_(memLogic("SZINES")) {}
+        : t_(t), c_(Columns::read()), db_(db), bar_(lMenu), colour_(colours::SZINES.on()) {}
 
     int run(const xb::Value& start);
 
@@ -321,7 +321,7 @@ bool MenuUzenet(double row, double col, std::string_view text) {
     if (text.empty()) return true;
     ColourKeeper keep;
     const std::string uszin = colours::USZIN.str();
-    Ablak(row - 1, col - 2, row + 1, col + xb::len(text) + 2, memText("SIMA"), uszin);
+    Ablak(row - 1, col - 2, row + 1, col + xb::len(text) + 2, frames::SIMA.str(), uszin);
     scr().say(row, col, text, uszin);
     return true;
 }

@@ -109,6 +109,8 @@ inline constexpr SharedText cCodePage{"cCodePage"};
 
 // The colour pairs of the toolkit (src/ui/colours.cpp declares them) and its frame strings.
 namespace colours {
+// Whether the console shows colours: each pair then has its colour value, else its monochrome one.
+inline constexpr SharedLogic SZINES{"SZINES"};
 inline constexpr SharedText FEHER{"FEHER"};
 inline constexpr SharedText PIROS{"PIROS"};
 inline constexpr SharedText FPIROS{"FPIROS"};

@@ -137,7 +137,7 @@ bool MuvelNY(std::string_view cUzen, std::string_view cuzen2, std::string_view c
     const std::string szin = scr.setColor(cSzin);
     // Columns keep their fractions here; the screen takes their whole parts.
     const double n = std::max(0.0, (79.0 - len(cUzen)) / 2 - 4);
-    Ablak(10, n, 16, 79 - n, memText("SIMA"), cSzin);
+    Ablak(10, n, 16, 79 - n, frames::SIMA.str(), cSzin);
     scr.say(12, (79.0 - len(cUzen)) / 2, cUzen);
     scr.say(13, (79.0 - len(cuzen2)) / 2, cuzen2);
     scr.say(14, (79.0 - len(cuzen3)) / 2, cuzen3);
@@ -170,7 +170,7 @@ bool MegNez(std::string_view myfile) {
     if (const std::string host = xb::os::findFile(myfile); !host.empty()) szoveg = readWhole(host);
 
     auto& scr = xb::screen();
-    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), colours::KIEMELT.str());
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), colours::KIEMELT.str());
     Kozepre(24, "Nyilak=Mozgatás   Home End  PgUp PgDn  ENTER=Le   ESC=Nyomtatási lehetőség",
             colours::SARGAF.str());
     scr.setColor(colours::SARGAF.str());

@@ -32,6 +32,7 @@ TEST_F(SharedState, EveryNamedVariableIsDeclaredWithItsType) {
                                  &shared::lRFolyo, &shared::lIdoSor, &shared::lKepernyore})
         EXPECT_NO_THROW(v->on()) << v->name();
     EXPECT_NO_THROW(shared::wkida.date());
+    EXPECT_NO_THROW(colours::SZINES.on());
     // Only the company selection gives these their values and types.
     xb::setVar("M_KONYV_TI", xb::Value("1"));
     xb::setVar("MostNyomtat", xb::Value(false));
