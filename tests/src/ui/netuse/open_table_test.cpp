@@ -91,6 +91,19 @@ TEST_F(OpenTableTest, NamedIndexesInTheirOrderPresentOnesKeptUnlessRebuilt) {
     EXPECT_EQ(order(*d), "1 3 2 ");
 }
 
+TEST_F(OpenTableTest, AnIndexMarkedForRebuildingIsBuiltAtEveryOpening) {
+    fixture::makeTable(company("hav.dbf"), "hav", {{{"adoszam", xb::Value("2")}, {"nev", xb::Value("alfa")}}});
+    {
+        auto t = xb::Table::open(company("hav.dbf"), {true, false});
+        t->indexOn("nev", company("havtsz.ntx"));
+    }
+    OpenTable h = openTable("hav");
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->orderCount(), 2);
+    EXPECT_EQ(h->indexKey(), "adoszam");
+    EXPECT_EQ(h->indexKey(2), "upper(nev)");
+}
+
 TEST_F(OpenTableTest, EachOperationReadsItsOwnKey) {
     fixture::makeTable(company("hav04.dbf"), "hav04",
                        {{{"adoszam", xb::Value("B")}, {"honap", xb::Value("01")}, {"jelleg", xb::Value("2")}},
