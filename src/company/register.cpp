@@ -16,6 +16,7 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
 
@@ -223,7 +224,12 @@ bool CegRecFel() {
 
     bezar();
     xb::screen().setCursor(1);
-    cpar();
+    {
+        // The editor's header names the company just stored, which need not be the selected one.
+        ScopedValues stored({{"cegnevc", xb::Value(xb::left(nev.isChar() ? nev.str() : std::string{}, 30))},
+                             {"cegadoszam", ado}});
+        cpar();
+    }
     xb::screen().setCursor(0);
     restorePath();
     areas().select(kCegek);
