@@ -8,6 +8,7 @@
 //   screen, [Elkeszult], device back); totals; [ListaVege].
 // ListaVege is the end of the Part's step 9 and step 10: nBm := 3, a blank on the next row,
 // [Vege], [Lapdobas](2), NyOFFMost, and with lKepernyore the viewer over the work file.
+// A list follows this order through ListRun (list_run.h) rather than calling these itself.
 #pragma once
 
 #include <string>
