@@ -33,18 +33,18 @@ namespace quorvel {
 struct ListSetup {
     // The list's PDF base name for the viewer (pdffile) and its print mode (nyom_mod). Every
     // list names its own, so what an earlier list left there never carries over.
-    std::string pdfName;
+    std::string pdfName{};
     std::string printMode = "MAX";
     // The page header, given the page number (1 for the first page); .F. when the printer
     // was given up. A list without page headers passes none and gets no page breaks.
-    std::function<bool(int page)> header;
+    std::function<bool(int page)> header{};
     // A write that moves down once the print row has passed this row starts a new page.
     int rowLimit = 58;
     // What a page ends with before the next header (a continuation line, an eject); without
     // it the header's move to row 0 ejects the page. .F. when the printer was given up.
-    std::function<bool()> pageEnd;
+    std::function<bool()> pageEnd{};
     // The work text file of screen output (a name in the year directory); empty: MunkaFajl().
-    std::string workFile;
+    std::string workFile{};
     // The printer attributes set before the first header; empty: none.
     std::string startStyle = "Alap|";
 };
