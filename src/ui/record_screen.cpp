@@ -30,7 +30,10 @@ bool sameValue(const xb::Value& a, const xb::Value& b) {
     return a.numUnchecked() == b.numUnchecked();  // numbers, dates and logicals
 }
 
-bool matches(xb::Table& t, const RecordImage& r) {
+}  // namespace
+
+bool unchanged(xb::Table& t, const RecordImage& r) {
+    if (t.eof() == r.present || (!t.eof() && t.deleted() != r.deleted)) return false;
     if (t.fieldCount() != static_cast<int>(r.fields.size())) return false;
     for (int i = 0; i < t.fieldCount(); ++i) {
         const auto k = static_cast<size_t>(i);
@@ -39,6 +42,8 @@ bool matches(xb::Table& t, const RecordImage& r) {
     }
     return true;
 }
+
+namespace {
 
 std::string textOf(std::string_view name) {
     const xb::Var* v = xb::findVar(name);
@@ -55,6 +60,8 @@ const xb::Value* RecordImage::field(std::string_view name) const {
 
 RecordImage readRecord(xb::Table& t) {
     RecordImage r;
+    r.present = !t.eof();
+    r.deleted = r.present && t.deleted();
     for (int i = 0; i < t.fieldCount(); ++i) {
         r.fields.push_back(t.fields()[static_cast<size_t>(i)].name);
         r.values.push_back(t.get(i));
@@ -64,6 +71,13 @@ RecordImage readRecord(xb::Table& t) {
 
 void scatter(const RecordImage& r, xb::Private& p, std::string_view prefix) {
     for (size_t i = 0; i < r.fields.size(); ++i) p.declare(std::string(prefix) + r.fields[i], r.values[i]);
+}
+
+void scatterInto(const RecordImage& r, const std::function<std::string(const std::string& field)>& varOf) {
+    for (size_t i = 0; i < r.fields.size(); ++i) {
+        const std::string name = varOf(r.fields[i]);
+        if (!name.empty()) xb::setVar(name, r.values[i]);
+    }
 }
 
 FieldValues gather(const RecordImage& r, const std::vector<std::string>& fields, std::string_view prefix) {
@@ -87,7 +101,7 @@ bool writeBack(const RecordImage& loaded, const FieldValues& values, const Write
         return false;
     }
     // The lock has read the record afresh: compare it with what the user started from.
-    if (!matches(t, loaded)) {
+    if (!unchanged(t, loaded)) {
         Uzenet(texts.changed, memText("PIROS"));
         return false;
     }

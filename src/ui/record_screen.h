@@ -33,10 +33,13 @@ namespace quorvel {
 
 using FieldValues = std::vector<std::pair<std::string, xb::Value>>;
 
-// A record as read: the table's fields in its order, with their values.
+// A record as read: the table's fields in its order, with their values, and whether the
+// record was there and marked deleted.
 struct RecordImage {
     std::vector<std::string> fields;
     std::vector<xb::Value> values;
+    bool present = true;
+    bool deleted = false;
     // The value of a field (any letter case); nullptr when the table has no such field.
     const xb::Value* field(std::string_view name) const;
 };
@@ -46,6 +49,13 @@ RecordImage readRecord(xb::Table& t);
 
 // One private variable of `p` per field of the record, named `prefix` + the field name.
 void scatter(const RecordImage& r, xb::Private& p, std::string_view prefix = "w");
+// Each field into the variable that `varOf` names for it (assigned as setVar does); a field
+// it gives no name for is skipped. For screens whose variables are the run's own.
+void scatterInto(const RecordImage& r, const std::function<std::string(const std::string& field)>& varOf);
+
+// Whether the current record of `t` is still the one `loaded` holds: the same fields and
+// values, there and deleted alike.
+bool unchanged(xb::Table& t, const RecordImage& loaded);
 
 // The working values of `fields` (prefix + name) for the write-back; a field the record does
 // not have, or whose working variable does not exist, is left out.
