@@ -148,7 +148,7 @@ bool ListRun::finish() {
     return ok_;
 }
 
-bool ListaParameterek(std::string_view title, const std::function<void(xb::GetList&)>& fields,
+bool parameterScreen(std::string_view title, const std::function<void(xb::GetList&)>& fields,
                       int bottom) {
     xb::Screen& s = xb::screen();
     s.clear(5, 10, bottom, 70);

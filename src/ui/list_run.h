@@ -111,7 +111,7 @@ private:
 // once; then the field list emptied and Down unbound. Esc ends it with .F. and no question;
 // otherwise IgenNem at row 14, column 35 asks "       A válogatás indulhat ? " in FZOLD, and
 // only its yes gives .T.
-bool ListaParameterek(std::string_view title, const std::function<void(xb::GetList&)>& fields,
+bool parameterScreen(std::string_view title, const std::function<void(xb::GetList&)>& fields,
                       int bottom = 20);
 
 }  // namespace quorvel

@@ -151,7 +151,7 @@ TEST_F(ListRunTest, TheParameterScreenAsksOnlyAfterAFormNotLeftWithEsc) {
         list.add(8, 33, "who", "99");
     };
     term().type("05").key(xb::K_ENTER);  // the month fills its field; Igen
-    EXPECT_TRUE(quorvel::ListaParameterek(" Próba lista ", fields));
+    EXPECT_TRUE(quorvel::parameterScreen(" Próba lista ", fields));
     EXPECT_EQ(xb::getVar("who").str(), "05");
     EXPECT_EQ(term().text(5, 20, 13), " Próba lista ");
     EXPECT_EQ(term().text(5, 10, 1), "┌");
@@ -163,13 +163,13 @@ TEST_F(ListRunTest, TheParameterScreenAsksOnlyAfterAFormNotLeftWithEsc) {
 
     const size_t shots = snap.shots().size();
     term().key(xb::K_ESC);
-    EXPECT_FALSE(quorvel::ListaParameterek(" Próba lista ", fields));
+    EXPECT_FALSE(quorvel::parameterScreen(" Próba lista ", fields));
     for (size_t i = shots; i < snap.shots().size(); ++i)  // no question after Esc
         EXPECT_EQ(snap.shots()[i][16].find("A v"), std::string::npos) << i;
     EXPECT_EQ(term().scriptLeft(), 0u);
 
     term().key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER);  // Nem
-    EXPECT_FALSE(quorvel::ListaParameterek(" Próba lista ", fields));
+    EXPECT_FALSE(quorvel::parameterScreen(" Próba lista ", fields));
 }
 
 }  // namespace
