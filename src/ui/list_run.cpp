@@ -72,12 +72,12 @@ void ListRun::stopOutput() {
     ch().setDevice(xb::Device::Screen);
     ch().setConsole(true);
     xb::setVar("MostNyomtat", xb::Value(false));
-    if (memLogic("lKepernyore")) {
-        try {
-            ch().closePrinter();
-        } catch (const xb::Error&) {
-            // a list that failed shows no viewer, so the work file's state does not matter
-        }
+    // The work file is closed; what a printer has collected goes to the spooler as a real
+    // printer would have printed it, and never joins the next list's job.
+    try {
+        ch().closePrinter();
+    } catch (const xb::Error&) {
+        // a list that failed shows no viewer and has said why it stopped
     }
 }
 

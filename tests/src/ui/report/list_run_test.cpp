@@ -60,9 +60,8 @@ TEST_F(ListRunTest, APrinterGivenUpInAHeaderEndsTheListWithoutItsEnd) {
     EXPECT_FALSE(run.ok());
     EXPECT_FALSE(run.line(1, 3, "Összesen"));
     EXPECT_FALSE(run.finish());
-    xb::printChannel().closePrinter();
-    EXPECT_LE(lp.calls(), 1);
-    expectEndedAsFailed(lp.calls() ? lp.data(1) : std::string());
+    ASSERT_EQ(lp.calls(), 1);  // what was printed went out, and never joins the next list's job
+    expectEndedAsFailed(lp.data(1));
 }
 
 TEST_F(ListRunTest, AnExceptionInTheBodyEndsTheOutputInTheSamePlace) {
