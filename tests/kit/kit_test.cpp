@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "platform/text/cp852.h"
+#include "src/ui/catalogue.h"
 #include "support/fixture_install.h"
 #include "support/golden.h"
 #include "support/peer.h"
@@ -26,6 +28,8 @@ TEST(TestKit, TheCompanyHasEmployeesPayCodesAndAMonthsItems) {
     fixture::Installation inst;
     const std::string company = inst.buildCompany();
     EXPECT_EQ(company, inst.dir("2022/1"));
+    for (const auto& t : quorvel::newCompanyTables())
+        EXPECT_TRUE(std::filesystem::exists(company + "/" + t.name + ".dbf")) << t.name;
 
     const auto cegek = fixture::readTable(inst.dir("2022/cegek.dbf"));
     ASSERT_EQ(cegek.size(), 1u);

@@ -12,6 +12,7 @@
 #include "platform/dbf/table.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
+#include "src/ui/catalogue.h"
 
 namespace fixture {
 namespace {
@@ -65,18 +66,24 @@ void Installation::buildYear(const std::string& year, const std::vector<std::str
     }
 }
 
-std::string Installation::buildCompany(const std::string& year, const std::vector<std::string>& tables) const {
+std::string Installation::buildCompany(const std::string& year, const std::vector<std::string>& only) const {
     const std::string cegek = root_ + "/" + year + "/cegek.dbf";
     if (!std::filesystem::exists(cegek)) buildYear(year);
     appendTsv(cegek, supportData("company/cegek.tsv"));
     const std::string company = root_ + "/" + year + "/1";
     std::filesystem::create_directories(company);
-    for (const std::string& t : tables) {
-        const std::string dbf = company + "/" + t + ".dbf";
-        xb::createTableFromSchema(xb::readSchemaFile(kSchemaDir + "/" + t + ".txt"), dbf);
-        const std::string shipped = kSchemaDir + "/data/" + t + ".tsv";
-        if (std::filesystem::exists(shipped)) xb::loadShippedRecords(dbf, shipped);
-        const std::string own = kSupportData + "company/" + t + ".tsv";
+    std::vector<quorvel::NewCompanyTable> tables;
+    for (const auto& t : quorvel::newCompanyTables())
+        if (only.empty() || std::find(only.begin(), only.end(), t.name) != only.end()) tables.push_back(t);
+    for (const std::string& name : only)
+        if (std::none_of(tables.begin(), tables.end(), [&](const auto& t) { return t.name == name; }))
+            tables.push_back({name, true});
+    for (const auto& t : tables) {
+        const std::string dbf = company + "/" + t.name + ".dbf";
+        xb::createTableFromSchema(xb::readSchemaFile(kSchemaDir + "/" + t.name + ".txt"), dbf);
+        const std::string shipped = kSchemaDir + "/data/" + t.name + ".tsv";
+        if (t.withRecords && std::filesystem::exists(shipped)) xb::loadShippedRecords(dbf, shipped);
+        const std::string own = kSupportData + "company/" + t.name + ".tsv";
         if (std::filesystem::exists(own)) appendTsv(dbf, readFile(own));
     }
     return company;

@@ -33,14 +33,12 @@ public:
     void buildYear(const std::string& year, const std::vector<std::string>& only = {}) const;
     // A company with a few employees, pay codes and a month's items: its record in the year's
     // cegek (serial 1; the year's template tables are built first when cegek is missing), and
-    // its directory <year>/1 holding the company's tables `tables` from schema/, each with
-    // the records schema/data ships for it and those of tests/support/data/company/: three
-    // employees in dolgozo (one left in March), the company's own pay codes beside the
-    // built-in ones in jogcim, and the items of March in ber. Returns the directory's host
-    // path.
-    std::string buildCompany(const std::string& year = "2022",
-                             const std::vector<std::string>& tables = {"dolgozo", "jogcim", "ber",
-                                                                       "kparam", "help", "ido"}) const;
+    // its directory <year>/1 holding the tables a new company gets (the catalogue's list, with
+    // the shipped records where a new company takes them), or only those listed, and the
+    // records of tests/support/data/company/: three employees in dolgozo (one left in March),
+    // the company's own pay codes beside the built-in ones in jogcim, and the items of March
+    // in ber. Returns the directory's host path.
+    std::string buildCompany(const std::string& year = "2022", const std::vector<std::string>& only = {}) const;
 
 private:
     std::string root_;
