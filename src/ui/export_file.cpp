@@ -128,17 +128,17 @@ std::string fixedField(const xb::Value& v, int width, int dec) {
 
 // --- CSV ----------------------------------------------------------------------------------
 
-std::string csvNumber(double x, int dec, const CsvStyle& style) {
+std::string numberText(double x, int dec, char decimalPoint) {
     std::string s = xb::alltrim(fixedNumber(x, 30, dec));
-    if (style.decimalPoint != '.')
+    if (decimalPoint != '.')
         for (char& c : s)
-            if (c == '.') c = style.decimalPoint;
+            if (c == '.') c = decimalPoint;
     return s;
 }
 
 std::string csvField(const xb::Value& v, const CsvStyle& style) {
     switch (v.type()) {
-        case xb::Type::Num: return csvNumber(v.num(), v.decimals(), style);
+        case xb::Type::Num: return numberText(v.num(), v.decimals(), style.decimalPoint);
         case xb::Type::Date: return v.date().empty() ? std::string() : v.date().dtos();
         case xb::Type::Logic: return v.logic() ? "T" : "F";
         case xb::Type::Char: {

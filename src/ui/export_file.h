@@ -96,8 +96,9 @@ struct CsvStyle {
 // a number without leading blanks, with its own decimals; a date as yyyymmdd; a logical as
 // "T" or "F"; nil as nothing.
 std::string csvField(const xb::Value& v, const CsvStyle& style = {});
-// A number with `dec` decimals, without blanks.
-std::string csvNumber(double x, int dec, const CsvStyle& style = {});
+// A number with `dec` decimals, without blanks (also for XML texts); one too long for any
+// field is an xb::Error.
+std::string numberText(double x, int dec, char decimalPoint = '.');
 // The fields of one record joined by the separator (without the line end).
 std::string csvRecord(const std::vector<xb::Value>& fields, const CsvStyle& style = {});
 

@@ -83,7 +83,7 @@ TEST(ExportFile, XmlAsTheGoldenFileGivesItAndAsAParserReadsIt) {
         x.open("nyomtatvany", {{"azonosito", "22A1"}});
         x.element("nev", "Kovács & Társa <Bt.>");
         x.element("megjegyzes", "", {{"tipus", "\"Őrség\" & Tűzoltó"}});
-        x.element("osszeg", csvNumber(1234.5, 0));
+        x.element("osszeg", numberText(1234.5, 0));
         x.close();
         x.close();
         x.finish();
@@ -211,8 +211,8 @@ TEST(ExportFile, FieldsFollowTheXbaseNumberRules) {
     EXPECT_EQ(fixedNumber(1234.5, 8, 0, true), "00001235");
     const std::string msg = errorOf([] { fixedNumber(100000, 5); });
     EXPECT_NE(msg.find("nem fér el"), std::string::npos) << msg;
-    EXPECT_EQ(csvNumber(-0.004, 2), "0.00");
-    EXPECT_EQ(csvNumber(1234567.891, 2, {.separator = ';', .decimalPoint = ','}), "1234567,89");
+    EXPECT_EQ(numberText(-0.004, 2), "0.00");
+    EXPECT_EQ(numberText(1234567.891, 2, ','), "1234567,89");
 }
 
 TEST(ExportFile, XmlThatCouldNotBeReadIsRefused) {
