@@ -231,7 +231,7 @@ uint32_t Table::countFromSize(uint32_t known) {
     const size_t len = header_.recordLength;
     const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
     std::vector<char>& buf = countScratch_;
-    // Reads the slots lo..hi (hi - lo < perRead); false where the file ends early.
+    // Reads up to the flag of slot hi from slot lo on; the bytes read (short at the end).
     auto readSlots = [&](uint32_t lo, uint32_t hi) {
         size_t want = static_cast<size_t>(hi - lo) * len + 1;
         buf.resize(want);
