@@ -49,8 +49,8 @@ TEST_F(ExprLimits, FormulaBombsStopQuicklyWithAMessage) {
         // Fan-out below the nesting limit: 2^40 calls.
         {"(b := {|n| iif(n > 0, eval(b, n - 1) + eval(b, n - 1), 1)}, eval(b, 40))", "Túl sok lépés"},
         // The same through TYPE, which must not swallow the budget either.
-        {"(b := {|n| iif(n > 0, type('eval(b, ' + str(n - 1) + ')') + type('eval(b, ' + str(n - 1) + ')'), 1)},"
-         " eval(b, 22))",
+        {"(b := {|n| iif(n > 0, type('eval(b, ' + str(n - 1) + ')') +"
+         " type('eval(b, ' + str(n - 1) + ')'), 1)}, eval(b, 22))",
          "Túl sok lépés"},
         // A text too long for a macro is refused before it is compiled.
         {"(x := replicate('&y', 8000000), &x)", "Túl sok lépés"},
@@ -70,10 +70,14 @@ TEST_F(ExprLimits, FormulaBombsStopQuicklyWithAMessage) {
         EXPECT_LT(seconds, 20.0);
         EXPECT_LT(peakRssMb() - baseMb, 600);
     }
+    // The text macros of a command line keep to the same limit.
+    xb::setVar("x", Value(std::string(9000000, 'a')));
+    EXPECT_THROW(xb::macroSubstitute("&x&x"), xb::Error);
+    EXPECT_EQ(xb::macroSubstitute("&x.").size(), 9000000u);
     // The limits are per evaluation: the next one starts afresh.
     EXPECT_EQ(Expr::compile("type('1 + 1')").eval().str(), "N");
-    EXPECT_EQ(Expr::compile("(b := {|n| iif(n > 0, eval(b, n - 1) + eval(b, n - 1), 1)}, eval(b, 10))").eval().num(),
-              1024);
+    const char* fanOut = "(b := {|n| iif(n > 0, eval(b, n - 1) + eval(b, n - 1), 1)}, eval(b, 10))";
+    EXPECT_EQ(Expr::compile(fanOut).eval().num(), 1024);
 }
 
 TEST_F(ExprLimits, NamesThatNothingHoldsAreForgotten) {
