@@ -58,6 +58,9 @@ public:
     virtual int keySize() const = 0;
     virtual int decimals() const = 0;
     virtual bool unique() const = 0;
+    // Built over part of the table only (another tool's WHILE or scope): never an order
+    // as it stands, it is rebuilt whole first.
+    virtual bool partial() const = 0;
     virtual const std::string& path() const = 0;
 
     // Lock protocol for shared use. Each returns false when another holder refuses it.

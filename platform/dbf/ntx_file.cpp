@@ -67,6 +67,7 @@ bool NtxFile::headerStands() {
 }
 
 bool NtxFile::replaced() {
+    if (fileId_.known() && !file_->pathMayHaveMoved()) return false;
     os::FileId now = os::fileSystem().id(path_);
     if (fileId_.known() && now.known()) return !(fileId_ == now);
     if (!now.known() && !os::fileSystem().exists(path_)) return false;  // removed: keep ours
