@@ -40,7 +40,7 @@ public:
     const std::string& path() const override { return base_->path(); }
     FileId id() override { return base_->id(); }
     bool lockWhole(bool exclusive) override { return base_->lockWhole(exclusive); }
-    bool pathMayHaveMoved() override { return base_->pathMayHaveMoved(); }
+    bool mayHaveChanged() override { return base_->mayHaveChanged(); }
 
 private:
     std::unique_ptr<File> base_;

@@ -65,10 +65,10 @@ public:
     // then take the file as possibly replaced.
     virtual FileId id() { return {}; }
 
-    // False when it is certain, without a look at the path, that the path still names this
-    // file: nothing has been renamed or linked onto or away from it since the last time a
-    // look was needed. True when the path must be looked at (and the default).
-    virtual bool pathMayHaveMoved() { return true; }
+    // False when it is certain that since the previous call nothing has written to this
+    // file and the path it was opened under still names it (nothing was renamed or linked
+    // onto it or moved it away). True when either may have happened (and the default).
+    virtual bool mayHaveChanged() { return true; }
 };
 
 // Whether flock() is independent of the byte-range locks on a file system of this type

@@ -23,8 +23,9 @@ constexpr uint64_t kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs
                    kOverlay = 0x794C7630, kNilfs = 0x3434, kMsdos = 0x4D44, kExfat = 0x2011BAB0,
                    kNtfs3 = 0x7366746E, kHfsPlus = 0x482B;
 
-// File systems whose every rename, link and unlink stamps the change time of the file it
-// moves, so that an unchanged change time of an open file says the path still names it.
+// File systems whose every write, rename, link and unlink stamps the change time of the
+// file, so that an unchanged change time of an open file says that nothing wrote it and
+// the path still names it.
 // (Overlays are left out: a file opened below can be copied up under the reader.)
 bool renameStampsChangeTime(uint64_t t) {
     return t == kExt || t == kXfs || t == kBtrfs || t == kTmpfs || t == kF2fs;
@@ -156,10 +157,10 @@ public:
     }
 
     // The change time and link count of the open file, compared with those of the last
-    // look, stand in for a look at the path: a rename or link onto the path, or of this
-    // file away from it, changes them. The time of day is read before them, so a change
-    // after the read gets a later stamp.
-    bool pathMayHaveMoved() override {
+    // look: a write, a rename or link onto the path, or of this file away from it, changes
+    // them. The time of day is read before them, so a change after the read gets a later
+    // stamp.
+    bool mayHaveChanged() override {
         if (!renameStampsChangeTime(fsType())) return true;
         timespec now;
         if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
