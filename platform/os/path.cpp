@@ -74,6 +74,14 @@ bool isSep(char c) { return c == '\\' || c == '/'; }
     throw Error("Az útvonal a telepítés könyvtárán kívülre mutat", "PATH", std::string(dosPath));
 }
 
+// The characters a name on the shared directory cannot hold: the workstations that share it
+// refuse them, so a path carrying one (a mistyped drive, "2:") must not become a folder here.
+bool unfitForName(std::string_view c) {
+    return std::any_of(c.begin(), c.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 || std::string_view("<>:\"|?*").find(ch) != std::string_view::npos;
+    });
+}
+
 std::string trimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
@@ -117,6 +125,8 @@ std::string mapImpl(std::string_view dosPathIn, bool applyDefault) {
         while (j < p.size() && !isSep(p[j])) ++j;
         std::string c(p.substr(i, j - i));
         if (c.find('\0') != std::string::npos) refuse(dosPathIn);
+        if (unfitForName(c))
+            throw Error("Az útvonalban fájlnévben nem használható karakter van", "PATH", std::string(dosPathIn));
         if (!c.empty() && c != ".") comps.push_back(std::move(c));
         i = j + 1;
     }

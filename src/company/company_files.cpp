@@ -39,6 +39,21 @@ void emptyDirectory(const std::string& dirHost) {
 
 void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
 
+// Renames a directory to "<name>.regi", or "<name>.regi2" and on when that is taken; gives
+// the new name.
+std::string moveAside(const std::string& dirHost) {
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    const size_t slash = dirHost.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? std::string(".") : dirHost.substr(0, slash);
+    const std::string name = slash == std::string::npos ? dirHost : dirHost.substr(slash + 1);
+    for (int i = 1;; ++i) {
+        const std::string aside = name + ".regi" + (i == 1 ? std::string() : std::to_string(i));
+        if (!xb::os::findExisting(parent + "/" + aside).empty()) continue;
+        fs.rename(dirHost, parent + "/" + aside);
+        return aside;
+    }
+}
+
 }  // namespace
 
 bool feltolt() {
@@ -56,6 +71,20 @@ bool feltolt() {
         return false;
     }
     xb::os::FileSystem& fs = xb::os::fileSystem();
+    if (!dirHost.empty() && !fs.list(dirHost).empty()) {
+        // A folder left under the new company's number (a company the year opening did not
+        // carry) keeps its files: it is moved aside whole, and the number stays the company's.
+        std::string aside;
+        try {
+            aside = moveAside(dirHost);
+            xb::os::makeDirectory(path);
+            dirHost = xb::os::findExisting(xb::os::mapPath(path));
+        } catch (const xb::Error& e) {
+            report("A cég könyvtára (" + path + ") nem üres, és nem tehető félre;" + e.message());
+            return false;
+        }
+        report("A cég könyvtárában (" + path + ") régi adatállományok voltak;félretéve ide: " + aside);
+    }
     if (dirHost.empty() || !fs.list(dirHost).empty()) {
         report("A cég könyvtára (" + path + ") nem üres;az új cég adatállományai nem készültek el");
         return false;

@@ -77,6 +77,17 @@ TEST_F(Installation, PathsLeavingTheInstallationAreRefused) {
     EXPECT_EQ(os::mapPath("\\Quorvel\\2021\\..\\2022\\a"), root_ + "/2022/a");  // stays inside
 }
 
+// A mistyped drive letter or a character the shared directory cannot hold never becomes a
+// name of its own.
+TEST_F(Installation, NamesTheSharedDirectoryCannotHoldAreRefused) {
+    for (const char* p : {"2:\\Quorvel\\2022\\Ment\\", "c:\\Quorvel\\2022\\d:\\Ment", "Ment\\a:b", "c::\\Quorvel\\2022",
+                          "Ment\\a*b", "Ment\\a?", "a<b", "a>b", "a|b", "a\"b", "Ment\\a\tb"}) {
+        SCOPED_TRACE(p);
+        EXPECT_THROW(os::mapPath(p), xb::Error);
+    }
+    EXPECT_EQ(os::mapPath("Ment\\2022.01 (régi)"), root_ + "/2022/Ment/2022.01 (régi)");
+}
+
 TEST_F(Installation, TheDefaultDirectoryHoldsBareNamesOnly) {
     os::setDefaultDirectory("12");
     EXPECT_EQ(os::mapPath("dolgozo.dbf"), root_ + "/2022/12/dolgozo.dbf");
