@@ -166,11 +166,17 @@ public:
         if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
         struct stat st;
         if (::fstat(fd_, &st) != 0) return true;
+        // (The modification time and the size come with it, and make a stamp repeated by a
+        // clock set back one coincidence less likely.)
         if (settled_ && st.st_ctim.tv_sec == seenChange_.tv_sec &&
-            st.st_ctim.tv_nsec == seenChange_.tv_nsec && st.st_nlink == seenLinks_)
+            st.st_ctim.tv_nsec == seenChange_.tv_nsec && st.st_mtim.tv_sec == seenWrite_.tv_sec &&
+            st.st_mtim.tv_nsec == seenWrite_.tv_nsec && st.st_nlink == seenLinks_ &&
+            st.st_size == seenSize_)
             return false;
         seenChange_ = st.st_ctim;
+        seenWrite_ = st.st_mtim;
         seenLinks_ = st.st_nlink;
+        seenSize_ = st.st_size;
         settled_ = settledBefore(st.st_ctim, now);
         return true;
     }
@@ -188,8 +194,9 @@ private:
     int fd_;
     std::string path_;
     uint64_t fsType_ = kUnknown;
-    timespec seenChange_{};
+    timespec seenChange_{}, seenWrite_{};
     nlink_t seenLinks_ = 0;
+    off_t seenSize_ = -1;
     bool settled_ = false;  // seenChange_ was older than the look that read it
 };
 

@@ -84,9 +84,12 @@ TEST(NtxShare, ChangeUnderTheExclusiveLockIsSeenAfterTheSharedLock) {
     const std::string path = dir.file("dolgozo.ntx");
     NtxIndex::build(path, "torzsszam", "", 30, 0, false, toEntries(numbered("K", 500, 30)));
     auto idx = NtxIndex::open(path);
-    ASSERT_TRUE(idx->lockShared());
-    ASSERT_TRUE(idx->seek("K1250"));  // its pages are now cached here
-    idx->unlock();
+    pause(60);  // a quiet file: the second lock already rests on the open file's look alone
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(idx->lockShared());
+        ASSERT_TRUE(idx->seek("K1250"));  // its pages are now cached here
+        idx->unlock();
+    }
     const uint16_t before = dynamic_cast<xb::ntx::NtxFile&>(*idx).header().version;
 
     pid_t child = spawn([&] {
