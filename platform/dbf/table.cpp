@@ -825,6 +825,11 @@ void Table::releaseLocks() {
     fileLocked_ = false;
 }
 
+void Table::unlock() {
+    writeBack();
+    releaseLocks();
+}
+
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     writeBack();
