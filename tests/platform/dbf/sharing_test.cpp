@@ -343,12 +343,12 @@ TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
 
 // Another xBase engine marks its opens with flock() on the table and its memo: a child that
 // does the same answers 'y' (granted) or 'n' (refused) and holds what it got until told.
-static Child flockPeer(const std::string& path, int how) {
-    return spawn([=](int in, int out) {
+static Peer flockPeer(const std::string& path, int how) {
+    return Peer([=](int in, int out) {
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) return 1;
-        send(out, ::flock(fd, how | LOCK_NB) == 0 ? 'y' : 'n');
-        receive(in);
+        Peer::sendOn(out, ::flock(fd, how | LOCK_NB) == 0 ? 'y' : 'n');
+        Peer::receiveOn(in);
         return 0;
     });
 }
@@ -375,8 +375,8 @@ TEST_F(Sharing, OpenModesAndFlockUsersSeeEachOther) {
     } theirs[] = {{"t.dbf", LOCK_SH}, {"t.dbf", LOCK_EX}, {"t.dbt", LOCK_SH}, {"t.dbt", LOCK_EX}};
     for (const Theirs& c : theirs) {
         SCOPED_TRACE(std::string(c.file) + (c.how == LOCK_SH ? " shared" : " exclusive"));
-        Child peer = flockPeer(dir / c.file, c.how);
-        ASSERT_EQ(receive(peer.fromChild), 'y');
+        Peer peer = flockPeer(dir / c.file, c.how);
+        ASSERT_EQ(peer.receive(), 'y');
         uint64_t t0 = xb::os::monotonicMillis();
         EXPECT_FALSE(opens(true));
         EXPECT_EQ(opens(false), c.how == LOCK_SH);
@@ -388,8 +388,8 @@ TEST_F(Sharing, OpenModesAndFlockUsersSeeEachOther) {
         }
         if (c.how == LOCK_SH && std::string(c.file) == "t.dbf")
             EXPECT_THROW(Table::create(p, {{"ID", 'N', 8, 0}}), xb::TableBusy);
-        send(peer.toChild);
-        EXPECT_EQ(reap(peer), 0);
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
     }
     // Ours held, theirs tried.
     for (bool exclusive : {false, true}) {
@@ -397,10 +397,10 @@ TEST_F(Sharing, OpenModesAndFlockUsersSeeEachOther) {
         for (const Theirs& c : theirs) {
             SCOPED_TRACE(std::string(exclusive ? "exclusive open, " : "shared open, ") + c.file +
                          (c.how == LOCK_SH ? " shared" : " exclusive"));
-            Child peer = flockPeer(dir / c.file, c.how);
-            EXPECT_EQ(receive(peer.fromChild), !exclusive && c.how == LOCK_SH ? 'y' : 'n');
-            send(peer.toChild);
-            EXPECT_EQ(reap(peer), 0);
+            Peer peer = flockPeer(dir / c.file, c.how);
+            EXPECT_EQ(peer.receive(), !exclusive && c.how == LOCK_SH ? 'y' : 'n');
+            peer.send();
+            EXPECT_EQ(peer.finish(), 0);
         }
     }
     EXPECT_TRUE(opens(true));
