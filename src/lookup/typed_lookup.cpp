@@ -116,7 +116,8 @@ bool typedCheck(const TypedLookup& set) {
         s.say(s.row(), col, name + set.vary.nameTail);
     }
     if (set.vary.storeOnCheck) xb::setVar(set.variable, keptCode(t, set));
-    if (set.reselect) lookup::areas().select(set.reselect);
+    // The screen's own table, when it has it open.
+    if (set.reselect && lookup::areas().areaOf(set.reselect)) lookup::areas().select(set.reselect);
     releaseDown();
     return true;
 }

@@ -346,3 +346,40 @@ TEST_F(Members, QuickAddCheckOpensTheScreenForAMissingCode) {
 }
 
 }  // namespace
+
+// The shipped code table: the relationships of a spouse or partner are there; the types no
+// code list is shipped for open an empty list that says so.
+class ShippedCodeTable : public ScreensTest {
+protected:
+    static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }
+};
+
+TEST_F(ShippedCodeTable, EmptyTypesSaySoAndTheSpouseCodesExist) {
+    inst.buildYear("2022", {"help"});
+    wa.select(1);
+    ASSERT_TRUE(quorvel::helpNyit());
+    xb::Private vars;
+    for (const char* v : {"wkapcsolat", "wjogjog", "wado", "wmunkadomeg", "wtaj_kieg", "wforg_kod", "wjog_kod"})
+        vars.declare(v, Value(" "));
+    vars.declare("wmnyp", Value("0012"));
+    for (const char* code : {"1", "2"}) {
+        xb::setVar("wkapcsolat", Value(code));
+        EXPECT_TRUE(quorvel::lookupCall("KAPhlp2")) << code;
+    }
+    const struct {
+        const char* pick;
+        const char* check;
+    } empty[] = {{"JJhlp1", "JJhlp2"}, {"ashlp1", "ashlp2"}, {"AdoMhlp1", "AdoMhlp2"},
+                 {"Tkihlp1", "tkivan"}, {"FKhlp1", "FKvan"}, {"JKhlp1", "JKvan"}};
+    for (const auto& e : empty) {
+        SCOPED_TRACE(e.pick);
+        back.shots.clear();
+        xb::keyboard().putKey(xb::K_DOWN);
+        xb::keyboard().inkey();
+        term.key(xb::K_ESC);
+        quorvel::lookupCall(e.pick);
+        xb::keyboard().inkey();
+        EXPECT_TRUE(sawText("Nincs adat"));
+        EXPECT_FALSE(quorvel::lookupCall(e.check));
+    }
+}
