@@ -6,6 +6,9 @@
 // read. The members set the type filter on help ("tipus = 'V'") before they seek and leave
 // it there; they never write to help and take no lock. The field's variable is the calling
 // screen's work variable, reached by name.
+//
+// The sets of the other types (1, 2 with its range, X, G, I, K, L, N, Z, S, M, 8, 9, A) are
+// declared beside these and reached by their names through members.h.
 #pragma once
 
 namespace quorvel {

@@ -61,6 +61,10 @@ protected:
         open(6, "cegek", {{"cegsor", "sorszam"}}, "mnyp_asz");
         open(7, "szakkep", {{"szakkep", "kod"}});
         open(8, "kkmk", {{"kkmk", "kjmuknev"}});
+        fixture::makeTable(year("kor_tea.dbf"), "kor_tea",
+                           {rec({{"kod", Value("0111")}, {"nev", Value("Gabonatermesztés")}}),
+                            rec({{"kod", Value("0112")}, {"nev", Value("Rizstermesztés")}})});
+        open(10, "kor_tea", {{"kortea", "kod"}});
     }
     static fixture::Record employee(const char* number, const char* name, const char* tax) {
         return rec({{"torzsszam", Value(number)}, {"nev", Value(name)}, {"adoszam", Value(tax)}});
@@ -184,9 +188,15 @@ TEST_F(Members, PickListsStoreTheirChoiceByName) {
         // The company list on sorszam; Esc stores nothing.
         {"ceghlp2", {{"wceg2", Value("    1")}}, {xb::K_DOWN, xb::K_ENTER}, {{"wceg2", Value("    2")}}, " Cég "},
         {"ceghlp1", {{"wceg1", Value("    1")}}, {xb::K_DOWN, xb::K_ESC}, {{"wceg1", Value("    1")}}, " Cég "},
+        // Activities: no seek, the list opens where the table stands and fills code and name;
+        // without its table an empty list that stores nothing.
+        {"KORhlp1", {{"wkorkod", Value("")}, {"wkornev", Value("")}}, {xb::K_ENTER},
+         {{"wkorkod", Value("0112  ")}, {"wkornev", Value(xb::padr("Rizstermesztés", 50))}}, " Korona kedv. tev."},
+        {"novhlp1", {{"wnovkod", Value("x")}}, {xb::K_ENTER}, {{"wnovkod", Value("x")}}, " Korona NOV. tev."},
         // A type the code table lacks: "Nincs adat", Enter stores the blank code.
         {"ashlp1", {{"wado", Value("x")}}, {xb::K_ENTER}, {{"wado", Value(" ")}}, " Adószámítás"},
     };
+    wa.table(10)->goTo(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         xb::Private vars;
