@@ -319,6 +319,16 @@ TEST_F(Members, TheNameFieldSeeksTheTypedBeginning) {
     xb::readModal(list);
     EXPECT_EQ(var("wnev"), "");
 
+    // Entered with Enter on a name that no employee has: the list opens at once, at the
+    // first name of the order.
+    p.declare("wnev", Value(xb::padr("Zoltán", 30)));
+    xb::keyboard().putKey(xb::K_ENTER);
+    xb::keyboard().inkey();
+    term.key(xb::K_ENTER);
+    xb::readModal(list);
+    EXPECT_EQ(xb::trim(var("wnev")), "Bodnár Béla");
+    EXPECT_EQ(var("wtorzs"), "00000000001");
+
     p.declare("wkida", Value(xb::Date()));
     p.declare("wnev", Value("Valaki"));
     term.key(xb::K_ENTER);
