@@ -3,23 +3,21 @@
 
 #include "platform/os/file.h"
 #include "src/company/company_util.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
 const std::vector<UjCegTabla>& ujCegTablak() {
-    static const std::vector<UjCegTabla> list = {
-        {"mhely", false},   {"kifhely", false}, {"havijc", false},   {"ido", true},
-        {"ber", false},     {"kisber", false},  {"jar", false},      {"jogcim", true},
-        {"adatlap", true},  {"ber21", false},   {"dolgozo", false},  {"dolgozo2", false},
-        {"help", true},     {"lista", true},    {"norma", false},    {"darab", false},
-        {"teljes", false},  {"tb_ellat", true}, {"kparam", true},    {"hozcsjk", true},
-        {"hoz_tart", true}, {"szakkep", true},  {"nye11", true},     {"hav02", true},
-        {"hav01", true},    {"hav0103", true},  {"hav04", true},     {"hav05", true},
-        {"hav06", true},    {"hav07", true},    {"hav08", true},     {"hav09", true},
-        {"hav10", true},    {"hav11", true},    {"hav12", true},     {"kkmk", true},
-    };
+    static const std::vector<UjCegTabla> list = [] {
+        std::vector<UjCegTabla> l;
+        for (const NewCompanyTable& t : newCompanyTables())
+            l.push_back({catalogueTable(t.name).name.c_str(), t.withRecords});
+        return l;
+    }();
     return list;
 }
 
@@ -37,7 +35,7 @@ void emptyDirectory(const std::string& dirHost) {
     }
 }
 
-void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
+void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
 // Renames a directory to "<name>.regi", or "<name>.regi2" and on when that is taken; gives
 // the new name.
@@ -113,7 +111,7 @@ bool feltolt() {
             current = "help.ntx";
             wa.select(34);
             if (NET_USE(path + "\\help", false, 5)) {
-                wa.indexOn("tipus + kod", path + "\\help");
+                indexOnCatalogue("help", "help", path);
                 wa.close(34);
             } else {
                 FileFoglalt();

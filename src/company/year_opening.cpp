@@ -15,30 +15,18 @@
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
 #include "src/company/reindex.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
 SzabSzam g_szabSzam;
-
-// The template list of a carried company's directory, in the order of copying.
-const char* const kSablonok[] = {
-    "adatlap.dbf", "beallit.dbf", "ber.dbf",      "bev_53.dbf",  "bevel.dbf",    "cegek2.dbf",
-    "darab.dbf",   "dolgozo.dbf", "dolgozo2.dbf", "dtu.dbf",     "felvas.dbf",   "fokfel.dbf",
-    "halozat.dbf", "havijc.dbf",  "help.dbf",     "hibak.dbf",   "hoz_tart.dbf", "hozcsjk.dbf",
-    "ido.dbf",     "jar.dbf",     "jc_2021.dbf",  "jc_2022.dbf", "jcm.dbf",      "jogcim.dbf",
-    "jogszab.dbf", "kifhely.dbf", "kisber.dbf",   "kkmk.dbf",    "kparam.dbf",   "ksh_adat.dbf",
-    "Ksh_bor.dbf", "lista.dbf",   "mhely.dbf",    "mszbont.dbf", "norma.dbf",    "nye11.dbf",
-    "osterm.dbf",  "param.dbf",   "paramx.dbf",   "rdt.dbf",     "statiszt.dbf", "szak.dbf",
-    "szakkep.dbf", "tb_ellat.dbf", "teaor.dbf",   "teljes.dbf",  "terminal.dbf", "tp_alap.dbf",
-    "user0.dbf",   "user1.dbf",   "user9.dbf",    "ut_szla.dbf", "paramx.dbt",   "HAV.dbf",
-    "HAV00.dbf",   "HAV01.dbf",   "HAV0103.dbf",  "HAV02.dbf",   "HAV04.dbf",    "HAV05.dbf",
-    "HAV06.dbf",   "HAV07.dbf",   "HAV08.dbf",    "HAV09.dbf",   "HAV10.dbf",    "HAV11.dbf",
-    "HAV12.dbf",
-};
 
 // Ends the run early with a message.
 struct Stop {
@@ -126,7 +114,7 @@ private:
     std::string cur(const std::string& rel) const { return "\\Quorvel\\" + targyev_ + "\\" + rel; }
     // A new table or folder while it is made.
     std::string fresh(const std::string& rel) const { return cur(std::string(kStaging) + "\\" + rel); }
-    std::string red() const { return company::sharedText("PIROS"); }
+    std::string red() const { return colours::PIROS.orEmpty(); }
 
     void closeNew() {
         for (int a : {kWork, kDolgozo, kRdt, kParam, kCegek2, kCegek}) {
@@ -192,7 +180,7 @@ private:
 
     xb::WorkAreas& wa_;
     xb::Screen& scr_;
-    std::string elozoev_ = "2021", targyev_ = "2022";
+    std::string elozoev_{kPreviousYearText}, targyev_{kTaxYearText};
     Holds holds_;
     xb::Value keptPath_;  // `path` as it was, for a run that changes nothing
 };
@@ -300,14 +288,11 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
 void YearOpening::copyTemplates(const std::string& iuev) {
     // Buffered writes of the tables held open reach their files before these are copied.
     wa_.commitAll();
-    for (const char* t : kSablonok) {
-        const std::string name = t;
-        const std::string target = fresh(iuev + "\\" + xb::os::lowerName(name));
+    for (const YearOpeningFile& f : yearOpeningFiles()) {
+        const std::string target = fresh(iuev + "\\" + f.target);
         // The register and settings tables as this run has made them so far.
-        const std::string from = xb::os::fileExists(fresh(name)) ? fresh(name) : cur(name);
-        if (xb::os::sameName(name, "rdt.dbf"))
-            copyTable(cur("dolgozo.dbf"), target);
-        else if (endsWithDbf(name))
+        const std::string from = xb::os::fileExists(fresh(f.source)) ? fresh(f.source) : cur(f.source);
+        if (endsWithDbf(f.source))
             copyTable(from, target);
         else
             copy(from, target);
@@ -339,18 +324,18 @@ void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
     if (xbEquals(d.get("amin_ny").str(), "C0")) d.put("amin_ny", xb::Value("120"));
     d.put("euszolg", xb::Value("N"));
     const int szhak = yearOf(rdt.get("szhakvege"));
-    if (szhak > 2000 && szhak < 2022) {
+    if (szhak > 2000 && szhak < kTaxYear) {
         d.put("szhaktip", xb::Value("  "));
         for (const char* f : {"szhakkezd", "szhakvalt", "szhakvege"}) d.put(f, xb::Value(xb::Date()));
     }
     const int rokk = yearOf(rdt.get("rokk_veg"));
-    if (rokk >= 2000 && rokk <= 2021) {
+    if (rokk >= 2000 && rokk <= kPreviousYear) {
         d.put("rokk", xb::Value("N"));
         d.put("rokk_kezd", xb::Value(xb::Date()));
         d.put("rokk_veg", xb::Value(xb::Date()));
     }
     const int ehaz = yearOf(rdt.get("ehazvege"));
-    if (ehaz >= 2000 && ehaz <= 2021) {
+    if (ehaz >= 2000 && ehaz <= kPreviousYear) {
         d.put("ehazkedv", xb::Value(0));
         d.put("ehazvege", xb::Value(xb::Date()));
     }
@@ -505,7 +490,7 @@ void YearOpening::finishRegister() {
     c.pack();
     c2.pack();
     wa_.select(kCegek);
-    wa_.indexOn("D_CEGNEV", fresh("cegek"));
+    indexOnCatalogue("cegek", "cegek", fresh(""));
 }
 
 bool YearOpening::run() {
@@ -522,7 +507,7 @@ bool YearOpening::run() {
         Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
         return false;
     }
-    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
+    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", colours::FPIROS.orEmpty()))
         return false;
     if (!takeSharedTables()) return false;
     if (const xb::Var* v = xb::findVar("path")) keptPath_ = v->value;
