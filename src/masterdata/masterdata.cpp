@@ -8,8 +8,6 @@ void mhely() {}
 void ido() {}
 void HOZ_TART() {}
 void darab() {}
-void teljes() {}
-void teljlis() {}
 void dolg() {}
 void dolg2() {}
 

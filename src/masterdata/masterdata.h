@@ -2,6 +2,8 @@
 // and returns to its menu.
 #pragma once
 
+#include "src/ui/list_run.h"
+
 namespace quorvel {
 
 // The payment places.
@@ -18,6 +20,13 @@ void darab();
 void teljes();
 // The performance list.
 void teljlis();
+// The performance blocks, printed into a running list: the employee on which dolgozo stands
+// for the month who (tel_ir2), or the payroll result on which jar stands, with the employee
+// from dolgozo placed on it by the caller (tel_ir). Either prints nothing for an employee
+// without records in the month of the target year, or without the company's TELJES; either
+// leaves darab and TELJES open, filtered, TELJES selected. .F. only when the list failed.
+bool tel_ir2(ListRun& run);
+bool tel_ir(ListRun& run);
 // The employee browser with its record screens.
 void dolg();
 // The supplementary employee data.
