@@ -7,10 +7,8 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
-#include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -21,6 +19,7 @@
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/masterdata/performance.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -36,9 +35,6 @@ using xb::Value;
 
 constexpr int kDolgozo = 2, kDarab = 10, kTeljes = 11;
 constexpr const char* kDayFilter = "datum =wdatum";
-
-const WriteBackTexts kRefused{"Rekord foglalt, a módosítás nem történt meg!",
-                              "A rekordot közben módosították, a módosítás nem történt meg!"};
 
 xb::WorkAreas& areas() { return *xb::WorkAreas::active(); }
 xb::Table& teljesTable() { return *areas().table(kTeljes); }
@@ -118,63 +114,46 @@ bool confirmed() {
         releaseDown();
         return false;
     }
-    return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD"));
+    return askOk();
 }
 
-// The record under the browse cursor, as the day's filter and the hidden deletions show it:
-// Enter and Del act on nothing else.
-bool visibleRecord() {
+// The change of the record the screen read, under one attempt at its lock and only while no
+// other workstation has saved it since; either refusal is said and nothing is written.
+bool store(const RecordImage& loaded, uint32_t recno, bool remove) {
+    selectTeljes();
     xb::Table& t = teljesTable();
-    if (t.eof() || (xb::tableSettings().deletedHidden && t.deleted())) return false;
-    return t.compileCondition(kDayFilter)();
+    const FieldValues values = remove ? FieldValues{} : typedValues();
+    t.goTo(recno);
+    if (!REC_LOCK(-1)) {
+        Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
+        return false;
+    }
+    struct Unlock {
+        xb::Table& t;
+        ~Unlock() { t.unlock(); }
+    } unlock{t};
+    if (!unchanged(t, loaded)) {
+        Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
+        return false;
+    }
+    if (remove) t.deleteRecord();
+    for (const auto& [name, value] : values) t.put(name, value);
+    t.flush();
+    return true;
 }
 
-int EmptyTL();
-int ExceptTL(int key, int column);
-
-int UserTL(int mode, int column) {
-    switch (mode) {
-        case xb::dbe::Idle: return 1;
-        case xb::dbe::Empty: return EmptyTL();
-        case xb::dbe::Except: return ExceptTL(xb::keyboard().lastKey(), column);
-        default: xb::screen().tone(20, 0.1); return 1;
+bool append() {
+    selectTeljes();
+    xb::Table& t = teljesTable();
+    const FieldValues values = typedValues();
+    if (!ADD_REC(5)) {
+        Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+        return false;
     }
-}
-
-// The day has no record: the new-record screen at once. When it stores none, the browse
-// waits for a key (Esc leaves it, Ins opens the screen again) instead of opening the screen
-// over and over.
-int EmptyTL() {
-    for (;;) {
-        ujrecTL();
-        xb::Table& t = teljesTable();
-        t.goTop();
-        if (!t.eof()) return xb::dbe::Refresh;
-        for (;;) {
-            const int key = xb::keyboard().inkey(0);
-            if (key == xb::K_ESC) return xb::dbe::Abort;
-            if (key == xb::K_INS) break;
-            xb::screen().tone(100, 1);
-        }
-    }
-}
-
-int ExceptTL(int key, int /*column*/) {
-    switch (key) {
-        case xb::K_ESC: return xb::dbe::Abort;
-        case xb::K_ENTER:
-            if (!visibleRecord()) break;
-            modrecTL();
-            return xb::dbe::Refresh;
-        case xb::K_DEL:
-            if (!visibleRecord()) break;
-            torrecTL();
-            return xb::dbe::Refresh;
-        case xb::K_INS: ujrecTL(); return xb::dbe::Refresh;
-        default: break;
-    }
-    xb::screen().tone(100, 1);
-    return xb::dbe::Continue;
+    for (const auto& [name, value] : values) t.put(name, value);
+    t.flush();
+    t.unlock();
+    return true;
 }
 
 }  // namespace
@@ -217,9 +196,7 @@ bool ujrecTL() {
     xb::setVar("wok", Value(yes ? "I" : "N"));
     frame.close();
     if (yes) {
-        selectTeljes();
-        // A refused append is reported there and writes nothing.
-        if (appendRecord(typedValues())) teljesTable().unlock();
+        append();
     }
     selectTeljes();
     return true;
@@ -229,6 +206,7 @@ bool modrecTL() {
     xb::Routine routine("MODRECTL");
     xb::Private p;
     const RecordImage loaded = readRecord(teljesTable());
+    const uint32_t recno = teljesTable().recno();
     declareWork(p, true);
     Frame frame;
     bool yes = false;
@@ -242,12 +220,7 @@ bool modrecTL() {
     }
     xb::setVar("wok", Value(yes ? "I" : "N"));
     frame.close();
-    if (yes) {
-        selectTeljes();
-        const FieldValues values = typedValues();
-        selectTeljes();
-        if (writeBack(loaded, values, kRefused)) teljesTable().unlock();
-    }
+    if (yes) store(loaded, recno, false);
     selectTeljes();
     return true;
 }
@@ -256,6 +229,7 @@ bool torrecTL() {
     xb::Routine routine("TORRECTL");
     xb::Private p;
     const RecordImage loaded = readRecord(teljesTable());
+    const uint32_t recno = teljesTable().recno();
     declareWork(p, true);
     Frame frame;
     {
@@ -264,20 +238,11 @@ bool torrecTL() {
         restOfFields(list);
         list.clear();
     }
-    const bool yes = IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+    const bool yes = askDelete();
     xb::setVar("wok", Value(yes ? "I" : "N"));
     selectTeljes();
     frame.close();
-    if (yes) {
-        xb::Table& t = teljesTable();
-        if (!REC_LOCK(5))
-            Uzenet("Rekord foglalt, a törlés nem történt meg!", memText("PIROS"));
-        else if (!unchanged(t, loaded))
-            Uzenet("A rekordot közben módosították, a törlés nem történt meg!", memText("PIROS"));
-        else
-            t.deleteRecord();
-        t.unlock();
-    }
+    if (yes) store(loaded, recno, true);
     selectTeljes();
     return true;
 }
@@ -290,66 +255,38 @@ void teljes() {
     }
     xb::Private own;
     own.declare("wdatum", Value(xb::Date::today()));
-    xb::tableSettings().deletedHidden = true;
     xb::os::setDefaultDirectory(memText("path"));
     struct Back {
-        ~Back() {
-            releaseDown();
-            xb::os::setDefaultDirectory("");
-        }
+        ~Back() { xb::os::setDefaultDirectory(""); }
     } back;
 
-    OpenOptions o;
-    o.area = 1;
-    OpenTable kparam = openTable("kparam", o);
-    if (kparam) kparam.release();
-    o.area = kDolgozo;
-    o.indexes = {"dolgozo", "dolgozon", "dolgozom"};
-    OpenTable dolgozo = openTable("dolgozo", o);
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
-    dolgozo.release();
-    o.area = kDarab;
-    o.indexes = {};
-    o.rebuild = true;
-    OpenTable darab = openTable("darab", o);
-    if (!darab) {
-        FileFoglalt();
-        return;
-    }
-    o.area = kTeljes;
-    OpenTable teljes = openTable("teljes", o);
-    if (!teljes) {
-        FileFoglalt();
-        return;
-    }
-
-    {
-        xb::GetList list;
-        field(list, 12, "Dátum           : ", "wdatum");
-        xb::read(list);
-    }
-    xb::Table& t = *teljes;
-    t.setFilter(kDayFilter);
-    t.goTop();
-
-    xb::Screen& s = xb::screen();
-    BillAdatBe(21, 4);
-    s.box(5, 3, 19, 76, memText("SIMA"));
-    s.say(19, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", memText("SARGAF"));
-    xb::DbEditSpec view;
-    view.top = 6;
-    view.left = 4;
-    view.bottom = 18;
-    view.right = 75;
-    view.columns = {"torzsszam", "nev", "kod", "ora", "darab", "osszeg", "datum"};
-    view.pictures = {"@!", "@X", "@X", "999.99", "9999.9", "999999", "@X"};
-    view.headings = {"Dolgozó", "Név", "Kód", "óra", "Darab", "összeg", "Dátum"};
-    view.headSep = "\xC4";
-    xb::WorkAreaSource source(areas(), kTeljes);
-    xb::dbedit(source, view, UserTL);
+    BrowseMember m;
+    m.tables = {browseTable("kparam", 1), browseTable("dolgozo", kDolgozo, {"dolgozo", "dolgozon", "dolgozom"}),
+                browseTable("darab", kDarab, {"darab"}), browseTable("teljes", kTeljes, {"TELJES"})};
+    m.tables[0].plain = m.tables[0].keepOpen = true;
+    m.tables[1].keepOpen = true;
+    m.tables[2].rebuild = m.tables[3].rebuild = true;
+    m.browsed = kTeljes;
+    m.columns = {{"torzsszam", "@!", "Dolgozó"}, {"nev", "@X", "Név"},       {"kod", "@X", "Kód"},
+                 {"ora", "999.99", "óra"},      {"darab", "9999.9", "Darab"}, {"osszeg", "999999", "összeg"},
+                 {"datum", "@X", "Dátum"}};
+    m.box = {5, 3, 19, 76};
+    m.view = {6, 4, 18, 75};
+    m.before = [] {
+        // The day; Esc keeps today's. Its filter reads wdatum, which the record screens edit.
+        {
+            xb::GetList list;
+            field(list, 12, "Dátum           : ", "wdatum");
+            xb::read(list);
+        }
+        teljesTable().setFilter(kDayFilter);
+        teljesTable().goTop();
+        return true;
+    };
+    m.onNew = [] { ujrecTL(); };
+    m.onModify = [] { modrecTL(); };
+    m.onDelete = [] { torrecTL(); };
+    runBrowse(m);
 }
 
 }  // namespace quorvel

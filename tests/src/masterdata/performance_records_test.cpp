@@ -123,9 +123,10 @@ TEST_F(PerformanceRecords, ARecordHeldElsewhereIsReportedAndNotChanged) {
     ASSERT_EQ(peer.receive(), '.');
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("6000");
     term.key(xb::K_ENTER).key(xb::K_ENTER);
-    term.timeout(20);
+    term.timeout();  // the message: one attempt at the lock, no waiting
     quorvel::modrecTL();
     EXPECT_TRUE(sawText("Rekord foglalt, a módosítás nem történt meg!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
     peer.finish();
     EXPECT_EQ(records()[7].num("OSSZEG"), 5000);
 }
