@@ -177,7 +177,12 @@ void teljlis() {
         }
     } back;
 
+    // The blocks read the target year and the company name from it.
     OpenTable kparam = openTable("kparam", inArea(1));
+    if (!kparam) {
+        FileFoglalt();
+        return;
+    }
     OpenTable mhely = openTable("mhely", inArea(10));
     if (!mhely) {
         FileFoglalt();
