@@ -131,6 +131,41 @@ TEST_F(PerformanceRecords, ARecordHeldElsewhereIsReportedAndNotChanged) {
     EXPECT_EQ(records()[7].num("OSSZEG"), 5000);
 }
 
+TEST_F(PerformanceRecords, ARecordStoredForAnotherDayTakesTheBrowserThere) {
+    term.type("20220315").key(xb::K_INS);
+    term.type("00001").key(xb::K_ENTER).type("20220316").type("C3").key(xb::K_ENTER);
+    term.key(xb::K_ENTER).type("1").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC);
+    quorvel::teljes();
+    EXPECT_EQ(term.text(8, 4, 5), "00001");
+    EXPECT_NE(term.row(8).find("C3"), std::string::npos) << term.dump();
+    EXPECT_EQ(xb::trim(term.text(9, 4, 70)), "");
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[8]["DATUM"].date(), xb::ctod("2022.03.16"));
+    EXPECT_EQ(rows[8].num("OSSZEG"), 3);
+}
+
+TEST_F(PerformanceRecords, ADeleteOfARecordSavedElsewhereMeanwhileIsRefused) {
+    openAsBrowser("2022.03.15");  // on record 8
+    bool changed = false;
+    back.onWait = [&] {
+        if (changed) return;
+        changed = true;
+        auto t = xb::Table::open(company("teljes.dbf"), {false, false});
+        t->goTo(8);
+        ASSERT_TRUE(t->rlock());
+        t->put("OSSZEG", Value(7000));
+        t->close();
+    };
+    term.key('I').timeout();
+    quorvel::torrecTL();
+    EXPECT_TRUE(sawText("A rekordot közben módosították, a törlés nem történt meg!"));
+    const auto rows = records();
+    EXPECT_FALSE(rows[7].deleted);
+    EXPECT_EQ(rows[7].num("OSSZEG"), 7000);
+}
+
 TEST_F(PerformanceRecords, WithoutTheYearsTemplateTheBrowserIsNotReady) {
     std::remove(inst.dir("2022/teljes.dbf").c_str());
     term.timeout();
