@@ -17,6 +17,7 @@
 #include "src/company/reindex.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -104,7 +105,7 @@ private:
 
 class YearOpening {
 public:
-    YearOpening() : wa_(company::areas()), scr_(xb::screen()) {}
+    YearOpening() : wa_(areas()), scr_(xb::screen()) {}
     ~YearOpening() { closeAll(); }
 
     bool run();
