@@ -14,6 +14,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
+#include "src/company/leave.h"
 #include "src/company/reindex.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
@@ -27,7 +28,7 @@
 namespace quorvel {
 namespace {
 
-SzabSzam g_szabSzam;
+SzabSzam g_szabSzam = szab_szam;
 
 // Ends the run early with a message.
 struct Stop {
