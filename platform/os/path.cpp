@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/os/replace_file.h"
 #include "platform/text/ascii.h"
 #include "platform/value/error.h"
 
@@ -245,29 +246,16 @@ void copyHostFile(const std::string& from, const std::string& to) {
     auto in = fs.open(from, OpenMode::ReadOnly);
     // Write beside the target and rename, so that a failed copy never leaves half a file
     // in the target's place.
-    std::string tmp = to + ".$cp";
-    {
-        auto out = fs.open(tmp, OpenMode::Create);
-        std::vector<char> buf(1 << 16);
-        uint64_t off = 0;
-        try {
-            for (;;) {
-                size_t n = in->read(buf.data(), buf.size(), off);
-                if (n == 0) break;
-                out->write(buf.data(), n, off);
-                off += n;
-            }
-            out->sync();
-        } catch (...) {
-            out.reset();
-            try {
-                fs.remove(tmp);
-            } catch (...) {
-            }
-            throw;
-        }
+    ReplacingFile out(to);
+    std::vector<char> buf(1 << 16);
+    uint64_t off = 0;
+    for (;;) {
+        size_t n = in->read(buf.data(), buf.size(), off);
+        if (n == 0) break;
+        out.write(std::string_view(buf.data(), n));
+        off += n;
     }
-    fs.rename(tmp, to);
+    out.commit();
 }
 
 void copyFile(std::string_view dosFrom, std::string_view dosTo) {
