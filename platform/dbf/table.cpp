@@ -74,7 +74,7 @@ void Table::recoverInterruptedPack(const std::string& dbfPath) {
     if (!fs.exists(dbfPath)) return;
     // Only while nobody has the table open: the old table is still whole for them.
     auto guard = fs.open(dbfPath, os::OpenMode::ReadWrite);
-    if (!guard->lock(dbf::kOpenModeByte, 1, true)) return;
+    if (!guard->lock(dbf::kOpenModeByte, 1, true) || !guard->lockWhole(true)) return;
     std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
     if (hasReady) {
         // The new table was complete: finish the renames in the order PACK does them.
@@ -93,7 +93,7 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
     t->readOnly_ = opt.readOnly;
     t->exclusive_ = opt.exclusive && !opt.readOnly;
     t->file_ = os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
-    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_))
+    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_) || !t->file_->lockWhole(t->exclusive_))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbfPath);
 
     uint64_t size = t->file_->size();
@@ -124,12 +124,15 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
         if (!dbt.empty()) {
             t->memo_ = MemoFile::open(dbt, opt.readOnly);
             t->memo_->setExclusive(t->exclusive_);
+            if (!t->memo_->lockWhole(t->exclusive_))
+                throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbt);
         } else if (hasMemoField && t->count_ > 0) {
             throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
         } else if (hasMemoField && !opt.readOnly && t->exclusive_) {
             // An empty table whose creation stopped before its memo file: make it now.
             t->memo_ = MemoFile::create(memoPathFor(dbfPath));
             t->memo_->setExclusive(true);
+            t->memo_->lockWhole(true);
         }
     }
     t->goTop();
@@ -143,7 +146,7 @@ void Table::create(const std::string& dbfPath, const std::vector<FieldDef>& fiel
     os::FileSystem& fs = os::fileSystem();
     // Take the table from everyone before emptying it: an open elsewhere refuses us.
     auto f = fs.open(dbfPath, os::OpenMode::OpenOrCreate);
-    if (!f->lock(dbf::kOpenModeByte, 1, true))
+    if (!f->lock(dbf::kOpenModeByte, 1, true) || !f->lockWhole(true))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "CREATE", dbfPath);
     dbf::Header h = dbf::makeHeader(fields, memo);
     std::string bytes = dbf::serializeHeader(h);
@@ -1121,6 +1124,7 @@ void Table::pack() {
     try {
         nf = fs.open(writing, os::OpenMode::Create);
         nf->lock(dbf::kOpenModeByte, 1, true);
+        nf->lockWhole(true);
         std::unique_ptr<MemoFile> nm;
         if (memo_) {
             nm = MemoFile::create(dbtWriting);
@@ -1190,6 +1194,7 @@ void Table::pack() {
     if (memo_) {
         memo_ = MemoFile::open(dbtPath, false);
         memo_->setExclusive(true);
+        memo_->lockWhole(true);
     }
     count_ = kept;
     header_.count = kept;
@@ -1468,6 +1473,14 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
     closeOrders();
+    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
+    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
+    order_ = 1;
+    goTop();
+}
+
+void Table::replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                         bool unique, KeyFn key, Condition fc) {
     os::FileSystem& fs = os::fileSystem();
     if (exclusive_ || !fs.exists(ntxPath)) {
         buildIndex(ntxPath, keyText, forText, unique, key, fc);
@@ -1495,22 +1508,36 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
         }
         if (old) old->unlock();
     }
-    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
-    order_ = 1;
-    goTop();
+}
+
+// A partial file (another tool's build over part of the table) would miss records in every
+// seek and be mixed further by our changes: it is rebuilt whole before it becomes an order.
+std::unique_ptr<NtxIndex> Table::openWholeIndex(const std::string& ntxPath) {
+    auto ntx = NtxIndex::open(ntxPath, readOnly_);
+    if (!ntx->partial()) return ntx;
+    if (readOnly_)
+        throw Error("Részleges index (a tábla csak egy részére készült); csak olvasásra megnyitott "
+                    "táblánál nem építhető újra",
+                    "SET INDEX", ntxPath);
+    const std::string keyText = ntx->keyText(), forText = ntx->forText();
+    const bool unique = ntx->unique();
+    ntx.reset();
+    replaceIndex(ntxPath, keyText, forText, unique, compileKey(keyText),
+                 forText.empty() ? Condition() : compileCondition(forText));
+    return NtxIndex::open(ntxPath, false);
 }
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
     closeOrders();
-    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(NtxIndex::open(p, readOnly_)));
+    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(openWholeIndex(p)));
     order_ = orders_.empty() ? 0 : 1;
     if (order_ > 0) goTop();
 }
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
-    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, readOnly_)));
+    orders_.push_back(makeOrder(openWholeIndex(ntxPath)));
     if (order_ == 0) order_ = 1;
 }
 

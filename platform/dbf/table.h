@@ -265,6 +265,10 @@ private:
     void buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
                     bool unique, KeyFn key, Condition forCond);
     void rebuildOrders();
+    // A new build in place of the file at ntxPath, safe against others who have it open.
+    void replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                      bool unique, KeyFn key, Condition forCond);
+    std::unique_ptr<NtxIndex> openWholeIndex(const std::string& ntxPath);
     void closeOrders();
     template <class F> auto withRecord(uint32_t r, F&& fn);
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
