@@ -13,7 +13,8 @@ class WorkAreas;
 
 namespace quorvel {
 
-// The work areas of the run; an xb::Error when none is installed.
+// The work areas of the run (src/ui/prelude.h), declared here as well for the menu files that
+// keep a screen accessor of their own and so cannot take the prelude.
 xb::WorkAreas& areas();
 
 struct ShellHooks {
