@@ -124,6 +124,7 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
             t->memo_->setExclusive(true);
         }
     }
+    if (!t->readOnly_) t->openIntentFile(false);
     t->goTop();
     return t;
 }
@@ -190,9 +191,17 @@ void Table::close() {
     } catch (...) {
         if (!err) err = std::current_exception();
     }
+    if (!err) {
+        try {
+            clearChange();
+        } catch (...) {
+            err = std::current_exception();
+        }
+    }
     relations_.clear();
     memo_.reset();
     file_.reset();  // closing the description releases its locks
+    intent_.reset();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
     if (err) std::rethrow_exception(err);
@@ -465,12 +474,27 @@ void Table::unlockIndex(NtxIndex& ntx) {
     ntx.unlock();
 }
 
-void Table::updateIndexes() {
+// The keys the buffered record has now; true when an index must change.
+bool Table::planIndexes() {
+    newKeys_.resize(orders_.size());
+    newIncluded_.assign(orders_.size(), 0);
+    bool any = false;
     for (size_t i = 0; i < orders_.size(); ++i) {
         Order& o = orders_[i];
         bool inc = includedIn(o);
-        std::string nk;
-        if (inc) keyOf(o, nk);
+        newIncluded_[i] = inc;
+        if (inc) keyOf(o, newKeys_[i]);
+        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
+        if (!(wasInc && inc && oldKeys_[i] == newKeys_[i])) any = true;
+    }
+    return any;
+}
+
+void Table::updateIndexes() {
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        Order& o = orders_[i];
+        bool inc = newIncluded_[i];
+        const std::string& nk = newKeys_[i];
         bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
         if (wasInc && inc && oldKeys_[i] == nk) continue;
         lockIndex(*o.ntx, true);
@@ -491,6 +515,9 @@ void Table::updateIndexes() {
 void Table::writeBack() {
     if (!dirty_) return;
     try {
+        // The change is marked before the record is written, and cleared once every index
+        // has it: a kill in between is found by the next station.
+        if (!orders_.empty() && planIndexes()) markChange(recno_);
         if (appendPending_ && exclusive_)
             bufferAppend();
         else
@@ -519,7 +546,14 @@ void Table::writeBack() {
             t.oldKeysValid_ = false;
         }
     } done{*this};
-    updateIndexes();
+    if (orders_.empty()) return;
+    try {
+        updateIndexes();
+    } catch (...) {
+        intentStuck_ = intentSet_;
+        throw;
+    }
+    if (!exclusive_) clearChange();
 }
 
 // In exclusive use nobody else reads the file: appended records gather in memory and go
@@ -558,9 +592,10 @@ void Table::commit() {
     flush();
     if (readOnly_) return;
     if (exclusive_ && headerDirty_) writeHeaderCount();
-    for (auto& o : orders_) o.ntx->flush();
+    for (auto& o : orders_) o.ntx->commit();
     file_->sync();
     if (memo_) memo_->sync();
+    if (exclusive_) clearChange();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -825,6 +860,7 @@ void Table::releaseLocks() {
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     writeBack();
+    if (!exclusive_) checkInterrupted();
     found_ = false;
     bof_ = false;
     if (exclusive_) {
@@ -855,6 +891,7 @@ bool Table::appendBlank() {
                 }
                 lockedRec_ = n;
             }
+            markChange(n);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
             std::string blank(header_.recordLength, ' ');
@@ -888,6 +925,7 @@ bool Table::rlock() {
     if (eof_ || !file_) return false;
     if (exclusive_) return true;
     writeBack();
+    checkInterrupted();
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
         return true;
@@ -904,6 +942,7 @@ bool Table::flock() {
     if (!file_) return false;
     if (exclusive_) return true;
     writeBack();
+    checkInterrupted();
     if (fileLocked_) return true;
     releaseLocks();
     if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
@@ -1014,6 +1053,7 @@ void Table::dropRelationsTo(const Table& child) {
 void Table::pack() {
     if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
     writeBack();
+    markChange(0);  // the indexes name the old record numbers until they are rebuilt
     os::FileSystem& fs = os::fileSystem();
     const std::string writing = path_ + ".$pw", ready = path_ + ".$pk";
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
@@ -1088,12 +1128,14 @@ void Table::pack() {
     modified_ = true;
     dropWindow();
     rebuildOrders();
+    settleIntent();
     goTop();
 }
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
+    markChange(0);
     appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
     char eofByte = dbf::kEndOfFile;
@@ -1104,6 +1146,7 @@ void Table::zap() {
     modified_ = true;
     dropWindow();
     rebuildOrders();
+    settleIntent();
     goTop();
 }
 
@@ -1352,41 +1395,49 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     writeBack();
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
+    settleIntent();
+    checkInterrupted();
     closeOrders();
-    os::FileSystem& fs = os::fileSystem();
-    if (exclusive_ || !fs.exists(ntxPath)) {
+    if (exclusive_ || !os::fileSystem().exists(ntxPath))
         buildIndex(ntxPath, keyText, forText, unique, key, fc);
-    } else {
-        // Others have the table open: the old file's write lock keeps their index changes
-        // out from the first record read until the new file has taken its place; they open
-        // the new file when they next take the lock.
-        std::unique_ptr<NtxIndex> old;
-        try {
-            old = NtxIndex::open(ntxPath, false);
-        } catch (Error&) {
-            old.reset();  // a broken old file is simply replaced
-        }
-        if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
-            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-        const std::string fresh = ntxPath + ".$ix";
-        try {
-            buildIndex(fresh, keyText, forText, unique, key, fc);
-            if (old) old->markReplaced();
-            fs.rename(fresh, ntxPath);
-        } catch (...) {
-            removeQuietly(fresh);
-            if (old) old->unlock();
-            throw;
-        }
-        if (old) old->unlock();
-    }
+    else
+        rebuildShared(ntxPath, keyText, forText, unique, key, fc);
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
     order_ = 1;
     goTop();
 }
 
+// Others have the table open: the old file's write lock keeps their index changes out from
+// the first record read until the new file has taken its place; they open the new file when
+// they next take the lock.
+void Table::rebuildShared(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                          bool unique, KeyFn key, Condition fc) {
+    os::FileSystem& fs = os::fileSystem();
+    std::unique_ptr<NtxIndex> old;
+    try {
+        old = NtxIndex::open(ntxPath, false);
+    } catch (Error&) {
+        old.reset();  // a broken old file is simply replaced
+    }
+    if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
+        throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
+    const std::string fresh = ntxPath + ".$ix";
+    try {
+        buildIndex(fresh, keyText, forText, unique, key, fc);
+        if (old) old->markReplaced();
+        fs.rename(fresh, ntxPath);
+    } catch (...) {
+        removeQuietly(fresh);
+        if (old) old->unlock();
+        throw;
+    }
+    if (old) old->unlock();
+}
+
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
+    settleIntent();
+    checkInterrupted();
     closeOrders();
     for (const auto& p : ntxPaths) orders_.push_back(makeOrder(NtxIndex::open(p, readOnly_)));
     order_ = orders_.empty() ? 0 : 1;
@@ -1395,6 +1446,8 @@ void Table::setIndex(const std::vector<std::string>& ntxPaths) {
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
+    settleIntent();
+    checkInterrupted();
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, readOnly_)));
     if (order_ == 0) order_ = 1;
 }

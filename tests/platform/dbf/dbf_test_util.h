@@ -22,9 +22,12 @@ namespace dbftest {
 
 class TempDir {
 public:
-    TempDir() {
+    // In memory where the system has such a place, for tests that sync many files.
+    explicit TempDir(bool inMemory = false) {
+        char shm[] = "/dev/shm/xbdbf.XXXXXX";
         char tmpl[] = "/tmp/xbdbf.XXXXXX";
-        const char* p = ::mkdtemp(tmpl);
+        const char* p = inMemory ? ::mkdtemp(shm) : nullptr;
+        if (!p) p = ::mkdtemp(tmpl);
         path_ = p ? p : "/tmp";
     }
     ~TempDir() {
