@@ -202,32 +202,6 @@ void fill(Table& t, int id, const std::string& prefix) {
     t.put("code", Value(scattered(id * 7) + prefix));
 }
 
-// The index's entries against the table's records, each as a fresh build would make it:
-// every record once, at the key its field has now. "" when they agree.
-std::string indexAgrees(const std::string& dbf, const std::string& ntx, const char* field) {
-    std::vector<std::pair<std::string, uint32_t>> want, got;
-    {
-        auto t = Table::open(dbf, {false, true});
-        for (uint32_t r = 1; r <= t->recCount(); ++r) {
-            t->goTo(r);
-            want.emplace_back(t->get(field).str(), r);
-        }
-    }
-    std::sort(want.begin(), want.end());
-    try {
-        auto idx = xb::NtxIndex::open(ntx, true);
-        for (bool ok = idx->first(); ok; ok = idx->next()) {
-            got.emplace_back(std::string(idx->key()), idx->recno());
-            if (got.size() > want.size() + 10) break;
-        }
-    } catch (const xb::Error& e) {
-        return std::string(field) + ": " + e.describe();
-    }
-    if (got == want) return "";
-    return std::string(field) + ": " + std::to_string(got.size()) + " entries for " + std::to_string(want.size()) +
-           " records";
-}
-
 }  // namespace
 
 // A kill at any change of a run of appends and key changes to a table with two indexes, in
@@ -291,13 +265,13 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
                 t->setIndex({byName, byCode});
             }
             for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
-                std::string why = indexAgrees(p, ntx, field);
+                std::string why = dbftest::indexAgrees(p, ntx, field);
                 if (!why.empty()) inconsistent.push_back("change " + std::to_string(n) + " " + why);
             }
             ASSERT_LT(n, 3000u) << mode;
         }
         EXPECT_GT(n, exclusive ? 50u : 200u) << mode;
-        EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " of " << n - 1 << " runs, first "
+        EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " indexes differ after " << n - 1 << " runs, first "
                                           << inconsistent.front();
     }
 }

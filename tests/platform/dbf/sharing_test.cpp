@@ -389,3 +389,50 @@ TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
         EXPECT_EQ(walked, static_cast<uint32_t>(501 + round));
     }
 }
+
+// A shared writer with two indexes killed at random points, again and again: after each
+// kill the next station's open finds both indexes equal to a fresh build of the records.
+TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
+    std::string p = dir / "w.dbf", byName = dir / "wn.ntx", byCode = dir / "wc.ntx";
+    Table::create(p, {{"ID", 'N', 8, 0}, {"NAME", 'C', 60, 0}, {"CODE", 'C', 30, 0}});
+    {
+        auto t = Table::open(p, {true, false});
+        t->indexOn("NAME", byName);
+        t->indexOn("CODE", byCode);
+    }
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round + 1));
+        const unsigned childSeed = next();
+        Child c = spawn([&](int, int out) {
+            auto t = Table::open(p, {false, false});
+            t->setIndex({byName, byCode});
+            unsigned s = childSeed;
+            for (int i = 0;; ++i) {
+                s = s * 1103515245u + 12345u;
+                uint32_t count = t->recCount();
+                if (count > 10 && s % 4 == 0) {
+                    t->goTo(1 + (s >> 8) % count);
+                    if (!t->rlock()) continue;
+                } else if (!t->appendBlank()) {
+                    return 7;
+                }
+                t->put("id", Value(static_cast<double>(t->recno())));
+                t->put("name", Value(std::to_string((s >> 4) % 100000) + "-" + std::to_string(t->recno())));
+                t->put("code", Value(std::to_string((s >> 12) % 977)));
+                if (i == 3) send(out);
+            }
+        });
+        ASSERT_EQ(receive(c.fromChild), '.');
+        xb::os::sleepMicros(200 + next() % 15000);
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(reap(c), 128 + SIGKILL);
+        {
+            auto t = Table::open(p, {false, false});
+            t->setIndex({byName, byCode});
+        }
+        ASSERT_EQ(dbftest::indexAgrees(p, byName, "NAME"), "");
+        ASSERT_EQ(dbftest::indexAgrees(p, byCode, "CODE"), "");
+    }
+}
