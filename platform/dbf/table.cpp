@@ -523,7 +523,9 @@ void Table::writeBack() {
         else
             writeRecordBytes(recno_, buf_.data(), appendPending_);
     } catch (...) {
-        // The write did not happen: the table stays as the file has it.
+        // The write did not happen: the table stays as the file has it (a mark already set
+        // stays for the next station: a record claimed by an append is in no index yet).
+        intentStuck_ = intentSet_;
         dirty_ = false;
         oldKeysValid_ = false;
         recordIndexed_ = true;
@@ -899,6 +901,7 @@ bool Table::appendBlank() {
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
+            intentStuck_ = intentSet_;
             if (lockedRec_ == n && n != 0 && count_ < n) {
                 file_->unlock(dbf::kLockBase + n, 1);
                 lockedRec_ = 0;

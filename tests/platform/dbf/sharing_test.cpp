@@ -436,3 +436,43 @@ TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
         ASSERT_EQ(dbftest::indexAgrees(p, byCode, "CODE"), "");
     }
 }
+
+// A change under way is its live holder's: another station leaves it alone. Once the holder
+// is killed, the next lock another station takes finds it and repairs the index; the record
+// the killed append claimed stays the blank record it made, and is indexed.
+TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
+    std::string p = makeTable(3), ntx = dir / "t.ntx";
+    {
+        auto t = Table::open(p, {true, false});
+        for (uint32_t r = 1; r <= 3; ++r) {
+            t->goTo(r);
+            t->put("name", Value("N" + std::to_string(r)));
+        }
+        t->indexOn("NAME", ntx);
+    }
+    Child c = spawn([&](int in, int out) {
+        auto t = Table::open(p, {false, false});
+        t->setIndex({ntx});
+        if (!t->appendBlank()) return 1;
+        send(out);
+        receive(in, 60000);
+        return 0;
+    });
+    ASSERT_EQ(receive(c.fromChild), '.');
+    auto t = Table::open(p, {false, false});
+    t->setIndex({ntx});
+    const xb::os::FileId before = xb::os::fileSystem().id(ntx);
+    EXPECT_EQ(t->count(), 3);  // the claimed record is not in the index yet
+    t->goTo(1);
+    EXPECT_TRUE(t->rlock());
+    EXPECT_TRUE(xb::os::fileSystem().id(ntx) == before);  // not rebuilt under its holder
+    ::kill(c.pid, SIGKILL);
+    EXPECT_EQ(reap(c), 128 + SIGKILL);
+    t->goTo(2);
+    EXPECT_TRUE(t->rlock());
+    EXPECT_FALSE(xb::os::fileSystem().id(ntx) == before);
+    EXPECT_EQ(t->count(), 4);
+    EXPECT_TRUE(t->seek(Value(std::string(12, ' '))));
+    EXPECT_EQ(t->recno(), 4u);
+    EXPECT_FALSE(t->deleted());
+}

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ntx_fixture.h"
+#include "platform/dbf/table.h"
 #include "platform/os/fault_fs.h"
 
 using namespace ntxtest;
@@ -211,4 +212,29 @@ TEST(NtxDamage, AWalkLongerThanTheFileCanHoldIsADamagedFile) {
     writeAll(path, handBuilt(p, 1024));
     // A sound file of these pages holds at most pages × 50 entries.
     expectDamaged(path, (p.size() + 1) * 50);
+}
+
+// Through a table: COUNT in the order of such a file is the damage, not a count.
+TEST(NtxDamage, ATableCountsThroughADamagedIndexWithAnError) {
+    ScratchDir dir;
+    const std::string dbf = dir.file("t.dbf"), ntx = dir.file("t.ntx");
+    xb::Table::create(dbf, {{"KOD", 'C', 10, 0}});
+    {
+        auto t = xb::Table::open(dbf, {true, false});
+        for (int i = 1; i <= 3; ++i) {
+            t->appendBlank();
+            t->put("kod", xb::Value("K" + std::to_string(100000000 + i)));
+        }
+    }
+    writeAll(ntx, handBuilt({{{2048, 3072}, 1}, {{4096, 5120}, 1}, {{4096, 5120}, 1}, {{}, 30}, {{}, 30}}, 1024));
+    for (bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        auto t = xb::Table::open(dbf, {exclusive, false});
+        try {
+            t->setIndex({ntx});
+            ADD_FAILURE() << "counted " << t->count();
+        } catch (const xb::Error& e) {
+            EXPECT_EQ(e.message().rfind("Sérült indexfájl", 0), 0u) << e.describe();
+        }
+    }
 }
