@@ -6,7 +6,7 @@
 #include "platform/term/terminal.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
-#include "src/shell/startup.h"
+#include "src/shell/shell.h"
 
 namespace {
 

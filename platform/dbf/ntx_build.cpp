@@ -9,6 +9,7 @@
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/ntx_format.h"
 #include "platform/os/file.h"
+#include "platform/os/replace_file.h"
 #include "platform/value/error.h"
 
 namespace xb {
@@ -174,11 +175,6 @@ void partition(Level& lv, std::vector<uint32_t>& up, size_t maxKeys) {
     }
 }
 
-std::string tempName(const std::string& path) {
-    static std::atomic<unsigned> serial{0};
-    return path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-}
-
 // The file a build replaces, held under its write lock so that no workstation changes it
 // while it is replaced.
 struct OldFile {
@@ -339,7 +335,7 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     h.version = version;
 
     auto& fs = os::fileSystem();
-    const std::string tmp = tempName(hostPath);
+    const std::string tmp = os::temporaryName(hostPath);
     bool marked = false;
     try {
         auto out = fs.open(tmp, os::OpenMode::Create);

@@ -7,6 +7,7 @@
 #include "platform/dbf/ntx.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 
 namespace xb {
 
@@ -60,7 +61,7 @@ void removeQuietly(const std::string& p) {
 
 void Table::recoverInterruptedPack(const std::string& dbfPath) {
     os::FileSystem& fs = os::fileSystem();
-    const std::string ready = dbfPath + ".$pk", writing = dbfPath + ".$pw";
+    const std::string ready = os::stageName(dbfPath, os::kPackReady), writing = os::stageName(dbfPath, os::kPackWriting);
     bool hasReady = fs.exists(ready), hasWriting = fs.exists(writing);
     if (!hasReady && !hasWriting) return;
     if (!fs.exists(dbfPath)) return;
@@ -70,11 +71,11 @@ void Table::recoverInterruptedPack(const std::string& dbfPath) {
     std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
     if (hasReady) {
         // The new table was complete: finish the renames in the order PACK does them.
-        if (!dbt.empty() && fs.exists(dbt + ".$pw")) fs.rename(dbt + ".$pw", dbt);
+        if (!dbt.empty() && fs.exists(os::stageName(dbt, os::kPackWriting))) fs.rename(os::stageName(dbt, os::kPackWriting), dbt);
         fs.rename(ready, dbfPath);
     } else {
         fs.remove(writing);
-        if (!dbt.empty()) removeQuietly(dbt + ".$pw");
+        if (!dbt.empty()) removeQuietly(os::stageName(dbt, os::kPackWriting));
     }
 }
 
@@ -859,6 +860,11 @@ void Table::releaseLocks() {
     fileLocked_ = false;
 }
 
+void Table::unlock() {
+    writeBack();
+    releaseLocks();
+}
+
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     writeBack();
@@ -1058,9 +1064,9 @@ void Table::pack() {
     writeBack();
     markChange(0);  // the indexes name the old record numbers until they are rebuilt
     os::FileSystem& fs = os::fileSystem();
-    const std::string writing = path_ + ".$pw", ready = path_ + ".$pk";
+    const std::string writing = os::stageName(path_, os::kPackWriting), ready = os::stageName(path_, os::kPackReady);
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
-    const std::string dbtWriting = dbtPath + ".$pw";
+    const std::string dbtWriting = os::stageName(dbtPath, os::kPackWriting);
     std::unique_ptr<os::File> nf;
     uint32_t kept = 0;
     try {
@@ -1424,7 +1430,7 @@ void Table::rebuildShared(const std::string& ntxPath, const std::string& keyText
     }
     if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
         throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-    const std::string fresh = ntxPath + ".$ix";
+    const std::string fresh = os::temporaryName(ntxPath);
     try {
         buildIndex(fresh, keyText, forText, unique, key, fc);
         if (old) old->markReplaced();

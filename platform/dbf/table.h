@@ -136,6 +136,8 @@ public:
     bool flock();
     bool recordLocked() const { return lockedRec_ != 0 && lockedRec_ == recno_ && !eof_; }
     bool fileLocked() const { return fileLocked_; }
+    // UNLOCK: the record is written, then the record and file locks are let go.
+    void unlock();
 
     // Filter: evaluated for every record the table moves onto.
     void setFilter(Condition cond, std::string text);

@@ -3,7 +3,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/functions.h"
-#include "platform/text/builtins.h"
+#include "platform/expr/builtins.h"
 #include "platform/text/dates.h"
 
 namespace xb {

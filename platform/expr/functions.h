@@ -42,7 +42,7 @@ private:
 // The registry, with the standard functions registered on first use.
 FunctionRegistry& functions();
 
-// Registers the built-in functions of the text, number and date layer (platform/text).
+// Registers the text, number and date functions of platform/text under their xBase names.
 void registerStandardFunctions(FunctionRegistry& registry);
 // Registers the functions of the evaluator itself: PROCNAME, PROCLINE, TYPE and EVAL.
 void registerExprFunctions(FunctionRegistry& registry);

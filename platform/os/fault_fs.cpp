@@ -119,6 +119,11 @@ void FaultFileSystem::rename(const std::string& from, const std::string& to) {
     base_.rename(from, to);
 }
 
+void FaultFileSystem::syncDirectory(const std::string& p) {
+    if (crashed_) crashError("sync", p);
+    base_.syncDirectory(p);
+}
+
 void FaultFileSystem::makeDirectory(const std::string& p) {
     beforeChange("mkdir", p);
     base_.makeDirectory(p);

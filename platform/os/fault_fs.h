@@ -43,6 +43,7 @@ public:
     void makeDirectory(const std::string& p) override;
     uint64_t freeSpace(const std::string& p) override { return base_.freeSpace(p); }
     FileId id(const std::string& p) override { return base_.id(p); }
+    void syncDirectory(const std::string& p) override;
 
     // Used by the wrapped files: decides the fate of one write of n bytes; returns how many
     // bytes to write before failing (n = all, no failure).

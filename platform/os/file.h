@@ -81,6 +81,8 @@ public:
     // Which file the path names now; unknown when it does not exist (or the wrapper does
     // not say).
     virtual FileId id(const std::string& /*hostPath*/) { return {}; }
+    // Makes the names in a directory durable (a rename into it survives a power loss).
+    virtual void syncDirectory(const std::string& hostDir);
 };
 
 FileSystem& fileSystem();

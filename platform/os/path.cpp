@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/os/replace_file.h"
 #include "platform/text/ascii.h"
 #include "platform/value/error.h"
 
@@ -74,6 +75,14 @@ bool isSep(char c) { return c == '\\' || c == '/'; }
     throw Error("Az útvonal a telepítés könyvtárán kívülre mutat", "PATH", std::string(dosPath));
 }
 
+// The characters a name on the shared directory cannot hold: the workstations that share it
+// refuse them, so a path carrying one (a mistyped drive, "2:") must not become a folder here.
+bool unfitForName(std::string_view c) {
+    return std::any_of(c.begin(), c.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 || std::string_view("<>:\"|?*").find(ch) != std::string_view::npos;
+    });
+}
+
 std::string trimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
@@ -117,6 +126,8 @@ std::string mapImpl(std::string_view dosPathIn, bool applyDefault) {
         while (j < p.size() && !isSep(p[j])) ++j;
         std::string c(p.substr(i, j - i));
         if (c.find('\0') != std::string::npos) refuse(dosPathIn);
+        if (unfitForName(c))
+            throw Error("Az útvonalban fájlnévben nem használható karakter van", "PATH", std::string(dosPathIn));
         if (!c.empty() && c != ".") comps.push_back(std::move(c));
         i = j + 1;
     }
@@ -235,29 +246,16 @@ void copyHostFile(const std::string& from, const std::string& to) {
     auto in = fs.open(from, OpenMode::ReadOnly);
     // Write beside the target and rename, so that a failed copy never leaves half a file
     // in the target's place.
-    std::string tmp = to + ".$cp";
-    {
-        auto out = fs.open(tmp, OpenMode::Create);
-        std::vector<char> buf(1 << 16);
-        uint64_t off = 0;
-        try {
-            for (;;) {
-                size_t n = in->read(buf.data(), buf.size(), off);
-                if (n == 0) break;
-                out->write(buf.data(), n, off);
-                off += n;
-            }
-            out->sync();
-        } catch (...) {
-            out.reset();
-            try {
-                fs.remove(tmp);
-            } catch (...) {
-            }
-            throw;
-        }
+    ReplacingFile out(to);
+    std::vector<char> buf(1 << 16);
+    uint64_t off = 0;
+    for (;;) {
+        size_t n = in->read(buf.data(), buf.size(), off);
+        if (n == 0) break;
+        out.write(std::string_view(buf.data(), n));
+        off += n;
     }
-    fs.rename(tmp, to);
+    out.commit();
 }
 
 void copyFile(std::string_view dosFrom, std::string_view dosTo) {

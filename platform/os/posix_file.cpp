@@ -183,6 +183,15 @@ public:
         if (::stat(p.c_str(), &st) != 0) return {};
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
+    void syncDirectory(const std::string& dir) override {
+        int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) fail("sync", dir, errno);
+        // Some file systems cannot sync a directory; their renames are as durable as they get.
+        int rc = ::fsync(fd);
+        int err = errno;
+        ::close(fd);
+        if (rc != 0 && err != EINVAL && err != ENOTSUP) fail("sync", dir, err);
+    }
 };
 
 FileSystem* g_installed = nullptr;
@@ -198,6 +207,7 @@ std::vector<std::string> FileSystem::list(const std::string& d) { return posixFi
 bool FileSystem::isDirectory(const std::string& p) { return posixFileSystem().isDirectory(p); }
 void FileSystem::makeDirectory(const std::string& p) { posixFileSystem().makeDirectory(p); }
 uint64_t FileSystem::freeSpace(const std::string& p) { return posixFileSystem().freeSpace(p); }
+void FileSystem::syncDirectory(const std::string& d) { posixFileSystem().syncDirectory(d); }
 
 FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
 

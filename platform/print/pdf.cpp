@@ -10,6 +10,7 @@
 #include <hpdf.h>
 
 #include "platform/os/file.h"
+#include "platform/os/replace_file.h"
 #include "platform/print/cp852.h"
 #include "platform/value/error.h"
 
@@ -345,21 +346,9 @@ PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, Pri
         res.pages += std::max(1, static_cast<int>((p.size() + kLinesPerPage - 1) / kLinesPerPage));
     res.bytes = pdf.size();
 
-    const std::string tmp = pdfFile + "." + std::to_string(::getpid()) + ".tmp";
-    try {
-        {
-            auto out = fs.open(tmp, os::OpenMode::Create);
-            out->write(pdf.data(), pdf.size(), 0);
-            out->sync();
-        }
-        fs.rename(tmp, pdfFile);
-    } catch (...) {
-        try {
-            fs.remove(tmp);
-        } catch (...) {
-        }
-        throw;
-    }
+    os::ReplacingFile out(pdfFile);
+    out.write(pdf);
+    out.commit();
     return res;
 }
 

@@ -18,12 +18,14 @@
 #include "src/ui/yesno.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
 const char* const kSingle = "┌─┐│┘─└│";
-const std::string kPreset = "c:\\Quorvel\\2022\\Ment\\";
+const std::string kPreset(kBackupDirectory);
 
 void frame(int top, int left, int bottom, int right) {
     auto& scr = xb::screen();
@@ -110,11 +112,11 @@ std::string hostFile(const std::string& dir, const std::string& name) {
     return xb::os::pathForWrite(dir + "/" + name);
 }
 
-std::string red() { return company::sharedText("PIROS"); }
+std::string red() { return colours::PIROS.orEmpty(); }
 
 // The backup question, as both backups ask it.
 bool confirmed() {
-    return IgenNem(15, 34, "", "Akarja menteni az adatokat ?  ", "", "", company::sharedText("FZOLD"));
+    return IgenNem(15, 34, "", "Akarja menteni az adatokat ?  ", "", "", colours::FZOLD.orEmpty());
 }
 
 }  // namespace

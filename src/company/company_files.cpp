@@ -3,23 +3,21 @@
 
 #include "platform/os/file.h"
 #include "src/company/company_util.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
 const std::vector<UjCegTabla>& ujCegTablak() {
-    static const std::vector<UjCegTabla> list = {
-        {"mhely", false},   {"kifhely", false}, {"havijc", false},   {"ido", true},
-        {"ber", false},     {"kisber", false},  {"jar", false},      {"jogcim", true},
-        {"adatlap", true},  {"ber21", false},   {"dolgozo", false},  {"dolgozo2", false},
-        {"help", true},     {"lista", true},    {"norma", false},    {"darab", false},
-        {"teljes", false},  {"tb_ellat", true}, {"kparam", true},    {"hozcsjk", true},
-        {"hoz_tart", true}, {"szakkep", true},  {"nye11", true},     {"hav02", true},
-        {"hav01", true},    {"hav0103", true},  {"hav04", true},     {"hav05", true},
-        {"hav06", true},    {"hav07", true},    {"hav08", true},     {"hav09", true},
-        {"hav10", true},    {"hav11", true},    {"hav12", true},     {"kkmk", true},
-    };
+    static const std::vector<UjCegTabla> list = [] {
+        std::vector<UjCegTabla> l;
+        for (const NewCompanyTable& t : newCompanyTables())
+            l.push_back({catalogueTable(t.name).name.c_str(), t.withRecords});
+        return l;
+    }();
     return list;
 }
 
@@ -37,7 +35,22 @@ void emptyDirectory(const std::string& dirHost) {
     }
 }
 
-void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
+void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
+
+// Renames a directory to "<name>.regi", or "<name>.regi2" and on when that is taken; gives
+// the new name.
+std::string moveAside(const std::string& dirHost) {
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    const size_t slash = dirHost.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? std::string(".") : dirHost.substr(0, slash);
+    const std::string name = slash == std::string::npos ? dirHost : dirHost.substr(slash + 1);
+    for (int i = 1;; ++i) {
+        const std::string aside = name + ".regi" + (i == 1 ? std::string() : std::to_string(i));
+        if (!xb::os::findExisting(parent + "/" + aside).empty()) continue;
+        fs.rename(dirHost, parent + "/" + aside);
+        return aside;
+    }
+}
 
 }  // namespace
 
@@ -56,6 +69,20 @@ bool feltolt() {
         return false;
     }
     xb::os::FileSystem& fs = xb::os::fileSystem();
+    if (!dirHost.empty() && !fs.list(dirHost).empty()) {
+        // A folder left under the new company's number (a company the year opening did not
+        // carry) keeps its files: it is moved aside whole, and the number stays the company's.
+        std::string aside;
+        try {
+            aside = moveAside(dirHost);
+            xb::os::makeDirectory(path);
+            dirHost = xb::os::findExisting(xb::os::mapPath(path));
+        } catch (const xb::Error& e) {
+            report("A cég könyvtára (" + path + ") nem üres, és nem tehető félre;" + e.message());
+            return false;
+        }
+        report("A cég könyvtárában (" + path + ") régi adatállományok voltak;félretéve ide: " + aside);
+    }
     if (dirHost.empty() || !fs.list(dirHost).empty()) {
         report("A cég könyvtára (" + path + ") nem üres;az új cég adatállományai nem készültek el");
         return false;
@@ -84,7 +111,7 @@ bool feltolt() {
             current = "help.ntx";
             wa.select(34);
             if (NET_USE(path + "\\help", false, 5)) {
-                wa.indexOn("tipus + kod", path + "\\help");
+                indexOnCatalogue("help", "help", path);
                 wa.close(34);
             } else {
                 FileFoglalt();

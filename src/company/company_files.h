@@ -14,7 +14,7 @@ struct UjCegTabla {
     const char* nev;
     bool rekordokkal;
 };
-// The 36 tables in the order of copying.
+// The 36 tables in the order of copying, as the table catalogue (schema/) gives them.
 const std::vector<UjCegTabla>& ujCegTablak();
 
 // Fills the directory named by `path` (relative to the working directory, which is the

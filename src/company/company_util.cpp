@@ -5,6 +5,7 @@
 #include "platform/entry/read.h"
 #include "platform/term/keyboard.h"
 #include "platform/text/text.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel::company {
 
@@ -20,10 +21,9 @@ std::string sharedText(std::string_view name) {
 }
 
 std::string cegPath() {
-    const xb::Var* v = xb::findVar("path");
-    if (!v || !v->value.isChar() || xb::alltrim(v->value.strUnchecked()).empty())
-        throw xb::Error("A cég könyvtára (path) nincs beállítva", "company");
-    return xb::alltrim(v->value.strUnchecked());
+    const std::string p = xb::alltrim(shared::path.orEmpty());
+    if (p.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "company");
+    return p;
 }
 
 int olvas(double row, double col, std::string& value, bool upper,

@@ -256,7 +256,12 @@ bool UjKezdes(bool nullaz) {
             Uzenet("Nem találom a kiválasztott céget...", memText("PIROS"));
             return false;
         }
-        if (!CegRecFel()) return false;
+        if (!CegRecFel()) {
+            if (!nullaz) return false;
+            // A new company whose files could not be made keeps what was typed, to try again.
+            CegKep1();
+            continue;
+        }
         break;
     }
     // The values just stored, as the register now holds them.

@@ -6,18 +6,12 @@
 #include "src/company/company_util.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
-void report(const std::string& text) { Uzenet(text, company::sharedText("PIROS")); }
-
-bool sameValue(const xb::Value& a, const xb::Value& b) {
-    if (a.type() != b.type()) return false;
-    if (a.isChar()) return a.strUnchecked() == b.strUnchecked();
-    if (a.isNil()) return true;
-    return a.numUnchecked() == b.numUnchecked();  // numbers, dates and logicals
-}
+void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
 bool openIn(int area, const std::string& cegPath) {
     xb::WorkAreas& wa = company::areas();
@@ -34,19 +28,17 @@ bool hasRecord(xb::Table& t) {
     return false;
 }
 
+const WriteBackTexts kParamTexts{
+    "A cég paraméter rekordját más munkaállomás zárolja;a változások nem kerültek mentésre",
+    "A cég paramétereit közben más munkaállomás módosította;a változások nem kerültek mentésre"};
+
 bool lockRecord() {
     if (REC_LOCK(5)) return true;
-    report("A cég paraméter rekordját más munkaállomás zárolja;a változások nem kerültek mentésre");
+    report(kParamTexts.locked);
     return false;
 }
 
 }  // namespace
-
-const xb::Value* KparamRekord::mezo(std::string_view nev) const {
-    for (size_t i = 0; i < mezok.size(); ++i)
-        if (xb::os::sameName(mezok[i], nev)) return &ertekek[i];
-    return nullptr;
-}
 
 bool KparamNyit(int nArea) { return openIn(nArea, company::cegPath()); }
 
@@ -54,34 +46,16 @@ std::optional<KparamRekord> KparamOlvas() {
     xb::Table& t = company::areas().current();
     if (!hasRecord(t)) return std::nullopt;
     KparamRekord r;
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        r.mezok.push_back(t.fields()[static_cast<size_t>(i)].name);
-        r.ertekek.push_back(t.get(i));
-    }
+    static_cast<RecordImage&>(r) = readRecord(t);
     return r;
 }
 
-void KparamValtozokba(const KparamRekord& r, xb::Private& p, std::string_view elotag) {
-    for (size_t i = 0; i < r.mezok.size(); ++i) p.declare(std::string(elotag) + r.mezok[i], r.ertekek[i]);
-}
+void KparamValtozokba(const KparamRekord& r, xb::Private& p, std::string_view elotag) { scatter(r, p, elotag); }
 
 bool KparamIr(const KparamRekord& betoltott,
               const std::vector<std::pair<std::string, xb::Value>>& ujErtekek) {
-    xb::Table& t = company::areas().current();
-    if (!hasRecord(t)) return false;
-    if (!lockRecord()) return false;
-    // The lock has read the record afresh: compare it with what the user started from.
-    bool same = t.fieldCount() == static_cast<int>(betoltott.mezok.size());
-    for (int i = 0; same && i < t.fieldCount(); ++i)
-        same = xb::os::sameName(t.fields()[static_cast<size_t>(i)].name, betoltott.mezok[static_cast<size_t>(i)]) &&
-               sameValue(t.get(i), betoltott.ertekek[static_cast<size_t>(i)]);
-    if (!same) {
-        report("A cég paramétereit közben más munkaállomás módosította;a változások nem kerültek mentésre");
-        return false;
-    }
-    for (const auto& [nev, ertek] : ujErtekek) t.put(nev, ertek);
-    t.flush();
-    return true;
+    if (!hasRecord(company::areas().current())) return false;
+    return writeBack(betoltott, ujErtekek, kParamTexts);
 }
 
 bool KparamAzonositok(std::string_view cegPath, double szam, std::string_view cegnev,

@@ -14,15 +14,14 @@
 
 #include "platform/memvar/memvar.h"
 #include "platform/value/value.h"
+#include "src/ui/record_screen.h"
 
 namespace quorvel {
 
 // The record as read: the fields in the table's order, names in upper case.
-struct KparamRekord {
-    std::vector<std::string> mezok;
-    std::vector<xb::Value> ertekek;
+struct KparamRekord : RecordImage {
     // The value of a field (any letter case); nullptr when the table has no such field.
-    const xb::Value* mezo(std::string_view nev) const;
+    const xb::Value* mezo(std::string_view nev) const { return field(nev); }
 };
 
 // Opens "&path\kparam" shared (NET_USE, 5 seconds) in work area nArea under the alias

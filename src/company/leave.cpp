@@ -5,11 +5,11 @@
 
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
+#include "src/ui/tax_year.h"
 
 namespace quorvel {
 namespace {
 
-constexpr int kTargyev = 2022;
 // The employment classes that get no leave.
 constexpr const char* kSzabNelkul = "06789";
 
@@ -39,7 +39,7 @@ std::string textOf(std::string_view name) {
 
 double szab_szam(xb::Date szul_datum) {
     xb::Routine routine("SZAB_SZAM");
-    const int kor = kTargyev - szul_datum.year();
+    const int kor = kTaxYear - szul_datum.year();
     if (nincsSzabi(dolgozoAmin())) return 0;
     static constexpr int kHatar[] = {25, 28, 31, 33, 35, 37, 39, 41, 43, 45};
     int napok = 30;

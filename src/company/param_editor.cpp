@@ -18,13 +18,11 @@
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "src/company/kparam.h"
-#include "src/lookup/code_table.h"
-#include "src/lookup/lookup_frame.h"
-#include "src/lookup/typed_lookup.h"
+#include "src/lookup/lookup.h"
 #include "src/ui/netuse.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
@@ -45,26 +43,10 @@ std::string textOf(std::string_view name) {
     return v && v->value.isChar() ? v->value.str() : std::string{};
 }
 
-bool igenNem(std::string_view var) {
-    const std::string v = textOf(var);
-    return v == "I" || v == "N";
-}
-
 // The single-line frame of a page over rows 1 to 22, columns 2 to 77, cleared first.
 void lap() {
     scr().clear(1, 2, 22, 77);
     scr().box(1, 2, 22, 77, memText("SIMA"));
-}
-
-// A label and its field one blank column after it; gives the field.
-xb::Get& mezo(xb::GetList& list, int row, int col, std::string_view label, const char* var,
-              std::string_view picture = {}) {
-    scr().say(row, col, label);
-    return list.add(row, col + xb::len(label) + 1, var, picture);
-}
-// A second field one blank column after the previous one.
-xb::Get& utana(xb::GetList& list, const xb::Get& elozo, const char* var, std::string_view picture = {}) {
-    return list.add(elozo.row(), elozo.col() + elozo.width() + 1, var, picture);
 }
 
 // The fields the editor shows, edits or carries, written back from their working values.
@@ -91,58 +73,48 @@ void elsoLap(const KparamRekord& r) {
     {
         // Shown as a field and withdrawn from the entry at once.
         xb::GetList shown;
-        mezo(shown, 4, 3, "TB törzsszám       ", "wTBTORZS");
+        labelledField(shown, 4, 3, "TB törzsszám       ", "wTBTORZS");
     }
 
     xb::GetList list;
-    mezo(list, 5, 3, "Tárgyév            ", "wTARGYEV");
-    mezo(list, 6, 3, "KIVA alany         ", "wKIVA", "!").valid([] { return igenNem("wKIVA"); });
-    mezo(list, 7, 3, "Nyugdíjjárulék    %", "wNYJ", "9.999");
-    utana(list, mezo(list, 8, 3, "Eb.járulék        %", "wEBJ", "9.999"), "wEBJ2", "9.999");
-    mezo(list, 9, 3, "TB járulék        %", "wTB_mv", "9.999");
-    mezo(list, 10, 3, "Szoc.hoz. adó     %", "wSzocHozAdo", "9.999");
-    mezo(list, 11, 3, "Szakszervezet     %", "wSZAK", "9.999");
-    mezo(list, 12, 3, "Szakszerv. maximuma", "wSZAKmax");
-    mezo(list, 13, 3, "Kieg.tg EÜ szolg j%", "wtbj2", "9999");
-    mezo(list, 14, 3, "Kifizetés napja    ", "wwKIDA").valid([] {
-        const xb::Var* v = xb::findVar("wwKIDA");
-        const double n = v && v->value.isNum() ? v->value.num() : 0;
-        return n > 0 && n < 32;
-    });
-    mezo(list, 15, 3, "Fogyatékos kedv.   ", "wROKK");
-    mezo(list, 16, 3, "TEAOR kód          ", "wteaor", "999999");
-    mezo(list, 17, 3, "FELIR kód          ", "wfelir", "!!9999999");
-    mezo(list, 18, 3, "Családi gazd. ", "wcsaladi", "!!!!!!!!!!!!!!!");
-    mezo(list, 19, 3, "25 éves AK max     ", "wAK_25_max", "999999");
+    labelledField(list, 5, 3, "Tárgyév            ", "wTARGYEV");
+    labelledField(list, 6, 3, "KIVA alany         ", "wKIVA", "!").valid(isOneOf("wKIVA", "IN"));
+    labelledField(list, 7, 3, "Nyugdíjjárulék    %", "wNYJ", "9.999");
+    nextField(list, labelledField(list, 8, 3, "Eb.járulék        %", "wEBJ", "9.999"), "wEBJ2", "9.999");
+    labelledField(list, 9, 3, "TB járulék        %", "wTB_mv", "9.999");
+    labelledField(list, 10, 3, "Szoc.hoz. adó     %", "wSzocHozAdo", "9.999");
+    labelledField(list, 11, 3, "Szakszervezet     %", "wSZAK", "9.999");
+    labelledField(list, 12, 3, "Szakszerv. maximuma", "wSZAKmax");
+    labelledField(list, 13, 3, "Kieg.tg EÜ szolg j%", "wtbj2", "9999");
+    labelledField(list, 14, 3, "Kifizetés napja    ", "wwKIDA").valid(isBetween("wwKIDA", 0, 32));
+    labelledField(list, 15, 3, "Fogyatékos kedv.   ", "wROKK");
+    labelledField(list, 16, 3, "TEAOR kód          ", "wteaor", "999999");
+    labelledField(list, 17, 3, "FELIR kód          ", "wfelir", "!!9999999");
+    labelledField(list, 18, 3, "Családi gazd. ", "wcsaladi", "!!!!!!!!!!!!!!!");
+    labelledField(list, 19, 3, "25 éves AK max     ", "wAK_25_max", "999999");
 
-    utana(list, mezo(list, 2, 35, "Telephely  ", "wCirsz"), "wCCIM");
-    mezo(list, 3, 35, "Cim             ", "wCUTCA");
-    mezo(list, 4, 35, "TB kifizetö hely", "wtbkifh", "!").valid([] { return igenNem("wtbkifh"); });
-    mezo(list, 5, 35, "Minimál bér     ", "wminber", "999999");
-    mezo(list, 5, 60, "Gar.bér   ", "wGarBer", "999999");
-    mezo(list, 6, 35, "Béren kív.j.ado ", "wtermado", "9.999");
-    mezo(list, 7, 35, "Egyes meghat.j.B", "wegyesMHJ", "9.999");
-    mezo(list, 8, 35, "SZHA term.      ", "wszha_munk", "9.999");
-    mezo(list, 9, 35, "SZHA levonás    ", "wszha_dolg", "9.999");
-    mezo(list, 10, 35, "Társas vállalk. ", "wtarsas", "!").valid([] {
-        const std::string c = xb::left(textOf("wtarsas"), 1);
-        return c == "I" || c == "N";
-    });
-    mezo(list, 11, 35, "KSH        ", "wksh");
-    mezo(list, 12, 35, "Bank       ", "wbank");
-    mezo(list, 13, 33, "Adatszolg.nev", "waszolgnev");
-    mezo(list, 14, 33, "Adatszolg.tel", "waszolgtel");
-    mezo(list, 15, 33, "Adatszolg.ASZ", "waszolg_asz", "@R 99999999-9-99");
-    mezo(list, 16, 33, "Külf.munkaadó", "wkulf_munk");
-    utana(list, mezo(list, 17, 33, "  ország/irsz", "wkulf_orsz", "!!"), "wkulf_irsz");
-    mezo(list, 18, 33, "  település  ", "wkulf_telep");
-    mezo(list, 19, 33, "  utca       ", "wkulf_utca");
-    mezo(list, 20, 33, "Munkaidö számítás az MT szerint:", "wutdij", "!").valid([] { return igenNem("wutdij"); });
-    mezo(list, 21, 33, "Pótlék számítás 174-es osztóval:", "wpot174", "!").valid([] { return igenNem("wpot174"); });
-    mezo(list, 22, 33, "Kisbenzinkút SZHA kedvezménye :", "wtartc2_2", "!").valid([] {
-        const std::string v = textOf("wtartc2_2");
-        return v == "I" || v == "N" || xb::trim(v).empty();
-    });
+    nextField(list, labelledField(list, 2, 35, "Telephely  ", "wCirsz"), "wCCIM");
+    labelledField(list, 3, 35, "Cim             ", "wCUTCA");
+    labelledField(list, 4, 35, "TB kifizetö hely", "wtbkifh", "!").valid(isOneOf("wtbkifh", "IN"));
+    labelledField(list, 5, 35, "Minimál bér     ", "wminber", "999999");
+    labelledField(list, 5, 60, "Gar.bér   ", "wGarBer", "999999");
+    labelledField(list, 6, 35, "Béren kív.j.ado ", "wtermado", "9.999");
+    labelledField(list, 7, 35, "Egyes meghat.j.B", "wegyesMHJ", "9.999");
+    labelledField(list, 8, 35, "SZHA term.      ", "wszha_munk", "9.999");
+    labelledField(list, 9, 35, "SZHA levonás    ", "wszha_dolg", "9.999");
+    labelledField(list, 10, 35, "Társas vállalk. ", "wtarsas", "!").valid(isOneOf("wtarsas", "IN", OneOf::First));
+    labelledField(list, 11, 35, "KSH        ", "wksh");
+    labelledField(list, 12, 35, "Bank       ", "wbank");
+    labelledField(list, 13, 33, "Adatszolg.nev", "waszolgnev");
+    labelledField(list, 14, 33, "Adatszolg.tel", "waszolgtel");
+    labelledField(list, 15, 33, "Adatszolg.ASZ", "waszolg_asz", "@R 99999999-9-99");
+    labelledField(list, 16, 33, "Külf.munkaadó", "wkulf_munk");
+    nextField(list, labelledField(list, 17, 33, "  ország/irsz", "wkulf_orsz", "!!"), "wkulf_irsz");
+    labelledField(list, 18, 33, "  település  ", "wkulf_telep");
+    labelledField(list, 19, 33, "  utca       ", "wkulf_utca");
+    labelledField(list, 20, 33, "Munkaidö számítás az MT szerint:", "wutdij", "!").valid(isOneOf("wutdij", "IN"));
+    labelledField(list, 21, 33, "Pótlék számítás 174-es osztóval:", "wpot174", "!").valid(isOneOf("wpot174", "IN"));
+    labelledField(list, 22, 33, "Kisbenzinkút SZHA kedvezménye :", "wtartc2_2", "!").valid(isOneOf("wtartc2_2", "IN", OneOf::WholeOrBlank));
     s.say(23, 0, xb::space(80));
     xb::read(list);
 }
@@ -151,9 +123,9 @@ void masodikLap() {
     lap();
     scr().say(5, 10, " Egyéni vállalkozó adatai ");
     xb::GetList list;
-    mezo(list, 8, 5, "Egyéni vállalk. adó azon ", "wevazon", "9999999999");
-    mezo(list, 9, 5, "Fő tevékenység megnev.   ", "wfotev");
-    mezo(list, 10, 5, "Átalányadózó ev. (V)     ", "watalado", "!")
+    labelledField(list, 8, 5, "Egyéni vállalk. adó azon ", "wevazon", "9999999999");
+    labelledField(list, 9, 5, "Fő tevékenység megnev.   ", "wfotev");
+    labelledField(list, 10, 5, "Átalányadózó ev. (V)     ", "watalado", "!")
         .when([] { return atahlp(); })
         .valid([] { return atahlp2(); });
     xb::read(list);
@@ -161,13 +133,8 @@ void masodikLap() {
 
 // The values to write: every handled field from its working value, and the fields every
 // save sets.
-std::vector<std::pair<std::string, xb::Value>> irandok(const KparamRekord& r) {
-    std::vector<std::pair<std::string, xb::Value>> out;
-    for (const char* f : kVisszairt) {
-        if (!r.mezo(f)) continue;
-        const xb::Var* v = xb::findVar(std::string("w") + f);
-        if (v) out.emplace_back(f, v->value);
-    }
+FieldValues irandok(const KparamRekord& r) {
+    FieldValues out = gather(r, std::vector<std::string>(std::begin(kVisszairt), std::end(kVisszairt)));
     auto add = [&](const char* f, xb::Value v) {
         if (r.mezo(f)) out.emplace_back(f, std::move(v));
     };
@@ -210,7 +177,7 @@ void cpar() {
     const std::optional<KparamRekord> r = KparamOlvas();
     if (!r) return vege();
 
-    KparamValtozokba(*r, p, "w");
+    scatter(*r, p, "w");
     auto mezoSzoveg = [&](const char* f) {
         const xb::Value* v = r->mezo(f);
         return v && v->isChar() ? v->str() : std::string{};
@@ -235,10 +202,7 @@ void cpar() {
     elsoLap(*r);
     if (xb::left(textOf("wtarsas"), 1) == "N") masodikLap();
 
-    wok->value = xb::Value("N");
-    if (xb::keyboard().lastKey() != xb::K_ESC &&
-        IgenNem(14, 35, "", "     O.k. ?     ", "", "", memText("FZOLD")))
-        wok->value = xb::Value("I");
+    wok->value = xb::Value(okConfirmed() ? "I" : "N");
     if (wok->value.str() == "I" && xb::keyboard().lastKey() != xb::K_ESC) {
         wa.select(kKparamArea);
         KparamIr(*r, irandok(*r));

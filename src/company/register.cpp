@@ -16,7 +16,9 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -39,10 +41,10 @@ constexpr const char* kCegekIrt[] = {
     "D_L_UTCA",   "D_UGYINTEZ", "D_ALAIRO_K", "D_ALAIRO_B", "D_TELEFON", "D_TELEFAX", "D_PENZNEM",
     "D_ORSZAG",   "D_EGYEB1",   "D_EGYEB2",   "D_JOG"};
 
-// What CegAllit loaded: the company's number and both records as text.
+// What CegAllit loaded: the company's number and both of its records.
 struct Betoltes {
     uint32_t rec = 0;
-    std::string kep;
+    RecordImage cegek, cegek2;
 };
 std::optional<Betoltes>& betoltes() {
     static std::optional<Betoltes> b;
@@ -54,29 +56,15 @@ std::string formVar(const std::string& field) { return "M_" + field.substr(2); }
 
 bool registerField(const std::string& name) { return name.size() > 2 && xb::os::upperName(name.substr(0, 2)) == "D_"; }
 
-// Both records of company `rec` as one text, to tell later whether they changed.
-std::string recordsImage(uint32_t rec) {
-    xb::WorkAreas& wa = areas();
-    std::string out;
-    for (int area : {kCegek, kCegek2}) {
-        xb::Table* t = wa.table(area);
-        if (!t) continue;
-        const uint32_t saved = t->recno();
-        t->goTo(rec);
-        out += t->eof() ? '-' : (t->deleted() ? '*' : ' ');
-        for (int i = 0; i < t->fieldCount(); ++i) {
-            const xb::Value v = t->get(i);
-            out += v.typeLetter();
-            if (v.isChar())
-                out += v.str();
-            else
-                out += xb::str(v.isNum() || v.isDate() || v.isLogic() ? v.numUnchecked() : 0.0, 20, 6);
-            out += '\x1f';
-        }
-        out += '\x1e';
-        t->goTo(saved);
-    }
-    return out;
+// Whether record `rec` of the table in `area` is still `loaded`; the record pointer stays.
+bool stillAsLoaded(int area, uint32_t rec, const RecordImage& loaded) {
+    xb::Table* t = areas().table(area);
+    if (!t) return true;
+    const uint32_t saved = t->recno();
+    t->goTo(rec);
+    const bool same = unchanged(*t, loaded);
+    t->goTo(saved);
+    return same;
 }
 
 void cegek2Upto(uint32_t n) {
@@ -105,7 +93,7 @@ bool NemNyitCegek() {
     wa.select(kCegek);
     if (NemNyit("CEGEK", true)) return true;
     if (!xb::os::fileExists("CEGEK.NTX"))
-        wa.indexOn("D_CEGNEV", "Cegek");
+        indexOnCatalogue("cegek", "cegek");
     else
         wa.setIndex({"Cegek"});
     return false;
@@ -116,10 +104,8 @@ bool CegAllit() {
     wa.select(kCegek);
     xb::Table& t = wa.current();
     const uint32_t n = t.recno();
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        const std::string& name = t.fields()[static_cast<size_t>(i)].name;
-        if (registerField(name)) xb::setVar(formVar(name), t.get(i));
-    }
+    const RecordImage ceg = readRecord(t);
+    scatterInto(ceg, [](const std::string& f) { return registerField(f) ? formVar(f) : std::string(); });
     std::string tb = formValue("M_TB_TORZS").isChar() ? formValue("M_TB_TORZS").str() : std::string{};
     tb += "  ";
     const xb::Value c1 = t.fieldPos("D_TART_C_1") >= 0 ? t.get("D_TART_C_1") : xb::Value("");
@@ -127,18 +113,13 @@ bool CegAllit() {
     xb::setVar("M_TB_TORZS", xb::Value(tb));
 
     cegek2Upto(n);
-    xb::Table& t2 = *wa.table(kCegek2);
-    for (int i = 0; i < t2.fieldCount(); ++i) {
-        const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
-        if (!registerField(name)) continue;
-        if (xb::os::sameName(name, "D_AZONNAL")) {
-            const xb::Value az = t2.get(i);
-            xb::setVar("cAzonnal", xb::Value(static_cast<long>(az.isNum() ? az.num() : 0) == 0 ? "I" : "N"));
-        } else {
-            xb::setVar(formVar(name), t2.get(i));
-        }
-    }
-    betoltes() = Betoltes{n, recordsImage(n)};
+    const RecordImage ceg2 = readRecord(*wa.table(kCegek2));
+    scatterInto(ceg2, [](const std::string& f) {
+        return registerField(f) && !xb::os::sameName(f, "D_AZONNAL") ? formVar(f) : std::string();
+    });
+    const xb::Value* az = ceg2.field("D_AZONNAL");
+    if (az) xb::setVar("cAzonnal", xb::Value(static_cast<long>(az->isNum() ? az->num() : 0) == 0 ? "I" : "N"));
+    betoltes() = Betoltes{n, ceg, ceg2};
     wa.select(kCegek);
     return true;
 }
@@ -147,7 +128,8 @@ bool CegValtozatlan() {
     xb::WorkAreas& wa = areas();
     xb::Table* t = wa.table(kCegek);
     if (!t || !betoltes() || betoltes()->rec != t->recno()) return true;
-    return recordsImage(betoltes()->rec) == betoltes()->kep;
+    return stillAsLoaded(kCegek, betoltes()->rec, betoltes()->cegek) &&
+           stillAsLoaded(kCegek2, betoltes()->rec, betoltes()->cegek2);
 }
 
 bool CegRecFel() {
@@ -210,7 +192,7 @@ bool CegRecFel() {
     // The name index is built afresh from what the register holds now, so that it can never
     // disagree with the table after a store.
     wa.select(kCegek);
-    wa.indexOn("D_CEGNEV", "Cegek");
+    indexOnCatalogue("cegek", "cegek");
     wa.current().goTo(n);
     wa.commitAll();
     betoltes().reset();
@@ -223,7 +205,12 @@ bool CegRecFel() {
 
     bezar();
     xb::screen().setCursor(1);
-    cpar();
+    {
+        // The editor's header names the company just stored, which need not be the selected one.
+        ScopedValues stored({{"cegnevc", xb::Value(xb::left(nev.isChar() ? nev.str() : std::string{}, 30))},
+                             {"cegadoszam", ado}});
+        cpar();
+    }
     xb::screen().setCursor(0);
     restorePath();
     areas().select(kCegek);

@@ -9,58 +9,28 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/windows.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
 const std::vector<IndexKatalogus>& indexKatalogus() {
-    static const std::vector<IndexKatalogus> list = {
-        {"dolgozo", "dolgozo", "torzsszam", "", false},
-        {"dolgozo", "dolgozom", "mhely + torzsszam", "", false},
-        {"dolgozo", "dolgozon", "nev", "", false},
-        {"dolgozo", "dolgozoA", "adoszam", "", false},
-        {"dolgozo2", "dolgozo2", "torzsszam", "", false},
-        {"jogcim", "jogcim", "jogcim", "", false},
-        {"havijc", "havijc", "torzsszam + jogcim", "", false},
-        {"ido", "ido", "honap", "", false},
-        {"ber", "ber", "torzsszam + jogcim + honap", "recno()>0", false},
-        {"ber", "berm", "mhely + torzsszam", "recno()>0", false},
-        {"ber", "berd", "torzsszam+honap+dtoc(kida)+JOGCIM", "recno()>0", false},
-        {"jar", "jar", "torzsszam", "recno()>0", false},
-        {"jar", "jarm", "mhely + torzsszam", "recno()>0", false},
-        {"jar", "jard", "torzsszam + honap + dtoc(kida)", "recno()>0", false},
-        {"KISBER&terminal", "kber&terminal", "torzsszam + jogcim + honap", "", false},
-        {"KISBER&terminal", "kberm&terminal", "mhely + torzsszam", "", false},
-        {"KISBER&terminal", "kberd&terminal", "torzsszam + honap + dtoc(kida)", "", false},
-        {"mhely", "mhely", "mhely", "", false},
-        {"kifhely", "kifhely", "kifhely", "", false},
-        {"help", "help", "tipus + kod", "", true},
-        {"hoz_tart", "hoz_tart", "dolgozo+kapcsolat+nev", "", false},
-        {"lista", "lista", "lst + ssz", "", false},
-        {"darab", "darab", "kod", "", false},
-        {"ber21", "ber21", "torzsszam+honap+JOGCIM", "", false},
-        {"hozcsjk", "hozcsjk", "torzsszam+str(honap,2)", "", false},
-        {"f_hab02", "f_hab02", "ssz", "", true},
-    };
+    static const std::vector<IndexKatalogus> list = [] {
+        std::vector<IndexKatalogus> l;
+        for (const ReindexEntry& e : reindexCatalogue())
+            l.push_back({e.file().c_str(), e.index->file.c_str(), e.index->key.c_str(), e.index->condition.c_str(),
+                         e.yearDirectory()});
+        return l;
+    }();
     return list;
 }
 
 namespace {
 
-// The workstation character of the work file's name.
-std::string terminalChar() {
-    const xb::Var* v = xb::findVar("terminal");
-    if (!v) return {};
-    if (v->value.isChar()) return xb::alltrim(v->value.strUnchecked());
-    if (v->value.isNum()) return xb::alltrim(xb::str(v->value.numUnchecked(), 10, 0));
-    return {};
-}
-
-std::string withTerminal(const char* name, const std::string& term) {
-    return xb::strtran(name, "&terminal", term);
-}
 
 class Run {
 public:
@@ -68,8 +38,8 @@ public:
         const std::string na = company::sharedText("na");
         titleStart_ = "   " + na + "llományok újra indexelése    ";
         title_ = "   " + na + "llományok újra indexelése ";
-        term_ = terminalChar();
-        white_ = company::sharedText("FEHER");
+        term_ = terminalText();
+        white_ = colours::FEHER.orEmpty();
     }
 
     bool go();
@@ -278,7 +248,7 @@ bool Run::go() {
     // Only a key pressed while the closing message is up counts.
     xb::keyboard().clear();
     if (Uzenet(closingText()) == xb::K_CTRL_F11 && !repairResults()) {
-        Uzenet("A bérszámfejtési eredmények javítása nem sikerült", company::sharedText("PIROS"));
+        Uzenet("A bérszámfejtési eredmények javítása nem sikerült", colours::PIROS.orEmpty());
         return false;
     }
     return failed_.empty();
@@ -300,7 +270,7 @@ bool cszerv() {
         }
         if (dir.empty() || !xb::os::fileSystem().isDirectory(dir)) {
             // Nothing to index: one message instead of one for every table.
-            Uzenet("A cég könyvtára (" + path + ") hiányzik;az indexelés nem indult el", company::sharedText("PIROS"));
+            Uzenet("A cég könyvtára (" + path + ") hiányzik;az indexelés nem indult el", colours::PIROS.orEmpty());
             xb::os::setDefaultDirectory("");
             return false;
         }

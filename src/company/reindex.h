@@ -19,7 +19,7 @@ struct IndexKatalogus {
     const char* feltetel;  // "" when none
     bool evKonyvtar;
 };
-// The 26 indexes in the order of building.
+// The 26 indexes in the order of building, as the table catalogue (schema/) gives them.
 const std::vector<IndexKatalogus>& indexKatalogus();
 
 // Runs over the company whose directory `path` names (relative to the working directory,

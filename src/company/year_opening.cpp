@@ -2,9 +2,12 @@
 #include "src/company/year_opening.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/dbf/dbf_format.h"
 #include "platform/os/file.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
@@ -12,30 +15,18 @@
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
 #include "src/company/reindex.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
 SzabSzam g_szabSzam;
-
-// The template list of a carried company's directory, in the order of copying.
-const char* const kSablonok[] = {
-    "adatlap.dbf", "beallit.dbf", "ber.dbf",      "bev_53.dbf",  "bevel.dbf",    "cegek2.dbf",
-    "darab.dbf",   "dolgozo.dbf", "dolgozo2.dbf", "dtu.dbf",     "felvas.dbf",   "fokfel.dbf",
-    "halozat.dbf", "havijc.dbf",  "help.dbf",     "hibak.dbf",   "hoz_tart.dbf", "hozcsjk.dbf",
-    "ido.dbf",     "jar.dbf",     "jc_2021.dbf",  "jc_2022.dbf", "jcm.dbf",      "jogcim.dbf",
-    "jogszab.dbf", "kifhely.dbf", "kisber.dbf",   "kkmk.dbf",    "kparam.dbf",   "ksh_adat.dbf",
-    "Ksh_bor.dbf", "lista.dbf",   "mhely.dbf",    "mszbont.dbf", "norma.dbf",    "nye11.dbf",
-    "osterm.dbf",  "param.dbf",   "paramx.dbf",   "rdt.dbf",     "statiszt.dbf", "szak.dbf",
-    "szakkep.dbf", "tb_ellat.dbf", "teaor.dbf",   "teljes.dbf",  "terminal.dbf", "tp_alap.dbf",
-    "user0.dbf",   "user1.dbf",   "user9.dbf",    "ut_szla.dbf", "paramx.dbt",   "HAV.dbf",
-    "HAV00.dbf",   "HAV01.dbf",   "HAV0103.dbf",  "HAV02.dbf",   "HAV04.dbf",    "HAV05.dbf",
-    "HAV06.dbf",   "HAV07.dbf",   "HAV08.dbf",    "HAV09.dbf",   "HAV10.dbf",    "HAV11.dbf",
-    "HAV12.dbf",
-};
 
 // Ends the run early with a message.
 struct Stop {
@@ -57,6 +48,60 @@ bool xbEquals(const std::string& left, std::string_view right) {
     return left.size() >= right.size() && std::string_view(left).substr(0, right.size()) == right;
 }
 
+// Where the new register and company folders are made, inside the year directory; they
+// take the old ones' places only when every one of them is complete.
+constexpr const char* kStaging = "evnyit.uj";
+
+void removeTree(const std::string& host) {
+    std::error_code ec;
+    std::filesystem::remove_all(host, ec);
+}
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Exclusive holds on the tables the opening replaces, taken as an exclusive open takes
+// them: while they are held no other workstation has them open, and none can open them.
+class Holds {
+public:
+    enum Result { kHeld, kBusy, kUnfit };
+
+    Result hold(const std::string& host) {
+        try {
+            auto f = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadWrite);
+            if (!f->lock(xb::dbf::kOpenModeByte, 1, true)) return kBusy;
+            held_.push_back(std::move(f));
+            return kHeld;
+        } catch (const xb::Error&) {
+            return kUnfit;
+        }
+    }
+    // Every table of this year's company folders; the first that cannot be held, as
+    // "<folder>\<TABLE>" with its result, or "" when all are held.
+    std::string folders(const std::string& yearHost, Result& why) {
+        xb::os::FileSystem& fs = xb::os::fileSystem();
+        std::vector<std::string> dirs = fs.list(yearHost);
+        std::sort(dirs.begin(), dirs.end());
+        for (const std::string& d : dirs) {
+            const std::string dir = yearHost + "/" + d;
+            if (!allDigits(d) || !fs.isDirectory(dir)) continue;
+            std::vector<std::string> names = fs.list(dir);
+            std::sort(names.begin(), names.end());
+            for (const std::string& n : names) {
+                if (!endsWithDbf(n)) continue;
+                why = hold(dir + "/" + n);
+                if (why != kHeld) return d + "\\" + xb::os::upperName(n.substr(0, n.size() - 4));
+            }
+        }
+        return {};
+    }
+    void release() { held_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<xb::os::File>> held_;
+};
+
 class YearOpening {
 public:
     YearOpening() : wa_(company::areas()), scr_(xb::screen()) {}
@@ -67,9 +112,11 @@ public:
 private:
     std::string prev(const std::string& rel) const { return "\\Quorvel\\" + elozoev_ + "\\" + rel; }
     std::string cur(const std::string& rel) const { return "\\Quorvel\\" + targyev_ + "\\" + rel; }
-    std::string red() const { return company::sharedText("PIROS"); }
+    // A new table or folder while it is made.
+    std::string fresh(const std::string& rel) const { return cur(std::string(kStaging) + "\\" + rel); }
+    std::string red() const { return colours::PIROS.orEmpty(); }
 
-    void closeAll() {
+    void closeNew() {
         for (int a : {kWork, kDolgozo, kRdt, kParam, kCegek2, kCegek}) {
             try {
                 wa_.close(a);
@@ -77,6 +124,11 @@ private:
             }
         }
     }
+    void closeAll() {
+        closeNew();
+        holds_.release();
+    }
+    std::string stagingHost() const { return xb::os::mapPath(cur(kStaging)); }
     // Opens a table of this year for exclusive use in an area; a table that cannot be had
     // stops the run.
     xb::Table& openExclusive(int area, const std::string& name) {
@@ -106,7 +158,16 @@ private:
     }
 
     bool takeSharedTables();
+    // Drops what was made, releases the holds and says so; false.
+    bool notFinished(const std::string& why) {
+        closeAll();
+        if (!keptPath_.isNil()) xb::setVar("path", keptPath_);
+        removeTree(stagingHost());
+        Uzenet(" Az évnyitás nem fejeződött be! A " + targyev_ + ". évi adatok nem változtak.;" + why, red());
+        return false;
+    }
     void copyRegister();
+    void putInPlace(const std::vector<std::string>& carried);
     bool ask(int inyit, const std::string& ii, std::string& smen);
     void carry(const std::string& ii, const std::string& iuev, const std::string& smen);
     void copyTemplates(const std::string& iuev);
@@ -119,40 +180,81 @@ private:
 
     xb::WorkAreas& wa_;
     xb::Screen& scr_;
-    std::string elozoev_ = "2021", targyev_ = "2022";
-    bool reindexed_ = true;
+    std::string elozoev_{kPreviousYearText}, targyev_{kTaxYearText};
+    Holds holds_;
+    xb::Value keptPath_;  // `path` as it was, for a run that changes nothing
 };
 
-// The register and the settings table for this workstation alone, before anything of them
-// is overwritten.
+// The register, the settings table and every company folder of this year for this
+// workstation alone, before anything of them is replaced; held until the new ones are in
+// place.
 bool YearOpening::takeSharedTables() {
-    for (auto [area, name] : {std::pair{kCegek, "cegek"}, {kCegek2, "cegek2"}, {kParam, "param"}}) {
-        const std::string table = cur(name);
-        if (!xb::os::fileExists(table, ".dbf")) continue;
-        wa_.select(area);
-        if (!NET_USE(table, true, 5)) {
-            FileFoglalt();
-            Uzenet("Más munkaállomás használja: " + xb::upper(name) + ";az évnyitás nem indulhat", red());
+    const std::string what = ";az évnyitás nem indulhat: a többi munkaállomás lépjen ki a programból";
+    for (const char* name : {"cegek", "cegek2", "param"}) {
+        const std::string host = xb::os::findFile(cur(name), ".dbf");
+        if (host.empty()) continue;
+        Holds::Result r = holds_.hold(host);
+        for (int i = 0; r == Holds::kBusy && i < 5; ++i) {
+            xb::keyboard().inkey(1);
+            r = holds_.hold(host);
+        }
+        if (r != Holds::kHeld) {
+            if (r == Holds::kBusy) xb::keyboard().wait("File foglalt ");
+            closeAll();
+            Uzenet((r == Holds::kBusy ? "Más munkaállomás használja: " : "Nem nyitható meg: ") + xb::upper(name) + what,
+                   red());
             return false;
         }
     }
+    Holds::Result r = Holds::kHeld;
+    const std::string held = holds_.folders(xb::os::workingDirectory(), r);
+    if (!held.empty()) {
+        closeAll();
+        Uzenet((r == Holds::kBusy ? "Más munkaállomás használja: " : "Nem nyitható meg: ") + held + what, red());
+        return false;
+    }
+    // What an interrupted run left is made afresh.
+    removeTree(stagingHost());
+    xb::os::makeDirectory(cur(kStaging));
     return true;
 }
 
-// This year's register becomes last year's, record for record. The copies replace the
-// files by renaming, while this run still holds the old ones, so no other workstation can
-// be in them; the name index of the old register goes with them.
+// This year's new register starts as last year's, record for record.
 void YearOpening::copyRegister() {
     for (const char* f : {"cegek.dbf", "cegek.dbt", "cegek2.dbf"})
         if (!xb::os::fileExists(prev(f))) throw Stop{"Hiányzó fájl: " + prev(f)};
-    copy(prev("cegek.dbf"), cur("cegek.dbf"));
-    copy(prev("cegek.dbt"), cur("cegek.dbt"));
-    copy(prev("cegek2.dbf"), cur("cegek2.dbf"));
-    wa_.close(kCegek);
-    wa_.close(kCegek2);
-    if (std::string ntx = xb::os::findFile(cur("cegek.ntx")); !ntx.empty()) xb::os::fileSystem().remove(ntx);
-    openExclusive(kCegek, cur("cegek"));
-    openExclusive(kCegek2, cur("cegek2"));
+    copy(prev("cegek.dbf"), fresh("cegek.dbf"));
+    copy(prev("cegek.dbt"), fresh("cegek.dbt"));
+    copy(prev("cegek2.dbf"), fresh("cegek2.dbf"));
+    openExclusive(kCegek, fresh("cegek"));
+    openExclusive(kCegek2, fresh("cegek2"));
+}
+
+// Every new table is complete: each takes the place of the old one of its name by renaming,
+// while the old ones are still held. A file of the old folders the opening makes no new one
+// of stays, as it would when copied over.
+void YearOpening::putInPlace(const std::vector<std::string>& carried) {
+    closeNew();
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    const std::string staging = stagingHost();
+    for (const std::string& iuev : carried) {
+        const std::string there = xb::os::findFile(cur(iuev));
+        if (!there.empty() && !fs.isDirectory(there)) throw Stop{"A cég könyvtárának helyén fájl áll: " + cur(iuev)};
+    }
+    auto moveFiles = [&](const std::string& fromHost, const std::string& toDos) {
+        std::vector<std::string> names = fs.list(fromHost);
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) {
+            const std::string from = fromHost + "/" + n;
+            if (!fs.isDirectory(from)) fs.rename(from, xb::os::fileForWrite(toDos + "\\" + n));
+        }
+    };
+    for (const std::string& iuev : carried) {
+        xb::os::makeDirectory(cur(iuev));
+        moveFiles(staging + "/" + iuev, cur(iuev));
+    }
+    moveFiles(staging, cur(""));  // the register last: it names the folders
+    removeTree(staging);
 }
 
 // The question for one company; true for "I".
@@ -186,15 +288,14 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
 void YearOpening::copyTemplates(const std::string& iuev) {
     // Buffered writes of the tables held open reach their files before these are copied.
     wa_.commitAll();
-    for (const char* t : kSablonok) {
-        const std::string name = t;
-        const std::string target = cur(iuev + "\\" + xb::os::lowerName(name));
-        if (xb::os::sameName(name, "rdt.dbf"))
-            copyTable(cur("dolgozo.dbf"), target);
-        else if (endsWithDbf(name))
-            copyTable(cur(name), target);
+    for (const YearOpeningFile& f : yearOpeningFiles()) {
+        const std::string target = fresh(iuev + "\\" + f.target);
+        // The register and settings tables as this run has made them so far.
+        const std::string from = xb::os::fileExists(fresh(f.source)) ? fresh(f.source) : cur(f.source);
+        if (endsWithDbf(f.source))
+            copyTable(from, target);
         else
-            copy(cur(name), target);
+            copy(from, target);
     }
 }
 
@@ -223,18 +324,18 @@ void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
     if (xbEquals(d.get("amin_ny").str(), "C0")) d.put("amin_ny", xb::Value("120"));
     d.put("euszolg", xb::Value("N"));
     const int szhak = yearOf(rdt.get("szhakvege"));
-    if (szhak > 2000 && szhak < 2022) {
+    if (szhak > 2000 && szhak < kTaxYear) {
         d.put("szhaktip", xb::Value("  "));
         for (const char* f : {"szhakkezd", "szhakvalt", "szhakvege"}) d.put(f, xb::Value(xb::Date()));
     }
     const int rokk = yearOf(rdt.get("rokk_veg"));
-    if (rokk >= 2000 && rokk <= 2021) {
+    if (rokk >= 2000 && rokk <= kPreviousYear) {
         d.put("rokk", xb::Value("N"));
         d.put("rokk_kezd", xb::Value(xb::Date()));
         d.put("rokk_veg", xb::Value(xb::Date()));
     }
     const int ehaz = yearOf(rdt.get("ehazvege"));
-    if (ehaz >= 2000 && ehaz <= 2021) {
+    if (ehaz >= 2000 && ehaz <= kPreviousYear) {
         d.put("ehazkedv", xb::Value(0));
         d.put("ehazvege", xb::Value(xb::Date()));
     }
@@ -247,10 +348,10 @@ void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
 
 void YearOpening::employees(const std::string& ii, const std::string& iuev) {
     const std::string prevEmp = prev(ii + "\\dolgozo");
-    xb::Table& rdt = openExclusive(kRdt, cur(iuev + "\\rdt"));
+    xb::Table& rdt = openExclusive(kRdt, fresh(iuev + "\\rdt"));
     rdt.zap();
     wa_.appendFrom(prevEmp);
-    xb::Table& d = openExclusive(kDolgozo, cur(iuev + "\\dolgozo"));
+    xb::Table& d = openExclusive(kDolgozo, fresh(iuev + "\\dolgozo"));
     d.zap();
     wa_.appendFrom(prevEmp);
     const int ev = static_cast<int>(xb::valNumber(elozoev_));
@@ -262,7 +363,7 @@ void YearOpening::employees(const std::string& ii, const std::string& iuev) {
     company::eachRecord(d, [&] { d.put("csalkedv", xb::Value(0)); });
     d.goTop();
     wa_.select(kRdt);
-    wa_.indexOn("torzsszam", cur(iuev + "\\rdt"));
+    wa_.indexOn("torzsszam", fresh(iuev + "\\rdt"));
     wa_.select(kDolgozo);
     company::eachRecord(d, [&] { resetEmployee(d, rdt); });
     wa_.close(kRdt);
@@ -274,7 +375,7 @@ void YearOpening::employees(const std::string& ii, const std::string& iuev) {
 void YearOpening::appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty) {
     const std::string from = prev(ii + "\\" + table);
     if (!xb::os::fileExists(from, ".dbf")) return;
-    xb::Table& t = openExclusive(kWork, cur(iuev + "\\" + table));
+    xb::Table& t = openExclusive(kWork, fresh(iuev + "\\" + table));
     if (empty) t.zap();
     wa_.appendFrom(from);
     wa_.close(kWork);
@@ -283,7 +384,7 @@ void YearOpening::appendPrevious(const std::string& ii, const std::string& iuev,
 void YearOpening::producers(const std::string& ii, const std::string& iuev) {
     const std::string from = prev(ii + "\\osterm");
     if (!xb::os::fileExists(from, ".dbf")) return;
-    xb::Table& t = openExclusive(kWork, cur(iuev + "\\osterm"));
+    xb::Table& t = openExclusive(kWork, fresh(iuev + "\\osterm"));
     wa_.appendFrom(from);
     company::eachRecord(t, [&] { t.put("felir", t.get("tartc2")); });
     company::eachRecord(t, [&] { t.put("csaladi_uj", t.get("tartc1")); });
@@ -300,7 +401,10 @@ void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
     // The organisation's name of the year directory; the same for every company.
     if (xb::os::fileExists(prev("param"), ".dbf")) {
         xb::Table* p = wa_.table(kParam);
-        if (!p) p = &openExclusive(kParam, cur("param"));
+        if (!p) {
+            copyTable(xb::os::fileExists(cur("param"), ".dbf") ? cur("param.dbf") : prev("param.dbf"), fresh("param.dbf"));
+            p = &openExclusive(kParam, fresh("param"));
+        }
         wa_.select(kParam);
         p->zap();
         wa_.appendFrom(prev("param"));
@@ -313,7 +417,7 @@ void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
         records = pk.count();
         wa_.close(kWork);
     }
-    xb::Table& k = openExclusive(kWork, cur(iuev + "\\kparam"));
+    xb::Table& k = openExclusive(kWork, fresh(iuev + "\\kparam"));
     // Without a record last year the template's record stays, so the company keeps one.
     if (records > 0) {
         k.zap();
@@ -351,7 +455,7 @@ void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
 }
 
 void YearOpening::carry(const std::string& ii, const std::string& iuev, const std::string& smen) {
-    xb::os::makeDirectory(cur(iuev));
+    xb::os::makeDirectory(fresh(iuev));
     scr_.restore(smen);
     copyTemplates(iuev);
     employees(ii, iuev);
@@ -360,14 +464,14 @@ void YearOpening::carry(const std::string& ii, const std::string& iuev, const st
     appendPrevious(ii, iuev, "hoz_tart", true);
     appendPrevious(ii, iuev, "havijc", false);
     producers(ii, iuev);
-    const std::string ber21 = cur(iuev + "\\ber21.dbf");
+    const std::string ber21 = fresh(iuev + "\\ber21.dbf");
     if (xb::os::fileExists(prev(ii + "\\ber.dbf")))
         copyTable(prev(ii + "\\ber.dbf"), ber21);
     else
         copyTable(cur("ber.dbf"), ber21);  // an empty one, with this year's pay-item fields
     parameters(ii, iuev);
-    xb::setVar("path", xb::Value(iuev));
-    if (!cszerv()) reindexed_ = false;
+    xb::setVar("path", xb::Value(std::string(kStaging) + "\\" + iuev));
+    if (!cszerv()) throw Stop{"az indexelés nem sikerült: " + iuev + ". cég"};
     scr_.restore(smen);
 }
 
@@ -386,7 +490,7 @@ void YearOpening::finishRegister() {
     c.pack();
     c2.pack();
     wa_.select(kCegek);
-    wa_.indexOn("D_CEGNEV", cur("cegek"));
+    indexOnCatalogue("cegek", "cegek", fresh(""));
 }
 
 bool YearOpening::run() {
@@ -403,9 +507,11 @@ bool YearOpening::run() {
         Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
         return false;
     }
-    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", company::sharedText("FPIROS")))
+    if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", colours::FPIROS.orEmpty()))
         return false;
     if (!takeSharedTables()) return false;
+    if (const xb::Var* v = xb::findVar("path")) keptPath_ = v->value;
+    std::vector<std::string> carried;
     try {
         copyRegister();
         xb::Table& c = *wa_.table(kCegek);
@@ -422,9 +528,9 @@ bool YearOpening::run() {
                 continue;
             }
             std::string smen;
-            const bool carried = ask(inyit, ii, smen);
+            const bool yes = ask(inyit, ii, smen);
             c.goTo(static_cast<uint32_t>(inyit));
-            if (!carried) {
+            if (!yes) {
                 c.deleteRecord();
                 continue;
             }
@@ -432,23 +538,26 @@ bool YearOpening::run() {
             c.flush();
             ++uev;
             carry(ii, iuev, smen);
+            carried.push_back(iuev);
         }
         finishRegister();
     } catch (const Stop& s) {
-        closeAll();
-        Uzenet(" Az évnyitás nem fejeződött be!;" + s.why, red());
-        return false;
+        return notFinished(s.why);
+    } catch (const xb::Error& e) {
+        return notFinished(e.message() + " " + e.text());
+    }
+    try {
+        putInPlace(carried);
+    } catch (const Stop& s) {
+        return notFinished(s.why);
     } catch (const xb::Error& e) {
         closeAll();
-        Uzenet(" Az évnyitás nem fejeződött be!;" + e.message() + " " + e.text(), red());
+        Uzenet(" Az évnyitás nem fejeződött be!;a régi táblák cseréje megszakadt: " + e.message() + " " + e.text(), red());
         return false;
     }
     closeAll();
+    if (!carried.empty()) xb::setVar("path", xb::Value(carried.back()));
     wa_.select(1);
-    if (!reindexed_) {
-        Uzenet(" Az évnyitás nem fejeződött be!;az indexelés nem sikerült minden cégnél", red());
-        return false;
-    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 #include "platform/value/error.h"
 
 namespace quorvel {
@@ -67,12 +68,7 @@ void writeHost(const std::string& path, const std::string& data) {
     f->sync();
 }
 
-void removeQuietly(const std::string& path) {
-    try {
-        if (xb::os::fileSystem().exists(path)) xb::os::fileSystem().remove(path);
-    } catch (const xb::Error&) {
-    }
-}
+using xb::os::removeQuietly;
 
 // The whole of entry i, its CRC checked by libzip on the way and against the directory.
 bool readEntry(zip_t* z, zip_uint64_t i, std::string& out, std::string& hiba) {
@@ -129,8 +125,7 @@ bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok,
         hiba = "Nincs mentendő fájl";
         return false;
     }
-    const std::string tmp = archivum + ".$zp";
-    removeQuietly(tmp);
+    const std::string tmp = xb::os::temporaryName(archivum);
     int err = 0;
     Zip z(zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err));
     if (!z) {
@@ -195,7 +190,10 @@ bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok,
         return false;
     }
     try {
-        xb::os::fileSystem().rename(tmp, archivum);
+        // libzip does not sync what it wrote: without this a power loss could leave an empty
+        // file in place of the older archive.
+        xb::os::fileSystem().open(tmp, xb::os::OpenMode::ReadOnly)->sync();
+        xb::os::renameIntoPlace(tmp, archivum);
     } catch (const xb::Error& e) {
         removeQuietly(tmp);
         hiba = e.message() + ": " + archivum;
@@ -240,7 +238,7 @@ bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
             return false;
         }
         const std::string target = xb::os::pathForWrite(celKonyvtar + "/" + name);
-        Pending p{target + ".$zp", target, name};
+        Pending p{xb::os::temporaryName(target), target, name};
         try {
             writeHost(p.tmp, data);
         } catch (const xb::Error& e) {
@@ -260,6 +258,12 @@ bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
             hiba = e.message() + ": " + pending[i].target;
             return false;
         }
+    }
+    try {
+        xb::os::fileSystem().syncDirectory(celKonyvtar);
+    } catch (const xb::Error& e) {
+        hiba = e.message() + ": " + celKonyvtar;
+        return false;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 #include "platform/text/text.h"
 #include "src/lookup/lookup_util.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -31,25 +33,25 @@ bool seekEntry(std::string_view tipus, std::string_view kod) {
     return wa.current().seek(xb::Value(std::string(tipus) + std::string(kod)), false);
 }
 
-std::string pathText() {
-    const xb::Var* v = xb::findVar("path");
-    return v && v->value.isChar() ? xb::alltrim(v->value.str()) : std::string{};
-}
+std::string pathText() { return xb::alltrim(shared::path.orEmpty()); }
 
 }  // namespace
 
 bool helpNyit() {
     xb::os::setDefaultDirectory("");
-    bool ok = NET_USE("help", false, 5);
-    if (ok) {
-        xb::WorkAreas& wa = lookup::areas();
-        if (xb::os::fileExists("help", ".ntx"))
-            wa.setIndex({"help"});
-        else
-            wa.indexOn("tipus + kod", "help");
+    OpenOptions o;
+    o.area = lookup::areas().selected();
+    OpenTable help;
+    try {
+        help = openTable("help", o);
+    } catch (...) {
+        xb::os::setDefaultDirectory(pathText());
+        throw;
     }
     xb::os::setDefaultDirectory(pathText());
-    return ok;
+    if (!help) return false;
+    help.release();  // open until the caller closes its tables
+    return true;
 }
 
 namespace {

@@ -15,13 +15,13 @@
 #include "platform/value/error.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
+#include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
-#include "src/ui/viewer.h"
 #include "src/ui/windows.h"
 
 namespace quorvel {
@@ -43,55 +43,26 @@ void devSay(int row, int col, std::string_view s) {
 
 const std::string kRule(70, '\xC4');  // "─" in the code page
 
-// The end of a list that stopped early: output back to the screen, printing off, the work
-// file closed.
-bool stopEarly() {
-    callNyOFFMost();
-    if (memLogic("lKepernyore")) {
-        try {
-            ch().closePrinter();
-        } catch (const xb::Error&) {
-        }
-    }
-    return false;
-}
-
-enum class Section { Done, Stopped };
-
 // One section: every record of HIBAK.DBF open in the selected area, the progress scaled to
-// `scale` per cent at its end.
-Section listRecords(double scale) {
+// `scale` per cent at its end. False when the list failed.
+bool listRecords(ListRun& run, double scale) {
     xb::Table& t = areas().current();
     const double nMax = t.recCount();
     xb::setVar("nMax", Value(nMax));
     t.goTop();
     double nAktRec = 0;
-    xb::Keyboard& kb = xb::keyboard();
+    const int m = margin();
     while (!t.eof()) {
         ++nAktRec;
         xb::setVar("nAktRec", Value(nAktRec));
-        kb.inkey();
-        if (kb.lastKey() == xb::K_ESC) {
-            devSay(ch().prow() + 2, margin(), "--- Listázás megszakítva ---");
-            break;
-        }
-        callNyOFF();
-        xb::screen().setColor(memText("FEHER"));
-        Elkeszult(nAktRec / nMax * scale);
-        if (!Nyomtato("")) return Section::Stopped;
-        if (ch().prow() > 57) {
-            if (!Nyomtato("Alap|Condens|")) return Section::Stopped;
-            devSay(ch().prow() + 2, margin(), "--- Folytatás a következő lapon ---");
-            ch().eject();
-            xb::setVar("nLapszam", Value(memNum("nLapszam") + 1));
-            if (!HibaFejl()) return Section::Stopped;
-        }
-        devSay(ch().prow() + 1, margin(), t.get("Hiba").str());
-        devSay(ch().prow(), margin() + 52, xb::dtoc(t.get("Datum").date()));
-        devSay(ch().prow(), margin() + 62, t.get("Ido").str());
+        if (run.interrupted()) break;
+        if (!run.progress(nAktRec, nMax * 100 / scale)) return false;
+        if (!run.row({{m, t.get("Hiba").str()}, {m + 52, xb::dtoc(t.get("Datum").date())},
+                      {m + 62, t.get("Ido").str()}}))
+            return false;
         t.skip();
     }
-    return Section::Done;
+    return true;
 }
 
 }  // namespace
@@ -124,62 +95,49 @@ bool HibaLista() {
     own.declare("nMax", Value(0));
     own.declare("nAktRec", Value(0));
     own.declare("cKep", Value(xb::screen().save()));
+    auto end = [](bool result) {
+        xb::screen().restore(memText("cKep"));
+        return result;
+    };
     Villogva(" [    Listázás    ] ");
     const bool toScreen = memLogic("lKepernyore");
-    if (toScreen) {
-        xb::setVar("cNezFile", Value(hibaListaFile()));
-        ch().setPrinterToFile(xb::os::fileForWrite(memText("cNezFile")));
-    }
+    if (toScreen) xb::setVar("cNezFile", Value(hibaListaFile()));
     xb::os::setDefaultDirectory("");
     if (NemNyit("HIBAK.DBF", true)) {
         xb::os::setDefaultDirectory(memText("cAktDir"));
-        stopEarly();
-        xb::screen().restore(memText("cKep"));
-        return false;
+        callNyOFFMost();
+        return end(false);
     }
-    xb::setVar("lNemIrt", Value(true));
-    xb::setVar("MostNyomtat", Value(true));
-    ch().setPrc(0, 0);
-    bool ok = HibaFejl();
-    if (ok) {
-        devSay(ch().prow() + 2, margin(), "--- Jegyzék I ---");
-        devSay(ch().prow() + 1, 0, "");
-        ok = listRecords(50) == Section::Done;
-    }
-    if (ok) {
-        bezar();
-        devSay(ch().prow() + 1, margin(), kRule);
-        devSay(ch().prow() + 2, margin(), "--- Jegyzék II ---");
-        devSay(ch().prow() + 1, 0, "");
-        xb::os::setDefaultDirectory(memText("cAktDir"));
-        if (NemNyit("HIBAK.DBF", true)) ok = false;
-        if (ok) ok = listRecords(100) == Section::Done;
-    }
-    if (ok) {
-        bezar();
-        devSay(ch().prow() + 1, margin(), kRule);
-        ok = Nyomtato("Alap|Condens|");
-    }
-    if (!ok) {
-        bezar();
-        stopEarly();
-        xb::screen().restore(memText("cKep"));
-        return false;
-    }
-    xb::setVar("nBm", Value(3));
-    devSay(ch().prow() + 1, 0, " ");
-    Vege();
-    Lapdobas(2);
-    callNyOFFMost();
+
+    ListRun run({.pdfName = "Esemeny",
+                 .header =
+                     [](int page) {
+                         xb::setVar("nLapszam", Value(page));
+                         return HibaFejl();
+                     },
+                 .rowLimit = 57,
+                 .pageEnd =
+                     [] {
+                         if (!Nyomtato("Alap|Condens|")) return false;
+                         devSay(ch().prow() + 2, margin(), "--- Folytatás a következő lapon ---");
+                         ch().eject();
+                         return true;
+                     },
+                 .workFile = toScreen ? memText("cNezFile") : std::string(),
+                 .startStyle = ""});
+    const int m = margin();
+    bool ok = run.line(2, m, "--- Jegyzék I ---") && run.line(1, 0, "") && listRecords(run, 50);
     bezar();
-    // The printer's job goes to the spooler now, not at the next list.
-    if (!toScreen) ch().endJob();
-    if (toScreen) {
-        ch().closePrinter();
-        MegNez(memText("cNezFile"));
+    ok = ok && run.line(1, m, kRule) && run.line(2, m, "--- Jegyzék II ---") && run.line(1, 0, "");
+    if (ok) {
+        xb::os::setDefaultDirectory(memText("cAktDir"));
+        if (NemNyit("HIBAK.DBF", true)) return end(false);
+        ok = listRecords(run, 100);
+        bezar();
     }
-    xb::screen().restore(memText("cKep"));
-    return true;
+    ok = ok && run.line(1, m, kRule) && Nyomtato("Alap|Condens|");
+    if (!ok) return end(false);
+    return end(run.finish());
 }
 
 }  // namespace quorvel

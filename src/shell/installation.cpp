@@ -16,6 +16,7 @@
 #include "platform/os/path.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
+#include "src/ui/tax_year.h"
 
 namespace quorvel {
 
@@ -65,14 +66,14 @@ void fillYearDirectory(const std::string& schemaDir, const std::string& yearDir)
 }
 
 std::string installYear(const std::string& root, const std::string& schemaDir) {
-    const fs::path year = fs::path(root) / kYearDirName;
+    const fs::path year = fs::path(root) / kTaxYearText;
     std::error_code ec;
     if (fs::symlink_status(year, ec).type() != fs::file_type::not_found)
         throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year.string()), "INSTALL");
     fs::create_directories(root, ec);
     if (ec) throw xb::Error(hostMessage("A telepítés könyvtára nem hozható létre: ", root), "INSTALL");
 
-    std::string tmpl = (fs::path(root) / (std::string(".") + kYearDirName + "-XXXXXX")).string();
+    std::string tmpl = (fs::path(root) / (std::string(".") + std::string(kTaxYearText) + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data()))
         throw xb::Error(hostMessage("A telepítés könyvtára nem írható: ", root), "INSTALL");
     const fs::path partial = tmpl;

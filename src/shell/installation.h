@@ -8,7 +8,6 @@
 namespace quorvel {
 
 // The tax year of this installation and the name of its year directory.
-inline constexpr const char* kYearDirName = "2022";
 
 // The tables that schema/ describes, in name order (the schema file names without ".txt").
 std::vector<std::string> schemaTables(const std::string& schemaDir);

@@ -19,8 +19,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
-#include "src/company/leave.h"
-#include "src/company/year_opening.h"
+#include "src/company/company.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
@@ -31,6 +30,8 @@
 #include "src/ui/help.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/output_switch.h"
 #include "src/ui/texts.h"
 #include "src/ui/shared_vars.h"
@@ -91,7 +92,7 @@ void registerWorkstation() {
     declareSharedVars(3);
     areas().select(kStartArea);
     openOrEnd("terminal", false);
-    areas().indexOn("nev", "terminal");
+    indexOnCatalogue("terminal", "terminal");
     xb::Table& t = areas().current();
     // The whole width, so that "host:pts/1" never finds "host:pts/10".
     const int width = t.fields()[static_cast<size_t>(t.fieldPos("nev"))].width;
@@ -128,7 +129,7 @@ void indexRegister() {
     if (!xb::os::fileExists("cegek", ".dbf")) return;
     areas().select(kStartArea);
     // A busy register is left to the company selection; an unreadable one NET_USE reports.
-    if (NET_USE("cegek", false, 5)) areas().indexOn("d_cegnev", "cegek");
+    if (NET_USE("cegek", false, 5)) indexOnCatalogue("cegek", "cegek");
     areas().close();
 }
 
@@ -210,7 +211,7 @@ MainMenuState startUp() {
     // 3, 4.
     registerWorkstation();
     // Printer jobs are spooled per workstation in the year directory.
-    xb::printChannel().setSpool(xb::os::workingDirectory(), xb::getVar("terminal").str());
+    xb::printChannel().setSpool(xb::os::workingDirectory(), shared::terminal.str());
     areas().setExclusiveDefault(true);
     // 5 to 7.
     organisationName();

@@ -6,7 +6,7 @@
 
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
-#include "src/shell/installation.h"
+#include "src/shell/shell.h"
 
 namespace {
 

@@ -15,8 +15,10 @@
 #include "src/ui/messages.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/table_seam.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -24,7 +26,6 @@ namespace {
 
 xb::Screen& scr() { return xb::screen(); }
 
-constexpr const char* kTaxYear = "2022";
 
 std::string kbyte(long figure) { return xb::alltrim(xb::str(static_cast<double>(figure))) + " Kbyte"; }
 
@@ -40,12 +41,12 @@ std::string colourOr(const char* name, const char* fallback) {
 bool Alap() {
     if (std::optional<std::string> name = seam::readOrgName()) xb::setVar("wdfnev", xb::Value(*name));
     AlapRajz();
-    const std::string cian = memText("CIAN");
+    const std::string cian = colours::CIAN.str();
     scr().setColor(cian);
     scr().say(0, 0, xb::space(80));
     scr().say(0, 20, " (Q) \xF0 LAN Version \xF0  Felhasználó: " + memText("wdfnev"));
     scr().say(24, 0, xb::space(80));
-    scr().say(0, 0, " " + memText("RENDSZER"), memText("PIROS"));
+    scr().say(0, 0, " " + memText("RENDSZER"), colours::PIROS.str());
     scr().say(0, 13, memText("wverzio"), cian);
     AlapParam();
     return true;
@@ -54,8 +55,8 @@ bool Alap() {
 bool AlapRajz() {
     scr().cls();
     scr().setPos(0, 0);
-    scr().setColor(memText("ALAPSZIN"));
-    const std::string pattern = memLogic("SZINES") ? xb::replicate("░░░░▒▒▓", 11) + "░░░"
+    scr().setColor(colours::ALAPSZIN.str());
+    const std::string pattern = colours::SZINES.on() ? xb::replicate("░░░░▒▒▓", 11) + "░░░"
                                                    : xb::replicate("░░▒▒░", 16);
     for (int row = 0; row <= xb::Screen::maxRow(); ++row) scr().say(row, 0, pattern);
     return true;
@@ -63,21 +64,21 @@ bool AlapRajz() {
 
 bool AlapParam() {
     ColourKeeper keep;
-    scr().setColor(memText("FSARGAK"));
+    scr().setColor(colours::FSARGAK.str());
     scr().say(23, 0, xb::space(80));
     scr().say(23, 1, "Aktuális év:");
     scr().say(23, 20, "Értékelés:");
     scr().say(23, 43, "Felhasználó:");
-    scr().setColor(memText("FPIROS"));
-    scr().say(23, 14, kTaxYear);
-    scr().setColor(memText("FKEK"));
-    scr().say(23, 31, memLogic("lKepernyore") ? "KÉPERNYőRE" : "NYOMTATóRA");
+    scr().setColor(colours::FPIROS.str());
+    scr().say(23, 14, std::string(kTaxYearText));
+    scr().setColor(colours::FKEK.str());
+    scr().say(23, 31, shared::lKepernyore.on() ? "KÉPERNYőRE" : "NYOMTATóRA");
     const std::string nev = xb::alltrim(memText("cHnev"));
     const std::string jog = memNumText("nJog");
     scr().say(23, 56, nev.empty() ? "Nincs név megadva [" + jog + "]" : nev + " [" + jog + "]");
-    const std::string cian = memText("CIAN");
+    const std::string cian = colours::CIAN.str();
     scr().say(0, 20, " (Q) - LAN Version \xF0 Felhasználó: " + xb::left(memText("wdfnev"), 15), cian);
-    scr().say(0, 67, "*" + xb::alltrim(memText("cegnev")), cian);
+    scr().say(0, 67, "*" + xb::alltrim(shared::cegnev.str()), cian);
     return true;
 }
 
@@ -86,11 +87,11 @@ bool Memoria() {
     const int row = scr().row(), col = scr().col();
     {
         ColourKeeper keep;
-        const std::string cian = memText("CIAN"), fkek = memText("FKEK");
+        const std::string cian = colours::CIAN.str(), fkek = colours::FKEK.str();
         scr().setColor(cian);
         scr().cls();
         Arnyek(8, 20, 14, 60, cian);
-        Ablak(8, 21, 14, 59, memText("URES"), fkek);
+        Ablak(8, 21, 14, 59, frames::URES.str(), fkek);
         scr().setColor(fkek);
         const xb::MemoryFigures m = scr().memory();
         scr().say(10, 26, "Full free memory  : " + kbyte(m.freeKb));

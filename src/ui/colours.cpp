@@ -5,6 +5,7 @@
 
 #include "platform/memvar/memvar.h"
 #include "platform/term/screen.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -17,30 +18,30 @@ struct Pair {
 };
 
 constexpr Pair kPairs[] = {
-    {"FEHER", "n/w, w+/n", "n/w, w+/n"},
-    {"PIROS", "w+/r", "n/w"},
-    {"FPIROS", "w+/r", "w+/n"},
-    {"KEK", "w+/b, n/gb,,,w/b", "n/w, w+/n,,,n/w"},
-    {"FKEK", "w+/b, n/gb,,,w/b", "w+/n, n/w,,,w/n"},
-    {"CIAN", "n/gb, w+/b", "n/w, w+/n"},
-    {"ZOLD", "n/g, w+/g", "n/w, w+/n"},
-    {"FZOLD", "n/g, w+/g", "w+/n, n/w"},
-    {"CIANF", "gb+/n", "w/n"},
-    {"ZOLDF", "g+/n, n/w", "w/n, n/w"},
-    {"SARGAF", "gr+/n, n/w", "w/n, n/w"},
-    {"FSARGAK", "gr+/b, n/w", "w/n, n/w"},
-    {"VKEK", "bg+/b,b/bg,,, bg+/b", "w+/n, n/w,,, w+/n"},
-    {"ALAPSZIN", "w+/b", "w+/n"},
-    {"FEKETE", "w/n,  n/w ,,, w+/n", "w/n, n/w ,,, w+/n"},
-    {"VSZIN", "w+/n, n/w,,, w/n", "w+/n, n/w,,, w/n"},
-    {"KIEMELT", "w+/n, w+/b,,, bg/n", "w+/n, n/w,,, w/n"},
-    {"VILLOG", "n*/gb", "n*/w"},
-    {"MKSZIN", "n/w", "n/w"},
-    {"MKBSZIN", "r+/n", "b+/n"},
-    {"USZIN", "n/w", "n/w"},
-    {"BASZIN", "n/g", "w/n"},
-    {"BKSZIN", "w+/g", "w+/n"},
-    {"BKBSZIN", "gr+/g", "b+/n"},
+    {colours::FEHER.name(), "n/w, w+/n", "n/w, w+/n"},
+    {colours::PIROS.name(), "w+/r", "n/w"},
+    {colours::FPIROS.name(), "w+/r", "w+/n"},
+    {colours::KEK.name(), "w+/b, n/gb,,,w/b", "n/w, w+/n,,,n/w"},
+    {colours::FKEK.name(), "w+/b, n/gb,,,w/b", "w+/n, n/w,,,w/n"},
+    {colours::CIAN.name(), "n/gb, w+/b", "n/w, w+/n"},
+    {colours::ZOLD.name(), "n/g, w+/g", "n/w, w+/n"},
+    {colours::FZOLD.name(), "n/g, w+/g", "w+/n, n/w"},
+    {colours::CIANF.name(), "gb+/n", "w/n"},
+    {colours::ZOLDF.name(), "g+/n, n/w", "w/n, n/w"},
+    {colours::SARGAF.name(), "gr+/n, n/w", "w/n, n/w"},
+    {colours::FSARGAK.name(), "gr+/b, n/w", "w/n, n/w"},
+    {colours::VKEK.name(), "bg+/b,b/bg,,, bg+/b", "w+/n, n/w,,, w+/n"},
+    {colours::ALAPSZIN.name(), "w+/b", "w+/n"},
+    {colours::FEKETE.name(), "w/n,  n/w ,,, w+/n", "w/n, n/w ,,, w+/n"},
+    {colours::VSZIN.name(), "w+/n, n/w,,, w/n", "w+/n, n/w,,, w/n"},
+    {colours::KIEMELT.name(), "w+/n, w+/b,,, bg/n", "w+/n, n/w,,, w/n"},
+    {colours::VILLOG.name(), "n*/gb", "n*/w"},
+    {colours::MKSZIN.name(), "n/w", "n/w"},
+    {colours::MKBSZIN.name(), "r+/n", "b+/n"},
+    {colours::USZIN.name(), "n/w", "n/w"},
+    {colours::BASZIN.name(), "n/g", "w/n"},
+    {colours::BKSZIN.name(), "w+/g", "w+/n"},
+    {colours::BKBSZIN.name(), "gr+/g", "b+/n"},
 };
 
 struct Frame {
@@ -49,13 +50,13 @@ struct Frame {
 };
 
 constexpr Frame kFrames[] = {
-    {"DUPLA", "╔═╗║╝═╚║ "},
-    {"SIMA", "┌─┐│┘─└│ "},
-    {"HATTER", "░░░░░░░░░"},
-    {"VASTAG", "█▀███▄██ "},
-    {"KETVONAL", "═══ ═══  "},
-    {"URES", "         "},
-    {"ARNYEK", "  ▄█▀▀▀  "},
+    {frames::DUPLA.name(), "╔═╗║╝═╚║ "},
+    {frames::SIMA.name(), "┌─┐│┘─└│ "},
+    {frames::HATTER.name(), "░░░░░░░░░"},
+    {frames::VASTAG.name(), "█▀███▄██ "},
+    {frames::KETVONAL.name(), "═══ ═══  "},
+    {frames::URES.name(), "         "},
+    {frames::ARNYEK.name(), "  ▄█▀▀▀  "},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -71,8 +72,8 @@ std::string readWhole(const std::string& hostPath) {
 
 // The help text full-screen, read-only, until Esc (or Ctrl-W).
 void showText(const std::string& text) {
-    const std::string fkek = memText("FKEK");
-    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), fkek);
+    const std::string fkek = colours::FKEK.str();
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), fkek);
     Kozepre(xb::Screen::maxRow(), kKeyLine, fkek);
     scr().setColor(fkek);
     scr().setCursor(0);
@@ -107,13 +108,13 @@ std::string_view helpFileOf(std::string_view topic) {
 
 bool Help(std::string_view ProcName, int, std::string_view) {
     HelpScope scope;
-    const std::string cian = memText("CIAN");
-    const std::string fkek = memText("FKEK");
+    const std::string cian = colours::CIAN.str();
+    const std::string fkek = colours::FKEK.str();
     scr().setColor(cian);
     scr().cls();
 
     Arnyek(8, 20, 14, 60, cian);
-    Ablak(8, 21, 14, 59, memText("URES"), fkek);
+    Ablak(8, 21, 14, 59, frames::URES.str(), fkek);
     scr().setColor(fkek);
     scr().say(11, 28, kTitle);
     xb::keyboard().inkey(1);
@@ -128,15 +129,15 @@ bool Help(std::string_view ProcName, int, std::string_view) {
             myfile = std::string(name);
             showText(text);
         } catch (const xb::Error& e) {
-            Uzenet(e.message(), memText("PIROS"));
+            Uzenet(e.message(), colours::PIROS.str());
         }
     }
 
-    Muvelet(kQuestion, memText("PIROS"));
+    Muvelet(kQuestion, colours::PIROS.str());
     const int key = xb::keyboard().inkey(0);
     if (key == 'I' || key == 'i') {
         if (myfile.empty())
-            Uzenet(std::string(name) + kNothingToPrint, memText("PIROS"));
+            Uzenet(std::string(name) + kNothingToPrint, colours::PIROS.str());
         else
             printFile(hostPath);
     }

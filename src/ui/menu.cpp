@@ -16,6 +16,7 @@
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -58,7 +59,7 @@ std::string textOf(const xb::Value& v) { return v.isChar() ? v.strUnchecked() : 
 class MenuRun {
 public:
     MenuRun(const xb::Value& t, int db, bool lMenu)
-        : t_(t), c_(Columns::read()), db_(db), bar_(lMenu), colour_(memLogic("SZINES")) {}
+        : t_(t), c_(Columns::read()), db_(db), bar_(lMenu), colour_(colours::SZINES.on()) {}
 
     int run(const xb::Value& start);
 
@@ -184,7 +185,7 @@ void MenuRun::idle() {
     if (n == 1) callCommitAll();
     if (n >= 12) Hang(20, 0.00001);
     nUzenetek_ = n >= 13 ? 1 : n + 1;
-    Uzenet(kMessages[n - 1], memText("FEHER"));
+    Uzenet(kMessages[n - 1], colours::FEHER.str());
 }
 
 int MenuRun::hotLetterSearch(int key, int nElozo) {
@@ -200,7 +201,7 @@ int MenuRun::hotLetterSearch(int key, int nElozo) {
             return k;
         }
     }
-    Uzenet("    Nem talált...  ", memText("FEHER"));
+    Uzenet("    Nem talált...  ", colours::FEHER.str());
     return 0;
 }
 
@@ -230,7 +231,7 @@ int MenuRun::run(const xb::Value& start) {
         } else if (key == xb::K_F1) {
             callHelp(memText("ProcName"));
         } else if (key == xb::K_F2) {
-            Uzenet("A Felhasználó Jogosultsága: " + memNumText("nJog"), memText("KEK"));
+            Uzenet("A Felhasználó Jogosultsága: " + memNumText("nJog"), colours::KEK.str());
         } else if (key == xb::K_F3) {
             Memoria();
         } else if (key == xb::K_ALT_X) {
@@ -319,8 +320,8 @@ int Menu(const xb::Value& t, int db, int nAkt, bool lMenu) {
 bool MenuUzenet(double row, double col, std::string_view text) {
     if (text.empty()) return true;
     ColourKeeper keep;
-    const std::string uszin = memText("USZIN");
-    Ablak(row - 1, col - 2, row + 1, col + xb::len(text) + 2, memText("SIMA"), uszin);
+    const std::string uszin = colours::USZIN.str();
+    Ablak(row - 1, col - 2, row + 1, col + xb::len(text) + 2, frames::SIMA.str(), uszin);
     scr().say(row, col, text, uszin);
     return true;
 }

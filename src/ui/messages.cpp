@@ -13,6 +13,7 @@
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -56,7 +57,7 @@ int Uzenet(std::string_view cUzen, std::string_view cSzin) {
         ColourKeeper keep;
         scr().setColor(cSzin);
         const std::string image = scr().save();
-        drawBox(cUzen, cSzin, memText("DUPLA"), &NovAblak);
+        drawBox(cUzen, cSzin, frames::DUPLA.str(), &NovAblak);
         key = xb::keyboard().inkey(9);
         scr().restore(image);
         if (printing()) callNyON();
@@ -68,7 +69,7 @@ bool Muvelet(std::string_view cUzen, std::string_view cSzin) {
     if (printing()) callNyOFF();
     ColourKeeper keep;
     scr().setColor(cSzin);
-    drawBox(cUzen, cSzin, memText("SIMA"), &Arnyekos);
+    drawBox(cUzen, cSzin, frames::SIMA.str(), &Arnyekos);
     if (printing()) callNyON();
     return true;
 }
@@ -76,11 +77,11 @@ bool Muvelet(std::string_view cUzen, std::string_view cSzin) {
 bool Villogva(std::string_view cUzen) {
     if (printing()) callNyOFF();
     ColourKeeper keep;
-    const std::string cian = memText("CIAN");
+    const std::string cian = colours::CIAN.str();
     scr().setColor(cian);
     const double n = leftColumn(xb::len(cUzen));
-    Arnyekos(10, n, 14, 79 - n, memText("DUPLA"), cian);
-    scr().setColor(memText("VILLOG"));
+    Arnyekos(10, n, 14, 79 - n, frames::DUPLA.str(), cian);
+    scr().setColor(colours::VILLOG.str());
     scr().say(12, (79.0 - xb::len(cUzen)) / 2, cUzen);
     if (printing()) {
         xb::printChannel().setDevice(xb::Device::Printer);

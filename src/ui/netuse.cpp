@@ -11,6 +11,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "src/ui/messages.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -26,11 +27,6 @@ xb::WorkAreas& areas() {
     return *wa;
 }
 
-std::string colour(const char* name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.strUnchecked() : std::string();
-}
-
 // One open in the selected area; false when another holder refuses it (NETERR).
 bool openOnce(std::string_view file, bool exclusive) {
     xb::WorkAreas::UseOptions o;
@@ -39,7 +35,7 @@ bool openOnce(std::string_view file, bool exclusive) {
 }
 
 void reportMissing(std::string_view name) {
-    Uzenet("Alapvető adatbázis hiánya:   " + std::string(name), colour("PIROS"));
+    Uzenet("Alapvető adatbázis hiánya:   " + std::string(name), colours::PIROS.orEmpty());
     g_reported = true;
 }
 
@@ -80,7 +76,7 @@ bool NET_USE(std::string_view file, bool ex_use, double wait) {
         try {
             if (openOnce(name, ex_use)) return true;
         } catch (const xb::Error& e) {
-            Uzenet(e.message() + ": " + name, colour("PIROS"));
+            Uzenet(e.message() + ": " + name, colours::PIROS.orEmpty());
             g_reported = true;
             return false;
         }
@@ -104,7 +100,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     auto& scr = xb::screen();
     if (!xb::os::fileExists(name)) {
         const std::string kep = scr.save();
-        Uzenet("Alapvető adatbázis hiánya:   " + name, colour("PIROS"));
+        Uzenet("Alapvető adatbázis hiánya:   " + name, colours::PIROS.orEmpty());
         scr.restore(kep);
         return true;
     }
@@ -112,7 +108,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
         try {
             return openOnce(name, lKizarolag) ? 1 : 0;
         } catch (const xb::Error& e) {
-            Uzenet(e.message() + ": " + name, colour("PIROS"));
+            Uzenet(e.message() + ": " + name, colours::PIROS.orEmpty());
             return -1;
         }
     };
@@ -120,7 +116,7 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     if (r != 0) return r < 0;
     scr.setCursor(0);
     const std::string kep = scr.save();
-    Muvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colour("PIROS"));
+    Muvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colours::PIROS.orEmpty());
     while (r == 0) {
         xb::keyboard().inkey(0.1);
         if (xb::keyboard().lastKey() == xb::K_ESC) {

@@ -7,6 +7,7 @@
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "src/ui/toolkit_hooks.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -24,7 +25,6 @@ void setPrinting(bool on) {
         xb::declarePublic("MostNyomtat", xb::Value(on));
 }
 
-bool sharedLogic(const char* name) { return xb::getVar(name).logic(name); }
 const std::string& sharedText(const char* name) { return xb::getVar(name).str(name); }
 
 }  // namespace
@@ -36,8 +36,8 @@ bool NyOFF() {
 
 bool NyON() {
     toDevice(xb::Device::Printer);
-    if (!sharedLogic("lKepernyore")) {
-        const std::string kimenet = sharedText("cNyKimenet");
+    if (!shared::lKepernyore.on()) {
+        const std::string kimenet = shared::cNyKimenet.str();
         if (kimenet != "LPT1" && kimenet != "PRN") {
             const std::string aktDir = sharedText("cAktDir");
             xb::os::setDefaultDirectory("");
@@ -56,7 +56,7 @@ bool NyON() {
 bool NyOFFMost() {
     toDevice(xb::Device::Screen);
     setPrinting(false);
-    if (sharedLogic("lKepernyore")) {
+    if (shared::lKepernyore.on()) {
         try {
             xb::printChannel().closePrinter();
         } catch (const xb::Error&) {

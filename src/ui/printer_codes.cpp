@@ -6,6 +6,7 @@
 #include "platform/term/screen.h"
 #include "src/ui/messages.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -100,7 +101,7 @@ bool Bekapcs() {
         // a printer that this machine does not have.
         std::string uzenet = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
         if (!state.message.empty()) uzenet += ";" + state.message;
-        Muvelet(uzenet, memText("PIROS"));
+        Muvelet(uzenet, colours::PIROS.str());
         while (!ch.isPrinter()) {
             if (xb::keyboard().inkey(0.1) == xb::K_ESC) {
                 ch.setDevice(xb::Device::Screen);
@@ -118,13 +119,13 @@ bool Bekapcs() {
 
 bool Nyomtato(std::string_view cAllit) {
     auto& ch = xb::printChannel();
-    if (memLogic("lKepernyore")) {
+    if (shared::lKepernyore.on()) {
         ch.setDevice(xb::Device::Printer);
         ch.setConsole(false);
         return true;
     }
     if (!Bekapcs()) return false;
-    const std::string kodok = nyomtatoKodok(cAllit, memText("cNyTipus"));
+    const std::string kodok = nyomtatoKodok(cAllit, shared::cNyTipus.str());
     if (!kodok.empty()) ch.write(kodok);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "src/ui/colour_keeper.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -90,12 +91,12 @@ void InsMod(const xb::KeyEvent&) {
 bool BillAdatBe(double y, double x) {
     const bool szines = memLogic("SZINES");
     if (szines)
-        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, memText("FEHER"));
+        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, colours::FEHER.str());
     ColourKeeper keep;
-    scr().setColor(memText("FZOLD"));
+    scr().setColor(colours::FZOLD.str());
     for (const Cap& c : kCaps) scr().say(y, x + c.from, c.label);
     if (!szines)
-        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, memText("FEKETE"));
+        for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, colours::FEKETE.str());
     return true;
 }
 

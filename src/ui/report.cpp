@@ -3,6 +3,7 @@
 #include "src/ui/report.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
@@ -49,23 +50,12 @@ void checkOutput(const char* routine) {
     if (ch.failed()) throw xb::Error(ch.failure(), routine, ch.targetName());
 }
 
-}  // namespace
-
-std::string MunkaFajl() {
-    std::string name = "wrk" + namePart(xb::getVar("wsorszam"), "A cég sorszáma");
-    if (const xb::Var* t = xb::findVar("terminal")) {
-        std::string gep = namePart(t->value, "A munkaállomás száma");
-        if (!gep.empty()) name += "_" + gep;
-    }
-    return name + ".txt";
-}
-
-bool ListaKezd() {
+bool startList(const std::function<std::string()>& munkaFajl) {
     auto& ch = xb::printChannel();
     try {
         // The work file lies in the year directory, whatever the default directory.
         if (memLogic("lKepernyore"))
-            ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + MunkaFajl()));
+            ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + munkaFajl()));
         else
             ch.setPrinterToPrinter(memText("cNyKimenet"));
     } catch (const xb::Error& e) {
@@ -79,7 +69,7 @@ bool ListaKezd() {
     return true;
 }
 
-bool ListaVege() {
+bool endList(const std::function<std::string()>& munkaFajl) {
     auto& ch = xb::printChannel();
     const bool kepernyore = memLogic("lKepernyore");
     try {
@@ -107,8 +97,31 @@ bool ListaVege() {
         Uzenet(e.message(), memText("PIROS"));
         return false;
     }
-    if (kepernyore) MegNez(MunkaFajl());
+    if (kepernyore) MegNez(munkaFajl());
     return true;
+}
+
+}  // namespace
+
+std::string MunkaFajl() {
+    std::string name = "wrk" + namePart(xb::getVar("wsorszam"), "A cég sorszáma");
+    if (const xb::Var* t = xb::findVar("terminal")) {
+        std::string gep = namePart(t->value, "A munkaállomás száma");
+        if (!gep.empty()) name += "_" + gep;
+    }
+    return name + ".txt";
+}
+
+bool ListaKezd() { return startList(MunkaFajl); }
+
+bool ListaKezd(std::string_view munkaFajl) {
+    return startList([&] { return std::string(munkaFajl); });
+}
+
+bool ListaVege() { return endList(MunkaFajl); }
+
+bool ListaVege(std::string_view munkaFajl) {
+    return endList([&] { return std::string(munkaFajl); });
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {

@@ -8,6 +8,7 @@
 //   screen, [Elkeszult], device back); totals; [ListaVege].
 // ListaVege is the end of the Part's step 9 and step 10: nBm := 3, a blank on the next row,
 // [Vege], [Lapdobas](2), NyOFFMost, and with lKepernyore the viewer over the work file.
+// A list follows this order through ListRun (list_run.h) rather than calling these itself.
 #pragma once
 
 #include <string>
@@ -26,10 +27,14 @@ std::string MunkaFajl();
 // or a work file that cannot be created, is reported in a message box; the result is then
 // .F. and the device stays on the screen.
 bool ListaKezd();
+// The same with the work text file `munkaFajl` (a name in the year directory) in place of
+// MunkaFajl(), for a list that names its own.
+bool ListaKezd(std::string_view munkaFajl);
 
 // The end of a list (above). A write error or a full disk met on the way is reported in a
 // message box instead of the viewer, and the result is .F.
 bool ListaVege();
+bool ListaVege(std::string_view munkaFajl);
 
 // The two-line page header at the columns nBm + nKezd, + 21 and + 52 (every list passes -2:
 // columns 1, 22 and 53); no page number when nLapszam is 0. .F. with nothing written when

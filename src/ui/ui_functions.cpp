@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/expr/functions.h"
-#include "platform/text/builtins.h"
+#include "platform/expr/builtins.h"
 #include "src/ui/dates.h"
 #include "src/ui/texts.h"
 

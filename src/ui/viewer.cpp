@@ -22,6 +22,7 @@
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -66,23 +67,23 @@ void windowsPrinter(std::string_view myfile) {
     try {
         xb::printChannel().printTextFile(existingFile(myfile), wpeld);
     } catch (const xb::Error& e) {
-        Uzenet(e.message(), memText("PIROS"));
+        Uzenet(e.message(), colours::PIROS.str());
     }
 }
 
 // The PDF, written now; its name is reported only once the file is there.
 void pdf(std::string_view myfile) {
     const std::string nev =
-        memText("path") + "\\" + hhnn(xb::Date::today()) + "_" + memText("pdffile") + ".pdf";
+        shared::path.str() + "\\" + hhnn(xb::Date::today()) + "_" + shared::pdffile.str() + ".pdf";
     setText("pdffile", nev);
     try {
         xb::textToPdf(existingFile(myfile), xb::os::fileForWrite(nev),
-                      xb::printModeFrom(memText("nyom_mod")));
+                      xb::printModeFrom(shared::nyom_mod.str()));
     } catch (const xb::Error& e) {
-        Uzenet(e.message(), memText("PIROS"));
+        Uzenet(e.message(), colours::PIROS.str());
         return;
     }
-    Uzenet(nev + " elkészült", memText("CIAN"));
+    Uzenet(nev + " elkészült", colours::CIAN.str());
 }
 
 // "I" at the question.
@@ -90,7 +91,7 @@ void dosPrinter(std::string_view myfile) {
     printOnDosPrinter([&] { return readWhole(existingFile(myfile)); }, xb::Value(true));
 }
 
-void toggle() { setText("WIN_NYOM", memText("WIN_NYOM").empty() ? "WIN" : ""); }
+void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : ""); }
 
 }  // namespace
 
@@ -101,7 +102,7 @@ void printOnDosPrinter(const std::function<std::string()>& content, xb::Value ke
     std::string hiba;
     try {
         const std::string adat = content();
-        ch.setPrinterToPrinter(memText("cNyKimenet"));
+        ch.setPrinterToPrinter(shared::cNyKimenet.str());
         if (Nyomtato("Alap|Condens|")) {
             ch.write(adat);
             Nyomtato("Alap|");
@@ -118,7 +119,7 @@ void printOnDosPrinter(const std::function<std::string()>& content, xb::Value ke
     ch.setDevice(xb::Device::Screen);
     ch.setConsole(true);
     xb::setVar("lKepernyore", kepernyoUtana);
-    if (!hiba.empty()) Uzenet(hiba, memText("PIROS"));
+    if (!hiba.empty()) Uzenet(hiba, colours::PIROS.str());
 }
 
 void WIN_NY(const xb::KeyEvent&) {
@@ -130,13 +131,13 @@ void WIN_pdf(const xb::KeyEvent&) { toggle(); }
 
 bool MuvelNY(std::string_view cUzen, std::string_view cuzen2, std::string_view cuzen3,
              std::string_view cSzin) {
-    const bool nyomtat = memLogic("MostNyomtat");
+    const bool nyomtat = shared::MostNyomtat.on();
     if (nyomtat) callNyOFF();
     auto& scr = xb::screen();
     const std::string szin = scr.setColor(cSzin);
     // Columns keep their fractions here; the screen takes their whole parts.
     const double n = std::max(0.0, (79.0 - len(cUzen)) / 2 - 4);
-    Ablak(10, n, 16, 79 - n, memText("SIMA"), cSzin);
+    Ablak(10, n, 16, 79 - n, frames::SIMA.str(), cSzin);
     scr.say(12, (79.0 - len(cUzen)) / 2, cUzen);
     scr.say(13, (79.0 - len(cuzen2)) / 2, cuzen2);
     scr.say(14, (79.0 - len(cuzen3)) / 2, cuzen3);
@@ -150,8 +151,8 @@ bool MuvelNY(std::string_view cUzen, std::string_view cuzen2, std::string_view c
 
 void dosnyom(std::string_view myfile) {
     xb::setDateFormat("yyyy.mm.dd");
-    if (memText("WIN_NYOM") == "WIN") {
-        if (memText("pdffile").empty())
+    if (shared::WIN_NYOM.str() == "WIN") {
+        if (shared::pdffile.str().empty())
             windowsPrinter(myfile);
         else
             pdf(myfile);
@@ -169,19 +170,19 @@ bool MegNez(std::string_view myfile) {
     if (const std::string host = xb::os::findFile(myfile); !host.empty()) szoveg = readWhole(host);
 
     auto& scr = xb::screen();
-    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("DUPLA"), memText("KIEMELT"));
+    Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), colours::KIEMELT.str());
     Kozepre(24, "Nyilak=Mozgatás   Home End  PgUp PgDn  ENTER=Le   ESC=Nyomtatási lehetőség",
-            memText("SARGAF"));
-    scr.setColor(memText("SARGAF"));
+            colours::SARGAF.str());
+    scr.setColor(colours::SARGAF.str());
     scr.setCursor(1);
     // What the user types changes only the copy on screen; every print is made from the file.
     xb::memoedit(szoveg, 1, 1, xb::Screen::maxRow() - 1, xb::Screen::maxCol() - 1, true, {}, 210);
     scr.setCursor(0);
 
-    scr.setColor(memText("PIROS"));
+    scr.setColor(colours::PIROS.str());
     const std::string kep = scr.save();
     MuvelNY("Az értékelés eredményét kinyomtassam?(I/N)", "(Nyomtatás Windows nyomtatóra: F12)",
-            "(PDF fájlba: F11)", memText("PIROS"));
+            "(PDF fájlba: F11)", colours::PIROS.str());
     const int key = kb.inkey(0);
     scr.restore(kep);
     if (key == xb::K_F11) {

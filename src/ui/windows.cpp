@@ -8,6 +8,7 @@
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -27,7 +28,7 @@ void dimStrip(double top, double left, double bottom, double right) {
 }
 
 void frameWithMargin(double y1, double x1, double y2, double x2, std::string_view cMinta) {
-    scr().box(y1, x1 - 1, y2, x2 + 1, memText("URES"));
+    scr().box(y1, x1 - 1, y2, x2 + 1, frames::URES.str());
     scr().box(y1, x1, y2, x2, cMinta);
 }
 
@@ -54,8 +55,8 @@ bool Arnyekos(double y1, double x1, double y2, double x2, std::string_view cMint
 bool KoAblak(double y1, double x1, double y2, double x2, std::string_view cSzin) {
     ColourKeeper keep;
     scr().setColor(cSzin);
-    Arnyekos(y1, x1 + 1, y2, x2 - 1, memText("URES"), cSzin);
-    scr().box(y1, x1, y2, x2, memText("VASTAG"));
+    Arnyekos(y1, x1 + 1, y2, x2 - 1, frames::URES.str(), cSzin);
+    scr().box(y1, x1, y2, x2, frames::VASTAG.str());
     return true;
 }
 
@@ -77,10 +78,10 @@ bool NovAblak(double y1, double x1, double y2, double x2, std::string_view cMint
 bool Arnyek(double y1, double x1, double y2, double x2, std::string_view cSzin) {
     ColourKeeper keep;
     scr().setColor(cSzin);
-    if (memLogic("SZINES")) {
-        scr().box(y1, x1 + 1, y2 + 1, x2 + 1, memText("ARNYEK"));
+    if (colours::SZINES.on()) {
+        scr().box(y1, x1 + 1, y2 + 1, x2 + 1, frames::ARNYEK.str());
     } else if (y1 != y2) {
-        scr().box(y1, x1, y2, x2 + 1, memText("VASTAG"));
+        scr().box(y1, x1, y2, x2 + 1, frames::VASTAG.str());
     } else {
         scr().say(y1, x1, "[");
         scr().say(y2, x2, "]");
@@ -117,13 +118,13 @@ bool Dialog(double y1, double x1, double y2, double x2, std::string_view cElsoSo
             std::string_view cMasodikSor, std::string_view cHarmadikSor,
             std::string_view cNegyedikSor, std::string_view cSzin) {
     ColourKeeper keep;
-    const std::string feher = memText("FEHER");
-    Arnyekos(y1, x1, y2, x2, memText("DUPLA"), feher);
+    const std::string feher = colours::FEHER.str();
+    Arnyekos(y1, x1, y2, x2, frames::DUPLA.str(), feher);
     scr().setColor(feher);
     scr().say(y1, x1 + 2, "[■]");
     Arnyek(y1 + 1, x1 + 1, y1 + 4, x2 - 2, feher);
     scr().setColor(cSzin);
-    scr().box(y1 + 1, x1 + 1, y1 + 4, x2 - 2, memText("URES"));
+    scr().box(y1 + 1, x1 + 1, y1 + 4, x2 - 2, frames::URES.str());
     scr().say(y1 + 1, x1 + 1, cElsoSor);
     scr().say(y1 + 2, x1 + 1, cMasodikSor);
     scr().say(y1 + 3, x1 + 1, cHarmadikSor);

@@ -8,6 +8,7 @@
 #include "src/ui/menu.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -32,11 +33,11 @@ bool box(double nY, double nX, std::string_view l1, std::string_view l2, std::st
     bool answer = false;
     {
         ColourKeeper keep;
-        const std::string feher = memText("FEHER");
-        Arnyekos(nY, nX, nY + 7, nX + 41, memText("DUPLA"), feher);
+        const std::string feher = colours::FEHER.str();
+        Arnyekos(nY, nX, nY + 7, nX + 41, frames::DUPLA.str(), feher);
         Arnyek(nY + 1, nX + 1, nY + 3, nX + 39, feher);
         scr().setColor(cUzenSzin);
-        scr().box(nY + 1, nX + 1, nY + 3, nX + 39, memText("URES"));
+        scr().box(nY + 1, nX + 1, nY + 3, nX + 39, frames::URES.str());
         scr().say(nY + 1, nX + 1, l1);
         scr().say(nY + 2, nX + 1, l2);
         scr().say(nY + 3, nX + 1, l3);

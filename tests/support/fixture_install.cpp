@@ -12,11 +12,13 @@
 #include "platform/dbf/table.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
+#include "src/ui/catalogue.h"
 
 namespace fixture {
 namespace {
 
 const std::string kSchemaDir = QUORVEL_SOURCE_DIR "/schema";
+const std::string kSupportData = QUORVEL_SOURCE_DIR "/tests/support/data/";
 
 std::string upperAscii(std::string s) {
     for (char& c : s)
@@ -62,6 +64,46 @@ void Installation::buildYear(const std::string& year, const std::vector<std::str
         const std::string tsv = kSchemaDir + "/data/" + t + ".tsv";
         if (std::filesystem::exists(tsv)) xb::loadShippedRecords(dbf, tsv);
     }
+}
+
+std::string Installation::buildCompany(const std::string& year, const std::vector<std::string>& only) const {
+    const std::string cegek = root_ + "/" + year + "/cegek.dbf";
+    if (!std::filesystem::exists(cegek)) buildYear(year);
+    appendTsv(cegek, supportData("company/cegek.tsv"));
+    const std::string company = root_ + "/" + year + "/1";
+    std::filesystem::create_directories(company);
+    std::vector<quorvel::NewCompanyTable> tables;
+    for (const auto& t : quorvel::newCompanyTables())
+        if (only.empty() || std::find(only.begin(), only.end(), t.name) != only.end()) tables.push_back(t);
+    for (const std::string& name : only)
+        if (std::none_of(tables.begin(), tables.end(), [&](const auto& t) { return t.name == name; }))
+            tables.push_back({name, true});
+    for (const auto& t : tables) {
+        const std::string dbf = company + "/" + t.name + ".dbf";
+        xb::createTableFromSchema(xb::readSchemaFile(kSchemaDir + "/" + t.name + ".txt"), dbf);
+        const std::string shipped = kSchemaDir + "/data/" + t.name + ".tsv";
+        if (t.withRecords && std::filesystem::exists(shipped)) xb::loadShippedRecords(dbf, shipped);
+        const std::string own = kSupportData + "company/" + t.name + ".tsv";
+        if (std::filesystem::exists(own)) appendTsv(dbf, readFile(own));
+    }
+    return company;
+}
+
+void makeTableTsv(const std::string& hostPath, const std::string& schemaTable, const std::string& tsv) {
+    makeTable(hostPath, schemaTable);
+    appendTsv(hostPath, tsv);
+}
+
+void appendTsv(const std::string& hostPath, const std::string& tsv) {
+    auto t = xb::Table::open(hostPath, {true, false});
+    xb::appendShippedRecords(*t, tsv, hostPath);
+    t->close();
+}
+
+std::string supportData(const std::string& rel) {
+    const std::string path = kSupportData + rel;
+    if (!std::filesystem::exists(path)) throw xb::Error("no such test data file", "supportData", path);
+    return readFile(path);
 }
 
 void makeTable(const std::string& hostPath, const std::string& schemaTable, const std::vector<Record>& records) {

@@ -31,6 +31,14 @@ public:
     // The template tables of a year directory ("2021", "2022"): every table of schema/, or
     // only the ones listed, each with the records schema/data ships for it.
     void buildYear(const std::string& year, const std::vector<std::string>& only = {}) const;
+    // A company with a few employees, pay codes and a month's items: its record in the year's
+    // cegek (serial 1; the year's template tables are built first when cegek is missing), and
+    // its directory <year>/1 holding the tables a new company gets (the catalogue's list, with
+    // the shipped records where a new company takes them), or only those listed, and the
+    // records of tests/support/data/company/: three employees in dolgozo (one left in March),
+    // the company's own pay codes beside the built-in ones in jogcim, and the items of March
+    // in ber. Returns the directory's host path.
+    std::string buildCompany(const std::string& year = "2022", const std::vector<std::string>& only = {}) const;
 
 private:
     std::string root_;
@@ -43,6 +51,16 @@ void makeTable(const std::string& hostPath, const std::string& schemaTable,
                const std::vector<Record>& records = {});
 // Appends records to an existing table (opened exclusively).
 void appendRecords(const std::string& hostPath, const std::vector<Record>& records);
+
+// Fixture data as a small text table instead of nested initialisers: the first line names
+// the fields, each further line is a record, tab-separated, in the form of schema/data/*.tsv
+// (UTF-8, dates yyyymmdd, logicals T/F, "#" lines are comments; doc/schema-format.md).
+// A new table with the fields of schema/<schemaTable>.txt and the records of the text.
+void makeTableTsv(const std::string& hostPath, const std::string& schemaTable, const std::string& tsv);
+// Appends the records of the text to an existing table.
+void appendTsv(const std::string& hostPath, const std::string& tsv);
+// A file of tests/support/data/ ("company/dolgozo.tsv").
+std::string supportData(const std::string& rel);
 
 // One record read back: its deletion mark and its fields by upper-case name.
 struct Row {

@@ -1,11 +1,10 @@
-// Helpers of the table engine tests: a temporary directory, whole-file reads and writes,
+// Helpers of the table engine tests: the test kit's temporary directory, whole-file reads and writes,
 // and running Debian's Python DBF libraries (the format peers) with an argument vector.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,31 +19,13 @@
 
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/table.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace dbftest {
 
-class TempDir {
-public:
-    // In memory where the system has such a place, for tests that sync many files.
-    explicit TempDir(bool inMemory = false) {
-        char shm[] = "/dev/shm/xbdbf.XXXXXX";
-        char tmpl[] = "/tmp/xbdbf.XXXXXX";
-        const char* p = inMemory ? ::mkdtemp(shm) : nullptr;
-        if (!p) p = ::mkdtemp(tmpl);
-        path_ = p ? p : "/tmp";
-    }
-    ~TempDir() {
-        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); },
-               16, FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = fixture::TempDir;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

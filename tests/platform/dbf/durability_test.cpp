@@ -4,6 +4,9 @@
 // with every whole record, an interrupted PACK the old table or the new one, never a mixture.
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -186,6 +189,25 @@ TEST_F(Durability, ACrashAtAnyChangeLeavesEveryWholeRecord) {
 
 namespace {
 
+// In memory where the system has such a place: the sweep below syncs thousands of files.
+class MemoryDir {
+public:
+    MemoryDir() {
+        char shm[] = "/dev/shm/xbdbf.XXXXXX";
+        if (const char* p = ::mkdtemp(shm)) path_ = p;
+    }
+    ~MemoryDir() {
+        if (path_.empty()) return;
+        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+    }
+    std::string operator/(const std::string& name) const { return (path_.empty() ? disk_.path() : path_) + "/" + name; }
+
+private:
+    std::string path_;
+    TempDir disk_;  // where there is none
+};
+
 const std::vector<xb::FieldDef> kIndexedFields = {{"ID", 'N', 6, 0}, {"NAME", 'C', 100, 0}, {"CODE", 'C', 40, 0}};
 
 // Keys in no order of their records: the changes land all over the trees (8 keys a page for
@@ -216,7 +238,7 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
     } modes[] = {{false, Fault::Crash}, {false, Fault::TornCrash}, {true, Fault::Crash}, {true, Fault::TornCrash}};
     std::map<std::string, std::string> start;  // 30 records and their two indexes
     {
-        TempDir d(true);
+        MemoryDir d;
         Table::create(d / "x.dbf", kIndexedFields);
         auto t = Table::open(d / "x.dbf", {true, false});
         for (int id = 1; id <= 30; ++id) {
@@ -233,7 +255,7 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
         std::vector<std::string> inconsistent;
         uint64_t n = 1;
         for (bool done = false; !done; ++n) {
-            TempDir d(true);
+            MemoryDir d;
             const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
             for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) dbftest::writeFile(d / f, start[f]);
             xb::os::FaultFileSystem ffs;

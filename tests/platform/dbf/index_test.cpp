@@ -14,7 +14,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/expr/functions.h"
 #include "platform/os/path.h"
-#include "platform/text/builtins.h"
+#include "platform/expr/builtins.h"
 
 using dbftest::TempDir;
 using xb::Date;

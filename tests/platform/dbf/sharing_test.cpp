@@ -18,6 +18,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
+#include "support/peer.h"
 
 using dbftest::TempDir;
 using xb::Table;
@@ -25,61 +26,7 @@ using xb::Value;
 
 namespace {
 
-// A child process running `body(in, out)`: it reads its orders from `in` and reports on
-// `out`; its exit status is the body's result (90 for an exception).
-struct Child {
-    pid_t pid = -1;
-    int toChild = -1, fromChild = -1;
-};
-
-Child spawn(const std::function<int(int, int)>& body) {
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(down[1]);
-        ::close(up[0]);
-        int rc = 90;
-        try {
-            rc = body(down[0], up[1]);
-        } catch (...) {
-            rc = 90;
-        }
-        ::_exit(rc);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    return {pid, down[1], up[0]};
-}
-
-void send(int fd, char c = '.') { (void)!::write(fd, &c, 1); }
-
-// The next byte from fd, 0 after `ms` without one.
-char receive(int fd, int ms = 10000) {
-    struct pollfd p = {fd, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return 0;
-    char c = 0;
-    return ::read(fd, &c, 1) == 1 ? c : 0;
-}
-
-// The exit status, or -1 (and the child killed) after `ms`.
-int reap(const Child& c, int ms = 20000) {
-    uint64_t until = xb::os::monotonicMillis() + static_cast<uint64_t>(ms);
-    int st = 0;
-    for (;;) {
-        pid_t r = ::waitpid(c.pid, &st, WNOHANG);
-        if (r == c.pid) break;
-        if (xb::os::monotonicMillis() > until) {
-            ::kill(c.pid, SIGKILL);
-            ::waitpid(c.pid, &st, 0);
-            return -1;
-        }
-        xb::os::sleepMicros(2000);
-    }
-    if (c.toChild >= 0) ::close(c.toChild);
-    if (c.fromChild >= 0) ::close(c.fromChild);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
+using fixture::Peer;
 
 struct Sharing : ::testing::Test {
     void SetUp() override {
@@ -105,13 +52,13 @@ TEST_F(Sharing, OpenModesBetweenProcesses) {
     std::string p = makeTable(3);
     for (bool childExclusive : {false, true}) {
         SCOPED_TRACE(childExclusive ? "held exclusively" : "held shared");
-        Child c = spawn([&](int in, int out) {
+        Peer c([&](int in, int out) {
             auto t = Table::open(p, {childExclusive, false});
-            send(out);
-            receive(in);
+            Peer::sendOn(out);
+            Peer::receiveOn(in);
             return 0;
         });
-        ASSERT_EQ(receive(c.fromChild), '.');
+        ASSERT_EQ(c.receive(), '.');
         uint64_t t0 = xb::os::monotonicMillis();
         EXPECT_THROW(Table::open(p, {true, false}), xb::TableBusy);
         EXPECT_LT(xb::os::monotonicMillis() - t0, 500u);  // at once, nothing waits
@@ -127,45 +74,45 @@ TEST_F(Sharing, OpenModesBetweenProcesses) {
         } else {
             EXPECT_NO_THROW(Table::open(p, {false, false}));
         }
-        send(c.toChild);
-        EXPECT_EQ(reap(c), 0);
+        c.send();
+        EXPECT_EQ(c.finish(), 0);
     }
     EXPECT_NO_THROW(Table::open(p, {true, false}));
 }
 
 TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
     std::string p = makeTable(3);
-    Child c = spawn([&](int in, int out) {
+    Peer c([&](int in, int out) {
         auto t = Table::open(p, {false, false});
         t->goTo(2);
         if (!t->rlock()) return 1;
-        send(out);
-        receive(in);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
         t->goTo(1);
         if (!t->rlock()) return 2;  // releases record 2
-        send(out);
-        receive(in);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
         if (!t->flock()) return 3;
-        send(out);
-        receive(in);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
         return 0;
     });
     auto t = Table::open(p, {false, false});
-    ASSERT_EQ(receive(c.fromChild), '.');
+    ASSERT_EQ(c.receive(), '.');
     t->goTo(2);
     EXPECT_FALSE(t->rlock());
     EXPECT_THROW(t->put("id", Value(0)), xb::Error);
     t->goTo(3);
     EXPECT_TRUE(t->rlock());
     EXPECT_FALSE(t->flock());
-    send(c.toChild);
-    ASSERT_EQ(receive(c.fromChild), '.');
+    c.send();
+    ASSERT_EQ(c.receive(), '.');
     t->goTo(2);
     EXPECT_TRUE(t->rlock());
     t->put("id", Value(22));
     t->close();  // closing releases it
-    send(c.toChild);
-    ASSERT_EQ(receive(c.fromChild), '.');
+    c.send();
+    ASSERT_EQ(c.receive(), '.');
     t = Table::open(p, {false, false});
     t->goTo(3);
     EXPECT_FALSE(t->rlock());
@@ -173,8 +120,8 @@ TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
     EXPECT_EQ(t->recCount(), 3u);
     EXPECT_TRUE(t->eof());  // the fields meant for the new record go nowhere
     EXPECT_THROW(t->put("id", Value(5)), xb::Error);
-    send(c.toChild);
-    EXPECT_EQ(reap(c), 0);
+    c.send();
+    EXPECT_EQ(c.finish(), 0);
     t->goTo(2);
     EXPECT_EQ(t->get("ID").num(), 22);
 }
@@ -186,10 +133,10 @@ TEST_F(Sharing, ConcurrentAppendersToAnIndexedTable) {
         t->indexOn("NAME", dir / "t.ntx");
     }
     const int workers = 4, each = 120;
-    std::vector<Child> kids;
+    std::vector<Peer> kids;
     for (int w = 0; w < workers; ++w) {
-        kids.push_back(spawn([&, w](int in, int) {
-            receive(in);
+        kids.push_back(Peer([&, w](int in, int) {
+            Peer::receiveOn(in);
             auto t = Table::open(p, {false, false});
             t->setIndex({dir / "t.ntx"});
             for (int i = 0; i < each; ++i) {
@@ -204,8 +151,8 @@ TEST_F(Sharing, ConcurrentAppendersToAnIndexedTable) {
             return 0;
         }));
     }
-    for (auto& k : kids) send(k.toChild);
-    for (auto& k : kids) EXPECT_EQ(reap(k), 0);
+    for (auto& k : kids) k.send();
+    for (auto& k : kids) EXPECT_EQ(k.finish(), 0);
 
     auto t = Table::open(p, {true, false});
     ASSERT_EQ(t->recCount(), static_cast<uint32_t>(workers * each));
@@ -240,10 +187,10 @@ TEST_F(Sharing, ConcurrentAppendersToAnIndexedTable) {
 TEST_F(Sharing, IncrementsUnderARecordLockLoseNothing) {
     const int workers = 4, each = 150;
     std::string p = makeTable(1 + workers);  // record 1 the counter; one spare record each
-    std::vector<Child> kids;
+    std::vector<Peer> kids;
     for (int w = 0; w < workers; ++w) {
-        kids.push_back(spawn([&, w](int in, int) {
-            receive(in);
+        kids.push_back(Peer([&, w](int in, int) {
+            Peer::receiveOn(in);
             auto t = Table::open(p, {false, false});
             for (int i = 0; i < each; ++i) {
                 t->goTo(1);
@@ -262,8 +209,8 @@ TEST_F(Sharing, IncrementsUnderARecordLockLoseNothing) {
             return 0;
         }));
     }
-    for (auto& k : kids) send(k.toChild);
-    for (auto& k : kids) EXPECT_EQ(reap(k), 0);
+    for (auto& k : kids) k.send();
+    for (auto& k : kids) EXPECT_EQ(k.finish(), 0);
     auto t = Table::open(p, {false, false});
     t->goTo(1);
     EXPECT_EQ(t->get("ID").num(), 1 + workers * each);
@@ -277,7 +224,7 @@ TEST_F(Sharing, AWorkerKilledWhileAppendingLeavesEveryWholeRecord) {
             auto t = Table::open(p, {true, false});
             t->indexOn("NAME", dir / "t.ntx");
         }
-        Child c = spawn([&](int, int out) {
+        Peer c([&](int, int out) {
             auto t = Table::open(p, {exclusive, false});
             t->setIndex({dir / "t.ntx"});
             for (uint32_t i = 1;; ++i) {
@@ -288,14 +235,14 @@ TEST_F(Sharing, AWorkerKilledWhileAppendingLeavesEveryWholeRecord) {
                 t->put("note", Value(std::string(1 + r % 700, static_cast<char>('a' + r % 26))));
                 if (i == 300) {
                     t->flush();  // in exclusive use appends may wait in memory until then
-                    send(out);
+                    Peer::sendOn(out);
                 }
             }
         });
-        ASSERT_EQ(receive(c.fromChild), '.');
+        ASSERT_EQ(c.receive(), '.');
         xb::os::sleepMicros(static_cast<uint32_t>(1000 + (::time(nullptr) % 7) * 1000));
-        ::kill(c.pid, SIGKILL);
-        EXPECT_EQ(reap(c), 128 + SIGKILL);
+        ::kill(c.pid(), SIGKILL);
+        EXPECT_EQ(c.finish(), 128 + SIGKILL);
 
         auto t = Table::open(p, {true, false});
         uint32_t n = t->recCount();
@@ -329,10 +276,10 @@ TEST_F(Sharing, ReindexWhileAnotherProcessReadsThroughTheIndex) {
         }
         t->indexOn("KEY", dir / "k.ntx");
     }
-    Child reader = spawn([&](int in, int out) {
+    Peer reader([&](int in, int out) {
         auto t = Table::open(p, {false, false});
         t->setIndex({dir / "k.ntx"});
-        send(out);
+        Peer::sendOn(out);
         unsigned s = 1;
         int rounds = 0;
         struct pollfd pf = {in, POLLIN, 0};
@@ -346,11 +293,11 @@ TEST_F(Sharing, ReindexWhileAnotherProcessReadsThroughTheIndex) {
         }
         return 0;
     });
-    ASSERT_EQ(receive(reader.fromChild), '.');
+    ASSERT_EQ(reader.receive(), '.');
     auto t = Table::open(p, {false, false});
     for (int i = 0; i < 8; ++i) t->indexOn("KEY", dir / "k.ntx");
-    send(reader.toChild);
-    EXPECT_EQ(reap(reader), 0);
+    reader.send();
+    EXPECT_EQ(reader.finish(), 0);
 }
 
 // A workstation that has the index open sees a re-index made by another one at its next
@@ -372,7 +319,7 @@ TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const std::string added = "NEW" + std::to_string(round);
-        Child other = spawn([&](int, int) {
+        Peer other([&](int, int) {
             auto u = Table::open(p, {false, false});
             u->indexOn("KEY", dir / "k.ntx");
             if (!u->appendBlank()) return 1;
@@ -380,7 +327,7 @@ TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
             u->close();
             return 0;
         });
-        ASSERT_EQ(reap(other), 0);
+        ASSERT_EQ(other.finish(), 0);
         EXPECT_TRUE(t->seek(Value(added)));
         EXPECT_EQ(t->recno(), static_cast<uint32_t>(501 + round));
         EXPECT_TRUE(t->seek(Value("K100250")));
@@ -405,7 +352,7 @@ TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round + 1));
         const unsigned childSeed = next();
-        Child c = spawn([&](int, int out) {
+        Peer c([&](int, int out) {
             auto t = Table::open(p, {false, false});
             t->setIndex({byName, byCode});
             unsigned s = childSeed;
@@ -421,13 +368,13 @@ TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
                 t->put("id", Value(static_cast<double>(t->recno())));
                 t->put("name", Value(std::to_string((s >> 4) % 100000) + "-" + std::to_string(t->recno())));
                 t->put("code", Value(std::to_string((s >> 12) % 977)));
-                if (i == 3) send(out);
+                if (i == 3) Peer::sendOn(out);
             }
         });
-        ASSERT_EQ(receive(c.fromChild), '.');
+        ASSERT_EQ(c.receive(), '.');
         xb::os::sleepMicros(200 + next() % 15000);
-        ::kill(c.pid, SIGKILL);
-        EXPECT_EQ(reap(c), 128 + SIGKILL);
+        ::kill(c.pid(), SIGKILL);
+        EXPECT_EQ(c.finish(), 128 + SIGKILL);
         {
             auto t = Table::open(p, {false, false});
             t->setIndex({byName, byCode});
@@ -450,15 +397,15 @@ TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
         }
         t->indexOn("NAME", ntx);
     }
-    Child c = spawn([&](int in, int out) {
+    Peer c([&](int in, int out) {
         auto t = Table::open(p, {false, false});
         t->setIndex({ntx});
         if (!t->appendBlank()) return 1;
-        send(out);
-        receive(in, 60000);
+        Peer::sendOn(out);
+        Peer::receiveOn(in, 60000);
         return 0;
     });
-    ASSERT_EQ(receive(c.fromChild), '.');
+    ASSERT_EQ(c.receive(), '.');
     auto t = Table::open(p, {false, false});
     t->setIndex({ntx});
     const xb::os::FileId before = xb::os::fileSystem().id(ntx);
@@ -466,8 +413,8 @@ TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
     t->goTo(1);
     EXPECT_TRUE(t->rlock());
     EXPECT_TRUE(xb::os::fileSystem().id(ntx) == before);  // not rebuilt under its holder
-    ::kill(c.pid, SIGKILL);
-    EXPECT_EQ(reap(c), 128 + SIGKILL);
+    ::kill(c.pid(), SIGKILL);
+    EXPECT_EQ(c.finish(), 128 + SIGKILL);
     t->goTo(2);
     EXPECT_TRUE(t->rlock());
     EXPECT_FALSE(xb::os::fileSystem().id(ntx) == before);

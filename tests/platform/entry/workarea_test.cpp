@@ -2,7 +2,6 @@
 // records, the record lock of an edit in shared use, a field read by name.
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -15,31 +14,14 @@
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
 #include "platform/os/path.h"
+#include "support/temp_dir.h"
 #include "tests/platform/entry/entry_fixture.h"
 
 using namespace xb;
 
 namespace {
 
-// A directory of its own for each test, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/xbentry.XXXXXX";
-        const char* p = ::mkdtemp(tmpl);
-        if (!p) throw std::runtime_error("no temporary directory");
-        path_ = p;
-    }
-    ~TempDir() {
-        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
-               FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using fixture::TempDir;
 
 class WorkArea : public xbtest::EntryTest {
 protected:

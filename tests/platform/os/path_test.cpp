@@ -2,7 +2,6 @@
 // directory helpers, and the fault-injecting file system.
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/value/error.h"
+#include "support/temp_dir.h"
 
 namespace os = xb::os;
 
@@ -20,9 +20,7 @@ namespace {
 class Installation : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/xbpath.XXXXXX";
-        base_ = ::mkdtemp(tmpl);
-        root_ = base_ + "/Quorvel";
+        root_ = base_ / "Quorvel";
         ::mkdir(root_.c_str(), 0777);
         ::mkdir((root_ + "/2022").c_str(), 0777);
         ::mkdir((root_ + "/2021").c_str(), 0777);
@@ -35,13 +33,12 @@ protected:
         os::setWorkingDirectory("");
         os::setInstallationRoot("");
         os::setDefaultDirectory("");
-        ::nftw(base_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
-               FTW_DEPTH | FTW_PHYS);
     }
     void touch(const std::string& rel, const std::string& text = "x") {
         std::ofstream(root_ + "/" + rel) << text;
     }
-    std::string base_, root_;
+    fixture::TempDir base_{"xbpath"};
+    std::string root_;
 };
 
 }  // namespace
@@ -75,6 +72,17 @@ TEST_F(Installation, PathsLeavingTheInstallationAreRefused) {
         EXPECT_THROW(os::mapPath(p), xb::Error);
     }
     EXPECT_EQ(os::mapPath("\\Quorvel\\2021\\..\\2022\\a"), root_ + "/2022/a");  // stays inside
+}
+
+// A mistyped drive letter or a character the shared directory cannot hold never becomes a
+// name of its own.
+TEST_F(Installation, NamesTheSharedDirectoryCannotHoldAreRefused) {
+    for (const char* p : {"2:\\Quorvel\\2022\\Ment\\", "c:\\Quorvel\\2022\\d:\\Ment", "Ment\\a:b", "c::\\Quorvel\\2022",
+                          "Ment\\a*b", "Ment\\a?", "a<b", "a>b", "a|b", "a\"b", "Ment\\a\tb"}) {
+        SCOPED_TRACE(p);
+        EXPECT_THROW(os::mapPath(p), xb::Error);
+    }
+    EXPECT_EQ(os::mapPath("Ment\\2022.01 (régi)"), root_ + "/2022/Ment/2022.01 (régi)");
 }
 
 TEST_F(Installation, TheDefaultDirectoryHoldsBareNamesOnly) {

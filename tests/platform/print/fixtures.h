@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/file.h"
+#include "support/temp_dir.h"
 #include "platform/value/error.h"
 
 namespace printtest {
@@ -37,22 +38,11 @@ inline std::vector<std::string> lines(const std::string& s) {
     return out;
 }
 
-class ScratchDir {
+// The test kit's temporary directory, its path as a std::filesystem path.
+class ScratchDir : public fixture::TempDir {
 public:
-    ScratchDir() {
-        std::string tmpl = (fs::temp_directory_path() / "xbprint.XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
+    ScratchDir() : fixture::TempDir("xbprint") {}
+    fs::path path() const { return fixture::TempDir::path(); }
 };
 
 // A disk with room for `room` more bytes: the write that does not fit writes what fits and
@@ -149,7 +139,7 @@ public:
     }
 
     const std::string& path() const { return path_; }
-    const fs::path& dir() const { return dir_.path(); }
+    fs::path dir() const { return dir_.path(); }
     int calls() const {
         std::string c = readFile(dir_.path() / "count");
         return c.empty() ? 0 : std::stoi(c);

@@ -118,6 +118,16 @@ TEST_F(Backup, ADirectoryOutsideTheInstallationIsReported) {
     EXPECT_FALSE(std::filesystem::exists("/etc/mentes"));
 }
 
+TEST_F(Backup, AMistypedDriveLetterIsRefusedNotMadeAFolder) {
+    term.type("2").key(xb::K_ENTER).key('I').key(' ').key(' ');  // "2" over the "c" of the preset
+    EXPECT_FALSE(qrvment1(1));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("2:\\Quorvel\\2022\\Ment\\QRVd1.imp - a mentés nem sikerült"));
+    EXPECT_TRUE(sawText("fájlnévben nem használható karakter"));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(inst.dir("")))
+        EXPECT_EQ(e.path().filename().string().find(':'), std::string::npos) << e.path();
+}
+
 TEST_F(Backup, DeclinedOrLeftWithEscNothingIsWrittenAndVegeStillWaits) {
     term.key(xb::K_ESC).key(' ');
     EXPECT_FALSE(qrvment1(1));

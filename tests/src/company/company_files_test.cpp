@@ -103,15 +103,22 @@ TEST_F(NewCompany, TemplatesWithMemoFieldsBringTheirMemoFiles) {
     EXPECT_EQ(rows[0]["szoveg"].str(), "első lista\nsorai");
 }
 
-TEST_F(NewCompany, ALeftOverDirectoryIsNeverFilledOver) {
+TEST_F(NewCompany, ALeftOverDirectoryIsMovedAsideWholeUnderTheNextFreeName) {
     fixture::makeTable(year("7/dolgozo.dbf"), "dolgozo", {{{"nev", xb::Value("Régi Dolgozó")}}});
+    std::filesystem::create_directories(year("7.regi"));
+    fixture::writeFile(year("7.regi/olvass.txt"), "egy korábbi félretétel");
     const auto before = fixture::snapshot(year("7"));
+    const auto earlier = fixture::snapshot(year("7.regi"));
     term.timeout();  // the message box
 
-    EXPECT_FALSE(feltolt());
-    EXPECT_TRUE(sawText("A cég könyvtára (7) nem üres"));
-    EXPECT_TRUE(sawText("az új cég adatállományai nem készültek el"));
-    EXPECT_EQ(fixture::snapshot(year("7")), before);
+    ASSERT_TRUE(feltolt());
+    EXPECT_TRUE(sawText("A cég könyvtárában (7) régi adatállományok voltak"));
+    EXPECT_TRUE(sawText("félretéve ide: 7.regi2"));
+    EXPECT_EQ(fixture::snapshot(year("7.regi2")), before);
+    EXPECT_EQ(fixture::snapshot(year("7.regi")), earlier);
+    EXPECT_TRUE(fixture::readTable(year("7/dolgozo.dbf")).empty());
+    EXPECT_EQ(filesIn(year("7")).size(), ujCegTablak().size() + 1);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(NewCompany, AMissingTemplateLeavesNoHalfMadeCompany) {

@@ -252,6 +252,63 @@ TEST_F(YearOpening, AHeldRegisterStopsItBeforeAnythingChanges) {
     EXPECT_EQ(fixture::snapshot(inst.dir("2022")), before);
 }
 
+// A workstation working in a company of this year (the parameter editor open) keeps the
+// opening from starting; once it has left, the run holds the old tables until the new ones
+// are in place, so nobody can open one meanwhile.
+TEST_F(YearOpening, AWorkstationInACompanyStopsItAndNoneGetsInWhileItRuns) {
+    fixture::makeTable(year("1/kparam.dbf"), "kparam", {{{"ceg1", xb::Value("Régi Cég")}}});
+    fixture::makeTable(year("1/help.dbf"), "help");
+    const auto before = fixture::snapshot(inst.dir("2022"));
+    {
+        Peer editor(holding(year("1/kparam.dbf"), false));
+        ASSERT_EQ(editor.receive(), '.');
+        term.timeout().key('I').key(' ');
+        EXPECT_FALSE(evnyit());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("Más munkaállomás használja: 1\\KPARAM"));
+        EXPECT_TRUE(sawText("a többi munkaállomás lépjen ki a programból"));
+        editor.send();
+        EXPECT_EQ(editor.finish(), 0);
+    }
+    EXPECT_EQ(fixture::snapshot(inst.dir("2022")), before);
+
+    std::vector<int> lateOpens;  // exit codes of workstations trying to get in meanwhile
+    snap.onWait = [&] {
+        if (!lateOpens.empty() || !sawText("3*Gamma Zrt.")) return;
+        for (const char* t : {"1/kparam.dbf", "cegek.dbf"}) {
+            Peer late(holding(year(t), false));
+            lateOpens.push_back(late.finish());
+        }
+    };
+    script({{xb::K_ENTER}, {'N'}, {'I'}}, {true, false, true});
+    ASSERT_TRUE(evnyit());
+    EXPECT_EQ(lateOpens, (std::vector<int>{90, 90}));  // refused: the open threw
+    EXPECT_EQ(rows("1/kparam.dbf")[0].text("ceg1"), "Alfa Kft.");
+    EXPECT_FALSE(std::filesystem::exists(year("evnyit.uj")));
+}
+
+// A failure at the last company leaves this year as it was: the new register and folders
+// are made aside and put in place only when all of them are complete.
+TEST_F(YearOpening, AFailureLateInTheRunChangesNothing) {
+    fixture::makeTable(year("1/kparam.dbf"), "kparam", {{{"ceg1", xb::Value("Régi Cég")}}});
+    fixture::writeFile(last("3/hoz_tart.dbf"), "elrontva");
+    // The re-index of the first company rebuilds the year directory's own indexes as well.
+    auto data = [&] {
+        auto all = fixture::snapshot(inst.dir("2022"));
+        all.erase("help.ntx");
+        all.erase("f_hab02.ntx");
+        return all;
+    };
+    const auto before = data();
+    term.timeout().key('I').key(xb::K_ENTER).timeout(2).key('N').key('I').key(' ');
+    EXPECT_FALSE(evnyit());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText(" Az évnyitás nem fejeződött be! A 2022. évi adatok nem változtak."));
+    EXPECT_EQ(data(), before);
+    EXPECT_EQ(xb::getVar("path").str(), "1");
+    EXPECT_FALSE(std::filesystem::exists(year("evnyit.uj")));
+}
+
 TEST_F(YearOpening, StopsThatChangeNothing) {
     const auto before = fixture::snapshot(inst.dir("2022"));
     term.timeout().key('N');  // not confirmed

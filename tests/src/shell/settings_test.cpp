@@ -8,6 +8,7 @@
 #include "src/shell/event_log.h"
 #include "src/shell/menus.h"
 #include "src/shell/user_settings.h"
+#include "src/ui/dates.h"
 
 namespace shell_test {
 namespace {
@@ -256,6 +257,26 @@ TEST_F(EventLog, AMissingTableIsAMessageAndNoList) {
     EXPECT_TRUE(snap.showedAnywhere("Alapvető adatbázis hiánya:   HIBAK.DBF"));
     EXPECT_FALSE(xb::getVar("MostNyomtat").logic());
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(EventLog, F11MakesItsOwnPdfWithoutAPrintSpoolerWhateverTheLastPdfLeft) {
+    events(2);
+    fs::create_directories(year + "/1");
+    const std::string noPrograms = root + "/nincs";
+    fs::create_directories(noPrograms);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    ::setenv("PATH", noPrograms.c_str(), 1);
+    xb::setVar("pdffile", Value("1\\1214_Munkaszerz.pdf"));  // what an archive document's PDF left
+    term.key(xb::K_ESC).key(xb::K_F11).timeout();
+    const bool ran = quorvel::HibaLista();
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(ran);
+    const std::string name = "1\\" + quorvel::hhnn(xb::Date::today()) + "_Esemeny.pdf";
+    EXPECT_TRUE(snap.showedAnywhere(name + " elkészült"));
+    EXPECT_FALSE(xb::os::findFile(name).empty());
+    EXPECT_FALSE(snap.showedAnywhere("nincs telep"));
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 

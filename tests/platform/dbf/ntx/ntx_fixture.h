@@ -19,29 +19,13 @@
 #include "platform/dbf/ntx.h"
 #include "platform/os/file.h"
 #include "platform/value/error.h"
+#include "support/temp_dir.h"
 
 namespace ntxtest {
 
 using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ntxtest-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        dir_ = tmpl;
-    }
-    ~ScratchDir() { std::filesystem::remove_all(dir_); }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-        return out;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
+using ScratchDir = fixture::TempDir;
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,58 +9,15 @@
 
 #include "ntx_fixture.h"
 #include "platform/dbf/ntx_file.h"
+#include "support/peer.h"
 
 using namespace ntxtest;
 using xb::NtxIndex;
 
 namespace {
 
-// One byte messages between the test and a child, with a time limit so that a fault
-// shows as a failure, never as a hang.
-class Pipe {
-public:
-    Pipe() {
-        if (::pipe(fd_) != 0) std::abort();
-    }
-    ~Pipe() {
-        ::close(fd_[0]);
-        ::close(fd_[1]);
-    }
-    void send(char c) {
-        if (::write(fd_[1], &c, 1) != 1) std::abort();
-    }
-    // 0 when nothing came within `ms`.
-    char receive(int ms = 10000) {
-        pollfd p{fd_[0], POLLIN, 0};
-        if (::poll(&p, 1, ms) != 1) return 0;
-        char c = 0;
-        return ::read(fd_[0], &c, 1) == 1 ? c : 0;
-    }
-
-private:
-    int fd_[2];
-};
-
-// Runs `body` in a child process; the child's exit code is what body returns (0: all held).
-pid_t spawn(const std::function<int()>& body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int rc = 99;
-        try {
-            rc = body();
-        } catch (const std::exception&) {
-            rc = 98;
-        }
-        ::_exit(rc);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
+using fixture::Peer;
+using fixture::Pipe;
 
 void pause(int ms) {
     timespec t{ms / 1000, (ms % 1000) * 1000000L};
@@ -89,7 +46,7 @@ TEST(NtxShare, ChangeUnderTheExclusiveLockIsSeenAfterTheSharedLock) {
     idx->unlock();
     const uint16_t before = dynamic_cast<xb::ntx::NtxFile&>(*idx).header().version;
 
-    pid_t child = spawn([&] {
+    Peer child([&] {
         auto other = NtxIndex::open(path);
         if (!other->lockExclusive()) return 1;
         if (!other->remove("K1250", 250)) return 2;
@@ -97,7 +54,7 @@ TEST(NtxShare, ChangeUnderTheExclusiveLockIsSeenAfterTheSharedLock) {
         other->unlock();
         return 0;
     });
-    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_EQ(child.finish(), 0);
 
     ASSERT_TRUE(idx->lockShared());
     EXPECT_NE(dynamic_cast<xb::ntx::NtxFile&>(*idx).header().version, before);
@@ -114,7 +71,7 @@ TEST(NtxShare, TheExclusiveLockShutsOutOthersAndSharedLocksShare) {
     auto idx = NtxIndex::open(path);
     {
         Pipe locked, release;
-        pid_t child = spawn([&] {
+        Peer child([&] {
             auto other = NtxIndex::open(path);
             if (!other->lockExclusive()) return 1;
             locked.send('L');
@@ -126,10 +83,10 @@ TEST(NtxShare, TheExclusiveLockShutsOutOthersAndSharedLocksShare) {
         EXPECT_FALSE(idx->lockShared());
         EXPECT_FALSE(idx->lockExclusive());
         release.send('U');
-        ASSERT_EQ(waitFor(child), 0);
+        ASSERT_EQ(child.finish(), 0);
     }
     ASSERT_TRUE(idx->lockShared());
-    pid_t child = spawn([&] {
+    Peer child([&] {
         auto other = NtxIndex::open(path);
         if (other->lockExclusive()) return 1;
         if (!other->lockShared()) return 2;
@@ -137,7 +94,7 @@ TEST(NtxShare, TheExclusiveLockShutsOutOthersAndSharedLocksShare) {
         other->unlock();
         return 0;
     });
-    EXPECT_EQ(waitFor(child), 0);
+    EXPECT_EQ(child.finish(), 0);
     idx->unlock();
 }
 
@@ -150,11 +107,11 @@ TEST(NtxShare, ARebuildIsSeenByAnOpenIndex) {
     ASSERT_EQ(walk(*idx).size(), 300u);
     idx->unlock();
 
-    pid_t child = spawn([&] {
+    Peer child([&] {
         NtxIndex::build(path, "adoszam", "recno()>0", 11, 0, false, toEntries(numbered("A", 40, 11)));
         return 0;
     });
-    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_EQ(child.finish(), 0);
 
     ASSERT_TRUE(idx->lockShared());
     EXPECT_EQ(idx->keyText(), "adoszam");
@@ -171,7 +128,7 @@ TEST(NtxShare, ARebuildWaitsForTheReadersLock) {
     auto idx = NtxIndex::open(path);
     ASSERT_TRUE(idx->lockShared());
     Pipe done;
-    pid_t child = spawn([&] {
+    Peer child([&] {
         NtxIndex::build(path, "torzsszam", "", 10, 0, false, toEntries(numbered("C", 5, 10)));
         done.send('D');
         return 0;
@@ -180,7 +137,7 @@ TEST(NtxShare, ARebuildWaitsForTheReadersLock) {
     EXPECT_EQ(walk(*idx).size(), 50u);  // the old file, whole, while the reader holds it
     idx->unlock();
     EXPECT_EQ(done.receive(), 'D');
-    ASSERT_EQ(waitFor(child), 0);
+    ASSERT_EQ(child.finish(), 0);
     ASSERT_TRUE(idx->lockShared());
     EXPECT_EQ(walk(*idx), numbered("C", 5, 10));
     idx->unlock();
@@ -193,9 +150,9 @@ TEST(NtxShare, ConcurrentWritersAndAReader) {
     const std::string path = dir.file("havijc.ntx");
     NtxIndex::build(path, "torzsszam + jogcim", "", 20, 0, false, {});
     const int writers = 4, each = 150;
-    std::vector<pid_t> kids;
+    std::vector<Peer> kids;
     for (int w = 0; w < writers; ++w) {
-        kids.push_back(spawn([&, w] {
+        kids.push_back(Peer([&, w] {
             auto idx = NtxIndex::open(path);
             std::mt19937 rng(w);
             for (int i = 0; i < each; ++i) {
@@ -206,7 +163,7 @@ TEST(NtxShare, ConcurrentWritersAndAReader) {
             return 0;
         }));
     }
-    kids.push_back(spawn([&] {
+    kids.push_back(Peer([&] {
         auto idx = NtxIndex::open(path, true);
         size_t seen = 0;
         for (int round = 0; round < 40; ++round) {
@@ -219,7 +176,7 @@ TEST(NtxShare, ConcurrentWritersAndAReader) {
         }
         return 0;
     }));
-    for (pid_t k : kids) EXPECT_EQ(waitFor(k), 0);
+    for (auto& k : kids) EXPECT_EQ(k.finish(), 0);
     TreeShape shape = checkTree(path);
     ASSERT_EQ(shape.entries.size(), size_t(writers * each));
     std::set<uint32_t> recs;

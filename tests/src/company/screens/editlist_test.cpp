@@ -77,6 +77,27 @@ TEST_F(EditList, EnterEditsTheCompanyShown) {
     EXPECT_EQ(var("cegszama"), "2");
 }
 
+TEST_F(EditList, TheParameterEditorNamesTheCompanyEditedAndTheSelectedOneStays) {
+    makeRegister({company(1, "Beta", "11111111-1-11"), company(2, "Gamma", "22222222-2-22"),
+                  company(3, "Alfa", "33333333-3-33")});
+    xb::setVar("cegnevc", Value("Beta"));
+    xb::setVar("cegadoszam", Value("11111111-1-11"));
+    // Right to Gamma, Enter, the form kept as it is (Ctrl-W, "  Igen  "), the editor left with Esc.
+    term.keys({xb::K_RIGHT, xb::K_ENTER, xb::K_CTRL_W, xb::K_ENTER, xb::K_ESC, xb::K_ESC});
+    EXPECT_FALSE(quorvel::CegJavitas());
+    bool shown = false;
+    for (const auto& s : back.shots) {
+        if (shotText(s, 3, 3, 16) != "Adószáma        ") continue;  // the editor's waits
+        EXPECT_EQ(xb::alltrim(shotText(s, 2, 3, 30)), "2 / Gamma");
+        EXPECT_EQ(shotText(s, 3, 19, 13), "22222222-2-22");
+        shown = true;
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(var("cegnevc"), "Beta");
+    EXPECT_EQ(var("cegadoszam"), "11111111-1-11");
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 TEST_F(EditList, AnEmptyRegisterSaysSo) {
     makeRegister({});
     term.timeout();

@@ -84,6 +84,40 @@ TEST_F(Form, ANewCompanyGetsItsRecordsDirectoryAndParameters) {
     EXPECT_FALSE(wa.used(1));
 }
 
+// A folder left under the next number is moved aside and the number stays the company's; a
+// store that fails keeps the typed form for another try.
+TEST_F(Form, ALeftOverFolderMovesAsideAndAFailedStoreKeepsTheForm) {
+    companies(1);
+    xb::setVar("cegekfel", Value(true));
+    fixture::makeTable(year("2/dolgozo.dbf"), "dolgozo", {{{"nev", Value("Régi Dolgozó")}}});
+    const auto left = fixture::snapshot(year("2"));
+    const std::string kkmk = fixture::readFile(year("kkmk.dbf"));
+    fs::remove(year("kkmk.dbf"));
+    bool putBack = false;
+    back.onWait = [&] {
+        if (!putBack && sawText("Az új cég adatállományai nem készültek el")) {
+            fixture::writeFile(year("kkmk.dbf"), kkmk);
+            putBack = true;
+        }
+    };
+    term.type("Új Cég Kft.").key(xb::K_ENTER).type("12345678112").keys({xb::K_CTRL_W, xb::K_ENTER});
+    term.timeout(3);                                // moved aside, the missing template, the failure
+    term.keys({xb::K_CTRL_W, xb::K_ENTER});         // the same form stored again
+    storeOfNewCompany();
+    ASSERT_TRUE(quorvel::UjKezdes(true));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(putBack);
+    EXPECT_TRUE(sawText("félretéve ide: 2.regi"));
+
+    const auto c = cegek();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[1]["SORSZAM"].str(), "    2");
+    EXPECT_EQ(c[1].text("D_CEGNEV"), "Új Cég Kft.");
+    EXPECT_EQ(fixture::snapshot(year("2.regi")), left);
+    EXPECT_TRUE(fixture::readTable(year("2/dolgozo.dbf")).empty());
+    EXPECT_EQ(fixture::readTable(year("2/kparam.dbf"))[0].num("SZAM"), 2);
+}
+
 TEST_F(Form, TheFirstTwoRowsMustBeFilledAndGivingUpWritesNothing) {
     companies(1);
     xb::setVar("cegekfel", Value(true));
@@ -169,17 +203,20 @@ TEST_F(Form, TheRegisterHeldElsewhereAtTheSaveAbandonsIt) {
     EXPECT_EQ(cegek()[0].text("D_CEGNEV"), "Cég 1");
 }
 
-TEST_F(Form, ALeftOverDirectoryIsNotFilledAndNoCompanyIsMade) {
+TEST_F(Form, AStoreThatCannotMakeTheFilesMakesNoCompany) {
     companies(1);
     fs::create_directories(year("2"));
     fixture::writeFile(year("2/idegen.dbf"), "x");
+    fs::remove(year("kkmk.dbf"));
     xb::setVar("cegekfel", Value(true));
-    term.type("Új").key(xb::K_ENTER).type("999").keys({xb::K_CTRL_W, xb::K_ENTER}).timeout();
+    term.type("Új").key(xb::K_ENTER).type("999").keys({xb::K_CTRL_W, xb::K_ENTER}).timeout(3);
+    giveUp();
     EXPECT_FALSE(quorvel::UjKezdes(true));
+    EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(cegek().size(), 1u);
     EXPECT_EQ(fixture::readTable(year("cegek2.dbf")).size(), 0u);
     EXPECT_FALSE(fs::exists(year("2/dolgozo.dbf")));
-    EXPECT_TRUE(fs::exists(year("2/idegen.dbf")));
+    EXPECT_EQ(fixture::readFile(year("2.regi/idegen.dbf")), "x");
 }
 
 class Memo : public ScreensTest {

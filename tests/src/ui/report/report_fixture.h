@@ -17,6 +17,7 @@
 #include "platform/text/dates.h"
 #include "src/ui/colours.h"
 #include "src/ui/toolkit_hooks.h"
+#include "support/golden.h"
 #include "support/print_setup.h"
 #include "support/snapshot_backend.h"
 #include "tests/platform/print/fixtures.h"
@@ -112,29 +113,9 @@ protected:
 };
 
 // A work file or a printer job as readable UTF-8 text: CR LF ends a line; every other control
-// byte is a name in angle brackets ("<FF>", "<ESC>", "<BEL>", "<NUL>", "<CR>", else "<nn>").
-inline std::string readable(const std::string& bytes) {
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            out += '\n';
-            ++i;
-        } else if (c < 32 || c == 127) {
-            switch (c) {
-            case '\f': out += "<FF>"; break;
-            case 27: out += "<ESC>"; break;
-            case 7: out += "<BEL>"; break;
-            case 0: out += "<NUL>"; break;
-            case '\r': out += "<CR>"; break;
-            default: out += "<" + std::to_string(c) + ">"; break;
-            }
-        } else {
-            out += xb::cp852::toUtf8(std::string(1, static_cast<char>(c)));
-        }
-    }
-    return out;
-}
+// byte is a name in angle brackets ("<FF>", "<ESC>", "<BEL>", "<NUL>", "<CR>", else "<nn>"),
+// and "<no line end>" follows a last line without one (the test kit's golden form).
+inline std::string readable(const std::string& bytes) { return golden::readable(bytes, "CP852", "\r\n"); }
 
 // The bytes against tests/golden/report/<name>, which holds them as readable(); with
 // QUORVEL_WRITE_GOLDEN=1 in the environment the file is written instead.
@@ -144,7 +125,7 @@ inline void expectGolden(const std::string& name, const std::string& bytes) {
         printtest::writeFile(p, readable(bytes));
         return;
     }
-    EXPECT_EQ(readable(bytes), printtest::readFile(p)) << "golden file " << p;
+    EXPECT_TRUE(golden::sameAs(bytes, printtest::readFile(p), "CP852", "\r\n")) << "golden file " << p;
 }
 
 }  // namespace reporttest

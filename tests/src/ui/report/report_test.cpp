@@ -7,6 +7,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/date.h"
+#include "src/ui/list_run.h"
 #include "src/ui/printer_codes.h"
 
 using namespace std::string_literals;
@@ -40,35 +41,28 @@ const Dolgozo kDolgozok[] = {
 // A list in the order the lists follow: start, header, records with a new page past the
 // row limit and the progress step, total, end.
 void mintaLista(int sorhatar) {
-    auto& ch = xb::printChannel();
     const int bm = static_cast<int>(xb::getVar("nBm").num());
-    ASSERT_TRUE(ListaKezd());
-    Nyomtato("Alap|");
-    int lap = 0;
-    auto fejlec = [&] {
-        ++lap;
-        if (!LapFejlec(-2, lap)) return;
-        if (!Nyomtato("Alap|")) return;
-        ch.say(ch.prow() + 2, bm, "Havi bérek 2022. március");
-        ch.say(ch.prow() + 1, bm, xb::replicate("─", 40));
-    };
-    fejlec();
-    xb::setVar("lNemIrt", xb::Value(true));
+    quorvel::ListRun run({.pdfName = "Berek",
+                          .header =
+                              [bm](int lap) {
+                                  auto& ch = xb::printChannel();
+                                  if (!LapFejlec(-2, lap) || !Nyomtato("Alap|")) return false;
+                                  ch.say(ch.prow() + 2, bm, "Havi bérek 2022. március");
+                                  ch.say(ch.prow() + 1, bm, xb::replicate("─", 40));
+                                  return true;
+                              },
+                          .rowLimit = sorhatar});
+    ASSERT_TRUE(run.ok());
     const int n = static_cast<int>(std::size(kDolgozok));
     double osszes = 0;
     for (int i = 0; i < n; ++i) {
-        ch.say(ch.prow() + 1, bm, kDolgozok[i].nev);
-        ch.say(ch.prow(), bm + 26, xb::str(kDolgozok[i].ber, 12, 0));
+        run.row({{bm, kDolgozok[i].nev}, {bm + 26, xb::str(kDolgozok[i].ber, 12, 0)}});
         osszes += kDolgozok[i].ber;
-        if (ch.prow() > sorhatar) fejlec();
-        ch.setDevice(xb::Device::Screen);
-        xb::screen().say(19, 20, kDolgozok[i].nev);
-        Elkeszult(100.0 * (i + 1) / n);
-        ch.setDevice(xb::Device::Printer);
+        run.progress(i + 1, n, kDolgozok[i].nev);
     }
-    ch.say(ch.prow() + 1, bm, "Összesen:");
-    ch.say(ch.prow(), bm + 26, xb::str(osszes, 12, 0));
-    EXPECT_TRUE(ListaVege());
+    run.line(1, bm, "Összesen:");
+    run.at(bm + 26, xb::str(osszes, 12, 0));
+    EXPECT_TRUE(run.finish());
 }
 
 }  // namespace

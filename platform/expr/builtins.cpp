@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/expr/functions.h"
-#include "platform/text/builtins.h"
+#include "platform/expr/builtins.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"

@@ -1,0 +1,6 @@
+// The shell as the programs call it: the program's entry and a fresh installation, each from
+// its own header.
+#pragma once
+
+#include "src/shell/installation.h"  // a fresh installation
+#include "src/shell/startup.h"       // MAIN

@@ -1,0 +1,241 @@
+// Outgoing files: conversion at the edge, field formatting and the XML element writer.
+#include "src/ui/export_file.h"
+
+#include <cmath>
+
+#include "platform/text/cp852.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+
+namespace quorvel {
+namespace {
+
+// The byte a code page 852 byte becomes in a single-byte target, -1 when it has none.
+// The platform's converters write look-alikes ("+", "-", "#", ...) for what a target lacks:
+// a printout may show those, a file for another program may not.
+int singleByte(unsigned char c, CodePage target) {
+    if (c < 0x80) return c == 0x15 ? 0xA7 : c;
+    const char in = static_cast<char>(c);
+    const std::string out = target == CodePage::Windows1250 ? xb::cp852::toWindows1250({&in, 1})
+                                                             : xb::cp852::toIso88592({&in, 1});
+    const auto b = static_cast<unsigned char>(out[0]);
+    return b < 0x80 ? -1 : b;
+}
+
+[[noreturn]] void cannotHold(char c, CodePage target, const std::string& where) {
+    std::string msg = std::string("A(z) \"") + c + "\" karakter nem írható " + codePageName(target) +
+                      " kódlapú fájlba";
+    if (!where.empty()) msg += " (" + where + ")";
+    throw xb::Error(msg, "EXPORT");
+}
+
+[[noreturn]] void doesNotFit(double x, int width, int dec) {
+    throw xb::Error("A szám nem fér el a mezőben: " + xb::alltrim(xb::str(x, 30, dec)) + " (" +
+                        std::to_string(width) + " karakter)",
+                    "EXPORT");
+}
+
+}  // namespace
+
+const char* codePageName(CodePage cp) {
+    switch (cp) {
+        case CodePage::Cp852: return "IBM852";
+        case CodePage::Windows1250: return "windows-1250";
+        case CodePage::Iso88592: return "ISO-8859-2";
+        case CodePage::Utf8: return "UTF-8";
+    }
+    return "";
+}
+
+std::string toCodePage(std::string_view text, CodePage target, const std::string& where) {
+    switch (target) {
+        case CodePage::Cp852: return std::string(text);
+        case CodePage::Utf8: return xb::cp852::toUtf8(text);
+        case CodePage::Windows1250:
+        case CodePage::Iso88592: break;
+    }
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int b = singleByte(static_cast<unsigned char>(text[i]), target);
+        if (b < 0) cannotHold(text[i], target, where);
+        out[i] = static_cast<char>(b);
+    }
+    return out;
+}
+
+// --- ExportFile ---------------------------------------------------------------------------
+
+ExportFile::ExportFile(std::string hostPath) : ExportFile(std::move(hostPath), Options{}) {}
+
+ExportFile::ExportFile(std::string hostPath, Options options)
+    : out_(std::move(hostPath)), options_(std::move(options)) {}
+
+void ExportFile::write(std::string_view text) {
+    std::string bytes;
+    try {
+        bytes = toCodePage(text, options_.codePage);
+    } catch (const xb::Error&) {
+        // Again, to name the line; only a failing text pays for the message.
+        toCodePage(text, options_.codePage, std::to_string(lineNumber()) + ". sor: " + path());
+        throw;
+    }
+    writeRaw(bytes);
+}
+
+void ExportFile::line(std::string_view text) {
+    write(text);
+    writeRaw(options_.lineEnd);
+    ++lines_;
+}
+
+void ExportFile::writeRaw(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kFlushAt) {
+        out_.write(pending_);
+        pending_.clear();
+    }
+}
+
+void ExportFile::commit() {
+    if (options_.endOfFileMark) writeRaw("\x1A");
+    out_.write(pending_);
+    pending_.clear();
+    out_.commit();
+}
+
+// --- Fixed width --------------------------------------------------------------------------
+
+std::string fixedNumber(double x, int width, int dec, bool zeroFilled) {
+    std::string s = zeroFilled ? xb::strzero(x, width, dec) : xb::str(x, width, dec);
+    if (s.find('*') != std::string::npos) doesNotFit(x, width, dec);
+    return s;
+}
+
+std::string fixedField(const xb::Value& v, int width, int dec) {
+    const auto w = static_cast<size_t>(width < 0 ? 0 : width);
+    std::string s;
+    switch (v.type()) {
+        case xb::Type::Num: return fixedNumber(v.num(), width, dec);
+        case xb::Type::Date: s = v.date().dtos(); break;
+        case xb::Type::Logic: s = v.logic() ? "T" : "F"; break;
+        case xb::Type::Char: s = v.str(); break;
+        default: break;
+    }
+    s.resize(w, ' ');
+    return s;
+}
+
+// --- CSV ----------------------------------------------------------------------------------
+
+std::string numberText(double x, int dec, char decimalPoint) {
+    std::string s = xb::alltrim(fixedNumber(x, 30, dec));
+    if (decimalPoint != '.')
+        for (char& c : s)
+            if (c == '.') c = decimalPoint;
+    return s;
+}
+
+std::string csvField(const xb::Value& v, const CsvStyle& style) {
+    switch (v.type()) {
+        case xb::Type::Num: return numberText(v.num(), v.decimals(), style.decimalPoint);
+        case xb::Type::Date: return v.date().empty() ? std::string() : v.date().dtos();
+        case xb::Type::Logic: return v.logic() ? "T" : "F";
+        case xb::Type::Char: {
+            std::string out = "\"";
+            for (char c : xb::rtrimView(v.str())) {
+                if (c == '"') out += '"';
+                out += c;
+            }
+            return out + '"';
+        }
+        default: return {};
+    }
+}
+
+std::string csvRecord(const std::vector<xb::Value>& fields, const CsvStyle& style) {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += style.separator;
+        out += csvField(fields[i], style);
+    }
+    return out;
+}
+
+// --- XML ----------------------------------------------------------------------------------
+
+XmlWriter::XmlWriter(ExportFile& out) : out_(out) {
+    out_.line(std::string("<?xml version=\"1.0\" encoding=\"") + codePageName(out.options().codePage) +
+              "\"?>");
+}
+
+std::string XmlWriter::escape(std::string_view text, bool attribute) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && u != 0x15)
+            throw xb::Error("Az XML fájlba nem írható vezérlőkarakter: CHR(" + std::to_string(u) + ")",
+                            "EXPORT", std::string(text));
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            // Line ends and tabs of an attribute would be read back as blanks.
+            case '\t': out += attribute ? "&#9;" : "\t"; break;
+            case '\n': out += attribute ? "&#10;" : "\n"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+void XmlWriter::startTag(std::string_view name, std::initializer_list<XmlAttribute> attributes) {
+    out_.write(std::string(2 * open_.size(), ' '));
+    out_.write("<");
+    out_.write(name);
+    for (const auto& [key, value] : attributes) {
+        out_.write(" ");
+        out_.write(key);
+        out_.write("=\"");
+        out_.write(escape(value, true));
+        out_.write("\"");
+    }
+}
+
+void XmlWriter::open(std::string_view name, std::initializer_list<XmlAttribute> attributes) {
+    startTag(name, attributes);
+    out_.line(">");
+    open_.emplace_back(name);
+}
+
+void XmlWriter::element(std::string_view name, std::string_view text,
+                        std::initializer_list<XmlAttribute> attributes) {
+    startTag(name, attributes);
+    if (text.empty()) {
+        out_.line("/>");
+        return;
+    }
+    out_.write(">");
+    out_.write(escape(text));
+    out_.write("</");
+    out_.write(name);
+    out_.line(">");
+}
+
+void XmlWriter::close() {
+    if (open_.empty()) throw xb::Error("XML: nincs nyitott elem", "EXPORT", out_.path());
+    const std::string name = std::move(open_.back());
+    open_.pop_back();
+    out_.write(std::string(2 * open_.size(), ' '));
+    out_.line("</" + name + ">");
+}
+
+void XmlWriter::finish() {
+    if (!open_.empty())
+        throw xb::Error("XML: lezáratlan elem: " + open_.back(), "EXPORT", out_.path());
+}
+
+}  // namespace quorvel

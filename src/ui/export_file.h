@@ -1,0 +1,137 @@
+// Outgoing files: the one way a file that leaves the program (the XML returns, the bank
+// files, CSV, fixed-width text, the ledger posting file) is written.
+//
+// The file is written under a temporary name in the target's directory, synced and renamed
+// into place only when complete, so a failure (a full disk, a character the reader's code
+// page cannot hold, an exception in the caller) leaves no half file under the real name and
+// keeps an earlier file of that name. The program's text is code page 852; it is converted to
+// the reader's code page here and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/os/replace_file.h"
+#include "platform/value/value.h"
+
+namespace quorvel {
+
+enum class CodePage {
+    Cp852,        // as the program holds it
+    Windows1250,  // what the authorities' and most banks' readers expect
+    Iso88592,
+    Utf8,
+};
+
+// The code page's name as an XML prolog declares it ("windows-1250").
+const char* codePageName(CodePage cp);
+
+// Program text in the reader's code page. A character the target has no place for (a box
+// line in windows-1250, say) is an xb::Error with a Hungarian message naming the character;
+// `where` (a file name, a line) is added to the message.
+std::string toCodePage(std::string_view text, CodePage target, const std::string& where = {});
+
+class ExportFile {
+public:
+    struct Options {
+        CodePage codePage = CodePage::Windows1250;
+        std::string lineEnd = "\r\n";
+        bool endOfFileMark = false;  // CHR(26) after the last line, as SDF files end
+    };
+
+    // A new file at a host path (xb::os::fileForWrite gives it for a DOS path). Nothing
+    // appears under that name until commit().
+    explicit ExportFile(std::string hostPath);
+    ExportFile(std::string hostPath, Options options);
+    // Without commit() (an error, an exception) the file is given up and any earlier file
+    // of that name stays.
+    ~ExportFile() = default;
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    // Program text, converted to the file's code page.
+    void write(std::string_view text);
+    // Program text and the line end.
+    void line(std::string_view text = {});
+    // Bytes as they are, already in the file's code page.
+    void writeRaw(std::string_view bytes);
+
+    // Complete: synced and renamed into place. Any failure is an xb::Error.
+    void commit();
+
+    const Options& options() const { return options_; }
+    const std::string& path() const { return out_.target(); }
+    int lineNumber() const { return lines_ + 1; }  // the line being written, from 1
+
+private:
+    static constexpr size_t kFlushAt = 1 << 16;
+
+    xb::os::ReplacingFile out_;
+    Options options_;
+    std::string pending_;  // written in large pieces, not a system call a field
+    int lines_ = 0;
+};
+
+// --- Fixed-width fields, as COPY TO ... SDF writes them -----------------------------------
+
+// A character value padded with blanks or cut to the width (PADR); a number as STR (right-
+// aligned, rounded half away from zero to `dec` decimals); a date as yyyymmdd (blanks when
+// empty); a logical as "T" or "F". A number that does not fit is an xb::Error, never the
+// asterisks of STR, which a reader would take as data.
+std::string fixedField(const xb::Value& v, int width, int dec = 0);
+// A number as STR, or with leading zeros as STRZERO (the minus sign first).
+std::string fixedNumber(double x, int width, int dec = 0, bool zeroFilled = false);
+
+// --- CSV fields, as COPY TO ... DELIMITED writes them -------------------------------------
+
+struct CsvStyle {
+    char separator = ',';
+    char decimalPoint = '.';  // ',' for readers that take the Hungarian form
+};
+// A character value without its trailing blanks, in double quotes (a quote inside doubled);
+// a number without leading blanks, with its own decimals; a date as yyyymmdd; a logical as
+// "T" or "F"; nil as nothing.
+std::string csvField(const xb::Value& v, const CsvStyle& style = {});
+// A number with `dec` decimals, without blanks (also for XML texts); one too long for any
+// field is an xb::Error.
+std::string numberText(double x, int dec, char decimalPoint = '.');
+// The fields of one record joined by the separator (without the line end).
+std::string csvRecord(const std::vector<xb::Value>& fields, const CsvStyle& style = {});
+
+// --- XML ---------------------------------------------------------------------------------
+
+using XmlAttribute = std::pair<std::string_view, std::string_view>;
+
+// Elements written as they come, each on its own line, indented by depth. Texts are program
+// text; they are escaped here and converted with the file.
+class XmlWriter {
+public:
+    // Writes the prolog with the file's code page as its declared encoding.
+    explicit XmlWriter(ExportFile& out);
+
+    // <name a="...">, closed by close().
+    void open(std::string_view name, std::initializer_list<XmlAttribute> attributes = {});
+    // <name a="...">text</name>; <name a="..."/> for an empty text.
+    void element(std::string_view name, std::string_view text,
+                 std::initializer_list<XmlAttribute> attributes = {});
+    // </name> of the innermost open element.
+    void close();
+    // Every element closed; an open one left is an error (the file would not parse).
+    void finish();
+
+    // Text escaped for element content (& < >) or an attribute (also "). A control
+    // character that XML cannot carry is an xb::Error.
+    static std::string escape(std::string_view text, bool attribute = false);
+
+private:
+    void startTag(std::string_view name, std::initializer_list<XmlAttribute> attributes);
+
+    ExportFile& out_;
+    std::vector<std::string> open_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,117 @@
+// A printed list from its output start to its end, in the order report.h gives: the output
+// opened and the first page header when the run is made, the record lines with the page
+// break and the next header, the progress window, the interruption by Esc, and the end line,
+// the eject, the end of printing and the viewer at finish().
+//
+// Whatever stops a list early (the printer given up in a header or a progress step, a write
+// error or a full disk, an exception out of the list's body) ends its output in one place:
+// back to the screen, printing off, the work file closed; such a list never gets the end
+// line nor the viewer, and a write error is shown in a message box.
+//
+// A list that is not finished when the run goes out of scope (an exception, or an early
+// return) is ended as a failed one.
+//
+// Model:
+//     ListRun run({.pdfName = "Esemeny", .header = [] { return HibaFejl(); }, .rowLimit = 57});
+//     for (...) {
+//         if (run.interrupted()) break;
+//         if (!run.progress(done, total)) break;
+//         if (!run.row({{3, name}, {55, date}})) break;
+//     }
+//     return run.finish();
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/entry/get.h"
+
+namespace quorvel {
+
+struct ListSetup {
+    // The list's PDF base name for the viewer (pdffile) and its print mode (nyom_mod). Every
+    // list names its own, so what an earlier list left there never carries over.
+    std::string pdfName{};
+    std::string printMode = "MAX";
+    // The page header, given the page number (1 for the first page); .F. when the printer
+    // was given up. A list without page headers passes none and gets no page breaks.
+    std::function<bool(int page)> header{};
+    // A write that moves down once the print row has passed this row starts a new page.
+    int rowLimit = 58;
+    // What a page ends with before the next header (a continuation line, an eject); without
+    // it the header's move to row 0 ejects the page. .F. when the printer was given up.
+    std::function<bool()> pageEnd{};
+    // The work text file of screen output (a name in the year directory); empty: MunkaFajl().
+    std::string workFile{};
+    // The printer attributes set before the first header; empty: none.
+    std::string startStyle = "Alap|";
+};
+
+class ListRun {
+public:
+    // One cell of a record's line: its print column and its text.
+    struct Cell {
+        int col;
+        std::string text;
+    };
+
+    // Opens the output (ListaKezd) and prints the first page header. Check ok(): a list that
+    // could not start writes nothing, and finish() then gives .F. at once.
+    explicit ListRun(ListSetup setup);
+    ~ListRun();
+    ListRun(const ListRun&) = delete;
+    ListRun& operator=(const ListRun&) = delete;
+
+    // .F. once the list has failed; every write after that does nothing and gives .F.
+    bool ok() const { return ok_; }
+    int page() const { return page_; }
+    bool wasInterrupted() const { return interrupted_; }
+
+    // `down` rows below the print row, at print column `col`: the text. The page break comes
+    // first when the row before has passed the limit. .F. when the list has failed.
+    bool line(int down, int col, std::string_view text);
+    // One line of cells, one row down (or `down`), with the page break as line().
+    bool row(const std::vector<Cell>& cells, int down = 1);
+    // Further text on the current print row, no page break.
+    bool at(int col, std::string_view text);
+
+    // Takes a pending key; when the last key taken is Esc, writes "--- Listázás megszakítva ---"
+    // two rows down at the margin and gives .T.: the list leaves its loop and finishes as a
+    // whole one. A take that finds no key leaves the last key as it was.
+    bool interrupted();
+
+    // The progress window on the screen whatever the output device: done / total per cent,
+    // with `name` at row 19, column 20 when given; then the output back to the printer.
+    // .F. when the printer was given up meanwhile.
+    bool progress(double done, double total, std::string_view name = {});
+
+    // The end of a whole list: nBm := 3, a blank on the next row, the end line, the eject,
+    // the end of printing and, with screen output, the viewer over the work file. .F. for a
+    // list that has failed, with its output ended and nothing more shown.
+    bool finish();
+
+private:
+    bool pageBreak();
+    bool fail();
+    void stopOutput();
+
+    ListSetup setup_;
+    std::string workFile_;
+    bool ok_ = false;
+    bool done_ = false;
+    bool interrupted_ = false;
+    int page_ = 0;
+};
+
+// The parameter screen most lists open with: the region from row 5, column 10 to row
+// `bottom`, column 70 cleared and framed with a single line, the title at row 5, column 20
+// in CIAN, the fields that `fields` adds (prompts at column 11, see labelledField), read
+// once; then the field list emptied and Down unbound. Esc ends it with .F. and no question;
+// otherwise IgenNem at row 14, column 35 asks "       A válogatás indulhat ? " in FZOLD, and
+// only its yes gives .T.
+bool parameterScreen(std::string_view title, const std::function<void(xb::GetList&)>& fields,
+                      int bottom = 20);
+
+}  // namespace quorvel
