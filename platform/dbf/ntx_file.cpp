@@ -27,6 +27,15 @@ NtxFile::~NtxFile() {
     // Whoever needs to see a failed write calls flush() or unlock() before closing.
     try {
         if (lock_ != Lock::Shared) flush();
+        // Pages kept for this station's next changes go to the free list, if the lock is
+        // there for the taking; else they stay unused until a rebuild.
+        if (!spareOffsets_.empty() && lock_ == Lock::None && !readOnly_ && file_->lock(kLockOffset, 1, true)) {
+            lock_ = Lock::Exclusive;
+            readHeader();
+            ++hdr_.version;
+            linkFree(spareOffsets_);
+            spareOffsets_.clear();
+        }
     } catch (const std::exception&) {
     }
     if (lock_ != Lock::None) file_->unlock(kLockOffset, 1);
@@ -109,6 +118,7 @@ bool NtxFile::takeLock(bool exclusive) {
             file_ = std::move(fresh);
             fileId_ = file_->id();
             reload_ = true;
+            spareOffsets_.clear();  // places in the file that was replaced
             if (!ok) {
                 dropCache();
                 return false;
@@ -145,7 +155,7 @@ void NtxFile::checkWritable() {
 void NtxFile::touch() {
     // A long run of changes without a flush (exclusive use) lets the old tree's pages go
     // free now and then, so that the file does not grow by a copy of the tree.
-    if (retired_.size() >= 128) writeOut(false);
+    if (retired_.size() >= 128) writeOut(false, true);
     ++hdr_.version;
     headerDirty_ = true;
     newWalk();  // pages move between parents now
@@ -158,7 +168,7 @@ void NtxFile::commit() { writeOut(true); }
 // The changed pages lie where the tree on disk has none of its pages, so until the header
 // is written that tree is whole, and after it the new one is: the header's fields that
 // change (counter, root, free list) lie in its first bytes, within one disk sector.
-void NtxFile::writeOut(bool durable) {
+void NtxFile::writeOut(bool durable, bool keepSpares) {
     if (readOnly_) return;
     if (!headerDirty_) {  // pages change only together with the header
         if (durable) file_->sync();
@@ -179,30 +189,41 @@ void NtxFile::writeOut(bool durable) {
     diskVersion_ = hdr_.version;
     headerDirty_ = false;
     fresh_.clear();
-    if (!retired_.empty()) {
-        // The old tree is out of use: its pages become free. A failure here only leaves
-        // them unused; the change itself has taken effect.
-        const uint32_t head = hdr_.freeList;
+    // The old tree is out of use now: under the index lock, or in the middle of a run of
+    // changes, its pages are kept as the places for this station's next changes (no other
+    // station knows them), a few hundred at most; otherwise they go to the free list.
+    spareOffsets_.insert(spareOffsets_.end(), retired_.begin(), retired_.end());
+    retired_.clear();
+    if ((lock_ != Lock::Exclusive && !keepSpares) || spareOffsets_.size() > 256) {
         std::vector<uint32_t> pages;
-        pages.swap(retired_);
-        try {
-            Page freed;
-            uint8_t img[kPageSize];
-            for (uint32_t off : pages) {
-                freed.offset = off;
-                freed.clear(hdr_.freeList);
-                encodePage(freed, hdr_.keySize, hdr_.maxKeys, img);
-                file_->write(img, kPageSize, off);
-                hdr_.freeList = off;
-            }
-            encodeHeader(hdr_, buf);
-            file_->write(buf, kPageSize, 0);
-            hdr_.raw.assign(reinterpret_cast<const char*>(buf), kPageSize);
-        } catch (const Error&) {
-            hdr_.freeList = head;
-        }
+        pages.swap(spareOffsets_);
+        linkFree(pages);
     }
     if (durable) file_->sync();
+}
+
+// Writes pages that no tree on disk uses as free pages and the header naming them. A
+// failure only leaves them unused; the change that freed them has taken effect.
+void NtxFile::linkFree(const std::vector<uint32_t>& pages) {
+    if (pages.empty()) return;
+    const uint32_t head = hdr_.freeList;
+    try {
+        Page freed;
+        uint8_t img[kPageSize];
+        for (uint32_t off : pages) {
+            freed.offset = off;
+            freed.clear(hdr_.freeList);
+            encodePage(freed, hdr_.keySize, hdr_.maxKeys, img);
+            file_->write(img, kPageSize, off);
+            hdr_.freeList = off;
+        }
+        encodeHeader(hdr_, img);
+        file_->write(img, kPageSize, 0);
+        hdr_.raw.assign(reinterpret_cast<const char*>(img), kPageSize);
+        diskVersion_ = hdr_.version;
+    } catch (const Error&) {
+        hdr_.freeList = head;
+    }
 }
 
 void NtxFile::markReplaced() {
@@ -351,6 +372,18 @@ void NtxFile::writePage(Page& p) {
 // was killed may have used pages of the free list that the header still names: a head
 // that is not a free page ends the list there (the pages after it are left unused).
 uint32_t NtxFile::takeOffset() {
+    if (!spareOffsets_.empty()) {
+        const uint32_t off = spareOffsets_.back();
+        spareOffsets_.pop_back();
+        if (int s = findSlot(off); s >= 0) {  // (not cached: a page left the tree there)
+            unindex(off);
+            unlink(s);
+            slots_[size_t(s)].page.reset();
+            freeSlots_.push_back(s);
+            --used_;
+        }
+        return off;
+    }
     while (hdr_.freeList != 0) {
         const uint32_t off = hdr_.freeList;
         PagePtr p;

@@ -92,7 +92,8 @@ private:
     void linkNewest(int slot);
     void unlink(int slot);
     void writePage(Page& p);
-    void writeOut(bool durable);
+    void writeOut(bool durable, bool keepSpares = false);
+    void linkFree(const std::vector<uint32_t>& pages);
     uint32_t takeOffset();
     PagePtr allocPage();
     void freePage(Page& p);
@@ -147,6 +148,7 @@ private:
     // only then do the pages the old tree used (`retired_`) join the free list.
     std::unordered_set<uint32_t> fresh_;
     std::vector<uint32_t> retired_;
+    std::vector<uint32_t> spareOffsets_;  // left by this station's changes, not yet free
 
     // The shape seen by walks since the pages last changed: each page has one parent and
     // one depth, every leaf the same depth, and a walk yields no more entries than the

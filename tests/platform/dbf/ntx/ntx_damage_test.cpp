@@ -76,6 +76,8 @@ TEST(NtxKill, EveryKillLeavesTheOldTreeOrTheNewAndAChangeableFile) {
                 done = !ffs.crashed();
                 xb::os::setFileSystem(nullptr);
             }
+            // Unkilled, a writer that closes leaves every page in the tree or on the free list.
+            if (done) checkTree(path);
             auto idx = NtxIndex::open(path);
             Entries got = walk(*idx);
             bool before = got == sorted(states[committed]);
