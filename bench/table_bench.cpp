@@ -149,10 +149,49 @@ void run(xb::WorkAreas& wa, bool exclusive) {
     std::printf("  peak memory so far %ld kB\n", peakKb());
 }
 
+// A shared table followed by 20 MB of zero bytes (what a crash can leave): the count is
+// refreshed by every RECCOUNT(), GO BOTTOM and skip past the end.
+void zeroTail(xb::WorkAreas& wa) {
+    std::printf("shared open, 20 MB of zeros after 1,000 records:\n");
+    wa.createTable("btl", {{"ID", 'N', 8, 0}});
+    xb::WorkAreas::UseOptions opt;
+    opt.exclusive = 1;
+    wa.select(1);
+    if (!wa.use("btl", opt)) std::abort();
+    for (int i = 1; i <= 1000; ++i) {
+        if (!wa.current().appendBlank()) std::abort();
+        wa.current().put(0, Value(i));
+    }
+    wa.close();
+    const std::string path = xb::os::findFile("btl", ".dbf");
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) std::abort();
+    std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 20; ++i) std::fwrite(zeros.data(), 1, zeros.size(), f);
+    std::fclose(f);
+    opt.exclusive = 0;
+    double t0 = now();
+    if (!wa.use("btl", opt)) std::abort();
+    Table& t = wa.current();
+    line("open", now() - t0);
+    t0 = now();
+    uint32_t n = 0;
+    for (int i = 0; i < 5; ++i) n = t.recCount();
+    line("5 x RECCOUNT()", now() - t0, std::to_string(n) + " records");
+    t0 = now();
+    for (int i = 0; i < 5; ++i) {
+        t.goBottom();
+        t.skip();
+    }
+    line("5 x GO BOTTOM, SKIP", now() - t0, t.eof() ? "at the end" : "NOT AT THE END");
+    wa.close();
+    unlink(path.c_str());
+}
+
 }  // namespace
 
 // Arguments, both optional: a record count other than the data set's (for profiling: the
-// check values then do not apply) and "exclusive" or "shared" to run one half only.
+// check values then do not apply) and "exclusive", "shared" or "tail" to run one part only.
 int main(int argc, char** argv) {
     if (argc > 1) kN = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
     std::string only = argc > 2 ? argv[2] : "";
@@ -168,8 +207,9 @@ int main(int argc, char** argv) {
         xb::functions().add("DTOS", [](xb::Args a) { return Value(a[0].date().dtos()); }, 1, 1);
     std::printf("table benchmark: %u records (check: sum of AMOUNT -3541536329.41, memo texts 23619070 characters)\n",
                 kN);
-    if (only != "shared") run(wa, true);
-    if (only != "exclusive") run(wa, false);
+    if (only.empty() || only == "exclusive") run(wa, true);
+    if (only.empty() || only == "shared") run(wa, false);
+    if (only.empty() || only == "tail") zeroTail(wa);
     std::printf("peak memory %ld kB\n", peakKb());
     std::string cmd = std::string(dir);
     for (const char* f : {"bex.dbf", "bex.dbt", "bexn.ntx", "bexd.ntx", "bsh.dbf", "bsh.dbt", "bshn.ntx", "bshd.ntx"})

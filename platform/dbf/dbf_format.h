@@ -35,6 +35,9 @@ constexpr uint64_t kFileLockLength = 1000000000ULL;
 // The open mode: a read lock for a shared open, a write lock for an exclusive open or while
 // creating. Beyond every range above, so that it never meets a record or file lock.
 constexpr uint64_t kOpenModeByte = 2000000001ULL;
+// Record n's lock is kLockBase + n: a record beyond this number would take a byte past
+// the whole-file lock (the open mode's), so a table never grows past it.
+constexpr uint32_t kMaxRecords = 1000000000;
 // The memo file's write lock.
 constexpr uint64_t kMemoLockByte = 0;
 

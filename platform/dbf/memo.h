@@ -36,6 +36,8 @@ public:
     // and written to the header by flush() (a header left behind by a stopped process is
     // harmless: new memos never go below the end of the file).
     void setExclusive(bool on) { exclusive_ = on; }
+    // The open mode for tools that see only flock() (os::File::lockWhole).
+    bool lockWhole(bool exclusive) { return file_->lockWhole(exclusive); }
     // Writes the memos gathered in exclusive use (a table writes them before any record
     // that names them).
     void flushPending();

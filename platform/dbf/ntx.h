@@ -5,8 +5,8 @@
 //
 // Sharing: byte 1,000,000,000 of the file is the index lock (shared to search, exclusive to
 // change). Whoever takes it sees the other workstations' changes: a changed version counter
-// drops the cached pages, a file replaced by a rebuild is reopened (a rebuild changes the
-// counter of the file it replaces, and only a changed counter sends anyone to the path).
+// drops the cached pages, a file replaced at the path (by a rebuild, which also changes the
+// counter of the file it replaces, or by another program) is reopened.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,9 @@ public:
     virtual int keySize() const = 0;
     virtual int decimals() const = 0;
     virtual bool unique() const = 0;
+    // Built over part of the table only (another tool's WHILE or scope): never an order
+    // as it stands, it is rebuilt whole first.
+    virtual bool partial() const = 0;
     virtual const std::string& path() const = 0;
 
     // Lock protocol for shared use. Each returns false when another holder refuses it.
@@ -94,8 +97,7 @@ public:
 
     // Under the exclusive lock, just before a rebuild renames a new file over this one:
     // changes the version counter in this file, so that every workstation that has it open
-    // looks at the path again when it next takes the lock (the path is not looked at while
-    // the counter stands).
+    // drops its cached pages and finds the new file when it next takes the lock.
     virtual void markReplaced() = 0;
 };
 

@@ -196,7 +196,7 @@ OldFile lockOld(const std::string& path, uint16_t& version) {
         ::nanosleep(&pause, nullptr);
     }
     uint8_t b[4];
-    if (o.file->read(b, 4, 0) == 4 && (get16(b) == kSignature || get16(b) == kSignatureFor)) {
+    if (o.file->read(b, 4, 0) == 4 && knownSignature(get16(b))) {
         version = static_cast<uint16_t>(get16(b + 2) + 1);
         o.ours = true;
         std::memcpy(o.version, b + 2, 2);

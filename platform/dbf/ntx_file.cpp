@@ -97,6 +97,12 @@ bool NtxFile::takeLock(bool exclusive) {
     if (headerDirty_) flush();  // changes made in exclusive use, before any lock
     if (!file_->lock(kLockOffset, 1, exclusive)) return false;
     try {
+        // Where the open file says that nothing wrote it and nothing moved it since the last
+        // lock, the cache holds and the path names it still.
+        if (!reload_ && fileId_.known() && hdr_.raw.size() == kPageSize && !file_->mayHaveChanged()) {
+            lock_ = want;
+            return true;
+        }
         // The path is looked at on every lock as well: a file put in place by another
         // program (a restore, a copy, another xBase tool) carries no marker in the old one.
         if (headerStands() && !replaced()) {
@@ -127,6 +133,7 @@ bool NtxFile::takeLock(bool exclusive) {
         }
         readHeader();
     } catch (...) {
+        reload_ = true;  // the open file's look above may have passed what failed here
         file_->unlock(kLockOffset, 1);
         throw;
     }

@@ -25,6 +25,7 @@ public:
     int keySize() const override { return hdr_.keySize; }
     int decimals() const override { return hdr_.decimals; }
     bool unique() const override { return hdr_.unique; }
+    bool partial() const override { return hdr_.partial; }
     const std::string& path() const override { return path_; }
 
     bool lockShared() override { return takeLock(false); }

@@ -40,6 +40,7 @@ Header makeHeader(const std::string& keyText, const std::string& forText, int ke
     h.keyText = keyText;
     h.forText = forText;
     h.unique = unique;
+    h.signature = forText.empty() ? kSignature : uint16_t(kSignature | kForBit);
     return h;
 }
 
@@ -50,7 +51,9 @@ void encodeHeader(const Header& h, uint8_t* page) {
         std::memset(page, 0, kPageSize);
     std::memset(page + kOffKeyText, 0, kExprSize);
     std::memset(page + kOffForText, 0, kExprSize);
-    put16(page + kOffSignature, h.signature);
+    // The FOR bit follows the text: other tools take the condition only with it.
+    put16(page + kOffSignature, static_cast<uint16_t>(kSignature | (h.forText.empty() ? 0 : kForBit) |
+                                                      (h.partial ? kPartialBit : 0)));
     put16(page + kOffVersion, h.version);
     put32(page + kOffRoot, h.root);
     put32(page + kOffFree, h.freeList);
@@ -78,8 +81,8 @@ Header decodeHeader(const uint8_t* page, size_t n, const std::string& path) {
     if (n < kPageSize) corrupt(path, "csonka fejléc");
     Header h;
     h.signature = get16(page + kOffSignature);
-    if (h.signature != kSignature && h.signature != kSignatureFor)
-        corrupt(path, "ismeretlen fájlazonosító");
+    if (!knownSignature(h.signature)) corrupt(path, "ismeretlen fájlazonosító");
+    h.partial = (h.signature & kPartialBit) != 0;
     h.version = get16(page + kOffVersion);
     h.root = get32(page + kOffRoot);
     h.freeList = get32(page + kOffFree);

@@ -14,7 +14,10 @@ namespace xb::ntx {
 constexpr uint32_t kPageSize = 1024;
 constexpr uint64_t kLockOffset = 1000000000;  // the index lock byte
 constexpr uint16_t kSignature = 6;
-constexpr uint16_t kSignatureFor = 7;  // accepted on reading: some tools mark a FOR condition
+constexpr uint16_t kForBit = 0x01;      // the header's FOR text is the order's condition
+constexpr uint16_t kPartialBit = 0x08;  // built over part of the table (a WHILE or a scope)
+// 6 with either bit or both; anything else (large-file or compound variants) is not ours.
+inline bool knownSignature(uint16_t s) { return (s & ~(kForBit | kPartialBit)) == kSignature; }
 constexpr int kExprSize = 256;         // key and FOR text fields
 constexpr int kMaxKeySize = 256;
 constexpr size_t kMaxDepth = 48;  // deeper than any sound tree: a loop of child pages
@@ -63,6 +66,7 @@ struct Header {
     std::string keyText;
     std::string forText;
     bool unique = false;
+    bool partial = false;  // the partial bit: not an order of the whole table
     std::string raw;  // the page as read: bytes of other tools survive our rewrites
 };
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dbf/ntx.h"
 #include "platform/os/clock.h"
@@ -47,6 +49,11 @@ std::string memoPathFor(const std::string& dbfPath) {
     return os::pathForWrite(stemOf(dbfPath) + ".dbt");
 }
 
+[[noreturn]] void tableFull(const std::string& path) {
+    throw Error("A tábla megtelt: legfeljebb 1 000 000 000 rekordja lehet (a zárolások miatt)", "APPEND",
+                path);
+}
+
 void removeQuietly(const std::string& p) {
     try {
         if (os::fileSystem().exists(p)) os::fileSystem().remove(p);
@@ -67,7 +74,7 @@ void Table::recoverInterruptedPack(const std::string& dbfPath) {
     if (!fs.exists(dbfPath)) return;
     // Only while nobody has the table open: the old table is still whole for them.
     auto guard = fs.open(dbfPath, os::OpenMode::ReadWrite);
-    if (!guard->lock(dbf::kOpenModeByte, 1, true)) return;
+    if (!guard->lock(dbf::kOpenModeByte, 1, true) || !guard->lockWhole(true)) return;
     std::string dbt = os::findExisting(stemOf(dbfPath) + ".dbt");
     if (hasReady) {
         // The new table was complete: finish the renames in the order PACK does them.
@@ -86,7 +93,7 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
     t->readOnly_ = opt.readOnly;
     t->exclusive_ = opt.exclusive && !opt.readOnly;
     t->file_ = os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
-    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_))
+    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_) || !t->file_->lockWhole(t->exclusive_))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbfPath);
 
     uint64_t size = t->file_->size();
@@ -117,12 +124,15 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
         if (!dbt.empty()) {
             t->memo_ = MemoFile::open(dbt, opt.readOnly);
             t->memo_->setExclusive(t->exclusive_);
+            if (!t->memo_->lockWhole(t->exclusive_))
+                throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbt);
         } else if (hasMemoField && t->count_ > 0) {
             throw Error("Hiányzik a tábla memó fájlja", "USE", stemOf(dbfPath) + ".dbt");
         } else if (hasMemoField && !opt.readOnly && t->exclusive_) {
             // An empty table whose creation stopped before its memo file: make it now.
             t->memo_ = MemoFile::create(memoPathFor(dbfPath));
             t->memo_->setExclusive(true);
+            t->memo_->lockWhole(true);
         }
     }
     if (!t->readOnly_) t->openIntentFile(false);
@@ -137,7 +147,7 @@ void Table::create(const std::string& dbfPath, const std::vector<FieldDef>& fiel
     os::FileSystem& fs = os::fileSystem();
     // Take the table from everyone before emptying it: an open elsewhere refuses us.
     auto f = fs.open(dbfPath, os::OpenMode::OpenOrCreate);
-    if (!f->lock(dbf::kOpenModeByte, 1, true))
+    if (!f->lock(dbf::kOpenModeByte, 1, true) || !f->lockWhole(true))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "CREATE", dbfPath);
     dbf::Header h = dbf::makeHeader(fields, memo);
     std::string bytes = dbf::serializeHeader(h);
@@ -219,20 +229,60 @@ int Table::fieldPos(std::string_view name) const {
 // ---------------------------------------------------------------------------------------
 // Records
 
+// Beyond what is known, a record must begin with its deletion flag: the end byte, or the
+// bytes other tools or a crash leave after the last record, are not records. Finding that
+// end reads every slot down from the size once; the answer is kept for as long as the size
+// stays, and then only the slots just past it are looked at again, which is where another
+// station's append into those bytes lands.
 uint32_t Table::countFromSize(uint32_t known) {
     uint64_t size = file_->size();
     if (size <= header_.headerLength) return 0;
-    uint64_t n = (size - header_.headerLength) / header_.recordLength;
-    if (n > 0xFFFFFFF0ULL) n = 0xFFFFFFF0ULL;
-    // Beyond what is known, a record must begin with its deletion flag: the end byte or
-    // bytes other tools leave after the last record are not records.
-    while (n > known) {
-        char flag = 0;
-        if (file_->read(&flag, 1, recordOffset(static_cast<uint32_t>(n))) == 1 && (flag == ' ' || flag == '*'))
-            break;
-        --n;
+    uint64_t n64 = (size - header_.headerLength) / header_.recordLength;
+    if (n64 > 0xFFFFFFF0ULL) n64 = 0xFFFFFFF0ULL;
+    const uint32_t n = static_cast<uint32_t>(n64);
+    if (n <= known) return n;
+    const size_t len = header_.recordLength;
+    const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
+    std::vector<char>& buf = countScratch_;
+    // Reads up to the flag of slot hi from slot lo on; the bytes read (short at the end).
+    auto readSlots = [&](uint32_t lo, uint32_t hi) {
+        size_t want = static_cast<size_t>(hi - lo) * len + 1;
+        buf.resize(want);
+        return file_->read(buf.data(), want, recordOffset(lo));
+    };
+    auto flagAt = [&](uint32_t lo, uint32_t r, size_t got) {
+        size_t at = static_cast<size_t>(r - lo) * len;
+        return at < got && (buf[at] == ' ' || buf[at] == '*');
+    };
+    if (size != endScanSize_ || known < endScanFloor_) {
+        uint32_t top = known;
+        for (uint32_t hi = n; hi > known && top == known;) {
+            uint32_t lo = hi - known >= perRead ? hi - perRead + 1 : known + 1;
+            size_t got = readSlots(lo, hi);
+            for (uint32_t r = hi; r >= lo; --r)
+                if (flagAt(lo, r, got)) {
+                    top = r;
+                    break;
+                }
+            hi = lo - 1;
+        }
+        endScanSize_ = size;
+        endScanFloor_ = known;
+        endScanTop_ = top;
+        return top;
     }
-    return static_cast<uint32_t>(n);
+    // Usually the first slot past the end is still no record: look at it alone first.
+    uint32_t top = std::max(endScanTop_, known);
+    for (uint32_t step = 1; top < n; step = std::min(step * 8, perRead)) {
+        uint32_t lo = top + 1, hi = n - top > step ? top + step : n;
+        size_t got = readSlots(lo, hi);
+        uint32_t r = lo;
+        while (r <= hi && flagAt(lo, r, got)) ++r;
+        top = r - 1;
+        if (r <= hi) break;
+    }
+    endScanTop_ = top;
+    return top;
 }
 
 void Table::refreshCount() {
@@ -418,8 +468,10 @@ void Table::put(int pos, const Value& v) {
         if (memoCache_[i] == text) return;
         beginChange();
         // In shared use a changed memo always goes to the end of the file, so that a reader
-        // never sees it half rewritten.
-        uint32_t nb = memo_->write(text, oldBlock, memoCache_[i].size(), exclusive_, !exclusive_);
+        // never sees it half rewritten; a memo that other records name too goes there as
+        // well, or their text would change with it.
+        bool inPlace = exclusive_ && oldBlock != 0 && !memoShared(oldBlock);
+        uint32_t nb = memo_->write(text, oldBlock, memoCache_[i].size(), inPlace, !exclusive_);
         memoFieldOf(nb, raw);
         memoCache_[i] = text;
     } else {
@@ -428,6 +480,43 @@ void Table::put(int pos, const Value& v) {
     }
     dirty_ = true;
     modified_ = true;
+}
+
+// Exclusive use only: nobody else changes the records, so the memos named more than once
+// are found by one pass and then known (PACK and ZAP say anew). A memo no longer shared
+// stays in the set: writing it at the end is never wrong.
+bool Table::memoShared(uint32_t block) {
+    if (!sharedMemosKnown_) {
+        writePendingAppends();
+        std::vector<size_t> memoOffsets;
+        for (size_t i = 0; i < header_.fields.size(); ++i)
+            if (header_.fields[i].type == 'M') memoOffsets.push_back(header_.offsets[i]);
+        std::unordered_set<uint32_t> seen;
+        auto note = [&](const char* rec) {
+            for (size_t off : memoOffsets) {
+                uint32_t b = memoBlockOf(rec + off);
+                if (b != 0 && !seen.insert(b).second) sharedMemos_.insert(b);
+            }
+        };
+        const size_t len = header_.recordLength;
+        const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
+        std::vector<char> chunk;
+        for (uint32_t first = 1; first <= count_; first += perRead) {
+            uint32_t n = std::min(perRead, count_ - first + 1);
+            chunk.resize(static_cast<size_t>(n) * len);
+            size_t got = file_->read(chunk.data(), chunk.size(), recordOffset(first));
+            for (uint32_t k = 0; k < n; ++k) {
+                uint32_t r = first + k;
+                // The current record as it will be written (a new one is in no file yet).
+                if (r == recno_ && !eof_)
+                    note(buf_.data());
+                else if ((static_cast<size_t>(k) + 1) * len <= got)
+                    note(chunk.data() + static_cast<size_t>(k) * len);
+            }
+        }
+        sharedMemosKnown_ = true;
+    }
+    return sharedMemos_.count(block) != 0;
 }
 
 void Table::put(std::string_view name, const Value& v) {
@@ -614,9 +703,10 @@ void Table::syncRelations() {
         Table& c = *rel.child;
         if (c.order_ > 0) {
             c.seek(k, false);
-        } else if (k.isNum() && k.numUnchecked() >= 1) {
+        } else if (k.isNum() && k.numUnchecked() >= 1 && k.numUnchecked() < 4294967296.0) {
             c.goTo(static_cast<uint32_t>(k.numUnchecked()));
         } else {
+            // No record has that number (nor one that a record number cannot hold).
             c.goTo(0);
         }
     }
@@ -872,6 +962,7 @@ bool Table::appendBlank() {
     found_ = false;
     bof_ = false;
     if (exclusive_) {
+        if (count_ >= dbf::kMaxRecords) tableFull(path_);
         ++count_;
         recno_ = count_;
         eof_ = false;
@@ -890,6 +981,7 @@ bool Table::appendBlank() {
         uint32_t n = 0;
         try {
             refreshCount();
+            if (count_ >= dbf::kMaxRecords) tableFull(path_);
             n = count_ + 1;
             if (!fileLocked_) {
                 releaseLocks();
@@ -933,6 +1025,8 @@ bool Table::appendBlank() {
 bool Table::rlock() {
     if (eof_ || !file_) return false;
     if (exclusive_) return true;
+    // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
+    if (recno_ > dbf::kMaxRecords) return false;
     writeBack();
     checkInterrupted();
     if (fileLocked_ || lockedRec_ == recno_) {
@@ -1069,9 +1163,11 @@ void Table::pack() {
     const std::string dbtWriting = os::stageName(dbtPath, os::kPackWriting);
     std::unique_ptr<os::File> nf;
     uint32_t kept = 0;
+    std::unordered_set<uint32_t> newShared;
     try {
         nf = fs.open(writing, os::OpenMode::Create);
         nf->lock(dbf::kOpenModeByte, 1, true);
+        nf->lockWhole(true);
         std::unique_ptr<MemoFile> nm;
         if (memo_) {
             nm = MemoFile::create(dbtWriting);
@@ -1081,6 +1177,9 @@ void Table::pack() {
         std::string out = dbf::serializeHeader(h);
         uint64_t off = 0;
         std::string rec(header_.recordLength, ' ');
+        // Each memo is copied once: records that name the same one name the same copy.
+        std::unordered_map<uint32_t, uint32_t> copied;
+        newShared.clear();
         bulkScan_ = true;
         dropWindow();
         for (uint32_t r = 1; r <= count_; ++r) {
@@ -1092,8 +1191,16 @@ void Table::pack() {
                     if (header_.fields[i].type != 'M') continue;
                     char* raw = rec.data() + header_.offsets[i];
                     uint32_t b = memoBlockOf(raw);
-                    std::string text = b ? memo_->read(b) : std::string();
-                    memoFieldOf(nm->write(text, 0, 0, false, false), raw);
+                    if (b == 0) {
+                        memoFieldOf(0, raw);
+                        continue;
+                    }
+                    auto [it, first] = copied.try_emplace(b, 0);
+                    if (first)
+                        it->second = nm->write(memo_->read(b), 0, 0, false, false);
+                    else if (it->second != 0)
+                        newShared.insert(it->second);
+                    memoFieldOf(it->second, raw);
                 }
             }
             out += rec;
@@ -1130,10 +1237,14 @@ void Table::pack() {
     if (memo_) {
         memo_ = MemoFile::open(dbtPath, false);
         memo_->setExclusive(true);
+        memo_->lockWhole(true);
     }
     count_ = kept;
     header_.count = kept;
     headerDirty_ = false;
+    endScanSize_ = 0;
+    sharedMemos_ = std::move(newShared);
+    sharedMemosKnown_ = true;
     modified_ = true;
     dropWindow();
     rebuildOrders();
@@ -1147,11 +1258,14 @@ void Table::zap() {
     markChange(0);
     appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
+    endScanSize_ = 0;
     char eofByte = dbf::kEndOfFile;
     file_->write(&eofByte, 1, header_.headerLength);
     count_ = 0;
     writeHeaderCount();
     if (memo_) memo_->zap();
+    sharedMemos_.clear();
+    sharedMemosKnown_ = true;
     modified_ = true;
     dropWindow();
     rebuildOrders();
@@ -1407,40 +1521,58 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     settleIntent();
     checkInterrupted();
     closeOrders();
-    if (exclusive_ || !os::fileSystem().exists(ntxPath))
-        buildIndex(ntxPath, keyText, forText, unique, key, fc);
-    else
-        rebuildShared(ntxPath, keyText, forText, unique, key, fc);
+    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
     order_ = 1;
     goTop();
 }
 
-// Others have the table open: the old file's write lock keeps their index changes out from
-// the first record read until the new file has taken its place; they open the new file when
-// they next take the lock.
-void Table::rebuildShared(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                          bool unique, KeyFn key, Condition fc) {
+void Table::replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                         bool unique, KeyFn key, Condition fc) {
     os::FileSystem& fs = os::fileSystem();
-    std::unique_ptr<NtxIndex> old;
-    try {
-        old = NtxIndex::open(ntxPath, false);
-    } catch (Error&) {
-        old.reset();  // a broken old file is simply replaced
-    }
-    if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
-        throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-    const std::string fresh = os::temporaryName(ntxPath);
-    try {
-        buildIndex(fresh, keyText, forText, unique, key, fc);
-        if (old) old->markReplaced();
-        fs.rename(fresh, ntxPath);
-    } catch (...) {
-        removeQuietly(fresh);
+    if (exclusive_ || !fs.exists(ntxPath)) {
+        buildIndex(ntxPath, keyText, forText, unique, key, fc);
+    } else {
+        // Others have the table open: the old file's write lock keeps their index changes
+        // out from the first record read until the new file has taken its place; they open
+        // the new file when they next take the lock.
+        std::unique_ptr<NtxIndex> old;
+        try {
+            old = NtxIndex::open(ntxPath, false);
+        } catch (Error&) {
+            old.reset();  // a broken old file is simply replaced
+        }
+        if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
+            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
+        const std::string fresh = os::temporaryName(ntxPath);
+        try {
+            buildIndex(fresh, keyText, forText, unique, key, fc);
+            if (old) old->markReplaced();
+            fs.rename(fresh, ntxPath);
+        } catch (...) {
+            removeQuietly(fresh);
+            if (old) old->unlock();
+            throw;
+        }
         if (old) old->unlock();
-        throw;
     }
-    if (old) old->unlock();
+}
+
+// A partial file (another tool's build over part of the table) would miss records in every
+// seek and be mixed further by our changes: it is rebuilt whole before it becomes an order.
+std::unique_ptr<NtxIndex> Table::openWholeIndex(const std::string& ntxPath) {
+    auto ntx = NtxIndex::open(ntxPath, readOnly_);
+    if (!ntx->partial()) return ntx;
+    if (readOnly_)
+        throw Error("Részleges index (a tábla csak egy részére készült); csak olvasásra megnyitott "
+                    "táblánál nem építhető újra",
+                    "SET INDEX", ntxPath);
+    const std::string keyText = ntx->keyText(), forText = ntx->forText();
+    const bool unique = ntx->unique();
+    ntx.reset();
+    replaceIndex(ntxPath, keyText, forText, unique, compileKey(keyText),
+                 forText.empty() ? Condition() : compileCondition(forText));
+    return NtxIndex::open(ntxPath, false);
 }
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
@@ -1448,7 +1580,7 @@ void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     settleIntent();
     checkInterrupted();
     closeOrders();
-    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(NtxIndex::open(p, readOnly_)));
+    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(openWholeIndex(p)));
     order_ = orders_.empty() ? 0 : 1;
     if (order_ > 0) goTop();
 }
@@ -1457,7 +1589,7 @@ void Table::addIndex(const std::string& ntxPath) {
     writeBack();
     settleIntent();
     checkInterrupted();
-    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, readOnly_)));
+    orders_.push_back(makeOrder(openWholeIndex(ntxPath)));
     if (order_ == 0) order_ = 1;
 }
 

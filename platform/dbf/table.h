@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dbf/dbf_format.h"
@@ -235,6 +236,7 @@ private:
     void writePendingAppends();
     void writeHeaderCount();
     void checkWritable(const char* routine);
+    bool memoShared(uint32_t block);
     void beginChange();
     void keyOf(Order& o, std::string& out);
     // The plan of a key text, or none (see dbf::KeyPlan).
@@ -263,9 +265,11 @@ private:
     Order makeOrder(std::unique_ptr<NtxIndex> ntx);
     void buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
                     bool unique, KeyFn key, Condition forCond);
-    void rebuildShared(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                       bool unique, KeyFn key, Condition forCond);
     void rebuildOrders();
+    // A new build in place of the file at ntxPath, safe against others who have it open.
+    void replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
+                      bool unique, KeyFn key, Condition forCond);
+    std::unique_ptr<NtxIndex> openWholeIndex(const std::string& ntxPath);
     void closeOrders();
 
     // Changes between the record and its indexes (table_intent.cpp).
@@ -299,6 +303,8 @@ private:
     bool modified_ = false;
     std::vector<std::string> memoCache_;
     std::vector<char> memoCached_;
+    std::unordered_set<uint32_t> sharedMemos_;  // memo blocks more than one field names
+    bool sharedMemosKnown_ = false;
 
     uint32_t lockedRec_ = 0;
     bool fileLocked_ = false;
@@ -324,6 +330,12 @@ private:
     size_t windowLength_ = 0;
     uint32_t lastRead_ = 0;
     bool bulkScan_ = false;  // a bulk pass reads ahead in shared use too
+    // Where the records end when bytes that are not records follow them: found for a
+    // file size, from a known count on (see countFromSize).
+    uint64_t endScanSize_ = 0;
+    uint32_t endScanFloor_ = 0;
+    uint32_t endScanTop_ = 0;
+    std::vector<char> countScratch_;
     std::string appendBuf_;  // exclusive appends not yet in the file
     uint32_t appendBufFirst_ = 0;
     std::string scratch_;

@@ -109,10 +109,7 @@ void Table::replaceIndexFile(const std::string& ntxPath) {
     old.reset();
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
-    if (exclusive_)
-        buildIndex(ntxPath, keyText, forText, unique, key, fc);
-    else
-        rebuildShared(ntxPath, keyText, forText, unique, key, fc);
+    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
 }
 
 void Table::markChange(uint32_t r) {

@@ -256,12 +256,19 @@ Table* currentTable() {
     return wa ? wa->table(0) : nullptr;
 }
 
+// A number argument as a count or position; one that no int holds is -1, which every
+// caller refuses as it refuses any other invalid number.
+int smallInt(double d) { return d > -1e9 && d < 1e9 ? static_cast<int>(d) : -1; }
+
 // The area an optional argument names: a number, an alias, or (absent) the selected one.
 int areaArg(Args a, size_t i) {
     WorkAreas* wa = WorkAreas::active();
     if (!wa) return 0;
     if (a.size() <= i || a[i].isNil()) return wa->selected();
-    if (a[i].isNum()) return static_cast<int>(a[i].numUnchecked());
+    if (a[i].isNum()) {
+        double d = a[i].numUnchecked();
+        return d > -1e9 && d < 1e9 ? static_cast<int>(d) : 0;  // beyond int: no area
+    }
     if (a[i].isChar()) return wa->areaOf(a[i].strUnchecked());
     throw Error("Típushiba: munkaterület száma vagy alias kell", "USED");
 }
@@ -305,7 +312,7 @@ void registerTableFunctions(FunctionRegistry& r) {
     }, 1, 1);
     auto fieldname = [](Args a) -> Value {
         Table* t = currentTable();
-        int n = static_cast<int>(a[0].num("FIELDNAME"));
+        int n = smallInt(a[0].num("FIELDNAME"));
         if (!t || n < 1 || n > t->fieldCount()) return Value(std::string());
         return Value(t->fields()[static_cast<size_t>(n - 1)].name);
     };
@@ -317,20 +324,20 @@ void registerTableFunctions(FunctionRegistry& r) {
     }, 0, 0);
     r.add("FIELDGET", [](Args a) -> Value {
         Table* t = currentTable();
-        int n = static_cast<int>(a[0].num("FIELDGET"));
+        int n = smallInt(a[0].num("FIELDGET"));
         if (!t || n < 1 || n > t->fieldCount()) return Value();
         return t->get(n - 1);
     }, 1, 1);
     r.add("FIELDPUT", [](Args a) -> Value {
         Table* t = currentTable();
-        int n = static_cast<int>(a[0].num("FIELDPUT"));
+        int n = smallInt(a[0].num("FIELDPUT"));
         if (!t || n < 1 || n > t->fieldCount()) return Value();
         t->put(n - 1, a[1]);
         return a[1];
     }, 2, 2);
     r.add("INDEXKEY", [](Args a) -> Value {
         Table* t = currentTable();
-        int n = a.empty() || a[0].isNil() ? 0 : static_cast<int>(a[0].num("INDEXKEY"));
+        int n = a.empty() || a[0].isNil() ? 0 : smallInt(a[0].num("INDEXKEY"));
         return Value(t ? t->indexKey(n) : std::string());
     }, 0, 1);
     r.add("INDEXORD", [](Args) -> Value {

@@ -98,7 +98,10 @@ int PromptMenu::menuTo(int initial) { return run(initial, {}); }
 
 int PromptMenu::menuTo(std::string_view varName) {
     int initial = 1;
-    if (Var* v = findVar(varName); v && v->value.isNum()) initial = static_cast<int>(v->value.numUnchecked());
+    if (Var* v = findVar(varName); v && v->value.isNum()) {
+        double d = v->value.numUnchecked();
+        initial = d > -1e6 && d < 1e6 ? static_cast<int>(d) : 0;  // beyond every prompt: none
+    }
     int chosen = run(initial, std::string(varName));
     setVar(varName, Value(chosen));
     return chosen;

@@ -10,6 +10,8 @@ namespace detail {
 namespace {
 
 int g_nesting = 0;
+uint64_t g_work = 0;     // units spent by the running evaluation
+bool g_limited = false;  // it hit the nesting limit or the budget
 
 // The routine to name in an error that says none: the one running.
 std::string routineOr(const Error& e) { return e.routine().empty() ? procName() : e.routine(); }
@@ -39,11 +41,28 @@ Value* EvalStack::acquire(size_t n) {
 }
 
 NestGuard::NestGuard() {
-    if (g_nesting >= kMaxNestedEval)
+    if (g_nesting == 0) {
+        g_work = 0;
+        g_limited = false;
+    }
+    if (g_nesting >= kMaxNestedEval) {
+        g_limited = true;
         throw Error("Túl mély rekurzió: a kifejezések túl mélyen hívják egymást");
+    }
     ++g_nesting;
 }
 NestGuard::~NestGuard() { --g_nesting; }
+
+void charge(uint64_t units) {
+    if (g_nesting == 0) return;
+    g_work += units;
+    if (g_work > kEvalBudget) {
+        g_limited = true;
+        throw Error("Túl sok lépés: a kifejezés kiértékelése túl sok munkát kíván");
+    }
+}
+
+bool limitReached() { return g_limited; }
 
 void relocate(const Error& e, int pos) {
     if (e.position() < 0 && e.text().empty()) throw Error(e.message(), e.routine(), {}, pos);
@@ -53,6 +72,7 @@ void relocate(const Error& e, int pos) {
 void evalProgram(const Program& p, Value& out) {
     NestGuard guard;
     try {
+        charge(p.text->size() + 1);
         p.root->eval(out);
     } catch (const Error& e) {
         complete(e, *p.text);
@@ -66,6 +86,7 @@ void evalProgram(const Program& p, Value& out) {
 bool testProgram(const Program& p) {
     NestGuard guard;
     try {
+        charge(p.text->size() + 1);
         return p.root->test();
     } catch (const Error& e) {
         complete(e, *p.text);
@@ -112,7 +133,7 @@ void ExprNode::assign(const Value&) const {
 // ---- names -----------------------------------------------------------------------------
 
 NameNode::NameNode(int pos, std::string name)
-    : ExprNode(pos), name_(std::move(name)), sym_(&symbol(name_)) {}
+    : ExprNode(pos), name_(std::move(name)), sym_(symbol(name_)) {}
 
 int NameNode::fieldOf(DataContext& ctx, int area) const {
     uint64_t gen = ctx.areaGeneration(area);
@@ -160,7 +181,7 @@ void NameNode::assign(const Value& v) const {
 }
 
 MemvarNode::MemvarNode(int pos, std::string name)
-    : ExprNode(pos), name_(std::move(name)), sym_(&symbol(name_)) {}
+    : ExprNode(pos), name_(std::move(name)), sym_(symbol(name_)) {}
 
 const Value& MemvarNode::get(Value&) const {
     if (Var* v = sym_->visible()) return v->value;
@@ -394,9 +415,19 @@ CallNode::CallNode(int pos, const FunctionRegistry::Entry* fn, std::vector<NodeP
 void CallNode::eval(Value& out) const {
     size_t n = args_.size();
     Slots s(n);
-    for (size_t i = 0; i < n; ++i) args_[i]->eval(s[i]);
+    uint64_t work = 1;
+    for (size_t i = 0; i < n; ++i) {
+        args_[i]->eval(s[i]);
+        if (s[i].isChar()) work += s[i].strUnchecked().size() >> 8;
+    }
     try {
+        detail::charge(work);
         Value r = fn_->fn(Args(s.data(), n));
+        if (r.isChar()) {
+            // Whatever the function: no longer text than any value may be.
+            checkTextLength(r.strUnchecked().size(), fn_->name.c_str());
+            detail::charge(r.strUnchecked().size() >> 8);
+        }
         // A short text is copied into the buffer `out` already has (a temporary of the
         // evaluation stack keeps its capacity for the next time); a long one is moved.
         if (r.isChar() && r.strUnchecked().size() <= out.strUnchecked().capacity())
@@ -492,6 +523,7 @@ std::string ExprBlock::text() const {
 
 Value ExprBlock::eval(std::span<const Value> args) const {
     detail::NestGuard guard;
+    detail::charge(static_cast<uint64_t>(end_ - begin_) + 1);
     VarRef vars[kMaxBlockParams];
     size_t bound = 0;
     struct Unbind {
@@ -565,6 +597,11 @@ std::shared_ptr<const detail::Program> MacroNode::program() const {
                 throw Error("Típushiba: a makró változója (" + p.text + ") " +
                                 typeName(v->value.type()) + ", nem karakteres",
                             {}, {}, pos_);
+            try {
+                checkTextLength(buf.size() + v->value.strUnchecked().size(), "&");
+            } catch (const Error& e) {
+                detail::relocate(e, pos_);
+            }
             buf += v->value.strUnchecked();
         }
     }
@@ -584,6 +621,7 @@ void MacroNode::assign(const Value& v) const {
     std::shared_ptr<const detail::Program> p = program();
     detail::NestGuard guard;
     try {
+        detail::charge(p->text->size() + 1);
         p->root->assign(v);
     } catch (const Error& e) {
         detail::complete(e, *p->text);

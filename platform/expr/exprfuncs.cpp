@@ -12,13 +12,15 @@ int level(Args a) {
 }
 
 // TYPE(text): "UE" when the text does not compile, "U" when it cannot be evaluated (an
-// unknown name among others), else the letter of its value's type.
+// unknown name among others), else the letter of its value's type. The nesting limit and
+// the work budget are not the text's fault: they end the whole evaluation, as anywhere.
 Value typeOf(Args a) {
     if (a.empty() || !a[0].isChar()) return Value("U");
     std::shared_ptr<const detail::Program> p;
     try {
         p = detail::compileProgram(a[0].strUnchecked());
     } catch (const Error&) {
+        if (detail::limitReached()) throw;
         return Value("UE");
     }
     try {
@@ -26,6 +28,7 @@ Value typeOf(Args a) {
         detail::evalProgram(*p, s[0]);
         return Value(std::string(1, s[0].typeLetter()));
     } catch (const Error&) {
+        if (detail::limitReached()) throw;
         return Value("U");
     }
 }

@@ -24,6 +24,7 @@ std::string macroSubstitute(std::string_view text) {
         while (j < n && nameChar(text[j])) ++j;
         Var* v = findVar(text.substr(i + 1, j - i - 1));
         if (v && v->value.isChar()) {
+            checkTextLength(out.size() + v->value.strUnchecked().size(), "&");
             out += v->value.strUnchecked();
             if (j < n && text[j] == '.') ++j;
         } else {
@@ -31,6 +32,7 @@ std::string macroSubstitute(std::string_view text) {
         }
         i = j;
     }
+    checkTextLength(out.size(), "&");
     return out;
 }
 

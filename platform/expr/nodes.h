@@ -24,6 +24,11 @@ namespace xb {
 inline constexpr int kMaxNesting = 64;     // parser: brackets and prefix operators
 inline constexpr int kMaxTreeDepth = 128;  // height of a compiled tree
 inline constexpr int kMaxNestedEval = 48;  // expressions, blocks and macros inside each other
+// The work one evaluation from outside may do, with everything evaluated inside it (macros,
+// blocks, the texts of TYPE and EVAL): a unit is about one character of program text
+// compiled or evaluated, or 256 characters of text handed to or built by a function. Far
+// beyond any formula of the system, far below what makes a user wait.
+inline constexpr uint64_t kEvalBudget = 2000000;
 inline constexpr size_t kMaxArgs = 255;
 inline constexpr size_t kMaxBlockParams = 16;
 
@@ -108,6 +113,13 @@ public:
     NestGuard& operator=(const NestGuard&) = delete;
 };
 
+// Counts work against the running evaluation's budget; past it, an xb::Error (and every
+// later charge of that evaluation fails too). Outside an evaluation it counts nothing.
+void charge(uint64_t units);
+// The running evaluation was stopped by the nesting limit or its budget: such an error
+// ends the whole evaluation, whoever catches it on the way (TYPE) passes it on.
+bool limitReached();
+
 // Inside a catch: rethrows an error that has no position yet with `pos`, else as it is.
 [[noreturn]] void relocate(const Error& e, int pos);
 
@@ -138,7 +150,7 @@ public:
 private:
     int fieldOf(DataContext& ctx, int area) const;
     std::string name_;
-    Symbol* sym_;
+    SymbolRef sym_;
     mutable const DataContext* cacheCtx_ = nullptr;
     mutable int cacheArea_ = 0;
     mutable uint64_t cacheGen_ = 0;
@@ -156,7 +168,7 @@ public:
 
 private:
     std::string name_;
-    Symbol* sym_;
+    SymbolRef sym_;
 };
 
 // alias->field, and FIELD->name (alias empty: the current work area).
@@ -333,7 +345,7 @@ private:
 class ExprBlock final : public CodeBlock {
 public:
     struct Param {
-        Symbol* sym;
+        SymbolRef sym;
         std::string name;
     };
     ExprBlock(std::shared_ptr<const std::string> text, int begin, int end,
@@ -366,7 +378,7 @@ public:
     struct Part {
         bool isVar;
         std::string text;  // literal characters, or the variable's name
-        Symbol* sym;
+        SymbolRef sym;
     };
     MacroNode(int pos, std::vector<Part> parts);
     MacroNode(int pos, NodePtr textExpr);

@@ -221,12 +221,12 @@ private:
                 ++i_;
             } else if (c == '&' && i_ + 1 < n && nameStart(s_[i_ + 1])) {
                 macro = true;
-                if (!lit.empty()) parts.push_back({false, std::move(lit), nullptr});
+                if (!lit.empty()) parts.push_back({false, std::move(lit), {}});
                 lit.clear();
                 size_t j = i_ + 1;
                 while (j < n && nameChar(s_[j])) ++j;
                 std::string var(s_.substr(i_ + 1, j - i_ - 1));
-                parts.push_back({true, var, &symbol(var)});
+                parts.push_back({true, var, SymbolRef(symbol(var))});
                 i_ = j;
                 if (i_ < n && s_[i_] == '.') ++i_;  // "&name." ends the name
             } else {
@@ -234,7 +234,7 @@ private:
             }
         }
         if (macro) {
-            if (!lit.empty()) parts.push_back({false, std::move(lit), nullptr});
+            if (!lit.empty()) parts.push_back({false, std::move(lit), {}});
             cur_.kind = T::Macro;
             cur_.parts = std::move(parts);
         } else {
@@ -484,7 +484,7 @@ private:
         std::vector<ExprBlock::Param> params;
         while (cur_.kind == T::Name) {
             if (params.size() >= kMaxBlockParams) fail("Túl sok paramétere van a kódblokknak", cur_.pos);
-            params.push_back({&symbol(cur_.name), cur_.name});
+            params.push_back({SymbolRef(symbol(cur_.name)), cur_.name});
             advance();
             if (cur_.kind != T::Comma) break;
             advance();
@@ -581,6 +581,7 @@ private:
 namespace detail {
 
 std::shared_ptr<const Program> compileProgram(std::string_view text) {
+    charge(text.size() + 1);  // a text compiled while an evaluation runs is its work
     auto shared = std::make_shared<const std::string>(text);
     Parser parser(shared);
     auto prog = std::make_shared<Program>();

@@ -1,6 +1,7 @@
 // The variable store: one entry per name with the stack of its bindings.
 #include "platform/memvar/memvar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -66,12 +67,35 @@ public:
         if (Symbol* s = find(name)) return *s;
         if (!identifier(name))
             throw Error("Érvénytelen változónév: \"" + std::string(name) + "\"", "MEMVAR");
+        if (table_.size() >= sweepCount_ || nameBytes_ >= sweepBytes_) sweep();
         std::string key = upperName(name);
+        nameBytes_ += key.size();
         auto sym = std::unique_ptr<Symbol>(new Symbol(key));
         Symbol& ref = *sym;
         table_.emplace(std::move(key), std::move(sym));
         return ref;
     }
+
+    size_t size() const { return table_.size(); }
+
+    // Forgets the names nothing refers to; the next sweep waits until the store has doubled,
+    // so each costs no more than the names created since the last.
+    void sweep() {
+        for (auto it = table_.begin(); it != table_.end();) {
+            const Symbol& s = *it->second;
+            if (s.holds_ == 0 && s.privates_.empty() && !s.public_) {
+                nameBytes_ -= it->first.size();
+                it = table_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        sweepCount_ = std::max<size_t>(kSweepCount, 2 * table_.size());
+        sweepBytes_ = std::max<size_t>(kSweepBytes, 2 * nameBytes_);
+    }
+
+    static void hold(Symbol& sym) { ++sym.holds_; }
+    static void letGo(Symbol& sym) { --sym.holds_; }
 
     static void push(Symbol& sym, VarRef var, const Routine* owner) {
         sym.privates_.push_back({std::move(var), owner});
@@ -109,7 +133,10 @@ public:
         Var* raw = var.get();
         Routine* r = current;
         push(sym, std::move(var), r);
-        if (r) r->created_.emplace_back(&sym, raw);
+        if (r) {
+            r->created_.emplace_back(&sym, raw);
+            hold(sym);  // RELEASE may end the binding before the routine ends
+        }
         return *raw;
     }
 
@@ -123,20 +150,29 @@ public:
     }
 
     static void endRoutine(Routine& r) {
-        for (size_t i = r.created_.size(); i-- > 0;) remove(*r.created_[i].first, r.created_[i].second);
+        for (size_t i = r.created_.size(); i-- > 0;) {
+            remove(*r.created_[i].first, r.created_[i].second);
+            letGo(*r.created_[i].first);
+        }
         r.created_.clear();
     }
 
     static inline Routine* current = nullptr;
 
 private:
+    static constexpr size_t kSweepCount = 4096;
+    static constexpr size_t kSweepBytes = 16u << 20;
     std::unordered_map<std::string, std::unique_ptr<Symbol>, FoldHash, FoldEq> table_;
+    size_t nameBytes_ = 0;
+    size_t sweepCount_ = kSweepCount;
+    size_t sweepBytes_ = kSweepBytes;
 };
 
 const VarRef* Symbol::visibleRef() const { return Memvars::visibleRef(*this); }
 
 Symbol& symbol(std::string_view name) { return Memvars::get().intern(name); }
 Symbol* findSymbol(std::string_view name) { return Memvars::get().find(name); }
+size_t symbolCount() { return Memvars::get().size(); }
 
 // ---- routines ---------------------------------------------------------------------------
 
@@ -171,8 +207,14 @@ Private::Private(std::initializer_list<std::string_view> names) {
 }
 
 Private::~Private() {
-    for (size_t i = more_.size(); i-- > 0;) Memvars::remove(*more_[i].sym, more_[i].var);
-    for (size_t i = count_; i-- > 0;) Memvars::remove(*inline_[i].sym, inline_[i].var);
+    for (size_t i = more_.size(); i-- > 0;) {
+        Memvars::remove(*more_[i].sym, more_[i].var);
+        Memvars::letGo(*more_[i].sym);
+    }
+    for (size_t i = count_; i-- > 0;) {
+        Memvars::remove(*inline_[i].sym, inline_[i].var);
+        Memvars::letGo(*inline_[i].sym);
+    }
 }
 
 VarRef Private::declare(std::string_view name, Value initial) {
@@ -184,6 +226,7 @@ VarRef Private::declareRef(std::string_view name, VarRef var) {
     Symbol& sym = symbol(name);
     Decl d{&sym, var.get()};
     Memvars::push(sym, var, Memvars::current);
+    Memvars::hold(sym);  // RELEASE may end the binding before the declaration ends
     if (count_ < kInline)
         inline_[count_++] = d;
     else

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/value/value.h"
@@ -37,8 +38,9 @@ using VarRef = std::shared_ptr<Var>;
 
 class Routine;
 
-// One name of the store (case-insensitive). Entries are never removed, so compiled
-// expressions keep a pointer to theirs and reach the visible variable without a look-up.
+// One name of the store (case-insensitive). Compiled expressions hold theirs (SymbolRef)
+// and reach the visible variable without a look-up; an entry that nothing holds and that
+// no variable is bound to is forgotten, so texts naming ever new names cannot fill memory.
 class Symbol {
 public:
     // Upper case.
@@ -50,6 +52,7 @@ public:
 
 private:
     friend class Memvars;
+    friend class SymbolRef;
     struct Binding {
         VarRef var;
         const Routine* owner;
@@ -61,11 +64,39 @@ private:
     std::vector<Binding> privates_;
     VarRef public_;
     Var* top_ = nullptr;
+    size_t holds_ = 0;  // SymbolRefs, declarations and assignments that refer to the entry
+};
+
+// A hold on a name's entry: while one exists the entry stays.
+class SymbolRef {
+public:
+    SymbolRef() = default;
+    explicit SymbolRef(Symbol& s) : p_(&s) { ++p_->holds_; }
+    SymbolRef(const SymbolRef& o) : p_(o.p_) {
+        if (p_) ++p_->holds_;
+    }
+    SymbolRef(SymbolRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    SymbolRef& operator=(SymbolRef o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~SymbolRef() {
+        if (p_) --p_->holds_;
+    }
+    Symbol* get() const { return p_; }
+    Symbol* operator->() const { return p_; }
+    Symbol& operator*() const { return *p_; }
+
+private:
+    Symbol* p_ = nullptr;
 };
 
 // The entry of a name, created on first use. A name must be an xBase identifier; anything
-// else is an xb::Error.
+// else is an xb::Error. A new entry that is neither held nor bound before the next new name
+// is created may be forgotten then: keep a SymbolRef, or bind a variable at once.
 Symbol& symbol(std::string_view name);
+// How many names the store holds now (for tests of the forgetting).
+size_t symbolCount();
 // The entry of a name, or nullptr when the name was never used.
 Symbol* findSymbol(std::string_view name);
 

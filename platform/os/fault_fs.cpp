@@ -39,6 +39,8 @@ public:
     void unlock(uint64_t off, uint64_t len) override { base_->unlock(off, len); }
     const std::string& path() const override { return base_->path(); }
     FileId id() override { return base_->id(); }
+    bool lockWhole(bool exclusive) override { return base_->lockWhole(exclusive); }
+    bool mayHaveChanged() override { return base_->mayHaveChanged(); }
 
 private:
     std::unique_ptr<File> base_;

@@ -50,13 +50,31 @@ public:
     virtual bool lock(uint64_t off, uint64_t len, bool exclusive) = 0;
     virtual void unlock(uint64_t off, uint64_t len) = 0;
 
+    // Non-blocking whole-file lock of the kind flock() takes, held until the file is
+    // closed, for the tools that look only at those; false when another holder conflicts.
+    // Taken only where it is independent of the byte-range locks (local disks): where the
+    // kernel turns it into a byte-range lock over the whole file (network file systems), a
+    // shared one would refuse every record lock of another workstation, so it is not taken
+    // there and the call grants.
+    virtual bool lockWhole(bool /*exclusive*/) { return true; }
+
     // The host path this file was opened under.
     virtual const std::string& path() const = 0;
 
     // Which file this is; a wrapper that does not say gives an unknown id, and its users
     // then take the file as possibly replaced.
     virtual FileId id() { return {}; }
+
+    // False when it is certain that since the previous call nothing has written to this
+    // file and the path it was opened under still names it (nothing was renamed or linked
+    // onto it or moved it away). True when either may have happened (and the default).
+    virtual bool mayHaveChanged() { return true; }
 };
+
+// Whether flock() is independent of the byte-range locks on a file system of this type
+// (statfs f_type): true for the local disk file systems, false for network ones and for
+// any type not known here.
+bool wholeFileLockIndependent(uint64_t fsType);
 
 // Where files come from. The default is the real (POSIX) file system.
 class FileSystem {

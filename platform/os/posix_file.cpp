@@ -3,8 +3,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/os/file.h"
@@ -12,6 +15,32 @@
 
 namespace xb::os {
 namespace {
+
+// statfs f_type values of local disk file systems.
+constexpr uint64_t kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994,
+                   kF2fs = 0xF2F52010, kRamfs = 0x858458F6, kJfs = 0x3153464A,
+                   kReiser = 0x52654973, kZfs = 0x2FC12FC1, kBcachefs = 0xCA451A4E,
+                   kOverlay = 0x794C7630, kNilfs = 0x3434, kMsdos = 0x4D44, kExfat = 0x2011BAB0,
+                   kNtfs3 = 0x7366746E, kHfsPlus = 0x482B;
+
+// File systems whose every write, rename, link and unlink stamps the change time of the
+// file, so that an unchanged change time of an open file says that nothing wrote it and
+// the path still names it.
+// (Overlays are left out: a file opened below can be copied up under the reader.)
+bool renameStampsChangeTime(uint64_t t) {
+    return t == kExt || t == kXfs || t == kBtrfs || t == kTmpfs || t == kF2fs;
+}
+
+// Whether a change time read now is old enough that any later change gets another stamp:
+// stamps come from the coarse clock cut to the file system's granularity, a whole second
+// (or two) where the nanoseconds are zero, at most some milliseconds elsewhere.
+bool settledBefore(const timespec& c, const timespec& now) {
+    if (c.tv_nsec == 0) return c.tv_sec + 2 < now.tv_sec;
+    constexpr long kMargin = 20 * 1000 * 1000;  // ns
+    long long cn = (long long)c.tv_sec * 1000000000LL + c.tv_nsec + kMargin;
+    long long nn = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    return cn < nn;
+}
 
 [[noreturn]] void fail(const char* what, const std::string& path, int err) {
     std::string msg;
@@ -116,9 +145,59 @@ public:
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
 
+    bool lockWhole(bool exclusive) override {
+        if (!wholeFileLockIndependent(fsType())) return true;
+        for (;;) {
+            if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+            if (errno == EINTR) continue;
+            // Anything but a holder (no such locks here after all): the byte-range lock
+            // still keeps our own opens apart.
+            return errno != EWOULDBLOCK;
+        }
+    }
+
+    // The change time and link count of the open file, compared with those of the last
+    // look: a write, a rename or link onto the path, or of this file away from it, changes
+    // them. The time of day is read before them, so a change after the read gets a later
+    // stamp.
+    bool mayHaveChanged() override {
+        if (!renameStampsChangeTime(fsType())) return true;
+        timespec now;
+        if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return true;
+        // (The modification time and the size come with it, and make a stamp repeated by a
+        // clock set back one coincidence less likely.)
+        if (settled_ && st.st_ctim.tv_sec == seenChange_.tv_sec &&
+            st.st_ctim.tv_nsec == seenChange_.tv_nsec && st.st_mtim.tv_sec == seenWrite_.tv_sec &&
+            st.st_mtim.tv_nsec == seenWrite_.tv_nsec && st.st_nlink == seenLinks_ &&
+            st.st_size == seenSize_)
+            return false;
+        seenChange_ = st.st_ctim;
+        seenWrite_ = st.st_mtim;
+        seenLinks_ = st.st_nlink;
+        seenSize_ = st.st_size;
+        settled_ = settledBefore(st.st_ctim, now);
+        return true;
+    }
+
 private:
+    uint64_t fsType() {
+        if (fsType_ == kUnknown) {
+            struct statfs sf;
+            fsType_ = ::fstatfs(fd_, &sf) == 0 ? static_cast<uint64_t>(sf.f_type) : 0;
+        }
+        return fsType_;
+    }
+
+    static constexpr uint64_t kUnknown = ~uint64_t(0);
     int fd_;
     std::string path_;
+    uint64_t fsType_ = kUnknown;
+    timespec seenChange_{}, seenWrite_{};
+    nlink_t seenLinks_ = 0;
+    off_t seenSize_ = -1;
+    bool settled_ = false;  // seenChange_ was older than the look that read it
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -197,6 +276,12 @@ public:
 FileSystem* g_installed = nullptr;
 
 }  // namespace
+
+bool wholeFileLockIndependent(uint64_t t) {
+    return renameStampsChangeTime(t) || t == kRamfs || t == kJfs || t == kReiser || t == kZfs ||
+           t == kBcachefs || t == kOverlay || t == kNilfs || t == kMsdos || t == kExfat ||
+           t == kNtfs3 || t == kHfsPlus;
+}
 
 FileSystem& posixFileSystem() {
     static PosixFileSystem fs;

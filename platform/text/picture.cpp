@@ -118,20 +118,22 @@ void Picture::formatNum(const Value& v, std::string& out) const {
     out.assign(n, ' ');
     if (z_ && r == 0) return;
 
+    auto overflow = [&] {
+        for (size_t i = 0; i < n; ++i) {
+            char t = mask_[i];
+            out[i] = (isMaskChar(t) || t == '.' || t == ',') ? '*' : t;
+        }
+    };
+    // A number whose digits do not fit the buffer does not fit any mask either.
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, decPos);
+    if (res.ec != std::errc()) return overflow();
     std::string_view digits(buf, static_cast<size_t>(res.ptr - buf));
     std::string_view whole = digits.substr(0, digits.find('.'));
     std::string_view frac = decPos > 0 ? digits.substr(whole.size() + 1) : std::string_view();
     bool neg = r < 0;
     if (whole == "0" && static_cast<int>(whole.size() + neg) > intPos) whole = {};
-    if (res.ec != std::errc() || static_cast<int>(whole.size() + neg) > intPos) {
-        for (size_t i = 0; i < n; ++i) {
-            char t = mask_[i];
-            out[i] = (isMaskChar(t) || t == '.' || t == ',') ? '*' : t;
-        }
-        return;
-    }
+    if (static_cast<int>(whole.size() + neg) > intPos) return overflow();
     size_t end = point == std::string::npos ? n : point;
     size_t fi = 0;
     for (size_t i = end; i < n; ++i) {

@@ -6,13 +6,6 @@
 
 namespace xb {
 
-void checkTextLength(size_t n, const char* routine) {
-    if (n > kMaxTextLength)
-        throw Error(std::string("Túl hosszú szöveg (") + routine + "): " + std::to_string(n) +
-                        " karakter",
-                    routine);
-}
-
 std::string_view substrView(std::string_view s, int start, int count) {
     long long len = static_cast<long long>(s.size());
     long long from = start;
@@ -135,6 +128,7 @@ std::string strtran(std::string_view s, std::string_view search, std::string_vie
         pos = p + search.size();
         checkTextLength(r.size(), "STRTRAN");
     }
+    checkTextLength(r.size() + (s.size() - pos), "STRTRAN");
     r.append(s.substr(pos));
     return r;
 }

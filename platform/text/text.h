@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace xb {
+#include "platform/value/value.h"  // kMaxTextLength, checkTextLength
 
-// The longest text SPACE, REPLICATE, the PAD functions and STR build; a longer request is
-// an xb::Error (a stored expression must not exhaust memory).
-constexpr size_t kMaxTextLength = 16u << 20;
+namespace xb {
 
 // SUBSTR: from `start` (1 = first; 0 is taken as 1; negative counts from the end, -1 = last)
 // `count` characters (negative = none; omitted = to the end).
@@ -63,8 +61,5 @@ bool isUpper(std::string_view s);
 bool isLower(std::string_view s);
 
 inline int len(std::string_view s) { return static_cast<int>(s.size()); }
-
-// Throws the "text too long" error for `routine` when n exceeds kMaxTextLength.
-void checkTextLength(size_t n, const char* routine);
 
 }  // namespace xb

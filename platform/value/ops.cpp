@@ -121,6 +121,7 @@ void add(const Value& a, const Value& b, Value& out) {
         int dec = std::max(a.decimals(), b.decimals());
         out.assignNum(finiteOrZero(a.numUnchecked() + b.numUnchecked()), 0, dec);
     } else if (a.isChar() && b.isChar()) {
+        checkTextLength(a.strUnchecked().size() + b.strUnchecked().size(), "+");
         if (&out == &a) {
             out.strRef().append(b.strUnchecked());
         } else if (&out == &b) {
@@ -145,6 +146,7 @@ void subtract(const Value& a, const Value& b, Value& out) {
         out.assignNum(finiteOrZero(a.numUnchecked() - b.numUnchecked()), 0, dec);
     } else if (a.isChar() && b.isChar()) {
         // The left text's trailing blanks go to the end of the result.
+        checkTextLength(a.strUnchecked().size() + b.strUnchecked().size(), "-");
         const std::string& l = a.strUnchecked();
         size_t core = l.find_last_not_of(' ');
         core = core == std::string::npos ? 0 : core + 1;

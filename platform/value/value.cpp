@@ -13,6 +13,13 @@ std::string Error::describe() const {
     return s;
 }
 
+void checkTextLength(size_t n, const char* routine) {
+    if (n > kMaxTextLength)
+        throw Error(std::string("Túl hosszú szöveg (") + routine + "): " + std::to_string(n) +
+                        " karakter",
+                    routine);
+}
+
 const char* typeName(Type t) {
     switch (t) {
         case Type::Nil: return "NIL";

@@ -20,6 +20,13 @@
 
 namespace xb {
 
+// The longest text a value may become. Everything that builds a text (concatenation, a
+// macro's text, SPACE, REPLICATE, the PAD functions, STR, ...) refuses a longer one with an
+// xb::Error: a stored expression must not exhaust memory.
+constexpr size_t kMaxTextLength = 16u << 20;
+// Throws the "text too long" error for `routine` when n exceeds kMaxTextLength.
+void checkTextLength(size_t n, const char* routine);
+
 enum class Type : uint8_t { Nil, Char, Num, Date, Logic, Array, Block };
 
 class Value;

@@ -6,9 +6,27 @@
 // read. The members set the type filter on help ("tipus = 'V'") before they seek and leave
 // it there; they never write to help and take no lock. The field's variable is the calling
 // screen's work variable, reached by name.
+//
+// The sets of the other types (1, 2 with its range, X, G, I, K, L, N, Z, S, M, 8, 9, A) are
+// declared beside these and reached by their names through members.h.
 #pragma once
 
 namespace quorvel {
+
+// What sets one typed set apart from the plain pattern.
+struct TypedVariations {
+    bool seekFirstChar = false;    // the seek takes only the variable's first character
+    int nameOffset = 0;            // columns right of the cursor where the name starts
+    const char* nameTail = "";     // written right after the name
+    bool acceptMissing = false;    // the check also accepts a code that is not found
+    int numberWidth = 0;           // a number's digits right-aligned in this width (0: as few as it has)
+    const char* picture = "@!";    // of both columns of the pick list
+    bool filter = true;            // the check sets the type filter (the range checks leave it)
+    bool storeOnCheck = true;      // the check replaces the variable by the stored code
+    bool writeName = true;         // the check writes the name beside the field
+    int nameColumn = -1;           // the name's column (-1: at the cursor)
+    const char* waiver = nullptr;  // a variable whose number 0 waives the check (no fund)
+};
 
 // One typed set.
 struct TypedLookup {
@@ -18,13 +36,9 @@ struct TypedLookup {
     const char* second;    // a second variable the pick list also sets, or nullptr
     int kept;              // how many leading characters of kod the variable keeps
     bool numeric;          // the variable is a number: seek by its digits, keep the number
-    int nameLength;        // characters of nev the check writes beside the field
+    int nameLength;        // characters of nev the check writes beside the field (0: all)
     const char* reselect;  // the table the check selects again after a find, or nullptr
-    // Variations of single types.
-    bool seekFirstChar = false;  // the seek takes only the variable's first character
-    int nameOffset = 0;          // columns right of the cursor where the name starts
-    const char* nameTail = "";   // written right after the name
-    bool acceptMissing = false;  // the check also accepts a code that is not found
+    TypedVariations vary = {};
 };
 
 // The three members on a set: the WHEN hook (always .T.), the pick list and the check.

@@ -53,7 +53,7 @@ xb::Value mainMenuArray() {
         it.row = 3;
         it.col = m.col;
         it.label = m.label;
-        it.hot = 1;
+        it.hot = hotPosition(m.label);
         it.stepAcross = false;
         it.pullDown = true;
         it.hintRow = 20;
@@ -89,8 +89,7 @@ void mainMenuPass(MainMenuState& st) {
         } catch (const std::exception& e) {
             reportLeafError(std::string("programhiba (") + e.what() + ")");
         }
-    } else if (IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "",
-                       memText("FPIROS"))) {
+    } else if (askExit()) {
         Kilep();
     }
     s.restore(memText("cKepFomenu"));

@@ -1,7 +1,6 @@
 // The submenus: their boxes, items and the actions that depart from the leaf-run sequence.
 #include "src/shell/menus.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -42,31 +41,16 @@ using xb::Value;
 
 xb::Screen& scr() { return xb::screen(); }
 
-struct Row {
-    double row;
-    const char* label;
-    std::function<bool()> action;
-};
-
-std::vector<SubItem> column(double col, std::initializer_list<Row> rows) {
-    std::vector<SubItem> items;
-    for (const Row& r : rows) {
-        SubItem it;
-        it.row = r.row;
-        it.col = col;
-        it.label = r.label;
-        it.action = r.action;
-        items.push_back(std::move(it));
-    }
-    return items;
-}
-
 constexpr LeafOptions kAround{Cursor::Around, true};
 constexpr LeafOptions kForLeaf{Cursor::ForLeaf, true};
 
-// The exit question of the main menu and of the master-data menu's last item.
-bool askExit() {
-    return IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "", memText("FPIROS"));
+// An item that opens a further menu and stays in this one when it is left.
+template <class R>
+std::function<bool()> opens(R (*menu)()) {
+    return [menu] {
+        menu();
+        return true;
+    };
 }
 
 // ---- 1. Törzskezelés ---------------------------------------------------------------------
@@ -239,6 +223,11 @@ bool reindex() {
     return true;
 }
 
+// After every choice, also one that leaves the menu; only the first item removes it again.
+void bindTableBrowser(int) {
+    xb::keyboard().setKey(xb::K_CTRL_F12, [](const xb::KeyEvent&) { Brozer(); });
+}
+
 // ---- 5. Irattár ----------------------------------------------------------------------------
 
 struct Document {
@@ -266,79 +255,160 @@ bool showDocument(Document d) {
     return true;
 }
 
+std::function<bool()> document(const char* file, const char* mode, const char* pdf) {
+    return [d = Document{file, mode, pdf}] { return showDocument(d); };
+}
+
 // ---- 6. Adó --------------------------------------------------------------------------------
 
 bool leaveMenu() { return false; }
 
+bool producersMenu() {
+    AlapParam();
+    scr().setColor(memText("ZOLDF"));
+    os_fel();
+    return true;
+}
+
 }  // namespace
+
+bool askExit() {
+    return IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "", memText("FPIROS"));
+}
+
+// ---- a box as data ---------------------------------------------------------------------
+
+int hotPosition(std::string_view label, char letter) {
+    const size_t at = letter != 0 ? label.find(letter) : label.find_first_not_of(' ');
+    if (at == std::string_view::npos)
+        throw xb::Error("A menüpont gyorsbetűje nincs a szövegében: " + std::string(label), "MENU");
+    return static_cast<int>(at) + 1;
+}
+
+BoxLine item(const char* label, std::function<bool()> action) {
+    BoxLine l;
+    l.label = label;
+    l.action = std::move(action);
+    return l;
+}
+
+BoxLine item(const char* label, char hot, std::function<bool()> action) {
+    BoxLine l = item(label, std::move(action));
+    l.hot = hot;
+    return l;
+}
+
+BoxLine leaf(const char* label, const char* name, void (*fn)()) {
+    BoxLine l;
+    l.label = label;
+    l.leafName = name;
+    l.leaf = fn;
+    return l;
+}
+
+BoxLine leaf(const char* label, const char* name, void (*fn)(), LeafOptions own) {
+    BoxLine l = leaf(label, name, fn);
+    l.options = own;
+    return l;
+}
+
+BoxLine separator() {
+    BoxLine l;
+    l.kind = BoxLine::Kind::Separator;
+    return l;
+}
+
+BoxLine emptyRow() {
+    BoxLine l;
+    l.kind = BoxLine::Kind::Empty;
+    return l;
+}
+
+Submenu boxMenu(const Box& box, std::initializer_list<BoxLine> lines) {
+    Submenu m;
+    m.top = box.top, m.left = box.left, m.bottom = box.bottom, m.right = box.right;
+    double row = box.top;
+    for (const BoxLine& l : lines) {
+        ++row;
+        if (l.kind == BoxLine::Kind::Separator) m.separators.push_back(row);
+        if (l.kind != BoxLine::Kind::Item) continue;
+        SubItem it;
+        it.row = row;
+        it.col = box.col;
+        it.label = l.label;
+        it.hot = hotPosition(l.label, l.hot);
+        it.action = l.leaf != nullptr ? leafItem(l.leafName, l.leaf, l.options.value_or(box.leaves)) : l.action;
+        it.hintRow = l.hintRow >= 0 ? l.hintRow : box.hintRow;
+        it.hintCol = l.hintCol >= 0 ? l.hintCol : box.hintCol;
+        m.items.push_back(std::move(it));
+    }
+    return m;
+}
+
+// ---- the boxes ---------------------------------------------------------------------------
 
 void Torzskez() {
     xb::Routine frame("TORZSKEZ");
-    Submenu m;
-    m.top = 5, m.left = 3, m.bottom = 22, m.right = 44;
-    m.separators = {14, 18, 20};
-    m.statusAfter = true;
     const LeafOptions on{Cursor::OnForLeaf, true};
-    m.items = column(4, {
-        {6, "1. Uj cég adatainak beirása             ", newCompany},
-        {7, "2. Kifizetöhelyek karbantartása         ", leafItem("khely", khely)},
-        {8, "3. Munkahelyek karbantartása            ", leafItem("mhely", mhely)},
-        {9, "4. Dolgozók adatainak rögzitése         ", leafItem("dolg", dolg)},
-        {10, "5. Dolgozók kiegészítő adatai           ", leafItem("dolg2", dolg2)},
-        {11, "6. Éves munkaidö keret rögzitése        ", leafItem("ido", ido)},
-        {12, "7. Jogcimek definiálása                 ", leafItem("jcim", jcim)},
-        {13, "8. Magán nyugdijpénztárak felvitele     ", leafItem("mnyp", mnyp)},
-        {15, "A. Dolgozók rendszeres jogcimei         ", leafItem("jcelo", jcelo)},
-        {16, "B. Hozott adatok                        ", leafItem("hoz", hoz, on)},
-        {17, "C. Évnyitás a 2021. év adataiból        ", yearOpening},
-        {19, "D. Hozzátartozók adatainak karbantartása", leafItem("HOZ_TART", HOZ_TART, on)},
-        {21, "E. Kilépés a programból . . .           ", exitItem},
+    Submenu m = boxMenu(Box(5, 3, 22, 44), {
+        item("1. Uj cég adatainak beirása             ", newCompany),
+        leaf("2. Kifizetöhelyek karbantartása         ", "khely", khely),
+        leaf("3. Munkahelyek karbantartása            ", "mhely", mhely),
+        leaf("4. Dolgozók adatainak rögzitése         ", "dolg", dolg),
+        leaf("5. Dolgozók kiegészítő adatai           ", "dolg2", dolg2),
+        leaf("6. Éves munkaidö keret rögzitése        ", "ido", ido),
+        leaf("7. Jogcimek definiálása                 ", "jcim", jcim),
+        leaf("8. Magán nyugdijpénztárak felvitele     ", "mnyp", mnyp),
+        separator(),
+        leaf("A. Dolgozók rendszeres jogcimei         ", "jcelo", jcelo),
+        leaf("B. Hozott adatok                        ", "hoz", hoz, on),
+        item("C. Évnyitás a 2021. év adataiból        ", yearOpening),
+        separator(),
+        leaf("D. Hozzátartozók adatainak karbantartása", "HOZ_TART", HOZ_TART, on),
+        separator(),
+        item("E. Kilépés a programból . . .           ", exitItem),
     });
+    m.statusAfter = true;
     runSubmenu(m);
 }
 
 void szamfejt() {
     xb::Routine frame("SZAMFEJT");
-    Submenu m;
-    m.top = 5, m.left = 20, m.bottom = 15, m.right = 55;
-    m.separators = {8, 11};
+    Submenu m = boxMenu(Box(5, 20, 15, 55).leavesRun(kAround), {
+        leaf("1. Csoportos számfejtés           ", "ber1", ber1),
+        leaf("2. Egyedi számfejtés              ", "ber2", ber2),
+        separator(),
+        leaf("3. Számfejtésböl kimaradt dolgozók", "ell", ell),
+        leaf("4. Számfejtett adatok megnézése   ", "szmegn", szmegn),
+        separator(),
+        item("5. Táppénz alap kalkulátor        ", sickPayCalculator),
+    });
     m.statusAfter = true;
     // Bound anew at the top of every pass and never removed: it stays for the rest of the run.
     m.beforePass = bindUjTav;
-    m.items = column(21, {
-        {6, "1. Csoportos számfejtés           ", leafItem("ber1", ber1, kAround)},
-        {7, "2. Egyedi számfejtés              ", leafItem("ber2", ber2, kAround)},
-        {9, "3. Számfejtésböl kimaradt dolgozók", leafItem("ell", ell, kAround)},
-        {10, "4. Számfejtett adatok megnézése   ", leafItem("szmegn", szmegn, kAround)},
-        {12, "5. Táppénz alap kalkulátor        ", sickPayCalculator},
-    });
     runSubmenu(m);
 }
 
 void Listazas() {
     xb::Routine frame("LISTAZAS");
-    Submenu m;
-    m.top = 5, m.left = 35, m.bottom = 10, m.right = 63;
-    m.items = column(36, {
-        {6, "1. Kifizetési listák      »", [] { napilis(); return true; }},
-        {7, "2. összesítő listák       »", [] { osszlis(); return true; }},
-        {8, "3. Eseti listák           »", [] { eslis(); return true; }},
-        {9, "4. Banki utalások         »", [] { bankut(); return true; }},
+    Submenu m = boxMenu(Box(5, 35, 10, 63), {
+        item("1. Kifizetési listák      »", opens(napilis)),
+        item("2. összesítő listák       »", opens(osszlis)),
+        item("3. Eseti listák           »", opens(eslis)),
+        item("4. Banki utalások         »", opens(bankut)),
     });
     runSubmenu(m);
 }
 
 void napilis() {
     xb::Routine frame("NAPILIS");
-    Submenu m;
-    m.top = 10, m.left = 37, m.bottom = 21, m.right = 65;
-    m.items = column(38, {
-        {11, "1. Bérlap                  ", leafItem("bela", bela, kAround)},
-        {12, "2. Kifizetési lista        ", leafItem("kifli", kifli, kAround)},
-        {13, "3. Kifiz. lista ABC        ", leafItem("kiflito", kiflito, kAround)},
-        {14, "4. Cimletjegyzék           ", leafItem("cimlet", cimlet, kAround)},
-        {15, "5. Listázás jogcimenként   ", leafItem("bankli", bankli, kAround)},
-        {16, "6. Távollétek listázása    ", leafItem("tavli", tavli, kAround)},
+    Submenu m = boxMenu(Box(10, 37, 21, 65).leavesRun(kAround), {
+        leaf("1. Bérlap                  ", "bela", bela),
+        leaf("2. Kifizetési lista        ", "kifli", kifli),
+        leaf("3. Kifiz. lista ABC        ", "kiflito", kiflito),
+        leaf("4. Cimletjegyzék           ", "cimlet", cimlet),
+        leaf("5. Listázás jogcimenként   ", "bankli", bankli),
+        leaf("6. Távollétek listázása    ", "tavli", tavli),
     });
     runSubmenu(m);
 }
@@ -347,23 +417,21 @@ bool osszlis() {
     xb::Routine frame("OSSZLIS");
     xb::Private own;
     own.declare("wok", Value("N"));
-    Submenu m;
-    m.top = 9, m.left = 37, m.bottom = 24, m.right = 65;
-    m.items = column(38, {
-        {10, "1. Bérösszesítő            ", annualSummaryAfterBosz},
-        {11, "2. Bérösszesítő /Mh        ", leafItem("boszmh", boszmh, kAround)},
-        {12, "3. Bérösszesítő /Egys      ", leafItem("boszgyk", boszgyk, kAround)},
-        {13, "4. Bérösszesítő /Msz       ", leafItem("boszms", boszms, kAround)},
-        {14, "5. Járulék összesítő       ", leafItem("jar", jar, kAround)},
-        {15, "6. Feladási összesítő      ", leafItem("felad", felad, kAround)},
-        {16, "7. Bevallás 2022. segédlet ", leafItem("bevall", bevall, kAround)},
-        {17, "8. Főkönyvi fel. (teszt)   ", leafItem("fokfel", fokfel, kAround)},
-        {18, "9. Cégkarton              ", leafItem("ceka", ceka, kAround)},
-        {19, "A. Munkaidő kedvezmény kimu", leafItem("MKKIMUT", MKKIMUT, kAround)},
-        {20, "B. Statisztika             ", leafItem("statiszt", statiszt, kAround)},
-        {21, "C. Bevallás ellenőrző lista", leafItem("jar_eves", jar_eves, kAround)},
-        {22, "D. Munkaügyi statisztika   ", leafItem("munstat", munstat, kAround)},
-        {23, "E. SZHA kedvezmény lista   ", leafItem("szheli", szheli, kAround)},
+    Submenu m = boxMenu(Box(9, 37, 24, 65).leavesRun(kAround), {
+        item("1. Bérösszesítő            ", annualSummaryAfterBosz),
+        leaf("2. Bérösszesítő /Mh        ", "boszmh", boszmh),
+        leaf("3. Bérösszesítő /Egys      ", "boszgyk", boszgyk),
+        leaf("4. Bérösszesítő /Msz       ", "boszms", boszms),
+        leaf("5. Járulék összesítő       ", "jar", jar),
+        leaf("6. Feladási összesítő      ", "felad", felad),
+        leaf("7. Bevallás 2022. segédlet ", "bevall", bevall),
+        leaf("8. Főkönyvi fel. (teszt)   ", "fokfel", fokfel),
+        leaf("9. Cégkarton              ", "ceka", ceka),
+        leaf("A. Munkaidő kedvezmény kimu", "MKKIMUT", MKKIMUT),
+        leaf("B. Statisztika             ", "statiszt", statiszt),
+        leaf("C. Bevallás ellenőrző lista", "jar_eves", jar_eves),
+        leaf("D. Munkaügyi statisztika   ", "munstat", munstat),
+        leaf("E. SZHA kedvezmény lista   ", "szheli", szheli),
     });
     runSubmenu(m);
     return false;
@@ -373,23 +441,21 @@ bool eslis() {
     xb::Routine frame("ESLIS");
     xb::Private own;
     own.declare("N_stat", Value(0));
-    Submenu m;
-    m.top = 9, m.left = 37, m.bottom = 24, m.right = 65;
-    m.items = column(38, {
-        {10, "1. Adatlap                 ", leafItem("adlap", adlap, kAround)},
-        {11, "2. Bérkarton               ", leafItem("beka", beka, kAround)},
-        {12, "3. Igazolás a lev. jár-ról ", leafItem("nyugli", nyugli, kAround)},
-        {13, "4. Dolgozó törzslista      ", leafItem("doltoli", doltoli, kAround)},
-        {14, "5. Munkáltatói igazolás    ", leafItem("muvisz", muvisz, kAround)},
-        {15, "6. Dolgozók törzslapja     ", leafItem("doltola", doltola, kAround)},
-        {16, "7. Szabadság lista         ", leafItem("szabli", szabli, kAround)},
-        {17, "8. Dolg.Nyilvántartásba vét", leafItem("donyil", donyil, kAround)},
-        {18, "9. BIKE   2022             ", leafItem("cnylis", cnylis, kAround)},
-        {19, "A. Apa Munkaidő kedv. ig. ", leafItem("apa_ig", apa_ig, kAround)},
-        {20, "B. Ig. a biztosított bejel", leafItem("dobe", dobe, kAround)},
-        {21, "C. CSK nyilatkozat        ", leafItem("csk_nyilat", csk_nyilat, kAround)},
-        {22, "D. KSH stat.seg.          ", surveyChoice},
-        {23, "E. Jövedelem igazolás     ", leafItem("jovig", jovig, kAround)},
+    Submenu m = boxMenu(Box(9, 37, 24, 65).leavesRun(kAround), {
+        leaf("1. Adatlap                 ", "adlap", adlap),
+        leaf("2. Bérkarton               ", "beka", beka),
+        leaf("3. Igazolás a lev. jár-ról ", "nyugli", nyugli),
+        leaf("4. Dolgozó törzslista      ", "doltoli", doltoli),
+        leaf("5. Munkáltatói igazolás    ", "muvisz", muvisz),
+        leaf("6. Dolgozók törzslapja     ", "doltola", doltola),
+        leaf("7. Szabadság lista         ", "szabli", szabli),
+        leaf("8. Dolg.Nyilvántartásba vét", "donyil", donyil),
+        leaf("9. BIKE   2022             ", "cnylis", cnylis),
+        leaf("A. Apa Munkaidő kedv. ig. ", "apa_ig", apa_ig),
+        leaf("B. Ig. a biztosított bejel", "dobe", dobe),
+        leaf("C. CSK nyilatkozat        ", "csk_nyilat", csk_nyilat),
+        item("D. KSH stat.seg.          ", surveyChoice),
+        leaf("E. Jövedelem igazolás     ", "jovig", jovig),
     });
     runSubmenu(m);
     return false;
@@ -397,127 +463,107 @@ bool eslis() {
 
 bool bankut() {
     xb::Routine frame("BANKUT");
-    Submenu m;
-    m.top = 10, m.left = 37, m.bottom = 20, m.right = 65;
-    m.items = column(38, {
-        {11, "1. Munkabér átutalás HVB   ", leafItem("HVB", HVB, kAround)},
-        {12, "2. Munkabér átutalás Monor ", leafItem("monor", monor, kAround)},
-        {13, "3. Munkabér átutalás OTP   ", leafItem("otp", otp, kAround)},
-        {14, "4. Munkabér átutalás MKB   ", leafItem("MKB", MKB, kAround)},
-        {15, "5. Munkabér átutalás MÁK   ", leafItem("MAK", MAK, kAround)},
-        {16, "6. Raiffeisen              ", leafItem("raiff", raiff, kAround)},
-        {17, "7. K & H                   ", leafItem("KandH", KandH, kAround)},
-        {18, "8. Munkabér átutalás BB    ", leafItem("bpBank", bpBank, kAround)},
+    Submenu m = boxMenu(Box(10, 37, 20, 65).hintsAt(21, 4).leavesRun(kAround), {
+        leaf("1. Munkabér átutalás HVB   ", "HVB", HVB),
+        leaf("2. Munkabér átutalás Monor ", "monor", monor),
+        leaf("3. Munkabér átutalás OTP   ", "otp", otp),
+        leaf("4. Munkabér átutalás MKB   ", "MKB", MKB),
+        leaf("5. Munkabér átutalás MÁK   ", "MAK", MAK),
+        leaf("6. Raiffeisen              ", "raiff", raiff),
+        leaf("7. K & H                   ", "KandH", KandH),
+        leaf("8. Munkabér átutalás BB    ", "bpBank", bpBank),
     });
-    for (SubItem& it : m.items) it.hintRow = 21, it.hintCol = 4;
     runSubmenu(m);
     return false;
 }
 
 bool Szerviz() {
     xb::Routine frame("SZERVIZ");
-    Submenu m;
-    m.top = 5, m.left = 48, m.bottom = 21, m.right = 75;
-    m.separators = {9, 12, 14, 18};
-    m.items = column(49, {
-        {6, "1. Indexelés    ", reindex},
-        {7, "2. Távollétek   ", leafItem("ctav", ctav)},
-        {8, "3. Konstansok   ", leafItem("cpar", cpar, kForLeaf)},
-        {10, "4. Adatok mentése  ", backupAll},
-        {11, "5. Egy cég mentése ", backupOne},
-        {13, "6. BIKE   összesítés ", leafItem("cnyosz", cnyosz, kForLeaf)},
-        {15, "7. Darabbérek         ", leafItem("darab", darab, kForLeaf)},
-        {16, "8. Teljesitmények      ", leafItem("teljes", teljes, kForLeaf)},
-        {17, "9. Teljesitm. nyomtat  ", leafItem("teljlis", teljlis, kForLeaf)},
-        {19, "A. TB ellátások megtek. ", leafItem("tbelmeg", tbelmeg, kForLeaf)},
-        {20, "B. Távdíj növekmény sz. ", leafItem("catlag", catlag)},
+    Submenu m = boxMenu(Box(5, 48, 21, 75), {
+        item("1. Indexelés    ", reindex),
+        leaf("2. Távollétek   ", "ctav", ctav),
+        leaf("3. Konstansok   ", "cpar", cpar, kForLeaf),
+        separator(),
+        item("4. Adatok mentése  ", backupAll),
+        item("5. Egy cég mentése ", backupOne),
+        separator(),
+        leaf("6. BIKE   összesítés ", "cnyosz", cnyosz, kForLeaf),
+        separator(),
+        leaf("7. Darabbérek         ", "darab", darab, kForLeaf),
+        leaf("8. Teljesitmények      ", "teljes", teljes, kForLeaf),
+        leaf("9. Teljesitm. nyomtat  ", "teljlis", teljlis, kForLeaf),
+        separator(),
+        leaf("A. TB ellátások megtek. ", "tbelmeg", tbelmeg, kForLeaf),
+        leaf("B. Távdíj növekmény sz. ", "catlag", catlag),
     });
-    m.afterChoice = [](int) {
-        xb::keyboard().setKey(xb::K_CTRL_F12, [](const xb::KeyEvent&) { Brozer(); });
-    };
+    m.afterChoice = bindTableBrowser;
     runSubmenu(m);
     return true;
 }
 
 bool Irattar() {
     xb::Routine frame("IRATTAR");
-    Submenu m;
-    m.top = 5, m.left = 43, m.bottom = 19, m.right = 74;
-    m.separators = {7, 9, 17};
-    m.statusAfter = true;
-    m.items = column(44, {
-        {6, " 1. Paraméterek              »", [] { Parameterek(); return true; }},
-        {8, " 2. Cég adatok karbantartása  ", companyEditList},
-        {10, " 3. Nyilatkozat (Csal. kedv.) ", [] { return showDocument({"nyilcsk.txt", "MIN", "nyilcsk"}); }},
-        {11, " 4. Nyilatkozat(Első házas k.)", [] { return showDocument({"nyilehk.txt", "MIN", "nyilehk"}); }},
-        {12, " 5. Nyilatkozat (Adózási mód) ", [] { return showDocument({"nyiladom.txt", "MIN", "nyiladom"}); }},
-        {13, " 6. Nyilatkozat (Fogyatékos) ", [] { return showDocument({"nyilfogy.txt", "MAX", "nyilfogy"}); }},
-        {14, " 7. Nyilatkozat (MIL hiányzik)", [] { return showDocument({"nyilmsz.txt", "MAX", "nyilmsz"}); }},
-        {15, " 8. Tájékoztatás(munkavisz.ról", [] { return showDocument({"tajekoz.txt", "MAX", "tajekoz"}); }},
-        {16, " 9. Nyilatkozat a 4+ gyer.kedv", [] { return showDocument({"nyil4gyk.txt", "MAX", "nyil4gyk"}); }},
+    Submenu m = boxMenu(Box(5, 43, 19, 74), {
+        item(" 1. Paraméterek              »", opens(Parameterek)),
+        separator(),
+        item(" 2. Cég adatok karbantartása  ", companyEditList),
+        separator(),
+        item(" 3. Nyilatkozat (Csal. kedv.) ", document("nyilcsk.txt", "MIN", "nyilcsk")),
+        item(" 4. Nyilatkozat(Első házas k.)", document("nyilehk.txt", "MIN", "nyilehk")),
+        item(" 5. Nyilatkozat (Adózási mód) ", document("nyiladom.txt", "MIN", "nyiladom")),
+        item(" 6. Nyilatkozat (Fogyatékos) ", document("nyilfogy.txt", "MAX", "nyilfogy")),
+        item(" 7. Nyilatkozat (MIL hiányzik)", document("nyilmsz.txt", "MAX", "nyilmsz")),
+        item(" 8. Tájékoztatás(munkavisz.ról", document("tajekoz.txt", "MAX", "tajekoz")),
+        item(" 9. Nyilatkozat a 4+ gyer.kedv", document("nyil4gyk.txt", "MAX", "nyil4gyk")),
+        separator(),
     });
-    for (SubItem& it : m.items) it.hot = 2;
+    m.statusAfter = true;
     runSubmenu(m);
     return false;
 }
 
 void adobev() {
     xb::Routine frame("ADOBEV");
-    Submenu m;
-    m.top = 5, m.left = 50, m.bottom = 24, m.right = 78;
-    m.separators = {8};
-    m.items = column(53, {
-        {6, "1. Havi bevallás         ", [] { hadobe(); return true; }},
-        {7, "2. Bevallás kódok        ", leafItem("jcoszko2", jcoszko2)},
-        {9, "3. M30 összesítés   ", leaveMenu},
-        {10, "4. M30 módosítás    ", leaveMenu},
-        {11, "5. M30 nyomtatás    ", leaveMenu},
-        {12, "6. EKHO igazolás        ", leafItem("EKHOIG", EKHOIG)},
-        {13, "7. Egysz.fogl. igazolás", leafItem("Efo_IG", Efo_IG)},
-        {14, "8. 22SZJA XML            ", leaveMenu},
-        {15, "9. 22T1041 XML         ", leafItem("bev_41", bev_41)},
-        {16, "A. 22T1042E XML        ", leafItem("bev_42", bev_42)},
+    Submenu m = boxMenu(Box(5, 50, 24, 78).labelsAt(53).hintsAt(22, 47), {
+        item("1. Havi bevallás         ", opens(hadobe)).hintAt(21, 18),
+        leaf("2. Bevallás kódok        ", "jcoszko2", jcoszko2).hintAt(21, 18),
+        separator(),
+        item("3. M30 összesítés   ", leaveMenu).hintAt(21, 18),
+        item("4. M30 módosítás    ", leaveMenu).hintAt(21, 18),
+        item("5. M30 nyomtatás    ", leaveMenu).hintAt(21, 18),
+        leaf("6. EKHO igazolás        ", "EKHOIG", EKHOIG),
+        leaf("7. Egysz.fogl. igazolás", "Efo_IG", Efo_IG),
+        item("8. 22SZJA XML            ", leaveMenu),
+        leaf("9. 22T1041 XML         ", "bev_41", bev_41),
+        leaf("A. 22T1042E XML        ", "bev_42", bev_42),
     });
-    for (size_t i = 0; i < m.items.size(); ++i) {
-        m.items[i].hintRow = i < 5 ? 21 : 22;
-        m.items[i].hintCol = i < 5 ? 18 : 47;
-    }
     runSubmenu(m);
 }
 
 void hadobe() {
     xb::Routine frame("HADOBE");
-    Submenu m;
-    m.top = 6, m.left = 14, m.bottom = 18, m.right = 50;
-    m.separators = {13, 15};
-    m.statusAfter = true;
-    m.items = column(15, {
-        {7, "1. Elökészítés(2208M  havi aszolg.)", leafItem("havados", havados)},
-        {8, "2. Módosítás (megtekintés) 2208M   ", leafItem("thab", thab)},
-        {9, "3. Östermelök - Felvásárlás        ", [] {
-             AlapParam();
-             scr().setColor(memText("ZOLDF"));
-             os_fel();
-             return true;
-         }},
-        {10, "4. Összesítés (2208A  01-02)       ", leafItem("hav_ossz", hav_ossz)},
-        {11, "5. Havi adatszolgáltatás 2208      ", leafItem("hav_xml", hav_xml)},
-        {14, "6. Egyéni vállalkozó bevall. (2258)", leafItem("ev_bev", ev_bev, kForLeaf)},
+    Submenu m = boxMenu(Box(6, 14, 18, 50).hintsAt(22, 47), {
+        leaf("1. Elökészítés(2208M  havi aszolg.)", "havados", havados),
+        leaf("2. Módosítás (megtekintés) 2208M   ", "thab", thab),
+        item("3. Östermelök - Felvásárlás        ", producersMenu),
+        leaf("4. Összesítés (2208A  01-02)       ", "hav_ossz", hav_ossz),
+        leaf("5. Havi adatszolgáltatás 2208      ", "hav_xml", hav_xml),
+        emptyRow(),
+        separator(),
+        leaf("6. Egyéni vállalkozó bevall. (2258)", "ev_bev", ev_bev, kForLeaf),
+        separator(),
     });
-    for (SubItem& it : m.items) it.hintRow = 22, it.hintCol = 47;
+    m.statusAfter = true;
     runSubmenu(m);
 }
 
 void os_fel() {
     xb::Routine frame("OS_FEL");
-    Submenu m;
-    m.top = 10, m.left = 4, m.bottom = 14, m.right = 20;
-    m.statusAfter = true;
-    m.items = column(5, {
-        {11, "1. östermelök ", leafItem("osterm", osterm)},
-        {12, "2. Felvásárlás", leafItem("felvas", felvas)},
+    Submenu m = boxMenu(Box(10, 4, 14, 20).hintsAt(22, 47), {
+        leaf("1. östermelök ", "osterm", osterm),
+        leaf("2. Felvásárlás", "felvas", felvas),
     });
-    for (SubItem& it : m.items) it.hintRow = 22, it.hintCol = 47;
+    m.statusAfter = true;
     runSubmenu(m);
 }
 

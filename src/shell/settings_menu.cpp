@@ -1,5 +1,6 @@
 // The settings menu: where lists go, the printer type, the beep, the idle messages, the user
 // organisation's name and the event log, each switch saved at once.
+#include <functional>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -37,6 +38,20 @@ void setAndSave(const char* var, Value v) {
     UserMent();
 }
 
+std::function<bool()> setTo(const char* var, Value v) {
+    return [var, v] {
+        setAndSave(var, v);
+        return true;
+    };
+}
+
+std::function<bool()> toggle(const char* var) {
+    return [var] {
+        setAndSave(var, Value(!memLogic(var)));
+        return true;
+    };
+}
+
 // The radio buttons and check boxes of the settings in force.
 void drawState() {
     for (double row : {7, 8, 11, 12, 13, 14}) scr().say(row, 32, "( )");
@@ -48,6 +63,11 @@ void drawState() {
     scr().say(17, 32, memLogic("lUzenetek") ? "[X]" : "[ ]");
     scr().say(18, 32, "[X]");
     scr().say(19, 32, "[X]");
+}
+
+void drawHeadingAndState() {
+    scr().say(10, 32, "A Nyomtató Típusa");
+    drawState();
 }
 
 // The new name of the user organisation, stored in PARAM.DBF and shown at once.
@@ -82,51 +102,36 @@ bool changeName() {
     return true;
 }
 
+bool eventLog() {
+    runLeaf("HibaLista", [] { HibaLista(); });
+    return true;
+}
+
 }  // namespace
 
 bool Parameterek() {
     xb::Routine frame("PARAMETEREK");
     xb::Private own;
     own.declare(kNameBuffer, Value(xb::padr(xb::left(memText("AZONOSITO"), 24), 24)));
-    Submenu m;
-    m.top = 6, m.left = 30, m.bottom = 20, m.right = 70;
-    m.separators = {9, 15};
+    // The row under the first separator holds the printer types' heading.
+    Submenu m = boxMenu(Box(6, 30, 20, 70).labelsAt(36).hintsAt(0, 4), {
+        item(" Értékelés Nyomtatóra    [CTRL-N] ", 'N', setTo("lKepernyore", Value(false))).hintAt(22),
+        item(" Értékelés Képernyőre    [CTRL-K] ", 'K', setTo("lKepernyore", Value(true))).hintAt(22),
+        separator(),
+        emptyRow(),
+        item(" EPSON (FX,LX,LQ)    [ESC/P]      ", 'E', setTo("cNyTipus", Value("EPSON-ESC/P"))).hintAt(17),
+        item(" IBM Proprinter      [ProPrinter] ", 'I', setTo("cNyTipus", Value("IBM-PROPRINTER"))).hintAt(17),
+        item(" Hewlett Packard     [PCL-3]      ", 'H', setTo("cNyTipus", Value("HP-PCL3"))).hintAt(17),
+        item(" HP LaserJet         [PCL-5]      ", 'L', setTo("cNyTipus", Value("HP-PCL5"))).hintAt(17),
+        separator(),
+        item(" Hangjelzés                       ", 'a', toggle("lHang")).hintAt(21),
+        item(" Üzenetek a menürendszerben       ", 'z', toggle("lUzenetek")).hintAt(21),
+        item(" A Felhasználó nevének módosítása ", 'F', changeName).hintAt(22),
+        item(" Az Esemény Jegyzék listázása     ", 'J', eventLog).hintAt(20),
+    });
     m.stepAcross = false;
     m.statusAfter = true;
-    m.draw = [] {
-        scr().say(10, 32, "A Nyomtató Típusa");
-        drawState();
-    };
-    struct Def {
-        double row;
-        const char* label;
-        int hot;
-        double hintRow;
-        std::function<bool()> action;
-    };
-    const Def defs[] = {
-        {7, " Értékelés Nyomtatóra    [CTRL-N] ", 12, 22, [] { setAndSave("lKepernyore", Value(false)); return true; }},
-        {8, " Értékelés Képernyőre    [CTRL-K] ", 12, 22, [] { setAndSave("lKepernyore", Value(true)); return true; }},
-        {11, " EPSON (FX,LX,LQ)    [ESC/P]      ", 2, 17, [] { setAndSave("cNyTipus", Value("EPSON-ESC/P")); return true; }},
-        {12, " IBM Proprinter      [ProPrinter] ", 2, 17, [] { setAndSave("cNyTipus", Value("IBM-PROPRINTER")); return true; }},
-        {13, " Hewlett Packard     [PCL-3]      ", 2, 17, [] { setAndSave("cNyTipus", Value("HP-PCL3")); return true; }},
-        {14, " HP LaserJet         [PCL-5]      ", 5, 17, [] { setAndSave("cNyTipus", Value("HP-PCL5")); return true; }},
-        {16, " Hangjelzés                       ", 3, 21, [] { setAndSave("lHang", Value(!memLogic("lHang"))); return true; }},
-        {17, " Üzenetek a menürendszerben       ", 3, 21, [] { setAndSave("lUzenetek", Value(!memLogic("lUzenetek"))); return true; }},
-        {18, " A Felhasználó nevének módosítása ", 4, 22, changeName},
-        {19, " Az Esemény Jegyzék listázása     ", 13, 20, [] { runLeaf("HibaLista", [] { HibaLista(); }); return true; }},
-    };
-    for (const Def& d : defs) {
-        SubItem it;
-        it.row = d.row;
-        it.col = 36;
-        it.label = d.label;
-        it.hot = d.hot;
-        it.hintRow = d.hintRow;
-        it.hintCol = 4;
-        it.action = d.action;
-        m.items.push_back(std::move(it));
-    }
+    m.draw = drawHeadingAndState;
     runSubmenu(m);
     return false;
 }

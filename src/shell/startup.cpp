@@ -20,6 +20,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/company/company.h"
+#include "src/lookup/lookup.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
@@ -198,6 +199,7 @@ void askOrganisationName() {
 MainMenuState startUp() {
     fillHooks();
     registerUiFunctions();
+    registerLookupFunctions();
     // 1.
     MainMenuState st;
     st.nM = 1;

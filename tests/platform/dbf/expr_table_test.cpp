@@ -11,6 +11,7 @@
 #include "platform/expr/test_functions.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
+#include "platform/value/ops.h"
 
 using dbftest::TempDir;
 using xb::Date;
@@ -187,6 +188,56 @@ TEST_F(ExprTables, RelationByKeyExpression) {
     Table& ber = wa.current();
     for (ber.goTop(); !ber.eof(); ber.skip()) names.push_back(Expr::compile("dolgozo->nev").eval().str());
     EXPECT_EQ(names, (std::vector<std::string>{"Tizenkettő", "Hét       ", "Tizenkettő", "Hét       ", "          "}));
+}
+
+TEST_F(ExprTables, NumbersBeyondAnyPositionAreInvalidArguments) {
+    ASSERT_TRUE(wa.use("ber"));
+    wa.current().goTop();
+    // Each as the same function gives for a position that does not exist.
+    const std::pair<const char*, const char*> cases[] = {
+        {"fieldget(10^20) == nil", "fieldget(0) == nil"},
+        {"fieldget(-10^20) == nil", "fieldget(99) == nil"},
+        {"fieldname(4294967297)", "fieldname(0)"},
+        {"fieldput(10^300, 'x') == nil", "fieldput(99, 'x') == nil"},
+        {"indexkey(-10^30)", "indexkey(5)"},
+        {"used(10^20)", "used(99)"},
+        {"alias(4294967297)", "alias(99)"},
+        {"select(10^20)", "select('nincs')"},
+    };
+    for (auto [odd, plain] : cases) {
+        SCOPED_TRACE(odd);
+        Value a = eval(odd), b = eval(plain);
+        EXPECT_EQ(a.typeLetter(), b.typeLetter());
+        EXPECT_TRUE(xb::exactEqual(a, b));
+    }
+    EXPECT_EQ(wa.current().get("TORZSSZAM").str(), "00012");
+}
+
+TEST_F(ExprTables, ARelationByRecordNumberBeyondTheTableEndsTheChild) {
+    Table::create(dir / "kod.dbf", {{"KOD", 'C', 3, 0}});
+    {
+        auto k = Table::open(dir / "kod.dbf", {true, false});
+        for (const char* kod : {"A01", "A02"}) {
+            k->appendBlank();
+            k->put("kod", Value(kod));
+        }
+    }
+    wa.select(2);
+    ASSERT_TRUE(wa.use("kod"));
+    Table& kod = wa.current();
+    wa.select(1);
+    ASSERT_TRUE(wa.use("ber"));
+    Table& ber = wa.current();
+    for (const char* key : {"4294967297", "10^300", "4294967296", "-1"}) {
+        SCOPED_TRACE(key);
+        wa.setRelation(key, "kod");
+        ber.goTop();
+        EXPECT_TRUE(kod.eof());
+        EXPECT_EQ(kod.recno(), 3u);
+    }
+    wa.setRelation("2", "kod");
+    ber.goTop();
+    EXPECT_EQ(kod.recno(), 2u);
 }
 
 TEST_F(ExprTables, ClosingAnAreaWritesItsPendingRecordsUnderTheirKeyExpression) {

@@ -315,6 +315,94 @@ TEST(DbfFormat, CountFollowsTheFileWhenTheHeaderDisagrees) {
     }
 }
 
+namespace {
+// Counts the reads of every file opened through it.
+class CountingFs final : public xb::os::FileSystem {
+public:
+    uint64_t reads = 0, bytes = 0;
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+        return std::make_unique<F>(base().open(p, m), *this);
+    }
+    bool exists(const std::string& p) override { return base().exists(p); }
+    void remove(const std::string& p) override { base().remove(p); }
+    void rename(const std::string& a, const std::string& b) override { base().rename(a, b); }
+
+private:
+    static xb::os::FileSystem& base() { return xb::os::posixFileSystem(); }
+    class F final : public xb::os::File {
+    public:
+        F(std::unique_ptr<xb::os::File> f, CountingFs& fs) : f_(std::move(f)), fs_(fs) {}
+        size_t read(void* b, size_t n, uint64_t off) override {
+            ++fs_.reads;
+            size_t got = f_->read(b, n, off);
+            fs_.bytes += got;
+            return got;
+        }
+        void write(const void* b, size_t n, uint64_t off) override { f_->write(b, n, off); }
+        uint64_t size() override { return f_->size(); }
+        void truncate(uint64_t n) override { f_->truncate(n); }
+        void sync() override { f_->sync(); }
+        bool lock(uint64_t off, uint64_t len, bool ex) override { return f_->lock(off, len, ex); }
+        void unlock(uint64_t off, uint64_t len) override { f_->unlock(off, len); }
+        const std::string& path() const override { return f_->path(); }
+
+    private:
+        std::unique_ptr<xb::os::File> f_;
+        CountingFs& fs_;
+    };
+};
+}  // namespace
+
+TEST(DbfFormat, BytesAfterTheRecordsAreLookedThroughOnce) {
+    // What a crash can leave behind a table: megabytes of zeros after its last record.
+    TempDir dir;
+    std::string p = dir / "z.dbf";
+    Table::create(p, {{"ID", 'N', 5, 0}});
+    {
+        auto t = openEx(p);
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_TRUE(t->appendBlank());
+            t->put("id", Value(i));
+        }
+    }
+    const size_t hl = 32 + 32 + 1, rl = 6, tail = 20u << 20;
+    std::string b = readFile(p);
+    writeFile(p, b.substr(0, hl + 5 * rl) + std::string(tail, '\0'));
+    CountingFs fs;
+    xb::os::setFileSystem(&fs);
+    struct Restore {
+        ~Restore() { xb::os::setFileSystem(nullptr); }
+    } restore;
+    auto t = Table::open(p, {false, false});
+    EXPECT_LT(fs.reads, 1000u);  // read in blocks, not a slot a call
+    auto other = Table::open(p, {false, false});
+    EXPECT_EQ(t->recCount(), 5u);
+    uint64_t before = fs.bytes;
+    for (int i = 0; i < 10; ++i) {
+        t->goBottom();
+        EXPECT_EQ(t->get("id").num(), 5);
+        t->skip();
+        EXPECT_TRUE(t->eof());
+        EXPECT_EQ(t->recCount(), 5u);
+    }
+    EXPECT_LT(fs.bytes - before, 64u * 1024);  // what the moves read, not the tail again
+    // Another station's append lands in those bytes, the size staying: it is seen.
+    ASSERT_TRUE(other->appendBlank());
+    other->put("id", Value(6));
+    other->goTop();
+    EXPECT_EQ(t->recCount(), 6u);
+    t->goBottom();
+    EXPECT_EQ(t->get("id").num(), 6);
+    EXPECT_EQ(xb::os::fileSystem().open(p, xb::os::OpenMode::ReadOnly)->size(), hl + 5 * rl + tail);
+    // A size that changes is looked through again.
+    other->close();
+    t->close();
+    b = readFile(p);
+    writeFile(p, b.substr(0, hl + 6 * rl) + std::string(16 * rl, '\0') + "*    8" + std::string(50, '\0'));
+    t = Table::open(p, {false, false});
+    EXPECT_EQ(t->recCount(), 6u + 16 + 1);
+}
+
 TEST(DbfFormat, MalformedHeadersAreErrorsNeverCrashes) {
     TempDir dir;
     std::string p = dir / "f.dbf";

@@ -428,3 +428,58 @@ TEST_F(Index, AReplacedDtosIsEvaluated) {
     EXPECT_EQ(idx->key().substr(0, 1), "X");
     (void)t;
 }
+
+// Another tool's index built over part of the table (a WHILE or a scope): signature 15 (the
+// FOR bit and the partial bit), FOR text "QTY > 0", one leaf holding record 1 only.
+static std::string partialIndexFile() {
+    std::string h(1024, '\0'), leaf(1024, '\0');
+    auto put16 = [](std::string& b, size_t o, uint16_t v) {
+        b[o] = char(v & 0xFF);
+        b[o + 1] = char(v >> 8);
+    };
+    put16(h, 0, 15);
+    put16(h, 2, 3);     // version
+    put16(h, 4, 1024);  // root
+    put16(h, 12, 18);   // item size
+    put16(h, 14, 10);   // key size
+    put16(h, 18, 50);
+    put16(h, 20, 25);
+    h.replace(22, 4, "NAME");
+    h.replace(282, 7, "QTY > 0");
+    const size_t base = 2 + 2 * 51;
+    put16(leaf, 0, 1);
+    for (size_t i = 0; i <= 50; ++i) put16(leaf, 2 + 2 * i, uint16_t(base + i * 18));
+    leaf[base + 4] = 1;
+    leaf.replace(base + 8, 10, "ALMA      ");
+    return h + leaf;
+}
+
+TEST_F(Index, APartialIndexIsRebuiltWholeWhenSetAndRefusedWhereItCannotBe) {
+    const std::string p = fruitTable(), ntx = dir / "part.ntx";
+    for (bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        dbftest::writeFile(ntx, partialIndexFile());
+        Table& t = use(p, exclusive);
+        wa.setIndex({"part"});
+        // Every record with QTY > 0, the deleted one included; none of them was there before
+        // but record 1.
+        std::vector<uint32_t> order;
+        for (auto& e : entries(t, "NAME")) order.push_back(e.second);
+        EXPECT_EQ(order, (std::vector<uint32_t>{4, 1, 7, 5}));
+        EXPECT_TRUE(t.seek(Value("CSER")));
+        wa.closeAll();
+        const std::string b = dbftest::readFile(ntx);
+        EXPECT_EQ(uint8_t(b[0]), 7);  // whole now, and still with its condition
+        EXPECT_EQ(b.substr(282, 8), std::string("QTY > 0\0", 8));
+    }
+    dbftest::writeFile(ntx, partialIndexFile());
+    wa.select(0);
+    ASSERT_TRUE(wa.use("fruit", {.exclusive = 0, .alias = {}, .readOnly = true}));
+    try {
+        wa.setIndex({"part"});
+        ADD_FAILURE() << "a partial index was taken as an order";
+    } catch (const xb::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Részleges index"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dbftest::readFile(ntx), partialIndexFile());
+}

@@ -3,8 +3,11 @@
 // while appending, a re-index while another process reads through the index.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/clock.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "support/peer.h"
 
@@ -422,4 +426,69 @@ TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
     EXPECT_TRUE(t->seek(Value(std::string(12, ' '))));
     EXPECT_EQ(t->recno(), 4u);
     EXPECT_FALSE(t->deleted());
+}
+
+// Another xBase engine marks its opens with flock() on the table and its memo: a child that
+// does the same answers 'y' (granted) or 'n' (refused) and holds what it got until told.
+static Peer flockPeer(const std::string& path, int how) {
+    return Peer([=](int in, int out) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return 1;
+        Peer::sendOn(out, ::flock(fd, how | LOCK_NB) == 0 ? 'y' : 'n');
+        Peer::receiveOn(in);
+        return 0;
+    });
+}
+
+TEST_F(Sharing, OpenModesAndFlockUsersSeeEachOther) {
+    struct statfs sf;
+    ASSERT_EQ(::statfs(dir.path().c_str(), &sf), 0);
+    if (!xb::os::wholeFileLockIndependent(static_cast<uint64_t>(sf.f_type)))
+        GTEST_SKIP() << "flock() is not independent of byte-range locks here";
+    const std::string p = makeTable(3);
+    auto opens = [&](bool exclusive) {
+        try {
+            Table::open(p, {exclusive, false});
+            return true;
+        } catch (const xb::TableBusy&) {
+            return false;
+        }
+    };
+    // Theirs held, ours tried: a shared flock() lets shared opens in, and their record
+    // locks as well.
+    struct Theirs {
+        const char* file;
+        int how;
+    } theirs[] = {{"t.dbf", LOCK_SH}, {"t.dbf", LOCK_EX}, {"t.dbt", LOCK_SH}, {"t.dbt", LOCK_EX}};
+    for (const Theirs& c : theirs) {
+        SCOPED_TRACE(std::string(c.file) + (c.how == LOCK_SH ? " shared" : " exclusive"));
+        Peer peer = flockPeer(dir / c.file, c.how);
+        ASSERT_EQ(peer.receive(), 'y');
+        uint64_t t0 = xb::os::monotonicMillis();
+        EXPECT_FALSE(opens(true));
+        EXPECT_EQ(opens(false), c.how == LOCK_SH);
+        EXPECT_LT(xb::os::monotonicMillis() - t0, 500u);  // refused at once, nothing waits
+        if (c.how == LOCK_SH) {
+            auto t = Table::open(p, {false, false});
+            t->goTo(2);
+            EXPECT_TRUE(t->rlock());
+        }
+        if (c.how == LOCK_SH && std::string(c.file) == "t.dbf")
+            EXPECT_THROW(Table::create(p, {{"ID", 'N', 8, 0}}), xb::TableBusy);
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
+    // Ours held, theirs tried.
+    for (bool exclusive : {false, true}) {
+        auto t = Table::open(p, {exclusive, false});
+        for (const Theirs& c : theirs) {
+            SCOPED_TRACE(std::string(exclusive ? "exclusive open, " : "shared open, ") + c.file +
+                         (c.how == LOCK_SH ? " shared" : " exclusive"));
+            Peer peer = flockPeer(dir / c.file, c.how);
+            EXPECT_EQ(peer.receive(), !exclusive && c.how == LOCK_SH ? 'y' : 'n');
+            peer.send();
+            EXPECT_EQ(peer.finish(), 0);
+        }
+    }
+    EXPECT_TRUE(opens(true));
 }

@@ -2,6 +2,10 @@
 // phantom, searching and summing passes, locks in shared use, pack and zap, copies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+
 #include "dbf_test_util.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -234,6 +238,97 @@ TEST_F(TableChanges, PackAndZapNeedExclusiveUseAndKeepMemos) {
     t->put("note", Value("x"));
     t->close();
     EXPECT_EQ(dbftest::readFile(dir / "p.dbt").size(), 512u + 3u);
+}
+
+TEST_F(TableChanges, AMemoThatRecordsShareIsCopiedOnceAndNeverRewrittenForOne) {
+    std::string p = dir / "sh.dbf";
+    const std::string dbt = dir / "sh.dbt";
+    const size_t hl = 32 + 64 + 1, rl = 15;
+    const std::string shared(3000, 's');
+    // Records 2..20 name record 1's memo, as files from elsewhere (and our PACK) can have it.
+    auto make = [&] {
+        Table::create(p, {{"ID", 'N', 4, 0}, {"NOTE", 'M', 10, 0}});
+        {
+            auto t = Table::open(p, {true, false});
+            for (int i = 1; i <= 21; ++i) {
+                ASSERT_TRUE(t->appendBlank());
+                t->put("id", Value(i));
+                if (i == 1) t->put("note", Value(shared));
+                if (i == 21) t->put("note", Value("own"));
+            }
+        }
+        std::string b = dbftest::readFile(p);
+        for (int i = 2; i <= 20; ++i) b.replace(hl + (i - 1) * rl + 5, 10, b.substr(hl + 5, 10));
+        dbftest::writeFile(p, b);
+    };
+    auto blockOf = [&](int rec) { return dbftest::readFile(p).substr(hl + (rec - 1) * rl + 5, 10); };
+    auto notes = [](Table& t) {
+        std::vector<std::string> r;
+        for (t.goTop(); !t.eof(); t.skip()) r.push_back(t.get("NOTE").str());
+        return r;
+    };
+    for (bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "after PACK" : "as found");
+        make();
+        auto t = Table::open(p, {true, false});
+        if (pack) {
+            t->pack();
+            // One copy of each memo: the 3000 characters take 6 blocks, "own" one.
+            EXPECT_EQ(dbftest::readFile(dbt).size(), 512u * 7 + 5);
+        }
+        std::vector<std::string> expect(21, shared);
+        expect[20] = "own";
+        EXPECT_EQ(notes(*t), expect);
+        t->flush();
+        const std::string sharedBlock = blockOf(1), ownBlock = blockOf(21);
+        // A text that fits the shared memo's blocks goes to the end all the same; a memo
+        // that one record names is rewritten where it is.
+        t->goTo(3);
+        t->put("note", Value("changed"));
+        t->goTo(21);
+        t->put("note", Value("own2"));
+        t->close();
+        EXPECT_EQ(blockOf(1), sharedBlock);
+        EXPECT_NE(blockOf(3), sharedBlock);
+        EXPECT_EQ(blockOf(21), ownBlock);
+        t = Table::open(p, {true, false});
+        expect[2] = "changed";
+        expect[20] = "own2";
+        EXPECT_EQ(notes(*t), expect);
+    }
+}
+
+TEST_F(TableChanges, NoTableGrowsPastTheLockableRecords) {
+    // A table of a billion two-byte records, the file sparse: the header says so.
+    std::string p = dir / "big.dbf";
+    Table::create(p, {{"C", 'C', 1, 0}});
+    std::string b = dbftest::readFile(p);
+    const uint32_t full = 1000000000;
+    std::memcpy(b.data() + 4, &full, 4);
+    b.pop_back();  // the end byte
+    dbftest::writeFile(p, b);
+    const uint64_t size = b.size() + 2ULL * full;
+    ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(size)), 0);
+    for (bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        auto t = Table::open(p, {exclusive, false});
+        EXPECT_EQ(t->recCount(), full);
+        try {
+            t->appendBlank();
+            ADD_FAILURE() << "appended past the lockable range";
+        } catch (const xb::TableBusy&) {
+            ADD_FAILURE() << "refused as busy";
+        } catch (const xb::Error& e) {
+            EXPECT_NE(e.message().find("megtelt"), std::string::npos) << e.message();
+        }
+        t->close();
+        EXPECT_EQ(xb::os::fileSystem().open(p, xb::os::OpenMode::ReadOnly)->size(), size);
+    }
+    // The header lock is free again: a second station is refused the same way, not as busy.
+    auto a = Table::open(p, {false, false});
+    auto c = Table::open(p, {false, false});
+    EXPECT_THROW(a->appendBlank(), xb::Error);
+    EXPECT_THROW(c->appendBlank(), xb::Error);  // a held header lock would refuse it quietly
 }
 
 TEST_F(TableCopies, StructureRecordsAndAppendFromByName) {

@@ -176,3 +176,19 @@ TEST_F(Installation, FaultInjectionFailsTheNthWrite) {
     }
     os::setFileSystem(nullptr);
 }
+
+// flock() beside the byte-range locks only where the two are independent: a network file
+// system turns it into a whole-file byte-range lock that would refuse others' record locks.
+TEST(FileLocks, FlockOnlyOnLocalDiskFileSystems) {
+    struct Case {
+        const char* what;
+        uint64_t type;
+        bool independent;
+    } cases[] = {
+        {"ext4", 0xEF53, true},       {"xfs", 0x58465342, true},     {"tmpfs", 0x01021994, true},
+        {"btrfs", 0x9123683E, true},  {"nfs", 0x6969, false},        {"cifs", 0xFF534D42, false},
+        {"smb2", 0xFE534D42, false},  {"smb", 0x517B, false},        {"fuse", 0x65735546, false},
+        {"ceph", 0x00C36400, false},  {"unknown", 0x12345678, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xb::os::wholeFileLockIndependent(c.type), c.independent) << c.what;
+}

@@ -136,6 +136,14 @@ TEST(Picture, EveryPictureOfTheSystem) {
             << "picture \"" << c.picture << "\" value type " << c.value.typeLetter();
 }
 
+TEST(Picture, DigitsBeyondAnyMaskGiveAsterisks) {
+    // More digits than a fixed-point reading can hold: asterisks, never a failure.
+    const std::string mask = "." + std::string(100, '9');
+    EXPECT_EQ(Picture(mask).format(n(1e300)), std::string(101, '*'));
+    EXPECT_EQ(Picture(mask).format(n(-1e300)), std::string(101, '*'));
+    EXPECT_EQ(Picture("." + std::string(3, '9')).format(n(0.25)), ".250");
+}
+
 TEST(Picture, FunctionsAreParsed) {
     Picture p("@KR! 999");
     EXPECT_TRUE(p.clearOnFirstKey());

@@ -86,6 +86,39 @@ TEST(NtxLayout, ReadsHandBuiltOnePageIndex) {
     EXPECT_EQ(idx->recno(), 1u);
 }
 
+// Other tools set bit 0x01 for a FOR condition and 0x08 for a build over part of the table.
+// A change writes the FOR bit as the text says and keeps the partial bit (the table engine
+// never uses such a file as it stands).
+TEST(NtxLayout, SignaturesOfOtherToolsAreReadAndTheForBitFollowsTheText) {
+    ScratchDir dir;
+    std::string path = dir.file("s.ntx");
+    struct Case {
+        uint16_t signature;
+        const char* forText;
+        bool partial;
+        uint16_t written;
+    } cases[] = {
+        {6, "recno()>0", false, 7},  // our files before the FOR bit
+        {7, "recno()>0", false, 7},
+        {7, "", false, 6},
+        {14, "", true, 14},
+        {15, "torolt = .F.", true, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signature);
+        std::string head = headerPage(10, 50, 25, 1024, "nev", c.forText);
+        set16(head, 0, c.signature);
+        writeAll(path, head + indexPage(10, 50, {{0, 1, "ALMA      "}}, 0));
+        auto idx = NtxIndex::open(path);
+        EXPECT_EQ(idx->forText(), c.forText);
+        EXPECT_EQ(idx->partial(), c.partial);
+        idx->insert("BARACK", 2);
+        idx->flush();
+        EXPECT_EQ(walk(*idx), (Entries{{"ALMA      ", 1}, {"BARACK    ", 2}}));
+        EXPECT_EQ(u16(readAll(path), 0), c.written);
+    }
+}
+
 TEST(NtxLayout, ReadsHandBuiltTwoLevelIndexAndChangesItInItsOwnGeometry) {
     ScratchDir dir;
     std::string path = dir.file("x.ntx");
@@ -132,7 +165,7 @@ TEST(NtxLayout, WrittenFileHasTheConventionalBytes) {
                     {{"000042102 12", 7}, {"000017", 3}, {"000042102 03", 5}});
     std::string b = readAll(path);
     ASSERT_EQ(b.size(), 2048u);
-    EXPECT_EQ(u16(b, 0), 6);
+    EXPECT_EQ(u16(b, 0), 7);  // the FOR bit: other tools take the condition only with it
     EXPECT_EQ(u16(b, 2), 0);        // version of a new file
     EXPECT_EQ(u32(b, 4), 1024u);    // root
     EXPECT_EQ(u32(b, 8), 0u);       // no free page
@@ -169,6 +202,7 @@ TEST(NtxLayout, WrittenTwoLevelFileLinksLeavesFromTheRoot) {
     NtxIndex::build(path, "kod", "", 12, 0, true, e);
     std::string b = readAll(path);
     ASSERT_EQ(b.size(), 4u * 1024);
+    EXPECT_EQ(u16(b, 0), 6);  // no FOR text, no FOR bit
     EXPECT_EQ(b[278], 1);
     EXPECT_EQ(u32(b, 4), 3072u);  // leaves first, the root last
     const size_t base = 2 + 2 * 45, root = 3072;
@@ -250,6 +284,7 @@ TEST(NtxLayout, MalformedFilesAreErrors) {
         {"root cut", [](std::string& b) { b.resize(3500); }},
         {"signature", [](std::string& b) { set16(b, 0, 5); }},
         {"large-file signature", [](std::string& b) { set16(b, 0, 0x0046); }},
+        {"signature with an unknown bit", [](std::string& b) { set16(b, 0, 0x0016); }},
         {"item size", [](std::string& b) { set16(b, 12, 21); }},
         {"key size 0", [](std::string& b) { set16(b, 14, 0); set16(b, 12, 8); }},
         {"too many keys a page", [](std::string& b) { set16(b, 18, 46); }},

@@ -41,9 +41,12 @@ TEST(NtxShare, ChangeUnderTheExclusiveLockIsSeenAfterTheSharedLock) {
     const std::string path = dir.file("dolgozo.ntx");
     NtxIndex::build(path, "torzsszam", "", 30, 0, false, toEntries(numbered("K", 500, 30)));
     auto idx = NtxIndex::open(path);
-    ASSERT_TRUE(idx->lockShared());
-    ASSERT_TRUE(idx->seek("K1250"));  // its pages are now cached here
-    idx->unlock();
+    pause(60);  // a quiet file: the second lock already rests on the open file's look alone
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(idx->lockShared());
+        ASSERT_TRUE(idx->seek("K1250"));  // its pages are now cached here
+        idx->unlock();
+    }
     const uint16_t before = dynamic_cast<xb::ntx::NtxFile&>(*idx).header().version;
 
     Peer child([&] {
@@ -252,4 +255,56 @@ TEST(NtxShare, ARebuildIsSeenWhereTheFileSystemCannotTellFiles) {
     ASSERT_TRUE(idx->lockShared());
     EXPECT_EQ(walk(*idx), numbered("Z", 3, 10));
     idx->unlock();
+}
+
+// Another program puts a file in place over an index that a reader has open: no marker in
+// the old file tells of it, yet the reader's next lock reads the new one. The reader has
+// looked at the path often enough, and long enough after the last change, that its looks
+// rest on the open file alone.
+TEST(NtxShare, AFilePutInPlaceByAnotherProgramIsSeenAtTheNextLock) {
+    ScratchDir dir;
+    const std::string path = dir.file("kod.ntx"), other = dir.file("uj.ntx"), aside = dir.file("regi.ntx");
+    struct Case {
+        const char* how;
+        std::function<void()> replace;
+    } cases[] = {
+        {"renamed over it", [&] { ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0); }},
+        {"removed and a copy written under its name",
+         [&] {
+             ASSERT_EQ(::unlink(path.c_str()), 0);
+             writeAll(path, readAll(other));
+         }},
+        {"moved away and another renamed into its place",
+         [&] {
+             ASSERT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+             ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+         }},
+        {"copied over it in place", [&] { writeAll(path, readAll(other)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        NtxIndex::build(path, "kod", "", 10, 0, false, toEntries(numbered("R", 60, 10)));
+        // The same shape and counter, other keys: only the look at the path tells them apart
+        // (bar the copy in place, whose counter differs).
+        NtxIndex::build(other, "kod", "", 10, 0, false, toEntries(numbered("S", 60, 10)));
+        if (std::string(c.how) == "copied over it in place") {
+            std::string b = readAll(other);
+            set16(b, 2, 9);
+            writeAll(other, b);
+        }
+        auto idx = NtxIndex::open(path);
+        pause(60);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(idx->lockShared());
+            ASSERT_EQ(walk(*idx), numbered("R", 60, 10));
+            idx->unlock();
+        }
+        c.replace();
+        ASSERT_TRUE(idx->lockShared());
+        EXPECT_EQ(walk(*idx), numbered("S", 60, 10));
+        idx->unlock();
+        idx.reset();
+        ::unlink(aside.c_str());
+        ::unlink(other.c_str());
+    }
 }

@@ -117,14 +117,10 @@ protected:
 // and "<no line end>" follows a last line without one (the test kit's golden form).
 inline std::string readable(const std::string& bytes) { return golden::readable(bytes, "CP852", "\r\n"); }
 
-// The bytes against tests/golden/report/<name>, which holds them as readable(); with
-// QUORVEL_WRITE_GOLDEN=1 in the environment the file is written instead.
+// The bytes against tests/golden/report/<name>, which holds them as readable(); the file is
+// written by hand from the list's rules, never from this output.
 inline void expectGolden(const std::string& name, const std::string& bytes) {
     const fs::path p = fs::path(QUORVEL_SOURCE_DIR) / "tests/golden/report" / name;
-    if (const char* w = std::getenv("QUORVEL_WRITE_GOLDEN"); w && std::string(w) == "1") {
-        printtest::writeFile(p, readable(bytes));
-        return;
-    }
     EXPECT_TRUE(golden::sameAs(bytes, printtest::readFile(p), "CP852", "\r\n")) << "golden file " << p;
 }
 
