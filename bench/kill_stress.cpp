@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d kills in %d rounds, %u records: %d index%s differed from a fresh build after the next open\n",
                 done, rounds, records, bad, bad == 1 ? "" : "es");
-    for (const char* f : {"/w.dbf", "/wn.ntx", "/wc.ntx", "/w.dbf.$ch"}) ::unlink((dir + f).c_str());
-    ::rmdir(d);
+    // (With the temporary files of rebuilds that a kill interrupted.)
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return bad ? 1 : 0;
 }
