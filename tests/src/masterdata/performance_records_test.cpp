@@ -146,6 +146,21 @@ TEST_F(PerformanceRecords, ARecordStoredForAnotherDayTakesTheBrowserThere) {
     EXPECT_EQ(rows[8].num("OSSZEG"), 3);
 }
 
+TEST_F(PerformanceRecords, ARefusedAppendIsSaidAndWritesNothing) {
+    openAsBrowser("2022.03.15");
+    Peer peer(fixture::lockingFile(company("teljes.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    term.type("00001").key(xb::K_ENTER).key(xb::K_ENTER).type("C3").key(xb::K_ENTER);
+    term.key(xb::K_ENTER).type("1").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.timeout(40);  // the append's retries and the message
+    quorvel::ujrecTL();
+    EXPECT_TRUE(sawText("File foglalt, a felvitel nem történt meg!"));
+    peer.finish();
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[7].num("OSSZEG"), 5000);  // the record the screen stood on is untouched
+}
+
 TEST_F(PerformanceRecords, ADeleteOfARecordSavedElsewhereMeanwhileIsRefused) {
     openAsBrowser("2022.03.15");  // on record 8
     bool changed = false;
