@@ -3,8 +3,6 @@
 
 namespace quorvel {
 
-void khely() {}
-void mhely() {}
 void ido() {}
 void HOZ_TART() {}
 void darab() {}
