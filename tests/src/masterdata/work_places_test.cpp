@@ -356,6 +356,42 @@ TEST_F(WorkPlaces, AHiddenFieldIsWrittenWithTheValueTakenAtSavingTime) {
     EXPECT_EQ(rows[1].text("NEV"), "Mentéskor");
 }
 
+TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
+    fixture::Pipe ready, go;
+    // A workstation that adds the work place 12 and waits at its "O.k. ?" until told to go
+    // on: 0 when it stored it, 1 when it was told the code is taken.
+    auto station = [&](const char* name) {
+        return [&ready, &go, name] {
+            xb::HeadlessBackend t2;
+            Backend b2{t2};
+            bool waited = false;
+            b2.onWait = [&] {
+                if (waited || !shown(b2.shots, "O.k. ?")) return;
+                waited = true;
+                ready.send('r');
+                go.receive();
+            };
+            xb::WorkAreas w2;
+            w2.install();
+            w2.setExclusiveDefault(false);
+            quorvel::OpenTable m = openIn("mhely", 10, {"mhely"});
+            quorvel::OpenTable k = openIn("kifhely", 11, {"kifhely"});
+            typePlace(t2, "12", name);
+            t2.key(xb::K_ENTER).timeout(40);
+            quorvel::ujrecmh();
+            return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
+        };
+    };
+    Peer a(station("Egyik"));
+    Peer b(station("Másik"));
+    ASSERT_EQ(ready.receive(), 'r');
+    ASSERT_EQ(ready.receive(), 'r');
+    go.send('g');
+    go.send('g');
+    EXPECT_EQ(a.finish() + b.finish(), 1);
+    EXPECT_EQ(stored().size(), 1u);
+}
+
 // Payment places.
 TEST_F(WorkPlaces, PaymentPlaceCodesFollowTheThreeRules) {
     term.key(xb::K_INS);
