@@ -39,7 +39,8 @@ constexpr std::array<Rename, 6> kRenamed = {{{"TORZSSZAM", "wtorzs"},
                                              {"GYERMEK", "wgyer"},
                                              {"FOGYATEKOS", "wfogy"}}};
 
-const char* const kTaken = " A törzsszám közben foglalt lett, adjon meg másikat ! ";
+const char* const kTakenMeanwhile = " A törzsszámot közben más munkaállomás felvitte, adjon meg másikat ! ";
+const char* const kTaken = " A törzsszám már foglalt ! ";
 const char* const kMissing = " Hiányzó vagy hibás adat: ";
 const char* const kBadMaster = "Hibás törzsadat. A dolgozó nem módosítható.";
 const char* const kHasItems = "A törléshez a tötölje a számfejtett tételeket! ";
@@ -281,7 +282,7 @@ SaveResult saveNewEmployee() {
         return {SaveOutcome::ReturnToPage, bad->page};
     }
     if (numberInUse(textVar("wtorzs"))) {
-        say(kTaken);
+        say(kTakenMeanwhile);
         dolgozo();
         return {SaveOutcome::ReturnToPage, 1};
     }

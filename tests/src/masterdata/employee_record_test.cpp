@@ -345,7 +345,7 @@ TEST_F(EmployeeRecord, ANumberStoredMeanwhileSendsTheEntryBackWithItsValuesKept)
     const SaveResult r = saveNewEmployee();
     EXPECT_EQ(r.outcome, SaveOutcome::ReturnToPage);
     EXPECT_EQ(r.page, 1);
-    EXPECT_TRUE(said("A törzsszám közben foglalt lett"));
+    EXPECT_TRUE(said("A törzsszámot közben más munkaállomás felvitte"));
     EXPECT_EQ(xb::rtrim(text("wnev")), "Új Ember");
     EXPECT_EQ(storedWith("00009").size(), 1u);
 
@@ -356,6 +356,25 @@ TEST_F(EmployeeRecord, ANumberStoredMeanwhileSendsTheEntryBackWithItsValuesKept)
     ASSERT_EQ(storedWith("00010").size(), 1u);
     EXPECT_EQ(storedWith("00010")[0].text("NEV"), "Új Ember");
     EXPECT_EQ(storedWith("00009")[0].text("NEV"), "Másik gépen");
+}
+
+TEST_F(EmployeeRecord, ARefusedAppendSendsTheEntryBackWithItsValuesKept) {
+    typeNewEmployee("00009");
+    Peer other(fixture::lockingFile(company("dolgozo.dbf")));
+    ASSERT_EQ(other.receive(), '.');
+    term.timeout(10).key(' ');  // the append's retries, then "File foglalt "
+    const SaveResult r = saveNewEmployee();
+    EXPECT_EQ(r.outcome, SaveOutcome::ReturnToPage);
+    EXPECT_EQ(r.page, 1);
+    EXPECT_TRUE(said("File foglalt"));
+    EXPECT_EQ(xb::rtrim(text("wnev")), "Új Ember");
+    EXPECT_TRUE(storedWith("00009").empty());
+
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(saveNewEmployee().outcome, SaveOutcome::Written);
+    EXPECT_EQ(storedWith("00009").size(), 1u);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(EmployeeRecord, AChangeIsWrittenAfterTheLockIsFreeAndABlankTaxNumberCanBeRepaired) {
@@ -449,7 +468,7 @@ TEST_F(EmployeeRecord, TheCopyTakesTheHighlightedRecordToAFreeNumberOnly) {
     EXPECT_EQ(copyEmployee(number("00002")), CopyOutcome::Unchanged);
     term.key(' ');
     EXPECT_EQ(copyEmployee(number("00001")), CopyOutcome::Refused);
-    EXPECT_TRUE(said("A törzsszám közben foglalt lett"));
+    EXPECT_TRUE(said(" A törzsszám már foglalt ! "));
     term.key(' ');
     EXPECT_EQ(copyEmployee(number("0000Z")), CopyOutcome::Refused);
     EXPECT_TRUE(said(" Numerikus adatot kérek ! "));
