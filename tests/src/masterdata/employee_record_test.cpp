@@ -16,9 +16,7 @@
 #include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "src/masterdata/employee_record.h"
-#include "src/ui/messages.h"
 #include "src/ui/open_table.h"
-#include "src/ui/texts.h"
 #include "src/ui/toolkit_hooks.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
@@ -29,16 +27,6 @@ using namespace quorvel;
 using fixture::Peer;
 
 namespace {
-
-// The start-up's sink of the checks' messages: the message box.
-class MessageBoxes final : public HelperScreen {
-public:
-    void uzenet(const std::string& text, const std::string& colourName) override {
-        const xb::Var* c = xb::findVar(colourName);
-        Uzenet(text, c && c->value.isChar() ? c->value.str() : std::string());
-    }
-    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
-};
 
 const char* const kEmployees =
     "TORZSSZAM\tNEV\tADOSZAM\tMHELY\tBFOR\tAMIN\tSZUL_DAT\n"
@@ -70,7 +58,6 @@ protected:
                                  {"terminal", "1"},
                                  {"path", "1"},
                                  {"M_Min_Ber", 200000}});
-        setHelperScreen(&boxes);
         inst.buildYear("2022", {"cegek", "help"});
         fixture::appendTsv(inst.dir("2022/help.dbf"), "TIPUS\tKOD\tNEV\n2\t1\tTeljes munkaido\n2\t6\tVallalkozo\n");
         inst.buildCompany("2022", {"dolgozo", "ber", "mhely"});
@@ -88,7 +75,6 @@ protected:
     void TearDown() override {
         vars.reset();
         routine.reset();
-        setHelperScreen(nullptr);
         resetToolkitHooks();
     }
 
@@ -125,7 +111,6 @@ protected:
     xb::WorkAreas wa;
     xb::HeadlessBackend term;
     fixture::SnapshotBackend snap{term};
-    MessageBoxes boxes;
     OpenTable help, mhely, ber, dolg;
     std::optional<xb::Routine> routine;
     std::optional<EmployeeVariables> vars;
