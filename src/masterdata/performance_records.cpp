@@ -22,11 +22,9 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
-#include "src/ui/open_table.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
@@ -58,7 +56,7 @@ void restOfFields(xb::GetList& list) {
     field(list, 13, "Kód (v)         : ", "wkod").when([] { return lookupCall("dbhlp"); }).valid([] {
         return lookupCall("dbvan");
     });
-    field(list, 14, "óra             : ", "wora", "9999.9").when([] { return helpki(); });
+    field(list, 14, "óra             : ", "wora", "9999.9");
     field(list, 15, "Darab           : ", "wdarab", "9999.9").valid([] { return oszam(); });
     field(list, 16, "összeg          : ", "wosszeg", "999999");
 }
@@ -195,9 +193,7 @@ bool ujrecTL() {
     }
     xb::setVar("wok", Value(yes ? "I" : "N"));
     frame.close();
-    if (yes) {
-        append();
-    }
+    if (yes) append();
     selectTeljes();
     return true;
 }
