@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dbf/table.h"
 #include "platform/os/path.h"
 #include "platform/text/dates.h"
 #include "src/masterdata/masterdata.h"
@@ -46,6 +47,23 @@ TEST_F(PerformanceList, MarchOfTheTargetYearOneBlockPerEmployeeWithRecords) {
 TEST_F(PerformanceList, WithoutTheCompanysTableOnlyTheEndLine) {
     std::remove(company("teljes.dbf").c_str());
     runList("03", 3);
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("empty"), "CP852", "\r\n"));
+}
+
+TEST_F(PerformanceList, ABlockWhoseTableIsHeldElsewhereIsSaidAndTheListGoesOn) {
+    const std::string teljes = company("teljes.dbf");
+    screens_test::Peer peer([teljes](int in, int out) {
+        auto t = xb::Table::open(teljes, {true, false});
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("03").key(xb::K_ENTER);
+    for (int employee = 0; employee < 3; ++employee) term.timeout(5).key(' ').timeout();  // open, message, pause
+    term.key(xb::K_ESC).key('N');
+    quorvel::teljlis();
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(golden::sameAs(workFile(), expected("empty"), "CP852", "\r\n"));
 }
 
