@@ -96,4 +96,25 @@ TEST_F(PerformanceList, ThePaySlipBlockOfAPayrollResult) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("slip"), "CP852", "\r\n"));
 }
 
+TEST_F(PerformanceList, TotalsThatDoNotFitArePrintedWhole) {
+    fixture::appendTsv(company("teljes.dbf"),
+                       "TORZSSZAM\tDATUM\tKOD\tORA\tDARAB\tOSSZEG\n"
+                       "00002\t20220308\tA1\t9999\t9999\t999999\n"
+                       "00002\t20220307\tA1\t9999\t9999\t999999\n");
+    xb::setVar("who", Value(" 3"));
+    xb::os::setDefaultDirectory("1");
+    wa.select(1);
+    ASSERT_TRUE(wa.use("kparam"));
+    wa.select(2);
+    ASSERT_TRUE(wa.use("dolgozo"));
+    wa.current().goTo(3);  // 00002
+    term.key(xb::K_ESC).key('N');
+    {
+        quorvel::ListRun run({.pdfName = "Proba", .startStyle = "Alap|"});
+        ASSERT_TRUE(quorvel::tel_ir2(run));
+        EXPECT_TRUE(run.finish());
+    }
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("totals"), "CP852", "\r\n"));
+}
+
 }  // namespace
