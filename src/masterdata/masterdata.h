@@ -22,5 +22,9 @@ void teljlis();
 void dolg();
 // The supplementary employee data.
 void dolg2();
+// The employee browser's F9: the insurance period and benefit start of the employee on which
+// dolgozo stands (ber open under its alias), shown and on request printed. False only when
+// the print's page header could not be written.
+bool ellat_F9();
 
 }  // namespace quorvel

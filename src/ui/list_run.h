@@ -47,6 +47,8 @@ struct ListSetup {
     std::string workFile{};
     // The printer attributes set before the first header; empty: none.
     std::string startStyle = "Alap|";
+    // Whether finish() writes the end line ("-- Vége --") before the eject.
+    bool endLine = true;
 };
 
 class ListRun {

@@ -69,13 +69,17 @@ bool startList(const std::function<std::string()>& munkaFajl) {
     return true;
 }
 
-bool endList(const std::function<std::string()>& munkaFajl) {
+bool endList(const std::function<std::string()>& munkaFajl, bool endLine) {
     auto& ch = xb::printChannel();
     const bool kepernyore = memLogic("lKepernyore");
     try {
-        xb::setVar("nBm", xb::Value(3));
-        devSay(ch.prow() + 1, 0, " ");
-        Vege();
+        if (endLine) {
+            xb::setVar("nBm", xb::Value(3));
+            devSay(ch.prow() + 1, 0, " ");
+            Vege();
+        } else {
+            checkOutput("ListaVege");
+        }
         Lapdobas(2);
         callNyOFFMost();
         // The viewer reads the work file whole; a printer's job goes to the spooler now.
@@ -118,10 +122,14 @@ bool ListaKezd(std::string_view munkaFajl) {
     return startList([&] { return std::string(munkaFajl); });
 }
 
-bool ListaVege() { return endList(MunkaFajl); }
+bool ListaVege() { return endList(MunkaFajl, true); }
 
 bool ListaVege(std::string_view munkaFajl) {
-    return endList([&] { return std::string(munkaFajl); });
+    return endList([&] { return std::string(munkaFajl); }, true);
+}
+
+bool ListaVegeSorNelkul(std::string_view munkaFajl) {
+    return endList([&] { return munkaFajl.empty() ? MunkaFajl() : std::string(munkaFajl); }, false);
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {
