@@ -139,7 +139,7 @@ bool ListRun::finish() {
     done_ = true;
     if (!ok_) return false;
     if (!setup_.endLine)
-        ok_ = ListaVegeSorNelkul(setup_.workFile);
+        ok_ = finishWithoutEndLine(setup_.workFile);
     else
         ok_ = setup_.workFile.empty() ? ListaVege() : ListaVege(setup_.workFile);
     return ok_;

@@ -120,8 +120,8 @@ bool ListaVege(std::string_view munkaFajl) {
     return endList([&] { return std::string(munkaFajl); }, true);
 }
 
-bool ListaVegeSorNelkul(std::string_view munkaFajl) {
-    return endList([&] { return munkaFajl.empty() ? MunkaFajl() : std::string(munkaFajl); }, false);
+bool finishWithoutEndLine(std::string_view workFile) {
+    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); }, false);
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {

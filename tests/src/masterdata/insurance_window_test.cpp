@@ -142,4 +142,18 @@ TEST_F(InsuranceWindow, SaysSoWhenTheTwoYearsHoldTooFewDays) {
     EXPECT_FALSE(sawText("Irányadó időszak kezdete:2"));
 }
 
+TEST_F(InsuranceWindow, ALastYearsTableThatCannotBeHadEndsTheRunWithoutAResult) {
+    std::filesystem::remove(company + "/ber21.dbf");
+    openAsTheBrowser("00001");
+    const std::string before = xb::screen().save();
+    term.timeout();  // the report of the missing table
+    EXPECT_TRUE(quorvel::ellat_F9());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("ber21"));
+    EXPECT_FALSE(sawText("Napok"));  // nothing counted
+    EXPECT_EQ(xb::screen().save(), before);
+    EXPECT_EQ(wa.alias(), "DOLGOZO");
+    EXPECT_EQ(wa.areaOf("jogcim"), 0);
+}
+
 }  // namespace
