@@ -45,5 +45,9 @@ bool tel_ir(ListRun& run);
 void dolg();
 // The supplementary employee data.
 void dolg2();
+// The employee browser's F9: the insurance period and benefit start of the employee on which
+// dolgozo stands (ber open under its alias), shown and on request printed. False only when
+// the print's page header could not be written.
+bool ellat_F9();
 
 }  // namespace quorvel
