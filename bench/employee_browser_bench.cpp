@@ -18,6 +18,7 @@
 #include "platform/os/path.h"
 #include "platform/term/headless.h"
 #include "platform/term/keys.h"
+#include "platform/value/error.h"
 #include "platform/text/dates.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
@@ -88,7 +89,7 @@ void generate(xb::WorkAreas& wa, const std::string& yearDir, const std::string& 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const bool keep = argc > 1;
     const fs::path root = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "employee_browser_bench";
     fs::remove_all(root);
@@ -111,7 +112,9 @@ int main(int argc, char** argv) {
     wa.install();
 
     double t0 = bench::nowMs();
+    xb::os::setDefaultDirectory("1");
     generate(wa, (root / "2022").string(), (root / "2022" / "1").string());
+    xb::os::setDefaultDirectory("");
     wa.setExclusiveDefault(false);
     {
         // The indexes the re-index service would have built.
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
         {"F6 again", xb::K_F6},          {"typed letter G (name order)", 'g'},
         {"Ctrl+PgDn to the last record", xb::K_CTRL_PGDN}, {"Ctrl+PgUp to the first", xb::K_CTRL_PGUP},
     };
-    constexpr int kPages = 800;  // from the first record past the last page
+    constexpr int kPages = 1000;  // from the first record past the last page
     const int rounds = 5;
     std::vector<double> open(rounds), worst(steps.size()), sum(steps.size());
     double pageSum = 0, pageWorst = 0;
@@ -156,14 +159,26 @@ int main(int argc, char** argv) {
             pageWorst = std::max(pageWorst, ms);
         }
     }
+    // Each PgDn past the end sounds the bottom's tone: the paging did reach the end.
+    const size_t past = term.tones().size() / rounds;
+    std::printf("the end reached after %zu PgDn (last row: %s)\n", kPages - past, term.row(18).substr(4, 40).c_str());
     std::printf("opening the browser: %.2f ms mean, %.2f ms worst over %d runs\n",
                 [&] { double s = 0; for (double v : open) s += v; return s / rounds; }(),
                 *std::max_element(open.begin(), open.end()), rounds);
     for (size_t i = 0; i < steps.size(); ++i)
         std::printf("%s: %.2f ms mean, %.2f ms worst\n", steps[i].name, sum[i] / rounds, worst[i]);
-    std::printf("paging to the end with PgDn: %.1f ms for %d pages, %.3f ms mean, %.2f ms worst\n",
-                pageSum / rounds, kPages, pageSum / (rounds * kPages), pageWorst);
+    std::printf("PgDn %d times from the first record: %.1f ms in all, %.3f ms mean, %.2f ms worst\n", kPages,
+                pageSum / rounds, pageSum / (rounds * kPages), pageWorst);
     std::printf("peak memory: %ld kB\n", bench::peakKb());
     if (!keep) fs::remove_all(root);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const xb::Error& e) {
+        std::fprintf(stderr, "%s\n", e.describe().c_str());
+        return 1;
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
@@ -21,6 +22,7 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -202,6 +204,7 @@ void dolg() {
     m.browsed = kEmployeeArea;
     m.columns.assign(std::begin(kColumns), std::end(kColumns));
     m.before = [&] {
+        xb::os::setDefaultDirectory(shared::path.str());
         areas().select("help");
         for (const HelpCode& c : kSeeded) helpbe(c.tipus, c.kod, c.nev);
         helpdel("H", "9", "4Gy.kedv-re jogosító");
@@ -216,6 +219,7 @@ void dolg() {
     m.onModify = modrecdg;
     m.onDelete = torrecdg;
     runBrowse(m);
+    xb::os::setDefaultDirectory("");
 }
 
 }  // namespace quorvel

@@ -115,6 +115,16 @@ TEST_F(EmployeeBrowser, OpeningSeedsTheCodesAndLeavesTheMenusTablesOpen) {
     EXPECT_TRUE(help["H9"].second);
 }
 
+TEST_F(EmployeeBrowser, AnEmptyCompanyStartsWithTheNewEmployee) {
+    fixture::makeTable(company("dolgozo.dbf"), "dolgozo");
+    term.type("00000000005").key(xb::K_ENTER);  // the entry opened by itself, "  Igen  "
+    term.key(xb::K_ESC);
+    fillWhenNumber("00000000005");
+    run();
+    ASSERT_EQ(live("00000000005").size(), 1u);
+    EXPECT_EQ(live("00000000005")[0].text("MHELY"), "000002");
+}
+
 TEST_F(EmployeeBrowser, OrdersAndTheTypedJumpChooseTheEmployee) {
     struct Case {
         std::vector<int> keys;
