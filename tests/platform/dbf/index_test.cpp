@@ -228,7 +228,7 @@ TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
             if (rng() % 4) t.put("day", Value(day()));
             t.put("n", Value(static_cast<double>(static_cast<int>(rng() % 20001) - 10000) / 100));
         } else {
-            t.goTo(1 + rng() % n);
+            t.goTo(static_cast<uint32_t>(1 + rng() % n));
             if (what < 8) {
                 t.put(what < 6 ? "code" : "day", what < 6 ? Value(code()) : Value(day()));
                 if (rng() % 2) t.put("n", Value(static_cast<double>(rng() % 1000)));
