@@ -6,7 +6,6 @@ namespace quorvel {
 void khely() {}
 void mhely() {}
 void ido() {}
-void HOZ_TART() {}
 void darab() {}
 void teljes() {}
 void teljlis() {}
