@@ -2,7 +2,6 @@
 // new, modify and removal screens of a dependant.
 #include "src/masterdata/dependants.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
-#include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -20,9 +18,9 @@
 #include "platform/value/error.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
-#include "src/ui/open_table.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
@@ -169,121 +167,33 @@ xb::Table& dependants() {
     return wa.current();
 }
 
-// Userht: the browse's user function. Enter and Del act only on a shown record. A browse
-// with nothing to show opens the new-record screen once; when that leaves it empty, it waits
-// for a key (Esc leaves, Ins opens the screen again) rather than opening it for ever.
-class Userht {
-public:
-    explicit Userht(xb::Table& t) : t_(t) {}
-
-    int operator()(int mode, int /*column*/) {
-        if (!t_.eof()) emptyOffered_ = false;
-        switch (mode) {
-        case xb::dbe::Idle:
-            return xb::dbe::Continue;
-        case xb::dbe::Empty:
-            return empty();
-        case xb::dbe::Except:
-            return except(xb::keyboard().lastKey());
-        default:
-            scr().tone(20, 0.1);
-            return xb::dbe::Continue;
-        }
-    }
-
-private:
-    int empty() {
-        if (!emptyOffered_) {
-            emptyOffered_ = true;
-            ujrecht();
-            return xb::dbe::Refresh;
-        }
-        for (;;) {
-            const int key = xb::keyboard().inkey(0);
-            if (key == xb::K_ESC) return xb::dbe::Abort;
-            if (key == xb::K_INS) {
-                ujrecht();
-                return xb::dbe::Refresh;
-            }
-            scr().tone(100, 1);
-        }
-    }
-
-    int except(int key) {
-        switch (key) {
-        case xb::K_ESC:
-            return xb::dbe::Abort;
-        case xb::K_ENTER:
-            if (t_.eof()) break;
-            modrecht();
-            return xb::dbe::Refresh;
-        case xb::K_DEL:
-            if (t_.eof()) break;
-            torrecht();
-            return xb::dbe::Refresh;
-        case xb::K_INS:
-            ujrecht();
-            return xb::dbe::Refresh;
-        default:
-            break;
-        }
-        scr().tone(100, 1);
-        return xb::dbe::Continue;
-    }
-
-    xb::Table& t_;
-    bool emptyOffered_ = false;
-};
-
 }  // namespace
+
+// Work areas of the browser: the employees and the code table stay open for the menu.
+constexpr int kDolgozoArea = 1;
+constexpr int kHelpArea = 14;
+constexpr int kHozTartArea = 20;
 
 void HOZ_TART() {
     xb::Routine routine("HOZ_TART");
     xb::tableSettings().deletedHidden = true;
     if (!ensureDependantsTable()) return;
-    OpenOptions byNumber;
-    byNumber.indexes = {"dolgozo"};
-    OpenTable dolgozo = openTable("dolgozo", byNumber);
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
-    OpenOptions byCode;
-    byCode.indexes = {"help"};
-    OpenTable help = openTable("help", byCode);
-    if (!help) {
-        FileFoglalt();
-        return;
-    }
-    OpenOptions rebuilt;
-    rebuilt.indexes = {"hoz_tart"};
-    rebuilt.rebuild = true;
-    OpenTable hozTart = openTable("hoz_tart", rebuilt);
-    if (!hozTart) {
-        FileFoglalt();
-        return;
-    }
-    // They stay open for the menu to close.
-    dolgozo.release();
-    help.release();
-
-    hozTart.select();
-    xb::Screen& s = scr();
-    BillAdatBe(21, 4);
-    s.box(5, 3, 19, 74, memText("SIMA"));
-    s.say(19, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", memText("SARGAF"));
-    xb::DbEditSpec spec;
-    spec.top = 6;
-    spec.left = 4;
-    spec.bottom = 18;
-    spec.right = 73;
-    spec.columns = {"dolgozo", "subs(dnev,1,20)", "kapcsolat", "nev", "szdat"};
-    spec.pictures = {"@!", "@!", "@!", "@!", "@!"};
-    spec.headings = {"Tözsszam", "Dolg.név", "Kapcs", "Név", "Szül.dat."};
-    spec.headSep = "─";
-    xb::WorkAreaSource source(areas(), hozTart.area());
-    Userht userFunction(*hozTart);
-    xb::dbedit(source, spec, std::ref(userFunction));
+    BrowseMember m;
+    m.tables = {browseTable("dolgozo", kDolgozoArea, {"dolgozo"}), browseTable("help", kHelpArea, {"help"}),
+                browseTable("hoz_tart", kHozTartArea, {"hoz_tart"})};
+    m.tables[0].keepOpen = true;
+    m.tables[1].keepOpen = true;
+    m.tables[2].rebuild = true;
+    m.browsed = kHozTartArea;
+    m.columns = {{"dolgozo", "@!", "Tözsszam"},
+                 {"subs(dnev,1,20)", "@!", "Dolg.név"},
+                 {"kapcsolat", "@!", "Kapcs"},
+                 {"nev", "@!", "Név"},
+                 {"szdat", "@!", "Szül.dat."}};
+    m.onNew = ujrecht;
+    m.onModify = modrecht;
+    m.onDelete = torrecht;
+    runBrowse(m);
 }
 
 bool ensureDependantsTable() {
@@ -342,8 +252,7 @@ void modrecht() {
             Uzenet("A dolgozó nem található, a módosítás nem történt meg!", memText("PIROS"));
         } else {
             writeBack(loaded, values,
-                      {"Rekord foglalt, a módosítás nem történt meg!",
-                       "A rekordot közben módosították, a módosítás nem történt meg!"});
+                      {edit_text::kLockedChange, edit_text::kChangedChange});
             t.unlock();
         }
     }
@@ -371,9 +280,9 @@ void torrecht() {
     if (yes) {
         dependants();
         if (!REC_LOCK(5)) {
-            Uzenet("Rekord foglalt, a törlés nem történt meg!", memText("PIROS"));
+            Uzenet(edit_text::kLockedDelete, memText("PIROS"));
         } else if (!unchanged(t, loaded)) {
-            Uzenet("A rekordot közben módosították, a törlés nem történt meg!", memText("PIROS"));
+            Uzenet(edit_text::kChangedDelete, memText("PIROS"));
         } else {
             t.deleteRecord();
             t.flush();

@@ -50,8 +50,9 @@ protected:
 
 TEST_F(Dependants, ANewDependantTakesTheEmployeesNameAndBlankOrCapitalisedCodes) {
     openAreas();
-    // An unknown number stays in the field; the next one is taken.
-    term.type("00009").key(xb::K_ENTER).key(xb::K_HOME).type("00002").key(xb::K_ENTER);
+    // An unknown number stays in the field; Down opens the list at the first employee and
+    // Enter takes the second one and leaves the field.
+    term.type("00009").keys({xb::K_ENTER, xb::K_DOWN, xb::K_DOWN, xb::K_ENTER});
     term.type("1").key(xb::K_ENTER).type("Kis Anna").key(xb::K_ENTER);
     passFields(16);                    // to the qualification
     term.key(xb::K_ENTER).type("a");   // blank qualification, then "a" of the titles
@@ -138,6 +139,18 @@ TEST_F(Dependants, ALockedOrMeanwhileChangedRecordIsNotOverwritten) {
     EXPECT_TRUE(sawText("A rekordot közben módosították, a módosítás nem történt meg!"));
     EXPECT_EQ(rows()[0].text("NEV"), "Kis Anna");
     EXPECT_EQ(rows()[0].text("ANEV"), "Más Mária");
+}
+
+TEST_F(Dependants, AnAppendThatCannotBeHadWritesNothingAndSaysSo) {
+    openAreas();
+    Peer peer(fixture::lockingFile(table()));
+    ASSERT_EQ(peer.receive(), '.');
+    term.type("00001").keys({xb::K_ENTER, xb::K_CTRL_W, xb::K_ENTER});
+    term.timeout(10).key(' ');  // the append's retries, then the message's key
+    quorvel::ujrecht();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(Dependants, RemovalAsksWithNoFirstAndOnlyMarksTheRecord) {

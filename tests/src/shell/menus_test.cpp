@@ -67,7 +67,7 @@ const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {}},        {"13", {"mhely"}, {}},
     {"14", {"dolg"}, {}},          {"15", {"dolg2"}, {}},        {"16", {"ido"}, {}},
     {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
-    {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {}},     {"21", {"ber1"}, {}},
+    {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
     {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
     {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {}},
     {"312", {"kifli"}, {}},        {"313", {"kiflito"}, {}},     {"314", {"cimlet"}, {}},
@@ -143,7 +143,8 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         int during = -1;
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
-        keys(c.path, std::string(c.path) == "43" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+        const bool asks = std::string(c.path) == "43" || std::string(c.path) == "1D";
+        keys(c.path, asks ? std::initializer_list<int>{' ', xb::K_ALT_X}
                                                  : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(during, c.during);
