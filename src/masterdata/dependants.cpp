@@ -38,7 +38,7 @@ xb::WorkAreas& areas() {
 
 xb::Screen& scr() { return xb::screen(); }
 
-// The work variables in the order of the read and of the write, each with the field it fills.
+// The work variables in the order of the write, each with the field it fills.
 struct WorkVar {
     const char* var;
     const char* field;
@@ -167,12 +167,12 @@ xb::Table& dependants() {
     return wa.current();
 }
 
-}  // namespace
-
 // Work areas of the browser: the employees and the code table stay open for the menu.
 constexpr int kDolgozoArea = 1;
 constexpr int kHelpArea = 14;
 constexpr int kHozTartArea = 20;
+
+}  // namespace
 
 void HOZ_TART() {
     xb::Routine routine("HOZ_TART");
