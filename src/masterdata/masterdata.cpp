@@ -3,8 +3,6 @@
 
 namespace quorvel {
 
-void khely() {}
-void mhely() {}
 void ido() {}
 void darab() {}
 void teljes() {}
