@@ -6,8 +6,6 @@
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/messages.h"
-#include "src/ui/texts.h"
 #include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
 
@@ -29,13 +27,6 @@ fixture::Record place(const char* code, const char* name, const char* pay = "1")
     return {{"mhely", Value(code)}, {"nev", Value(name)}, {"kifhely", Value(pay)}};
 }
 
-// The text helpers' messages on the message box, as the program has them.
-class BoxedHelpers final : public quorvel::HelperScreen {
-public:
-    void uzenet(const std::string& text, const std::string&) override { quorvel::Uzenet(text); }
-    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
-};
-
 class WorkPlaces : public ScreensTest {
 protected:
     static void SetUpTestSuite() {
@@ -44,7 +35,6 @@ protected:
     }
     void SetUp() override {
         ScreensTest::SetUp();
-        quorvel::setHelperScreen(&helpers);
         fixture::declarePublics({{"kho", "ő"}});
         fixture::makeTable(company("kparam.dbf"), "kparam", {{}});
         fixture::makeTable(company("kifhely.dbf"), "kifhely", {{{"kifhely", Value("1")}, {"nev", Value("Pénztár")}}});
@@ -53,11 +43,6 @@ protected:
                             {{"torzsszam", Value("00000000002")}, {"nev", Value("Ács Péter")}, {"mhely", Value("30")}}});
         fixture::makeTable(company("mhely.dbf"), "mhely");
     }
-    void TearDown() override {
-        quorvel::setHelperScreen(nullptr);
-        ScreensTest::TearDown();
-    }
-    BoxedHelpers helpers;
     std::string company(const std::string& rel) const { return year("1/" + rel); }
     void places(const std::vector<fixture::Record>& r) { fixture::makeTable(company("mhely.dbf"), "mhely", r); }
     static void markDeleted(const std::string& path, uint32_t rec) {
@@ -351,6 +336,60 @@ TEST_F(WorkPlaces, TwoWorkstationsAddingOneCodeStoreItOnce) {
     const auto rows = stored();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text("NEV"), "Másik");
+}
+
+TEST_F(WorkPlaces, AHiddenFieldIsWrittenWithTheValueTakenAtSavingTime) {
+    quorvel::OpenTable kh = openIn("kifhely", 11, {"kifhely"});
+    quorvel::EditForm f;
+    f.area = 11;
+    quorvel::EditField code = quorvel::editField("Kód : ", "wkifhely", "kifhely", "!!!!!!");
+    code.key = true;
+    quorvel::EditField name = quorvel::editField("", "wnev", "nev");
+    name.hidden = true;
+    f.fields = {code, name};
+    f.beforeWrite = [] { xb::setVar("wnev", Value("Mentéskor")); };
+    term.type("5").key(xb::K_ENTER).key(xb::K_ENTER);
+    EXPECT_TRUE(quorvel::newRecord(f));
+    kh.close();
+    const auto rows = stored("kifhely.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text("NEV"), "Mentéskor");
+}
+
+TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
+    fixture::Pipe ready, go;
+    // A workstation that adds the work place 12 and waits at its "O.k. ?" until told to go
+    // on: 0 when it stored it, 1 when it was told the code is taken.
+    auto station = [&](const char* name) {
+        return [&ready, &go, name] {
+            xb::HeadlessBackend t2;
+            Backend b2{t2};
+            bool waited = false;
+            b2.onWait = [&] {
+                if (waited || !shown(b2.shots, "O.k. ?")) return;
+                waited = true;
+                ready.send('r');
+                go.receive();
+            };
+            xb::WorkAreas w2;
+            w2.install();
+            w2.setExclusiveDefault(false);
+            quorvel::OpenTable m = openIn("mhely", 10, {"mhely"});
+            quorvel::OpenTable k = openIn("kifhely", 11, {"kifhely"});
+            typePlace(t2, "12", name);
+            t2.key(xb::K_ENTER).timeout(40);
+            quorvel::ujrecmh();
+            return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
+        };
+    };
+    Peer a(station("Egyik"));
+    Peer b(station("Másik"));
+    ASSERT_EQ(ready.receive(), 'r');
+    ASSERT_EQ(ready.receive(), 'r');
+    go.send('g');
+    go.send('g');
+    EXPECT_EQ(a.finish() + b.finish(), 1);
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 // Payment places.
