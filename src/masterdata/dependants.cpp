@@ -21,6 +21,7 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
@@ -29,14 +30,6 @@
 
 namespace quorvel {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "HOZ_TART");
-    return *wa;
-}
-
-xb::Screen& scr() { return xb::screen(); }
 
 // The work variables in the order of the write, each with the field it fills.
 struct WorkVar {
@@ -99,8 +92,7 @@ void layout(xb::GetList& list, Screen kind) {
     xb::Get& torzs = isNew ? labelledField(list, 5, 4, "Dolgozó (v): ", "wtorzs") : labelledField(list, 5, 4, "Dolgozó(v):", "wtorzs");
     torzs.when("dghlp()").valid("dgvan()");
     if (!isNew) {
-        const xb::Var* dnev = xb::findVar("wdnev");
-        s.say(5, 27, dnev && dnev->value.isChar() ? dnev->value.str() : std::string{});
+        s.say(5, 27, varText("wdnev"));
     }
     if (kind == Screen::Remove) {
         labelledField(list, 6, 4, "Kapcsolat           : ", "wkapcsolat");
