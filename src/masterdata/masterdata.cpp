@@ -5,8 +5,6 @@ namespace quorvel {
 
 void ido() {}
 void darab() {}
-void teljes() {}
-void teljlis() {}
 void dolg() {}
 void dolg2() {}
 
