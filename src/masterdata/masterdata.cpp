@@ -7,6 +7,5 @@ void ido() {}
 void HOZ_TART() {}
 void darab() {}
 void dolg() {}
-void dolg2() {}
 
 }  // namespace quorvel
