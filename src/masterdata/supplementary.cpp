@@ -9,6 +9,7 @@
 #include "platform/os/path.h"
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/browse_edit.h"
@@ -116,7 +117,12 @@ void torrecD2() { deleteRecord(supplementForm(Screen::Delete)); }
 void copyJobList() {
     if (!xb::os::fileExists("kkmk", ".dbf")) return;
     const std::string utvon = xb::alltrim(memText("path")) + "\\kkmk.dbf";
-    if (!xb::os::fileExists(utvon)) xb::os::copyFile("kkmk.dbf", utvon);
+    if (xb::os::fileExists(utvon)) return;
+    try {
+        xb::os::copyFile("kkmk.dbf", utvon);
+    } catch (const xb::Error&) {
+        // nothing copied: the opening of the list says that it cannot be had
+    }
 }
 
 }  // namespace
