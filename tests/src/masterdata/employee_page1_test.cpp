@@ -321,4 +321,16 @@ TEST_F(EmployeePage1, APickedEmploymentClassIsCheckedAndNamedAtOnce) {
     EXPECT_EQ(term.text(8, 66, 10), "Teljes mun");
 }
 
+TEST_F(EmployeePage1, APageKeyOnTheFirstFieldRunsNoCheckOfTheFieldsNeverEntered) {
+    xb::setVar("wjogsor", Value("000"));
+    xb::setVar("wmhely", Value("      "));
+    xb::GetList& list = page();
+    term.key(xb::K_PGDN);  // a read that went on would meet the end of the script
+    xb::readModal(list);
+    EXPECT_EQ(xb::keyboard().lastKey(), xb::K_PGDN);
+    EXPECT_EQ(var("wjogsor"), "000");
+    EXPECT_EQ(var("wmhely"), "      ");
+    EXPECT_FALSE(sawText("Munkahely felvitel !"));
+}
+
 }  // namespace
