@@ -4,8 +4,6 @@
 namespace quorvel {
 
 void ido() {}
-void HOZ_TART() {}
 void darab() {}
-void dolg2() {}
 
 }  // namespace quorvel
