@@ -61,13 +61,12 @@ protected:
             if (!r.deleted && r.text("TORZSSZAM") == number) out.push_back(r);
         return out;
     }
-    // The fields without which a new employee is not stored, which the pages would ask,
-    // given once the number is `number`.
-    void fillWhenNumber(const std::string& number, std::function<void()> also = {}) {
-        back.onWait = [this, number, also] {
-            if (filled_ || !xb::varExists("wtorzs") || xb::getVar("wtorzs").str() != number) return;
+    // The fields without which a new employee is not stored, beyond the number and the name
+    // that the script types, given at the first "O.k. ?" (the pages would ask them).
+    void fillAtTheQuestion(std::function<void()> also = {}) {
+        back.onWait = [this, also] {
+            if (filled_ || !fixture::shown({xb::screen().save()}, "O.k. ?")) return;
             filled_ = true;
-            xb::setVar("wnev", Value(xb::padr("Új Ember", 30)));
             xb::setVar("wadoszam", Value("8999999999 "));
             xb::setVar("wbfor", Value("1"));
             xb::setVar("wamin", Value("1"));
@@ -117,9 +116,10 @@ TEST_F(EmployeeBrowser, OpeningSeedsTheCodesAndLeavesTheMenusTablesOpen) {
 
 TEST_F(EmployeeBrowser, AnEmptyCompanyStartsWithTheNewEmployee) {
     fixture::makeTable(company("dolgozo.dbf"), "dolgozo");
-    term.type("00000000005").key(xb::K_ENTER);  // the entry opened by itself, "  Igen  "
+    term.type("00000000005").type("Új Ember").key(xb::K_PGDN);  // the entry opened by itself
+    term.key(xb::K_ENTER);                                        // "  Igen  "
     term.key(xb::K_ESC);
-    fillWhenNumber("00000000005");
+    fillAtTheQuestion();
     run();
     ASSERT_EQ(live("00000000005").size(), 1u);
     EXPECT_EQ(live("00000000005")[0].text("MHELY"), "000002");
@@ -142,10 +142,10 @@ TEST_F(EmployeeBrowser, OrdersAndTheTypedJumpChooseTheEmployee) {
         SCOPED_TRACE(c.number);
         back.shots.clear();
         for (int k : c.keys) term.key(k);
-        term.key(xb::K_ENTER).key(xb::K_ESC);  // the change screen, "O.k. ?" left with Esc
+        term.key(xb::K_ENTER).key(xb::K_ESC);  // the change screen, left with Esc
         term.key(xb::K_ESC);
         run();
-        EXPECT_TRUE(sawText(std::string("Dolgozó     :") + c.number));
+        EXPECT_TRUE(sawText(std::string("Dolgozó     : ") + c.number));
     }
 }
 
@@ -166,10 +166,11 @@ TEST_F(EmployeeBrowser, ANewEmployeesNumberIsCheckedInNumberOrderWhateverTheBrow
         term.key(xb::K_HOME).key(kCtrlY).type(" 5").key(xb::K_PGDN).timeout();  // a leading blank
         term.key(xb::K_HOME).key(kCtrlY).type("00000000002");                   // in use: kept silently
         term.key(xb::K_HOME).key(kCtrlY).key(xb::K_PGDN);                       // blank: kept silently
-        term.type(c.number);                                                    // accepted, the pages follow
+        term.type(c.number);                                                    // accepted
+        term.type("Új Ember").key(xb::K_PGDN);                                  // the name ends the page
         term.key(xb::K_ENTER);                                                  // "  Igen  "
         term.key(xb::K_ESC);
-        fillWhenNumber(c.number);
+        fillAtTheQuestion();
         run();
         EXPECT_TRUE(sawText(" Numerikus adatot kérek ! "));
         EXPECT_FALSE(sawText("közben más munkaállomás"));
@@ -183,7 +184,7 @@ TEST_F(EmployeeBrowser, ANewEmployeesNumberIsCheckedInNumberOrderWhateverTheBrow
 TEST_F(EmployeeBrowser, ANumberStoredElsewhereMeanwhileSendsTheEntryBackToPageOne) {
     std::optional<Peer> other;
     const std::string dbf = company("dolgozo.dbf"), ntx = company("dolgozo.ntx");
-    fillWhenNumber("00000000009", [&] {
+    fillAtTheQuestion([&] {
         other.emplace([dbf, ntx](int in, int out) {
             auto t = xb::Table::open(dbf, {false, false});
             t->setIndex({ntx});
@@ -196,10 +197,10 @@ TEST_F(EmployeeBrowser, ANumberStoredElsewhereMeanwhileSendsTheEntryBackToPageOn
         });
         ASSERT_EQ(other->receive(), '.');
     });
-    term.key(xb::K_INS).type("00000000009");
+    term.key(xb::K_INS).type("00000000009").type("Új Ember").key(xb::K_PGDN);
     term.key(xb::K_ENTER);  // "  Igen  ": taken meanwhile
     term.timeout();         // the message
-    term.key(xb::K_HOME).key(kCtrlY).type("00000000010");
+    term.key(xb::K_HOME).key(kCtrlY).type("00000000010").key(xb::K_PGDN);  // the name kept
     term.key(xb::K_ENTER);
     term.key(xb::K_ESC);
     run();
@@ -236,17 +237,19 @@ TEST_F(EmployeeBrowser, RemovalWaitsUntilThePayItemsAreGone) {
 
 TEST_F(EmployeeBrowser, ChangeAndRemovalAreRefusedWhileAnotherWorkstationHoldsTheRecord) {
     struct Case {
-        int key, answer;
+        int key, page;
         const char* message;
     };
-    const Case cases[] = {{xb::K_ENTER, xb::K_ENTER, "A dolgozó rekordját más munkaállomás zárolja"},
-                          {xb::K_DEL, 'I', "a dolgozó nem törölhető"}};
+    const Case cases[] = {{xb::K_ENTER, xb::K_PGDN, "A dolgozó rekordját más munkaállomás zárolja"},
+                          {xb::K_DEL, 0, "a dolgozó nem törölhető"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         back.shots.clear();
         Peer other(fixture::lockingRecord(company("dolgozo.dbf"), 1));
         ASSERT_EQ(other.receive(), '.');
-        term.key(c.key).key(c.answer).timeout(10).key(' ').key(xb::K_ESC);
+        term.key(c.key);
+        if (c.page) term.key(c.page);  // the change's page 1 left as it is
+        term.key(c.key == xb::K_DEL ? 'I' : xb::K_ENTER).timeout(10).key(' ').key(xb::K_ESC);
         run();
         EXPECT_TRUE(sawText(c.message));
         EXPECT_EQ(live("00000000001").size(), 1u);
