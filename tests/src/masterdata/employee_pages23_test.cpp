@@ -184,7 +184,9 @@ TEST_F(EmployeePages23, ThePagesPlaceTheirFields) {
             EXPECT_EQ(list[i].col(), want.col) << want.field;
         }
         list.clear();
-        if (p.page == dol_2kep) EXPECT_EQ(term.text(17, 36, 8), "EKHO 3.\x15");
+        if (p.page == dol_2kep) {
+            EXPECT_EQ(term.text(17, 36, 8), "EKHO 3.\x15");
+        }
     }
 }
 
