@@ -4,9 +4,7 @@
 namespace quorvel {
 
 void ido() {}
-void HOZ_TART() {}
 void darab() {}
 void dolg() {}
-void dolg2() {}
 
 }  // namespace quorvel
