@@ -74,6 +74,8 @@ protected:
             if (also) also();
         };
     }
+    // Pages 2 and 3 left from their first fields as they stand.
+    void laterPages() { term.key(xb::K_PGDN).key(xb::K_PGDN); }
     void run() {
         quorvel::dolg();
         wa.closeAll();
@@ -117,7 +119,8 @@ TEST_F(EmployeeBrowser, OpeningSeedsTheCodesAndLeavesTheMenusTablesOpen) {
 TEST_F(EmployeeBrowser, AnEmptyCompanyStartsWithTheNewEmployee) {
     fixture::makeTable(company("dolgozo.dbf"), "dolgozo");
     term.type("00000000005").type("Új Ember").key(xb::K_PGDN);  // the entry opened by itself
-    term.key(xb::K_ENTER);                                        // "  Igen  "
+    laterPages();
+    term.key(xb::K_ENTER);  // "  Igen  "
     term.key(xb::K_ESC);
     fillAtTheQuestion();
     run();
@@ -142,7 +145,7 @@ TEST_F(EmployeeBrowser, OrdersAndTheTypedJumpChooseTheEmployee) {
         SCOPED_TRACE(c.number);
         back.shots.clear();
         for (int k : c.keys) term.key(k);
-        term.key(xb::K_ENTER).key(xb::K_ESC);  // the change screen, left with Esc
+        term.key(xb::K_ENTER).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC});  // the change screen, each page left
         term.key(xb::K_ESC);
         run();
         EXPECT_TRUE(sawText(std::string("Dolgozó     : ") + c.number));
@@ -168,6 +171,7 @@ TEST_F(EmployeeBrowser, ANewEmployeesNumberIsCheckedInNumberOrderWhateverTheBrow
         term.key(xb::K_HOME).key(kCtrlY).key(xb::K_PGDN);                       // blank: kept silently
         term.type(c.number);                                                    // accepted
         term.type("Új Ember").key(xb::K_PGDN);                                  // the name ends the page
+        laterPages();
         term.key(xb::K_ENTER);                                                  // "  Igen  "
         term.key(xb::K_ESC);
         fillAtTheQuestion();
@@ -198,9 +202,11 @@ TEST_F(EmployeeBrowser, ANumberStoredElsewhereMeanwhileSendsTheEntryBackToPageOn
         ASSERT_EQ(other->receive(), '.');
     });
     term.key(xb::K_INS).type("00000000009").type("Új Ember").key(xb::K_PGDN);
+    laterPages();
     term.key(xb::K_ENTER);  // "  Igen  ": taken meanwhile
     term.timeout();         // the message
     term.key(xb::K_HOME).key(kCtrlY).type("00000000010").key(xb::K_PGDN);  // the name kept
+    laterPages();
     term.key(xb::K_ENTER);
     term.key(xb::K_ESC);
     run();
@@ -248,7 +254,10 @@ TEST_F(EmployeeBrowser, ChangeAndRemovalAreRefusedWhileAnotherWorkstationHoldsTh
         Peer other(fixture::lockingRecord(company("dolgozo.dbf"), 1));
         ASSERT_EQ(other.receive(), '.');
         term.key(c.key);
-        if (c.page) term.key(c.page);  // the change's page 1 left as it is
+        if (c.page) {  // the change's pages left as they are
+            term.key(c.page);
+            laterPages();
+        }
         term.key(c.key == xb::K_DEL ? 'I' : xb::K_ENTER).timeout(10).key(' ').key(xb::K_ESC);
         run();
         EXPECT_TRUE(sawText(c.message));
