@@ -1,6 +1,8 @@
 // The pay-code screens as the menus call them.
 #pragma once
 
+#include "src/paycodes/pay_code.h"
+
 namespace quorvel {
 
 // The pay codes.
