@@ -115,7 +115,8 @@ struct PayCode {
 // record with `found` false).
 PayCode payCodeOf(xb::Table& jogcim);
 
-// The three-character key of a code as items carry it: blank-padded or cut to three.
+// The key of a code as items carry it: blank-padded to three characters. A longer text is
+// kept whole, so that it matches no code rather than the one it begins with.
 std::string payCodeKey(std::string_view code);
 
 // The codes of one `jogcim` table read into memory. Every look-up first checks the file:
@@ -140,7 +141,7 @@ private:
         bool operator==(const Stamp& o) const { return size == o.size && mtimeNs == o.mtimeNs; }
     };
     void refresh();
-    void load();
+    void load(const std::string& host);
 
     std::string path_;
     bool loaded_ = false;

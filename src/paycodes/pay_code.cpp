@@ -1,0 +1,215 @@
+// The pay-code record read from `jogcim`, and the cache of a company's codes.
+#include "src/paycodes/pay_code.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "platform/dbf/table.h"
+#include "platform/os/path.h"
+#include "platform/text/text.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
+
+namespace quorvel {
+namespace {
+
+// A file time this close to the moment of reading may still change without the stamp
+// changing: the server's clock sets it, in steps as coarse as two seconds.
+constexpr int64_t kUnsettledNs = 3'000'000'000;
+
+std::string textOf(xb::Table& t, int pos) {
+    if (pos < 0) return {};
+    const xb::Value v = t.get(pos);
+    return v.isChar() ? v.strUnchecked() : std::string{};
+}
+
+char flagOf(xb::Table& t, int pos) {
+    const std::string s = textOf(t, pos);
+    return s.empty() ? ' ' : s[0];
+}
+
+double numberOf(xb::Table& t, int pos) {
+    if (pos < 0) return 0;
+    const xb::Value v = t.get(pos);
+    return v.isNum() ? v.numUnchecked() : 0;
+}
+
+int wholeOf(xb::Table& t, int pos) { return static_cast<int>(std::lround(numberOf(t, pos))); }
+
+int twoDigits(const std::string& s, size_t at) {
+    int n = 0;
+    bool any = false;
+    for (size_t i = at; i < at + 2 && i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == ' ' && !any) continue;
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        any = true;
+    }
+    return n;
+}
+
+int64_t nowNs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+char PayCode::lastPassResult() const {
+    if (kifiz == 'H') return ' ';
+    switch (tipus) {
+        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'J': case 'K':
+            return tipus;
+        default:
+            return ' ';
+    }
+}
+
+double PayCode::flatTaxOf(double taxBase, double itemPercent) const {
+    if (szja100 <= 0) return 0;
+    double tax = taxBase * szja100 / 100;
+    if (szazalek != 0) tax = tax * itemPercent / 100;
+    return tax;
+}
+
+bool PayCode::computed() const {
+    switch (szamitas) {
+        case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '9':
+        case 'A': case 'B': case 'C': case 'D':
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::array<int, 3> PayCode::statisticsRows() const {
+    return {twoDigits(statiszt, 0), twoDigits(statiszt, 3), twoDigits(statiszt, 6)};
+}
+
+int PayCode::absenceCode() const { return twoDigits(jarulko, 0); }
+
+std::string payCodeKey(std::string_view code) {
+    std::string key(code);
+    if (key.size() < 3) key.resize(3, ' ');
+    return key;
+}
+
+PayCode payCodeOf(xb::Table& t) {
+    PayCode c;
+    if (t.eof()) return c;
+    auto pos = [&t](const char* name) { return t.fieldPos(name); };
+    c.found = true;
+    c.jogcim = payCodeKey(textOf(t, pos("jogcim")));
+    c.nev = textOf(t, pos("nev"));
+    c.tipus = flagOf(t, pos("tipus"));
+    c.szja = flagOf(t, pos("szja"));
+    c.szja100 = numberOf(t, pos("szja100"));
+    c.termado = flagOf(t, pos("termado"));
+    c.tabla = flagOf(t, pos("tabla"));
+    c.nyj = flagOf(t, pos("nyj"));
+    c.ebj = flagOf(t, pos("ebj"));
+    c.szak = flagOf(t, pos("szak"));
+    c.mvj = flagOf(t, pos("mvj"));
+    c.szochoz = flagOf(t, pos("szochoz"));
+    c.TB_MV = flagOf(t, pos("TB_MV"));
+    c.szha_munk = flagOf(t, pos("szha_munk"));
+    c.szha_dolg = flagOf(t, pos("szha_dolg"));
+    c.EgyesMHJ = flagOf(t, pos("EgyesMHJ"));
+    c.kifiz = flagOf(t, pos("kifiz"));
+    c.rendszeres = flagOf(t, pos("rendszeres"));
+    c.AM4gyer = flagOf(t, pos("AM4gyer"));
+    c.AK_25 = flagOf(t, pos("AK_25"));
+    c.szamitas = flagOf(t, pos("szamitas"));
+    c.szazalek = numberOf(t, pos("szazalek"));
+    c.statiszt = textOf(t, pos("statiszt"));
+    c.flinado = flagOf(t, pos("flinado"));
+    c.kuladozo = flagOf(t, pos("kuladozo"));
+    c.adatlap1 = wholeOf(t, pos("adatlap1"));
+    c.adatlap2 = wholeOf(t, pos("adatlap2"));
+    c.adoelsz1 = wholeOf(t, pos("adoelsz1"));
+    c.adoelsz2 = wholeOf(t, pos("adoelsz2"));
+    c.havibev = wholeOf(t, pos("havibev"));
+    c.havibev2 = flagOf(t, pos("havibev2"));
+    c.jarulek = wholeOf(t, pos("jarulek"));
+    c.jarulko = textOf(t, pos("jarulko"));
+    c.ellatatlan = textOf(t, pos("ellatatlan"));
+    c.letilt = flagOf(t, pos("letilt"));
+    c.tartas = flagOf(t, pos("tartas"));
+    c.szabi = flagOf(t, pos("szabi"));
+    c.alap1 = flagOf(t, pos("alap1"));
+    c.maj = flagOf(t, pos("maj"));
+    c.tbj = flagOf(t, pos("tbj"));
+    c.szakkep = flagOf(t, pos("szakkep"));
+    c.kedvterm = flagOf(t, pos("kedvterm"));
+    c.nyj_10 = flagOf(t, pos("nyj_10"));
+    c.aanov = flagOf(t, pos("aanov"));
+    c.EVbev = wholeOf(t, pos("EVbev"));
+    c.EVbev2 = flagOf(t, pos("EVbev2"));
+    c.hav2bev = wholeOf(t, pos("hav2bev"));
+    c.hav2bev2 = flagOf(t, pos("hav2bev2"));
+    c.alap2 = flagOf(t, pos("alap2"));
+    c.alap3 = flagOf(t, pos("alap3"));
+    c.flag = flagOf(t, pos("flag"));
+    c.EHO10 = flagOf(t, pos("EHO10"));
+    c.vjar = flagOf(t, pos("vjar"));
+    return c;
+}
+
+PayCodeCache::PayCodeCache(std::string dbfPath) : path_(std::move(dbfPath)) {}
+
+const PayCode& PayCodeCache::find(std::string_view code) {
+    refresh();
+    const auto it = codes_.find(payCodeKey(code));
+    return it == codes_.end() ? blank_ : it->second;
+}
+
+void PayCodeCache::refresh() {
+    const std::string host = xb::os::findExisting(path_);
+    struct stat st {};
+    Stamp now;
+    if (!host.empty() && ::stat(host.c_str(), &st) == 0) {
+        now.size = static_cast<int64_t>(st.st_size);
+        now.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+    if (loaded_ && settled_ && now == stamp_) return;
+    const int64_t readAt = nowNs();
+    load(host);
+    stamp_ = now;
+    settled_ = now.size >= 0 && readAt - now.mtimeNs > kUnsettledNs;
+    loaded_ = true;
+}
+
+void PayCodeCache::load(const std::string& host) {
+    codes_.clear();
+    loaded_ = false;
+    if (host.empty()) throw xb::Error("A jogcím tábla nem található: " + path_, "PAYCODE");
+    std::unique_ptr<xb::Table> t = xb::Table::open(host, {.exclusive = false, .readOnly = true});
+    const uint32_t n = t->recCount();
+    for (uint32_t r = 1; r <= n; ++r) {
+        t->goTo(r);
+        if (t->eof()) break;
+        if (t->deleted()) continue;
+        PayCode c = payCodeOf(*t);
+        // Codes are unique; should a table hold one twice, the first record wins, as a seek
+        // in the code's index finds it.
+        codes_.emplace(c.jogcim, std::move(c));
+    }
+    t->close();
+}
+
+const PayCode& payCode(std::string_view code) {
+    static std::unique_ptr<PayCodeCache> cache;
+    const std::string dir = xb::alltrim(shared::path.orEmpty());
+    if (dir.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "PAYCODE");
+    const std::string host = xb::os::mapPath(dir + "\\jogcim.dbf");
+    if (!cache || cache->path() != host) cache = std::make_unique<PayCodeCache>(host);
+    return cache->find(code);
+}
+
+}  // namespace quorvel
