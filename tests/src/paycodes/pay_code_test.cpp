@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
 #include "support/temp_dir.h"
@@ -190,6 +191,19 @@ TEST_F(PayCodeTest, TheStampDecidesWhenTheTableIsReadAgain) {
 TEST_F(PayCodeTest, AMissingTableIsReportedNotReadAsNoCodes) {
     PayCodeCache cache(dir / "nincs.dbf");
     EXPECT_THROW(cache.find("100"), xb::Error);
+}
+
+TEST(CompanyPayCodes, TheLookUpReadsTheCurrentCompanysTable) {
+    fixture::Installation inst;
+    inst.buildCompany();
+    fixture::makeTableTsv(inst.dir("2022/2/jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tTIPUS\nA01\tMasik\t3\n");
+    xb::declarePublic("path", xb::Value("1"));
+    EXPECT_EQ(payCode("A01").tipus, '1');
+    EXPECT_EQ(payCode("L01").tipus, '4');
+    xb::declarePublic("path", xb::Value("2"));
+    EXPECT_EQ(payCode("A01").tipus, '3');
+    EXPECT_FALSE(payCode("L01").found);
+    xb::releaseVar("path");
 }
 
 }  // namespace
