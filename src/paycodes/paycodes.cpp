@@ -4,6 +4,8 @@
 namespace quorvel {
 
 void jcim() {}
+// No screen of the system keeps the pension funds: the employee record's check and pick list
+// read a company's `mnyp` as it is.
 void mnyp() {}
 void jcelo() {}
 void hoz() {}
