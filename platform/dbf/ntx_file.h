@@ -14,8 +14,9 @@ namespace xb::ntx {
 
 class NtxFile final : public NtxIndex {
 public:
-    // Decoded pages kept besides those of the cursor's path and of a change in progress.
-    static constexpr size_t kCachePages = 1024;
+    // Decoded pages kept besides those of the cursor's path and of a change in progress,
+    // about a kilobyte each: an index of 4 MB is held whole.
+    static constexpr size_t kCachePages = 4096;
 
     NtxFile(const std::string& hostPath, bool readOnly);
     ~NtxFile() override;
