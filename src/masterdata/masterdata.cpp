@@ -4,7 +4,6 @@
 namespace quorvel {
 
 void ido() {}
-void HOZ_TART() {}
 void darab() {}
 void dolg() {}
 void dolg2() {}
