@@ -6,6 +6,5 @@ namespace quorvel {
 void ido() {}
 void darab() {}
 void dolg() {}
-void dolg2() {}
 
 }  // namespace quorvel
