@@ -1,0 +1,501 @@
+// The browse-and-edit family: the browser over a member's tables and its record screens.
+#include "src/ui/browse_edit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
+#include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/reading.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel {
+
+namespace edit_text {
+const char* const kLockedChange = "Rekord foglalt, a módosítás nem történt meg!";
+const char* const kChangedChange = "A rekordot közben módosították, a módosítás nem történt meg!";
+const char* const kLockedDelete = "Rekord foglalt, a törlés nem történt meg!";
+const char* const kChangedDelete = "A rekordot közben módosították, a törlés nem történt meg!";
+const char* const kAppendFailed = "File foglalt, a felvitel nem történt meg!";
+const char* const kCodeTaken = "A kód közben máshol felvitelre került, a felvitel nem történt meg!";
+}  // namespace edit_text
+
+namespace {
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "browse");
+    return *wa;
+}
+
+xb::Table& tableIn(int area) {
+    xb::Table* t = areas().table(area);
+    if (!t) throw xb::Error("A munkaterület üres", "browse", std::to_string(area));
+    return *t;
+}
+
+xb::Screen& scr() { return xb::screen(); }
+
+void releaseDown() { xb::keyboard().setKey(xb::K_DOWN, {}); }
+
+// A new record's value of a field: blanks of its width, 0, an empty date, .F.
+xb::Value blankOf(const xb::Table& t, const std::string& field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return xb::Value(std::string());
+    const xb::FieldDef& d = t.fields()[static_cast<size_t>(pos)];
+    switch (d.type) {
+        case 'N': return xb::Value(0.0);
+        case 'D': return xb::Value(xb::Date());
+        case 'L': return xb::Value(false);
+        default: return xb::Value(xb::space(d.width));
+    }
+}
+
+// One record screen while it is open: its variables, the saved screen, the layout.
+class FormScreen {
+public:
+    enum class Kind { New, Modify, Delete, QuickAdd };
+
+    FormScreen(const EditForm& f, Kind kind) : f_(f), kind_(kind) {
+        for (const EditField& fld : f_.fields) width_ = std::max(width_, xb::len(fld.label));
+    }
+
+    xb::Table& table() const { return tableIn(f_.area); }
+
+    // The variable by the scoping rule: the caller's when one holds it, else the screen's.
+    void set(const std::string& name, const xb::Value& v, bool own) {
+        const std::string up = xb::upper(name);
+        if (std::find(declared_.begin(), declared_.end(), up) != declared_.end()) {
+            xb::setVar(name, v);
+        } else if (!own && xb::findVar(name)) {
+            if (kind_ == Kind::QuickAdd) callers_.emplace_back(name, xb::getVar(name));
+            xb::setVar(name, v);
+        } else {
+            vars_.declare(name, v);
+            declared_.push_back(up);
+        }
+    }
+
+    void start(bool fromRecord) {
+        xb::Table& t = table();
+        if (fromRecord) {
+            loaded_ = readRecord(t);
+            recno_ = t.recno();
+        }
+        for (const EditField& fld : f_.fields) {
+            if (fld.var.empty()) continue;
+            if (kind_ == Kind::QuickAdd && fld.key) continue;  // the caller's code
+            xb::Value v;
+            if (fromRecord && !fld.field.empty() && loaded_.field(fld.field))
+                v = *loaded_.field(fld.field);
+            else if (!fld.initial.isNil())
+                v = fld.initial;
+            else
+                v = blankOf(t, fld.field);
+            set(fld.var, v, fld.own);
+        }
+        set("wok", xb::Value(kind_ == Kind::Delete ? "N" : "I"), kind_ == Kind::QuickAdd);
+        scr().setCursor(1);
+        saved_ = scr().save();
+        scr().clear(10, 8, 18, 70);
+        scr().box(10, 8, 18, 70, memText("SIMA"));
+    }
+
+    std::string label(const EditField& fld) const { return xb::padr(fld.label, width_); }
+
+    // Lays the fields out from row 11 and reads them; the last key tells how it ended.
+    void run() {
+        xb::GetList list;
+        xb::GetList shown;  // drawn and never read
+        int row = 11;
+        for (const EditField& fld : f_.fields) {
+            const std::string lab = label(fld);
+            if (kind_ == Kind::QuickAdd && fld.key) {
+                const std::string text = f_.quickAddCodeText.empty() ? lab : f_.quickAddCodeText;
+                scr().say(row, 10, text);
+                scr().say(row, 10 + xb::len(text), xb::getVar(fld.var).isChar() ? xb::getVar(fld.var).str()
+                                                                                 : std::string{});
+                ++row;
+                continue;
+            }
+            const bool frozen = fld.displayOnly || kind_ == Kind::Delete || (kind_ == Kind::Modify && fld.key);
+            if (frozen) {
+                std::string pic = fld.shownPicture.empty() ? fld.picture : fld.shownPicture;
+                if (kind_ == Kind::Delete && fld.deleteNoPicture) pic.clear();
+                labelledField(shown, row, 10, lab, fld.var, pic);
+                ++row;
+                continue;
+            }
+            xb::Get& g = labelledField(list, row, 10, lab, fld.var, fld.picture);
+            if (fld.check) g.valid(fld.check);
+            else if (!fld.valid.empty()) g.valid(std::string_view(fld.valid));
+            if (fld.enter) g.when(fld.enter);
+            else if (!fld.when.empty()) g.when(std::string_view(fld.when));
+            ++row;
+        }
+        if (list.size() == 0) return;
+        if (f_.read == FormRead::BeOlvas) BeOlvas(list);
+        else xb::readModal(list);
+    }
+
+    bool escaped() const { return xb::keyboard().lastKey() == xb::K_ESC; }
+
+    // The question once, unless the read was left with Esc (the Down binding goes then).
+    void confirm() {
+        set("wok", xb::Value("N"), kind_ == Kind::QuickAdd);
+        if (escaped()) {
+            releaseDown();
+            return;
+        }
+        const bool yes = kind_ == Kind::Delete ? askDelete() : askOk();
+        if (yes) set("wok", xb::Value("I"), kind_ == Kind::QuickAdd);
+    }
+
+    bool ok() const {
+        const xb::Value& w = xb::getVar("wok");
+        return w.isChar() && w.str() == "I" && !escaped();
+    }
+
+    void finish() {
+        scr().restore(saved_);
+        scr().setCursor(kind_ == Kind::QuickAdd ? 1 : 0);
+    }
+
+    // The caller's variables back as they were (a quick add that stored nothing).
+    void putCallersBack() {
+        for (auto it = callers_.rbegin(); it != callers_.rend(); ++it) xb::setVar(it->first, it->second);
+    }
+
+    std::vector<std::string> writeList() const {
+        std::vector<std::string> out;
+        if (!f_.writeOrder.empty()) {
+            for (const std::string& n : f_.writeOrder)
+                if (!n.empty()) out.push_back(n);
+            return out;
+        }
+        for (const EditField& fld : f_.fields)
+            if (!fld.field.empty()) out.push_back(fld.field);
+        return out;
+    }
+
+    const EditField* fieldFor(const std::string& field) const {
+        for (const EditField& fld : f_.fields)
+            if (xb::upper(fld.field) == xb::upper(field)) return &fld;
+        return nullptr;
+    }
+
+    FieldValues values() const {
+        FieldValues out;
+        for (const std::string& name : writeList()) {
+            const EditField* fld = fieldFor(name);
+            if (!fld || fld->var.empty()) continue;
+            out.emplace_back(fld->field, xb::getVar(fld->var));
+        }
+        return out;
+    }
+
+    const EditField* keyField() const {
+        for (const EditField& fld : f_.fields)
+            if (fld.key) return &fld;
+        return nullptr;
+    }
+
+    // Appends under the table's file lock, after looking for the code once more.
+    bool append() {
+        areas().select(f_.area);
+        xb::Table& t = table();
+        if (!FIL_LOCK(5)) {
+            Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+            return false;
+        }
+        struct Unlock {
+            xb::Table& t;
+            ~Unlock() { t.unlock(); }
+        } unlock{t};
+        const EditField* key = keyField();
+        if (f_.uniqueKey && key && t.orderCount() > 0) {
+            const uint32_t at = t.recno();
+            if (t.seek(xb::getVar(key->var))) {
+                Uzenet(edit_text::kCodeTaken, memText("PIROS"));
+                return false;
+            }
+            t.goTo(at);
+        }
+        const FieldValues v = values();
+        if (!ADD_REC(5)) {
+            Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+            return false;
+        }
+        for (const auto& [name, value] : v) t.put(name, value);
+        t.flush();
+        return true;
+    }
+
+    // The change written under one lock attempt, when the record is still as it was read.
+    bool store(bool remove) {
+        areas().select(f_.area);
+        xb::Table& t = table();
+        t.goTo(recno_);
+        if (!REC_LOCK(-1)) {
+            Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
+            return false;
+        }
+        struct Unlock {
+            xb::Table& t;
+            ~Unlock() { t.unlock(); }
+        } unlock{t};
+        if (!unchanged(t, loaded_)) {
+            Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
+            return false;
+        }
+        if (remove) {
+            t.deleteRecord();
+        } else {
+            for (const auto& [name, value] : values()) t.put(name, value);
+        }
+        t.flush();
+        return true;
+    }
+
+    bool onRecord() const { return !table().eof(); }
+
+private:
+    const EditForm& f_;
+    Kind kind_;
+    int width_ = 0;
+    xb::Private vars_;
+    std::vector<std::string> declared_;
+    std::vector<std::pair<std::string, xb::Value>> callers_;
+    std::string saved_;
+    RecordImage loaded_;
+    uint32_t recno_ = 0;
+};
+
+void selectArea(int area) { areas().select(area); }
+
+}  // namespace
+
+EditField editField(std::string label, std::string var, std::string field, std::string picture) {
+    EditField f;
+    f.label = std::move(label);
+    f.var = std::move(var);
+    f.field = std::move(field);
+    f.picture = std::move(picture);
+    return f;
+}
+
+BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes) {
+    BrowseTable t;
+    t.table = std::move(table);
+    t.area = area;
+    t.indexes = std::move(indexes);
+    return t;
+}
+
+bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
+
+bool askDelete() {
+    return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+}
+
+bool newRecord(const EditForm& form) {
+    FormScreen s(form, FormScreen::Kind::New);
+    s.start(false);
+    s.run();
+    s.confirm();
+    s.finish();
+    bool written = false;
+    if (s.ok()) written = s.append();
+    selectArea(form.area);
+    return written;
+}
+
+bool modifyRecord(const EditForm& form) {
+    FormScreen s(form, FormScreen::Kind::Modify);
+    if (!s.onRecord()) return false;
+    s.start(true);
+    s.run();
+    s.confirm();
+    s.finish();
+    bool written = false;
+    if (s.ok()) written = s.store(false);
+    selectArea(form.area);
+    return written;
+}
+
+bool deleteRecord(const EditForm& form) {
+    FormScreen s(form, FormScreen::Kind::Delete);
+    if (!s.onRecord()) return false;
+    s.start(true);
+    s.run();
+    s.confirm();
+    if (form.refuseDelete && form.refuseDelete()) s.set("wok", xb::Value("N"), false);
+    selectArea(form.area);
+    s.finish();
+    bool written = false;
+    if (s.ok()) written = s.store(true);
+    selectArea(form.area);
+    return written;
+}
+
+bool quickAdd(const EditForm& form) {
+    FormScreen s(form, FormScreen::Kind::QuickAdd);
+    s.start(false);
+    s.run();
+    s.confirm();
+    s.finish();
+    bool written = false;
+    if (s.ok()) written = s.append();
+    if (!written) s.putCallersBack();
+    selectArea(form.area);
+    scr().setCursor(1);
+    return written;
+}
+
+// ---- browser ------------------------------------------------------------------------------
+
+std::string expandHeader(const std::string& header) {
+    std::string out;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (header[i] != '&') {
+            out += header[i];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < header.size() && (std::isalnum(static_cast<unsigned char>(header[j])) || header[j] == '_')) ++j;
+        if (j == i + 1) {
+            out += '&';
+            continue;
+        }
+        const std::string name = header.substr(i + 1, j - i - 1);
+        const xb::Var* v = xb::findVar(name);
+        if (v && v->value.isChar()) out += v->value.str();
+        if (j < header.size() && header[j] == '.') ++j;
+        i = j - 1;
+    }
+    return out;
+}
+
+bool onVisibleRecord(int area) {
+    xb::Table& t = tableIn(area);
+    if (t.eof()) return false;
+    if (xb::tableSettings().deletedHidden && t.deleted()) return false;
+    return true;
+}
+
+int BrowseKeys::operator()(int mode, int column) {
+    const int key = xb::keyboard().lastKey();
+    switch (mode) {
+        case 0:
+            emptyOffered_ = false;
+            return 1;
+        case 3:
+            // The new-record screen once; after it the empty browse waits for a key.
+            if (emptyOffered_) return 1;
+            emptyOffered_ = true;
+            if (m_.onNew) m_.onNew();
+            return 2;
+        case 4: break;
+        default:
+            scr().tone(20, 0.1);
+            return 1;
+    }
+    if (m_.except) {
+        const int r = m_.except(key, column);
+        if (r >= 0) return r;
+    }
+    auto onRecord = [&](const std::function<void()>& screen) {
+        if (!screen) return 2;
+        if (!onVisibleRecord(m_.browsed)) {
+            scr().tone(100, 1);
+            return 1;
+        }
+        screen();
+        return 2;
+    };
+    switch (key) {
+        case xb::K_ESC: return 0;
+        case xb::K_ENTER: return onRecord(m_.onModify);
+        case xb::K_DEL: return onRecord(m_.onDelete);
+        case xb::K_INS:
+            if (m_.onNew) m_.onNew();
+            return 2;
+        default:
+            scr().tone(100, 1);
+            return 1;
+    }
+}
+
+void runBrowse(const BrowseMember& m) {
+    xb::tableSettings().deletedHidden = true;
+    std::vector<OpenTable> opened;
+    auto end = [&] {
+        if (m.releaseDown) releaseDown();
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->close();
+    };
+    for (const BrowseTable& bt : m.tables) {
+        OpenOptions o;
+        o.area = bt.area;
+        o.wait = bt.plain ? 1 : 5;
+        o.indexes = bt.indexes;
+        o.rebuild = bt.rebuild;
+        o.directory = bt.directory;
+        OpenTable h;
+        try {
+            h = openTable(bt.table, o);
+        } catch (const xb::TableBusy&) {
+            // an index another workstation keeps busy while it is rebuilt: as a busy table
+            h = OpenTable();
+            if (areas().table(bt.area)) areas().close(bt.area);
+        }
+        if (!h) {
+            FileFoglalt();
+            end();
+            return;
+        }
+        if (bt.keepOpen) h.release();
+        else opened.push_back(std::move(h));
+    }
+    selectArea(m.browsed);
+    if (m.before && !m.before()) {
+        end();
+        return;
+    }
+    xb::DbEditSpec spec;
+    spec.top = m.view.top;
+    spec.left = m.view.left;
+    spec.bottom = m.view.bottom;
+    spec.right = m.view.right;
+    for (const BrowseColumn& c : m.columns) {
+        spec.columns.push_back(c.field);
+        spec.pictures.push_back(c.picture);
+        spec.headings.push_back(expandHeader(c.header));
+    }
+    spec.headSep = "─";
+    selectArea(m.browsed);
+    BillAdatBe(21, 4);
+    scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
+    scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+    BrowseKeys keys(m);
+    selectArea(m.browsed);
+    xb::dbedit(spec, [&](int mode, int column) { return keys(mode, column); });
+    end();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,174 @@
+// The browse-and-edit family: every table that users keep record by record runs in one
+// browser (its tables opened in fixed work areas, the browsed index rebuilt at each opening,
+// the key legend and hint, Esc/Enter/Del/Ins) and one shape of record screens (new, modify,
+// delete, quick add) in the box (10, 8)-(18, 70), both driven by a member description.
+//
+// A member (work places, masterdata/work_places.cpp, is the model):
+//     EditForm form;
+//     form.area = 10;                       // the member's table
+//     EditField code = editField("Munkahely      : ", "wmhely", "mhely", "!!!!!!");
+//     code.key = true;
+//     code.check = codeCheck;
+//     form.fields = {code, ...};
+//     BrowseMember m;
+//     m.tables = {browseTable("kparam", 1), browseTable("mhely", 10, {"mhely"})};
+//     m.tables[1].rebuild = true;
+//     m.browsed = 10;
+//     m.columns = {{"mhely", "@!", "Munkahely"}, ...};
+//     m.onNew = [&] { newRecord(form); };
+//     m.onModify = [&] { modifyRecord(form); };
+//     m.onDelete = [&] { deleteRecord(form); };
+//     runBrowse(m);
+//
+// Work variables are scoped by name: a screen writes a variable that one of its callers holds,
+// and otherwise declares it for itself (a field marked `own` is always the screen's).
+// A change is written under one attempt at the record lock and only when no other
+// workstation saved the record since the screen read it; either refusal is said and nothing is
+// written; the lock is let go after the write. A new code is checked again under the table's
+// file lock right before its append, so two workstations never store one code twice.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace quorvel {
+
+// ---- record screens ---------------------------------------------------------------------
+
+struct EditField {
+    std::string label;    // shown at column 10; labels are padded to the longest one
+    std::string var;      // the work variable
+    std::string field;    // the table field it is read from and written to ("" = neither)
+    std::string picture;
+    // VALID and WHEN: a C++ check, else the text of an expression (the lookups by name,
+    // "khvan_()"); none given, none used.
+    std::function<bool()> check;
+    std::string valid;
+    std::function<bool()> enter;
+    std::string when;
+    bool key = false;        // the record's code: frozen in the modify screen, the caller's in the quick add
+    bool own = false;        // always the screen's own variable, hiding a caller's of that name
+    bool displayOnly = false;  // drawn as a field and never read (in every screen)
+    // The picture while the field is only shown (the key in the modify screen, every field
+    // in the delete screen); "" = the field's own.
+    std::string shownPicture;
+    bool deleteNoPicture = false;  // the delete screen shows it without any picture
+    xb::Value initial;       // a new record's start value (nil: blank of the field's width)
+};
+
+// A field with its label, work variable, table field and picture; the rest as set afterwards.
+EditField editField(std::string label, std::string var, std::string field, std::string picture = {});
+
+enum class FormRead { BeOlvas, Modal };
+
+struct EditForm {
+    int area = 0;  // the work area of the member's table
+    std::vector<EditField> fields;
+    FormRead read = FormRead::BeOlvas;
+    // The order of the writes ("" entries skipped); empty: the fields in their order.
+    std::vector<std::string> writeOrder;
+    // The delete screen's refusal test, run after the question whatever the answer: true
+    // refuses (it has said why).
+    std::function<bool()> refuseDelete;
+    // The quick add's text before the caller's code (row 11, column 10); "" = the key's label.
+    std::string quickAddCodeText;
+    // For the new-record and quick-add screens' last check of the code: the code is sought in
+    // the table's controlling order (which must be on the key field).
+    bool uniqueKey = true;
+};
+
+// The screens; each restores the screen before anything is written, and ends with the
+// member's table selected. True when the table was changed.
+bool newRecord(const EditForm& form);
+bool modifyRecord(const EditForm& form);
+bool deleteRecord(const EditForm& form);
+// The new-record screen for the code that the caller's key variable holds (shown, not read);
+// ends with the cursor on for the caller's read. The non-own variables a caller holds keep
+// their values unless the record is stored.
+bool quickAdd(const EditForm& form);
+
+// The confirmation of new and modify screens ("O.k. ?" in FZOLD at (14, 35)); of delete
+// screens (" FIGYELEM!" / "Törölhetem ?" in FPIROS, the highlight on the cancel choice).
+bool askOk();
+bool askDelete();
+
+// The messages of a refused change.
+namespace edit_text {
+extern const char* const kLockedChange;    // "Rekord foglalt, a módosítás nem történt meg!"
+extern const char* const kChangedChange;   // another workstation saved the record meanwhile
+extern const char* const kLockedDelete;
+extern const char* const kChangedDelete;
+extern const char* const kAppendFailed;    // the table refused the new record
+extern const char* const kCodeTaken;       // the code was stored meanwhile elsewhere
+}  // namespace edit_text
+
+// ---- browser ------------------------------------------------------------------------------
+
+struct BrowseTable {
+    std::string table;                 // catalogued name
+    int area = 0;
+    std::vector<std::string> indexes;  // catalogued index files, the first controlling
+    bool rebuild = false;              // every index built again at this opening
+    bool plain = false;                // one try without retries (kparam)
+    bool keepOpen = false;             // left open for the menu to close
+    std::string directory;             // "" = by the catalogue's scope (year or company)
+};
+
+// A table of the browse in its work area with its index files; the rest as set afterwards.
+BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes = {});
+
+struct BrowseColumn {
+    std::string field;
+    std::string picture;
+    std::string header;  // "&name." takes the text of the variable `name`
+};
+
+struct BrowseRect {
+    int top, left, bottom, right;
+};
+
+struct BrowseMember {
+    std::vector<BrowseTable> tables;  // opened in this order
+    int browsed = 0;                  // the work area shown
+    std::vector<BrowseColumn> columns;
+    BrowseRect box{5, 3, 19, 74};
+    int hintRow = 19, hintCol = 14;
+    BrowseRect view{6, 4, 18, 73};
+    std::string hint = "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/";
+    // The record screens; one left empty makes its key only redraw the browse.
+    std::function<void()> onNew, onModify, onDelete;
+    // Before the browse, with the tables open: false returns at once (a gate, a day asked).
+    std::function<bool()> before;
+    // A key handler of the member's own, asked first: -1 leaves the key to the family.
+    std::function<int(int key, int column)> except;
+    bool releaseDown = true;  // the Down-arrow binding released after the browse
+};
+
+// Opens the tables (a table that cannot be had: "File foglalt ", a key, return), runs the
+// browse and closes what it opened. An empty table opens the new-record screen once; when
+// that returns without a record the browse waits for a key (Esc leaves, Ins opens the screen
+// again). Enter and Del act on a visible record only, with a tone otherwise.
+void runBrowse(const BrowseMember& member);
+
+// The user function of the browse on its own (for members that run DBEDIT themselves):
+// mode 0 to 4 as DBEDIT gives it.
+class BrowseKeys {
+public:
+    explicit BrowseKeys(const BrowseMember& member) : m_(member) {}
+    int operator()(int mode, int column);
+
+private:
+    const BrowseMember& m_;
+    bool emptyOffered_ = false;
+};
+
+// "Kifizet&kho.hely" with the text of `kho` in place of "&kho.".
+std::string expandHeader(const std::string& header);
+
+// Whether the table of `area` stands on a record the user can see.
+bool onVisibleRecord(int area);
+
+}  // namespace quorvel
