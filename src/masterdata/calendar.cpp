@@ -15,12 +15,14 @@
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/masterdata/side_tables.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
+
+constexpr int kArea = 5;
 
 xb::WorkAreas& areas() {
     xb::WorkAreas* wa = xb::WorkAreas::active();
@@ -64,12 +66,13 @@ void modrecid() {
     xb::GetList list;
     labelledField(list, 12, 18, "Munkanap     : ", "wmunap", "99.99");
     labelledField(list, 13, 18, "Fizetett ünn.: ", "wfunap", "99.99");
+    // Any value the picture takes: the days are not compared with the month's.
     xb::read(list);
 
     wok->value = xb::Value("N");
     if (xb::keyboard().lastKey() == xb::K_ESC)
         releaseDown();
-    else if (IgenNem(14, 35, "", side_texts::kOk, "", "", colours::FZOLD.orEmpty()))
+    else if (askOk())
         wok->value = xb::Value("I");
     s.restore(kep);
     s.setCursor(0);
@@ -79,11 +82,30 @@ void modrecid() {
         const FieldValues values = {{"MODOSIT", xb::Value(1)},
                                     {"MUNAP", xb::getVar("wmunap")},
                                     {"FUNAP", xb::getVar("wfunap")}};
-        writeBack(loaded, values, {side_texts::kLocked, side_texts::kChanged});
+        writeBack(loaded, values, {edit_text::kLockedChange, edit_text::kChangedChange});
         // Another workstation may want the month next.
         t.unlock();
     }
     wa.select(area);
+}
+
+void ido() {
+    BrowseMember m;
+    BrowseTable kparam = browseTable("kparam", 1);
+    kparam.plain = true;
+    kparam.keepOpen = true;
+    // The months come with the company's copy of the template; their index is only opened.
+    m.tables = {kparam, browseTable("ido", kArea, {"ido"})};
+    m.browsed = kArea;
+    m.columns = {{"honap", "99", "Hónap"}, {"munap", "99.99", "Munkanap"}, {"funap", "99.99", "Fizetett ünnep"}};
+    m.box = {5, 3, 20, 74};
+    m.hintRow = 20;
+    m.view = {6, 4, 19, 73};
+    // Only Enter changes anything: Ins and Del redraw, and an empty calendar waits for a key.
+    m.onNew = ujrecid;
+    m.onModify = modrecid;
+    m.releaseDown = false;
+    runBrowse(m);
 }
 
 }  // namespace quorvel

@@ -5,9 +5,7 @@ namespace quorvel {
 
 void khely() {}
 void mhely() {}
-void ido() {}
 void HOZ_TART() {}
-void darab() {}
 void teljes() {}
 void teljlis() {}
 void dolg() {}

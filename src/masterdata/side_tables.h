@@ -15,16 +15,9 @@ void ujrecdb();
 void modrecdb();
 void torrecdb();
 
-// Texts the screens show in their own words when a write does not happen.
+// A new operation whose code is stored already.
 namespace side_texts {
-inline constexpr const char* kOk = "          O.k. ?     ";
-inline constexpr const char* kLocked = "Rekord foglalt, a módosítás nem történt meg!";
-inline constexpr const char* kChanged = "A rekordot közben módosították, a módosítás nem történt meg!";
-inline constexpr const char* kDeleteLocked = "Rekord foglalt, a törlés nem történt meg!";
-inline constexpr const char* kDeleteChanged = "A rekordot közben módosították, a törlés nem történt meg!";
-inline constexpr const char* kCodeTaken = "Ez a kód már létezik, a felvitel nem történt meg!";
-inline constexpr const char* kTableBusy = "File foglalt, a felvitel nem történt meg!";
-inline constexpr const char* kNotAppended = "A rekord nem fűzhető hozzá, a felvitel nem történt meg!";
+inline constexpr const char* kOperationExists = "Ez a kód már létezik, a felvitel nem történt meg!";
 }  // namespace side_texts
 
 }  // namespace quorvel

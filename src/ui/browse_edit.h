@@ -78,6 +78,9 @@ struct EditForm {
     // For the new-record and quick-add screens' last check of the code: the code is sought in
     // the table's controlling order (which must be on the key field).
     bool uniqueKey = true;
+    // What that last check says of a code it finds; "" = edit_text::kCodeTaken. A member
+    // whose code field lets an existing code pass says here that the code exists.
+    std::string codeTakenText;
 };
 
 // The screens; each restores the screen before anything is written, and ends with the

@@ -121,27 +121,6 @@ bool appendRecord(const FieldValues& values) {
     return true;
 }
 
-NewRecord appendUnique(const xb::Value& key, const FieldValues& values) {
-    xb::Table& t = selectedTable();
-    if (!FIL_LOCK(5)) return NewRecord::TableBusy;
-    NewRecord result = NewRecord::Stored;
-    try {
-        // The lock has read the table afresh: a code another workstation stored since the
-        // field's own check is found here.
-        if (t.seek(key, false))
-            result = NewRecord::KeyTaken;
-        else if (!ADD_REC(5))
-            result = NewRecord::NotAppended;
-        else
-            for (const auto& [name, value] : values) t.put(name, value);
-    } catch (...) {
-        t.unlock();
-        throw;
-    }
-    t.unlock();
-    return result;
-}
-
 xb::Get& labelledField(xb::GetList& list, int row, int col, std::string_view label, std::string_view var,
                        std::string_view picture) {
     xb::screen().say(row, col, label);

@@ -81,14 +81,6 @@ bool writeBack(const RecordImage& loaded, const FieldValues& values, const Write
 // ("File foglalt ") and gives .F. with nothing written.
 bool appendRecord(const FieldValues& values);
 
-// A new record whose key may be stored only once, as two workstations may type the same code
-// at the same moment: under the file lock of the selected table (FIL_LOCK, 5 seconds) the key
-// is sought in its controlling order and, only when no record shows it, a record is appended
-// (ADD_REC) and `values` written. The lock is let go afterwards; the new record is current.
-// Says nothing: the caller reports what came of it.
-enum class NewRecord { Stored, KeyTaken, TableBusy, NotAppended };
-NewRecord appendUnique(const xb::Value& key, const FieldValues& values);
-
 // A label at row, col and its field one blank column after it.
 xb::Get& labelledField(xb::GetList& list, int row, int col, std::string_view label,
                        std::string_view var, std::string_view picture = {});

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "src/masterdata/masterdata.h"
 #include "src/masterdata/side_tables.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/open_table.h"
 #include "tests/src/masterdata/masterdata_fixture.h"
 
@@ -83,7 +85,7 @@ TEST_F(Calendar, AMonthHeldOrSavedElsewhereIsNotOverwritten) {
         // The lock's five seconds of retries, then the message.
         term.keys({'2', '1', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).timeout(11);
         quorvel::modrecid();
-        EXPECT_TRUE(sawText(quorvel::side_texts::kLocked));
+        EXPECT_TRUE(sawText(quorvel::edit_text::kLockedChange));
     }
     EXPECT_EQ(month(" 3").num("MUNAP"), 22);
     EXPECT_EQ(month(" 3").num("MODOSIT"), 0);
@@ -107,11 +109,42 @@ TEST_F(Calendar, AMonthHeldOrSavedElsewhereIsNotOverwritten) {
     };
     term.keys({'2', '1', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).timeout();
     quorvel::modrecid();
-    EXPECT_TRUE(sawText(quorvel::side_texts::kChanged));
+    EXPECT_TRUE(sawText(quorvel::edit_text::kChangedChange));
     t.close();
     EXPECT_EQ(month(" 3").num("MUNAP"), 22);
     EXPECT_EQ(month(" 3").num("FUNAP"), 3);
     EXPECT_EQ(month(" 3").num("MODOSIT"), 0);
+}
+
+TEST_F(Calendar, TheBrowserChangesTheCompanysMonthNeverTheTemplate) {
+    // The year directory, which holds the template of the same name, is the default.
+    xb::os::setDefaultDirectory("");
+    term.keys({xb::K_DOWN, xb::K_DOWN, xb::K_ENTER, '2', '1', xb::K_ENTER, '2', xb::K_ENTER, xb::K_ENTER});
+    // Ins and Del only redraw.
+    term.keys({xb::K_INS, xb::K_DEL, xb::K_ESC});
+    quorvel::ido();
+    EXPECT_EQ(month(" 3").num("MUNAP"), 21);
+    EXPECT_EQ(month(" 3").num("FUNAP"), 2);
+    EXPECT_EQ(month(" 3").num("MODOSIT"), 1);
+    EXPECT_EQ(fixture::readTable(company("ido.dbf")).size(), 12u);
+    std::vector<double> template3;
+    for (const fixture::Row& r : fixture::readTable(year("ido.dbf")))
+        if (r["HONAP"].str() == " 3") template3 = {r.num("MUNAP"), r.num("FUNAP"), r.num("MODOSIT")};
+    EXPECT_EQ(template3, (std::vector<double>{22, 1, 0}));
+    EXPECT_TRUE(sawText("Fizetett ünnep"));
+    EXPECT_FALSE(wa.used(5));
+    EXPECT_TRUE(wa.used(1));
+}
+
+TEST_F(Calendar, AnEmptyCalendarWaitsForAKeyAndAddsNothing) {
+    fixture::makeTable(company("ido.dbf"), "ido");
+    std::filesystem::remove(company("ido.ntx"));
+    // Enter has no month to open: a tone; Ins and Del only redraw; Esc leaves.
+    term.keys({xb::K_ENTER, xb::K_INS, xb::K_DEL, xb::K_ESC});
+    quorvel::ido();
+    EXPECT_TRUE(fixture::readTable(company("ido.dbf")).empty());
+    EXPECT_FALSE(sawText("Munkanap     :"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace

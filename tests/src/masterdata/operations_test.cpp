@@ -3,15 +3,19 @@
 // change, and a delete that only "  Igen  " carries out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "src/masterdata/masterdata.h"
 #include "src/masterdata/side_tables.h"
 #include "src/ui/open_table.h"
-#include "src/ui/record_screen.h"
 #include "tests/src/masterdata/masterdata_fixture.h"
 
 using namespace masterdata_test;
 using xb::Value;
 
 namespace {
+
+const char* const kOk = "O.k. ?";
 
 class Operations : public MasterdataTest {
 protected:
@@ -59,7 +63,7 @@ TEST_F(Operations, ANewCodeIsStoredOnceInUpperCase) {
     };
     const Case cases[] = {
         {"new, lower case", "ab1", {"V1    |Vágás|12.500000", "*OLD   |Régi|1.000000", "AB1   |Csomagolás|3.750000"}, nullptr},
-        {"taken", "v1", {"V1    |Vágás|12.500000", "*OLD   |Régi|1.000000"}, quorvel::side_texts::kCodeTaken},
+        {"taken", "v1", {"V1    |Vágás|12.500000", "*OLD   |Régi|1.000000"}, quorvel::side_texts::kOperationExists},
         {"deleted before", "old", {"V1    |Vágás|12.500000", "*OLD   |Régi|1.000000", "OLD   |Csomagolás|3.750000"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -88,36 +92,44 @@ TEST_F(Operations, ABlankCodeOrNameIsRefusedAndEscStoresNothing) {
     quorvel::ujrecdb();
     t.close();
     EXPECT_EQ(stored(), (std::vector<std::string>{"V1    |Vágás|12.500000", "OLD   |Régi|1.000000"}));
-    EXPECT_FALSE(sawText(quorvel::side_texts::kOk));
+    EXPECT_FALSE(sawText(kOk));
 }
 
-TEST_F(Operations, AChangeKeepsTheCodeAndADeleteNeedsYes) {
-    {
-        quorvel::OpenTable t = open();
-        ASSERT_TRUE(t->seek(Value("V1")));
-        // The cursor starts on the name.
-        term.key(xb::ctrlKey('Y'));
-        // A full rate is left by itself.
-        fields({"Darabolás"});
-        term.type("9999.99").key(xb::K_ENTER);
-        quorvel::modrecdb();
-        EXPECT_EQ(shotText(back.shots.front(), 11, 10, 23), "Kód            :  V1   ");
-    }
-    EXPECT_EQ(stored().front(), "V1    |Darabolás|9999.990000");
-    for (const auto& answer : std::vector<std::vector<int>>{{xb::K_ENTER}, {xb::K_ESC}}) {
-        quorvel::OpenTable t = open();
-        ASSERT_TRUE(t->seek(Value("OLD")));
-        script(answer);
-        quorvel::torrecdb();
-        t.close();
-        EXPECT_EQ(stored().back(), "OLD   |Régi|1.000000");
-    }
-    quorvel::OpenTable t = open();
-    ASSERT_TRUE(t->seek(Value("OLD")));
-    term.keys({xb::K_LEFT, xb::K_LEFT, xb::K_ENTER});
-    quorvel::torrecdb();
-    t.close();
-    EXPECT_EQ(stored().back(), "*OLD   |Régi|1.000000");
+TEST_F(Operations, TheBrowserChangesKeepingTheCodeAndDeletesOnlyOnYes) {
+    // In code order: OLD, V1. Down to V1; the cursor starts on the name.
+    term.keys({xb::K_DOWN, xb::K_ENTER, xb::ctrlKey('Y')});
+    fields({"Darabolás"});
+    term.type("9999.99").key(xb::K_ENTER);  // the full rate leaves its field
+    // Del on OLD three times: Enter alone and Esc answer no, "  Igen  " deletes.
+    term.keys({xb::K_UP, xb::K_DEL, xb::K_ENTER, xb::K_DEL, xb::K_ESC, xb::K_DEL, xb::K_LEFT, xb::K_LEFT,
+               xb::K_ENTER, xb::K_ESC});
+    quorvel::darab();
+    EXPECT_TRUE(sawText("Kód            :  V1"));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"V1    |Darabolás|9999.990000", "*OLD   |Régi|1.000000"}));
+    EXPECT_FALSE(wa.used(10));
+    EXPECT_TRUE(wa.used(1));
+}
+
+TEST_F(Operations, WithoutTheYearTemplateTheBrowserIsNotReady) {
+    std::filesystem::remove(year("darab.dbf"));
+    term.timeout();
+    quorvel::darab();
+    EXPECT_TRUE(sawText("Fejlesztés alatt"));
+    EXPECT_FALSE(wa.used(1));
+    EXPECT_FALSE(wa.used(10));
+}
+
+TEST_F(Operations, AnEmptyTableOpensTheNewScreenAndCanBeLeft) {
+    fixture::makeTable(company("darab.dbf"), "darab");
+    // Esc in the new-record screen; the empty browse then waits: Ins opens the screen again.
+    term.keys({xb::K_ESC, xb::K_INS});
+    fields({"e1", "Első"});
+    term.type("1.00").key(xb::K_ENTER);
+    term.key(xb::K_ESC);
+    quorvel::darab();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"E1    |Első|1.000000"}));
+    // The template of the year directory stays empty.
+    EXPECT_TRUE(fixture::readTable(year("darab.dbf")).empty());
 }
 
 TEST_F(Operations, ACodeStoredElsewhereMeanwhileIsToldAndNotStoredTwice) {
@@ -125,13 +137,16 @@ TEST_F(Operations, ACodeStoredElsewhereMeanwhileIsToldAndNotStoredTwice) {
     // Another workstation stores "NEW" while this one asks "O.k. ?".
     bool done = false;
     back.onWait = [&] {
-        if (done || !shown({xb::screen().save()}, quorvel::side_texts::kOk)) return;
+        if (done || !shown({xb::screen().save()}, kOk)) return;
         done = true;
         Peer other([&] {
-            wa.close(10);  // this process's copy of the screen's table
-            quorvel::OpenTable o = quorvel::openTable("darab", {.area = 10});
-            if (!o) return 91;
-            return static_cast<int>(quorvel::appendUnique(Value("NEW   "), {{"KOD", Value("NEW")}, {"NEV", Value("Máshol")}}));
+            auto o = xb::Table::open(company("darab.dbf"), {false, false});
+            o->setIndex({company("darab.ntx")});
+            if (!o->appendBlank()) return 91;
+            o->put("KOD", Value("NEW"));
+            o->put("NEV", Value("Máshol"));
+            o->unlock();
+            return 0;
         });
         EXPECT_EQ(other.finish(), 0);
     };
@@ -140,7 +155,7 @@ TEST_F(Operations, ACodeStoredElsewhereMeanwhileIsToldAndNotStoredTwice) {
     quorvel::ujrecdb();
     t.close();
     EXPECT_TRUE(done);
-    EXPECT_TRUE(sawText(quorvel::side_texts::kCodeTaken));
+    EXPECT_TRUE(sawText(quorvel::side_texts::kOperationExists));
     EXPECT_EQ(stored().back(), "NEW   |Máshol|0.000000");
     EXPECT_EQ(stored().size(), 3u);
 }
@@ -148,17 +163,21 @@ TEST_F(Operations, ACodeStoredElsewhereMeanwhileIsToldAndNotStoredTwice) {
 TEST_F(Operations, TwoWorkstationsAddingOneCodeAtOnceStoreOneRecord) {
     open().close();  // the index as a browser leaves it
     fixture::Pipe go;
+    // Each station types the same new code and confirms when both are at "O.k. ?"; the one
+    // that waits for the file lock goes through its retries and its message.
+    fields({"twin", "Iker", "", ""});
+    term.timeout(20);
     auto station = [&] {
-        quorvel::OpenTable o = quorvel::openTable("darab", {.area = 10, .rebuild = false});
-        if (!o) return 91;
-        go.receive();
-        switch (quorvel::appendUnique(Value("TWIN  "), {{"KOD", Value("TWIN")}, {"NEV", Value("Iker")}})) {
-            case quorvel::NewRecord::Stored: return 1;
-            case quorvel::NewRecord::KeyTaken: return 2;
-            default: return 93;
-        }
+        quorvel::OpenTable o = open();
+        bool waited = false;
+        back.onWait = [&] {
+            if (waited || !shown({xb::screen().save()}, kOk)) return;
+            waited = true;
+            go.receive();
+        };
+        quorvel::ujrecdb();
+        return sawText(quorvel::side_texts::kOperationExists) ? 2 : 1;
     };
-    term.timeout(20);  // the file lock's retries of the one that waits
     Peer a(station), b(station);
     go.send('g');
     go.send('g');
