@@ -126,9 +126,10 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     for (const CatalogueIndex* ix : wanted) {
         const std::string ntx = dir + withTerminal(ix->file, term);
         files.push_back(ntx);
-        if (!ix->operation.empty()) {
-            // Another operation's key must never be read as this one's: the file is built
-            // afresh, and in shared use under the table's lock.
+        // Another operation's key must never be read as this one's, and an index built while
+        // another workstation writes would miss that write: the file is built afresh, in
+        // shared use under the table's lock.
+        if (!ix->operation.empty() || o.rebuild || ix->rebuildAtOpen || !xb::os::fileExists(ntx, ".ntx")) {
             xb::Table& tb = *handle;
             const bool shared = !tb.exclusive();
             if (shared && !FIL_LOCK(o.wait))
@@ -140,8 +141,6 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
                 throw;
             }
             if (shared) tb.unlock();
-        } else if (o.rebuild || ix->rebuildAtOpen || !xb::os::fileExists(ntx, ".ntx")) {
-            wa.indexOn(ix->key, ntx, ix->condition);
         }
     }
     if (!files.empty()) wa.setIndex(files);

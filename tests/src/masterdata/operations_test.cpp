@@ -3,10 +3,13 @@
 // change, and a delete that only "  Igen  " carries out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "src/masterdata/masterdata.h"
 #include "src/masterdata/side_tables.h"
+#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "tests/src/masterdata/masterdata_fixture.h"
 
@@ -16,6 +19,9 @@ using xb::Value;
 namespace {
 
 const char* const kOk = "O.k. ?";
+
+// A station's lock retries take real time, so that the other station gets on meanwhile.
+void realPause() { ::usleep(20000); }
 
 class Operations : public MasterdataTest {
 protected:
@@ -167,10 +173,15 @@ TEST_F(Operations, TwoWorkstationsAddingOneCodeAtOnceStoreOneRecord) {
     // that waits for the file lock goes through its retries and its message.
     fields({"twin", "Iker", "", ""});
     term.timeout(20);
-    auto station = [&] {
+    // One opens after the other: a lock wait at the opening would take a typed key.
+    fixture::Pipe opened;
+    auto station = [&](bool first) {
+        if (!first) opened.receive();
         quorvel::OpenTable o = open();
+        if (first) opened.send('o');
         bool waited = false;
         back.onWait = [&] {
+            realPause();
             if (waited || !shown({xb::screen().save()}, kOk)) return;
             waited = true;
             go.receive();
@@ -178,7 +189,7 @@ TEST_F(Operations, TwoWorkstationsAddingOneCodeAtOnceStoreOneRecord) {
         quorvel::ujrecdb();
         return sawText(quorvel::side_texts::kOperationExists) ? 2 : 1;
     };
-    Peer a(station), b(station);
+    Peer a([&] { return station(true); }), b([&] { return station(false); });
     go.send('g');
     go.send('g');
     const int ra = a.finish(), rb = b.finish();
@@ -186,6 +197,37 @@ TEST_F(Operations, TwoWorkstationsAddingOneCodeAtOnceStoreOneRecord) {
     int twins = 0;
     for (const fixture::Row& r : fixture::readTable(company("darab.dbf"))) twins += r.text("KOD") == "TWIN";
     EXPECT_EQ(twins, 1);
+}
+
+TEST_F(Operations, AnIndexRebuiltAtAnotherStationsOpeningLosesNoNewCode) {
+    // Two stations open the browser (each rebuilds the index) and store one code at once,
+    // as the new-record screen does; a rebuild beside the other's append lost its index
+    // entry, and the code was stored twice in some rounds.
+    term.timeout(40);
+    for (int round = 0; round < 10; ++round) {
+        fixture::makeTable(company("darab.dbf"), "darab");
+        std::filesystem::remove(company("darab.ntx"));
+        fixture::Pipe go;
+        auto station = [&] {
+            back.onWait = realPause;
+            go.receive();
+            quorvel::OpenTable o = open();
+            if (!o || !quorvel::FIL_LOCK(5)) return 91;
+            if (!o->seek(Value("TWIN  "), false)) {
+                if (!quorvel::ADD_REC(5)) return 92;
+                o->put("KOD", Value("TWIN"));
+            }
+            o->unlock();
+            return 0;
+        };
+        Peer a(station), b(station);
+        go.send('g');
+        go.send('g');
+        EXPECT_EQ(a.finish() + b.finish(), 0);
+        int twins = 0;
+        for (const fixture::Row& r : fixture::readTable(company("darab.dbf"))) twins += r.text("KOD") == "TWIN";
+        EXPECT_EQ(twins, 1) << "round " << round;
+    }
 }
 
 }  // namespace
