@@ -92,6 +92,8 @@ public:
 
     // Flushes written pages and the header to the file.
     virtual void flush() = 0;
+    // The same, forced to the disk: the pages before the header, the header after them.
+    virtual void commit() = 0;
 
     // Under the exclusive lock, just before a rebuild renames a new file over this one:
     // changes the version counter in this file, so that every workstation that has it open

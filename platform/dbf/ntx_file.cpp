@@ -27,6 +27,15 @@ NtxFile::~NtxFile() {
     // Whoever needs to see a failed write calls flush() or unlock() before closing.
     try {
         if (lock_ != Lock::Shared) flush();
+        // Pages kept for this station's next changes go to the free list, if the lock is
+        // there for the taking; else they stay unused until a rebuild.
+        if (!spareOffsets_.empty() && lock_ == Lock::None && !readOnly_ && file_->lock(kLockOffset, 1, true)) {
+            lock_ = Lock::Exclusive;
+            readHeader();
+            ++hdr_.version;
+            linkFree(spareOffsets_);
+            spareOffsets_.clear();
+        }
     } catch (const std::exception&) {
     }
     if (lock_ != Lock::None) file_->unlock(kLockOffset, 1);
@@ -115,6 +124,7 @@ bool NtxFile::takeLock(bool exclusive) {
             file_ = std::move(fresh);
             fileId_ = file_->id();
             reload_ = true;
+            spareOffsets_.clear();  // places in the file that was replaced
             if (!ok) {
                 dropCache();
                 return false;
@@ -150,18 +160,34 @@ void NtxFile::checkWritable() {
 }
 
 void NtxFile::touch() {
+    // A long run of changes without a flush (exclusive use) lets the old tree's pages go
+    // free now and then, so that the file does not grow by a copy of the tree.
+    if (retired_.size() >= 128) writeOut(false, true);
     ++hdr_.version;
     headerDirty_ = true;
+    newWalk();  // pages move between parents now
 }
 
-void NtxFile::flush() {
-    if (readOnly_ || !headerDirty_) return;  // pages change only together with the header
+void NtxFile::flush() { writeOut(false); }
+
+void NtxFile::commit() { writeOut(true); }
+
+// The changed pages lie where the tree on disk has none of its pages, so until the header
+// is written that tree is whole, and after it the new one is: the header's fields that
+// change (counter, root, free list) lie in its first bytes, within one disk sector.
+void NtxFile::writeOut(bool durable, bool keepSpares) {
+    if (readOnly_) return;
+    if (!headerDirty_) {  // pages change only together with the header
+        if (durable) file_->sync();
+        return;
+    }
     std::vector<Page*> dirty;
     for (const Slot& slot : slots_)
         if (slot.page && slot.page->dirty) dirty.push_back(slot.page.get());
     std::sort(dirty.begin(), dirty.end(),
               [](const Page* a, const Page* b) { return a->offset < b->offset; });
     for (Page* p : dirty) writePage(*p);
+    if (durable) file_->sync();  // where a power loss may reorder writes: pages first
     if (hdr_.version == diskVersion_) ++hdr_.version;  // the counter came round: still a change
     uint8_t buf[kPageSize];
     encodeHeader(hdr_, buf);
@@ -169,6 +195,42 @@ void NtxFile::flush() {
     hdr_.raw.assign(reinterpret_cast<const char*>(buf), kPageSize);
     diskVersion_ = hdr_.version;
     headerDirty_ = false;
+    fresh_.clear();
+    // The old tree is out of use now: under the index lock, or in the middle of a run of
+    // changes, its pages are kept as the places for this station's next changes (no other
+    // station knows them), a few hundred at most; otherwise they go to the free list.
+    spareOffsets_.insert(spareOffsets_.end(), retired_.begin(), retired_.end());
+    retired_.clear();
+    if ((lock_ != Lock::Exclusive && !keepSpares) || spareOffsets_.size() > 256) {
+        std::vector<uint32_t> pages;
+        pages.swap(spareOffsets_);
+        linkFree(pages);
+    }
+    if (durable) file_->sync();
+}
+
+// Writes pages that no tree on disk uses as free pages and the header naming them. A
+// failure only leaves them unused; the change that freed them has taken effect.
+void NtxFile::linkFree(const std::vector<uint32_t>& pages) {
+    if (pages.empty()) return;
+    const uint32_t head = hdr_.freeList;
+    try {
+        Page freed;
+        uint8_t img[kPageSize];
+        for (uint32_t off : pages) {
+            freed.offset = off;
+            freed.clear(hdr_.freeList);
+            encodePage(freed, hdr_.keySize, hdr_.maxKeys, img);
+            file_->write(img, kPageSize, off);
+            hdr_.freeList = off;
+        }
+        encodeHeader(hdr_, img);
+        file_->write(img, kPageSize, 0);
+        hdr_.raw.assign(reinterpret_cast<const char*>(img), kPageSize);
+        diskVersion_ = hdr_.version;
+    } catch (const Error&) {
+        hdr_.freeList = head;
+    }
 }
 
 void NtxFile::markReplaced() {
@@ -197,6 +259,7 @@ NtxFile::PagePtr NtxFile::fetch(uint32_t offset) {
     if (file_->read(buf, kPageSize, offset) < kPageSize) corrupt(path_, "csonka fájl");
     PagePtr p = blankPage();
     decodePage(buf, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
+    p->seen = 0;
     remember(p);
     return p;
 }
@@ -312,31 +375,152 @@ void NtxFile::writePage(Page& p) {
     p.dirty = false;
 }
 
-NtxFile::PagePtr NtxFile::allocPage() {
-    PagePtr p;
-    if (hdr_.freeList != 0) {
-        p = fetch(hdr_.freeList);
-        if (p->count() != 0 || p->child[0] == p->offset) corrupt(path_, "hibás szabadlap-lánc");
-        hdr_.freeList = p->child[0];
-    } else {
-        if (fileEnd_ + kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "NTX", path_);
-        p = blankPage();
-        p->offset = static_cast<uint32_t>(fileEnd_);
-        fileEnd_ += kPageSize;
-        remember(p);
+// A place for a page: the head of the free list, else the end of the file. A change that
+// was killed may have used pages of the free list that the header still names: a head
+// that is not a free page ends the list there (the pages after it are left unused).
+uint32_t NtxFile::takeOffset() {
+    if (!spareOffsets_.empty()) {
+        const uint32_t off = spareOffsets_.back();
+        spareOffsets_.pop_back();
+        if (int s = findSlot(off); s >= 0) {  // (not cached: a page left the tree there)
+            unindex(off);
+            unlink(s);
+            slots_[size_t(s)].page.reset();
+            freeSlots_.push_back(s);
+            --used_;
+        }
+        return off;
     }
+    while (hdr_.freeList != 0) {
+        const uint32_t off = hdr_.freeList;
+        PagePtr p;
+        try {
+            p = fetch(off);
+        } catch (const Error&) {
+            hdr_.freeList = 0;
+            break;
+        }
+        if (p->count() != 0 || p->child[0] == off || fresh_.count(off)) {
+            hdr_.freeList = 0;
+            break;
+        }
+        hdr_.freeList = p->child[0];
+        p.reset();
+        if (int s = findSlot(off); s >= 0) {
+            unindex(off);
+            unlink(s);
+            spare_ = std::move(slots_[size_t(s)].page);
+            freeSlots_.push_back(s);
+            --used_;
+        }
+        return off;
+    }
+    if (fileEnd_ + kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "NTX", path_);
+    const uint32_t off = static_cast<uint32_t>(fileEnd_);
+    fileEnd_ += kPageSize;
+    return off;
+}
+
+NtxFile::PagePtr NtxFile::allocPage() {
+    const uint32_t off = takeOffset();
+    PagePtr p = blankPage();
+    p->offset = off;
     p->clear(0);
     p->dirty = true;
+    p->seen = 0;
+    remember(p);
+    fresh_.insert(off);
     return p;
 }
 
 void NtxFile::freePage(Page& p) {
-    p.clear(hdr_.freeList);
+    if (fresh_.erase(p.offset)) {
+        p.clear(hdr_.freeList);
+        p.dirty = true;
+        hdr_.freeList = p.offset;
+        return;
+    }
+    // A page of the tree on disk: free once the header no longer names that tree.
+    retired_.push_back(p.offset);
+    p.dirty = false;
+    if (int s = findSlot(p.offset); s >= 0) {
+        unindex(p.offset);
+        unlink(s);
+        slots_[size_t(s)].page.reset();
+        freeSlots_.push_back(s);
+        --used_;
+    }
+}
+
+// Before a page of the tree on disk changes, it moves to a fresh place (its parent, moved
+// already, names the new one); the old place is freed after the header names the new tree.
+void NtxFile::relocate(Page& p, Page* parent, int idx) {
+    if (fresh_.count(p.offset)) return;
+    const uint32_t old = p.offset;
+    const uint32_t off = takeOffset();
+    if (int s = findSlot(old); s >= 0) {
+        unindex(old);
+        indexSlot(off, s);
+    }
+    p.offset = off;
     p.dirty = true;
-    hdr_.freeList = p.offset;
+    fresh_.insert(off);
+    retired_.push_back(old);
+    if (parent)
+        parent->child[size_t(idx)] = off;
+    else
+        hdr_.root = off;
+}
+
+void NtxFile::makeFresh(std::vector<Step>& path) {
+    for (size_t lvl = 0; lvl < path.size(); ++lvl)
+        relocate(*path[lvl].page, lvl ? path[lvl - 1].page.get() : nullptr, lvl ? path[lvl - 1].idx : 0);
+}
+
+void NtxFile::newWalk() {
+    ++walkGen_;
+    leafDepth_ = 0;
+    walked_ = 0;
+}
+
+// A tree names each page once, from one parent, at one depth, and has its leaves all at
+// one depth: a file whose pages are named otherwise would walk some pages many times over.
+void NtxFile::reached(Page& p, const Page* parent, size_t depth) {
+    const uint32_t par = parent ? parent->offset : 0;
+    if (p.seen == walkGen_) {
+        if (p.parent != par || p.depth != depth) corrupt(path_, "kétszer hivatkozott lap");
+    } else {
+        p.seen = walkGen_;
+        p.parent = par;
+        p.depth = static_cast<uint32_t>(depth);
+    }
+    if (p.leaf()) {
+        if (leafDepth_ == 0)
+            leafDepth_ = static_cast<uint32_t>(depth + 1);
+        else if (leafDepth_ != depth + 1)
+            corrupt(path_, "egyenetlen fa");
+    } else if (leafDepth_ != 0 && depth + 1 >= leafDepth_) {
+        corrupt(path_, "egyenetlen fa");
+    }
+}
+
+NtxFile::PagePtr NtxFile::fetchChild(const Page& parent, size_t parentDepth, uint32_t offset) {
+    if (parentDepth + 1 >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
+    PagePtr p = fetch(offset);
+    reached(*p, &parent, parentDepth + 1);
+    return p;
+}
+
+// One more entry walked over: more than the file's pages can hold is a file that names
+// pages more than once.
+void NtxFile::countStep() {
+    if (++walked_ >= (fileEnd_ / kPageSize) * hdr_.maxKeys) corrupt(path_, "kétszer hivatkozott lap");
 }
 
 void NtxFile::dropCache() {
+    newWalk();
+    fresh_.clear();
+    retired_.clear();
     cursor_.clear();
     slots_.clear();
     freeSlots_.clear();
@@ -407,15 +591,20 @@ bool NtxFile::sameEntry(const Page& p, int i, const char* key, uint32_t rec) con
     return i < p.count() && p.rec[i] == rec && std::memcmp(p.key(i, hdr_.keySize), key, hdr_.keySize) == 0;
 }
 
+NtxFile::PagePtr NtxFile::fetchRoot() {
+    PagePtr p = fetch(hdr_.root);
+    reached(*p, nullptr, 0);
+    return p;
+}
+
 bool NtxFile::containsKey(const std::string& key) {
     const int ks = hdr_.keySize;
-    PagePtr p = fetch(hdr_.root);
-    for (size_t depth = 1;; ++depth) {
+    PagePtr p = fetchRoot();
+    for (size_t depth = 0;; ++depth) {
         int i = lowerPrefix(*p, key.data(), ks);
         if (i < p->count() && std::memcmp(p->key(i, ks), key.data(), ks) == 0) return true;
         if (p->leaf()) return false;
-        if (depth >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(p->child[i]);
+        p = fetchChild(*p, depth, p->child[i]);
     }
 }
 
@@ -425,39 +614,39 @@ bool NtxFile::containsKey(const std::string& key) {
 template <class Lower>
 void NtxFile::descendTo(Lower lower) {
     cursor_.clear();
-    PagePtr p = fetch(hdr_.root);
+    PagePtr p = fetchRoot();
     for (;;) {
         int i = lower(*p);
         bool leaf = p->leaf();
         uint32_t c = leaf ? 0 : p->child[i];
         cursor_.push_back({std::move(p), i});
         if (leaf) break;
-        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(c);
+        p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     }
     settleForward();
 }
 
-void NtxFile::descendLeftmost(PagePtr p) {
+// (From the root when the cursor is empty, else from the child `c` of its bottom page.)
+void NtxFile::descendLeftmost(uint32_t c) {
+    PagePtr p = cursor_.empty() ? fetchRoot() : fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     for (;;) {
         bool leaf = p->leaf();
-        uint32_t c = p->child[0];
+        c = p->child[0];
         cursor_.push_back({std::move(p), 0});
         if (leaf) return;
-        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(c);
+        p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     }
 }
 
-void NtxFile::descendRightmost(PagePtr p) {
+void NtxFile::descendRightmost(uint32_t c) {
+    PagePtr p = cursor_.empty() ? fetchRoot() : fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     for (;;) {
         bool leaf = p->leaf();
         int n = p->count();
-        uint32_t c = p->child[n];
+        c = p->child[n];
         cursor_.push_back({std::move(p), leaf ? n - 1 : n});
         if (leaf) return;
-        if (cursor_.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(c);
+        p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     }
 }
 
@@ -516,6 +705,7 @@ bool NtxFile::restore() {
 
 bool NtxFile::seek(std::string_view key) {
     size_t n = std::min(key.size(), size_t(hdr_.keySize));
+    walked_ = 0;
     try {
         descendTo([&](const Page& p) { return lowerPrefix(p, key.data(), n); });
     } catch (...) {
@@ -527,6 +717,7 @@ bool NtxFile::seek(std::string_view key) {
 
 bool NtxFile::seekEntry(std::string_view key, uint32_t recno) {
     std::string k = normalize(key);
+    walked_ = 0;
     try {
         descendTo([&](const Page& p) { return lowerFull(p, k.data(), recno); });
     } catch (...) {
@@ -539,9 +730,10 @@ bool NtxFile::seekEntry(std::string_view key, uint32_t recno) {
 }
 
 bool NtxFile::first() {
+    walked_ = 0;
     try {
         cursor_.clear();
-        descendLeftmost(fetch(hdr_.root));
+        descendLeftmost(0);
         settleForward();
     } catch (...) {
         setEnd();
@@ -551,9 +743,10 @@ bool NtxFile::first() {
 }
 
 bool NtxFile::last() {
+    walked_ = 0;
     try {
         cursor_.clear();
-        descendRightmost(fetch(hdr_.root));
+        descendRightmost(0);
         settleBackward();
     } catch (...) {
         setEnd();
@@ -570,11 +763,9 @@ bool NtxFile::next() {
         if (cursor_.empty() && !restore()) return pos_ == Pos::Entry;
         Step& s = cursor_.back();
         ++s.idx;
-        if (!s.page->leaf()) {
-            uint32_t c = s.page->child[s.idx];
-            descendLeftmost(fetch(c));
-        }
+        if (!s.page->leaf()) descendLeftmost(s.page->child[s.idx]);
         settleForward();
+        if (pos_ == Pos::Entry) countStep();
     } catch (...) {
         forgetPath();
         throw;
@@ -591,13 +782,12 @@ bool NtxFile::prev() {
             if (pos_ == Pos::End) return last();
         }
         Step& s = cursor_.back();
-        if (s.page->leaf()) {
+        if (s.page->leaf())
             --s.idx;
-        } else {
-            uint32_t c = s.page->child[s.idx];
-            descendRightmost(fetch(c));
-        }
+        else
+            descendRightmost(s.page->child[s.idx]);
         settleBackward();
+        if (pos_ == Pos::Entry) countStep();
     } catch (...) {
         forgetPath();
         throw;
@@ -614,7 +804,7 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
     if (hdr_.unique && containsKey(k)) return;  // a unique order keeps the first record only
 
     std::vector<Step> path;
-    PagePtr p = fetch(hdr_.root);
+    PagePtr p = fetchRoot();
     for (;;) {
         int i = lowerFull(*p, k.data(), recno);
         if (sameEntry(*p, i, k.data(), recno)) return;
@@ -622,8 +812,7 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
         uint32_t c = leaf ? 0 : p->child[i];
         path.push_back({std::move(p), i});
         if (leaf) break;
-        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(c);
+        p = fetchChild(*path.back().page, path.size() - 1, c);
     }
 
     // Every page the splits need is taken before anything changes, so that a failed read
@@ -636,6 +825,7 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
     std::vector<PagePtr> fresh;
     try {
         while (fresh.size() < need) fresh.push_back(allocPage());
+        makeFresh(path);
     } catch (...) {
         for (auto& f : fresh) freePage(*f);
         throw;
@@ -679,7 +869,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
     std::string k = normalize(key);
 
     std::vector<Step> path;
-    PagePtr p = fetch(hdr_.root);
+    PagePtr p = fetchRoot();
     for (;;) {
         int i = lowerFull(*p, k.data(), recno);
         bool hit = sameEntry(*p, i, k.data(), recno);
@@ -688,22 +878,20 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         path.push_back({std::move(p), i});
         if (hit) break;
         if (leaf) return false;
-        if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-        p = fetch(c);
+        p = fetchChild(*path.back().page, path.size() - 1, c);
     }
     PagePtr holder = path.back().page;
     const int at = path.back().idx;
     if (!holder->leaf()) {
         // The entry's place is taken by its predecessor, the last entry of its left subtree.
-        PagePtr q = fetch(holder->child[at]);
+        PagePtr q = fetchChild(*holder, path.size() - 1, holder->child[at]);
         for (;;) {
             bool leaf = q->leaf();
             int n = q->count();
             uint32_t c = q->child[n];
             path.push_back({std::move(q), leaf ? n - 1 : n});
             if (leaf) break;
-            if (path.size() >= kMaxDepth) corrupt(path_, "körkörös laphivatkozás");
-            q = fetch(c);
+            q = fetchChild(*path.back().page, path.size() - 1, c);
         }
         if (path.back().page->count() == 0) corrupt(path_, "üres levéllap");
     }
@@ -723,6 +911,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
 
     touch();
     forgetPath();
+    makeFresh(path);
     Page& leaf = *path.back().page;
     if (&leaf == holder.get()) {
         leaf.keys.erase(size_t(at) * ks, ks);
@@ -754,6 +943,8 @@ void NtxFile::rebalance(std::vector<Step>& path) {
         const int s = j > 0 ? j - 1 : j;  // the entry between the pair
         PagePtr lp = fetch(parent.child[s]), rp = fetch(parent.child[s + 1]);
         if (lp == rp || lp->leaf() != rp->leaf()) corrupt(path_, "egyenetlen fa");
+        relocate(*lp, &parent, s);
+        relocate(*rp, &parent, s + 1);
         Page& l = *lp;
         Page& r = *rp;
         const int total = l.count() + r.count() + 1;

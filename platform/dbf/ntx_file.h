@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dbf/ntx.h"
@@ -48,6 +49,7 @@ public:
     }
 
     void flush() override;
+    void commit() override;
     void markReplaced() override;
 
     // For tests: pages held in memory now, and the header as last read or changed.
@@ -91,9 +93,18 @@ private:
     void linkNewest(int slot);
     void unlink(int slot);
     void writePage(Page& p);
+    void writeOut(bool durable, bool keepSpares = false);
+    void linkFree(const std::vector<uint32_t>& pages);
+    uint32_t takeOffset();
     PagePtr allocPage();
     void freePage(Page& p);
+    void relocate(Page& p, Page* parent, int idx);
+    void makeFresh(std::vector<Step>& path);
     void dropCache();
+    void newWalk();
+    void reached(Page& p, const Page* parent, size_t depth);
+    PagePtr fetchChild(const Page& parent, size_t parentDepth, uint32_t offset);
+    void countStep();
 
     int lowerFull(const Page& p, const char* key, uint32_t rec) const;
     int lowerPrefix(const Page& p, const char* key, size_t n) const;
@@ -103,8 +114,9 @@ private:
 
     template <class Lower>
     void descendTo(Lower lower);
-    void descendLeftmost(PagePtr p);
-    void descendRightmost(PagePtr p);
+    PagePtr fetchRoot();
+    void descendLeftmost(uint32_t child);
+    void descendRightmost(uint32_t child);
     void settleForward();
     void settleBackward();
     void setEntry();
@@ -130,6 +142,21 @@ private:
     int newest_ = -1, oldest_ = -1;
     size_t used_ = 0;
     PagePtr spare_;  // an evicted page, decoded into again
+
+    // Copy on write: a page of the tree that the header on disk names is never written
+    // over. A change writes a page it alters to a fresh place (`fresh_`, written at any
+    // time), the header naming the new root is the moment the change takes effect, and
+    // only then do the pages the old tree used (`retired_`) join the free list.
+    std::unordered_set<uint32_t> fresh_;
+    std::vector<uint32_t> retired_;
+    std::vector<uint32_t> spareOffsets_;  // left by this station's changes, not yet free
+
+    // The shape seen by walks since the pages last changed: each page has one parent and
+    // one depth, every leaf the same depth, and a walk yields no more entries than the
+    // file's pages can hold. Anything else is a damaged file, found at once.
+    uint64_t walkGen_ = 1;
+    uint32_t leafDepth_ = 0;  // + 1; 0: no leaf reached yet
+    uint64_t walked_ = 0;     // entries stepped over since the last positioning
 
     Pos pos_ = Pos::End;
     std::vector<Step> cursor_;  // empty while the position is known by key and recno only

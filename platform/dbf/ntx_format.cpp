@@ -1,6 +1,8 @@
 // NTX header and page codec.
 #include "platform/dbf/ntx_format.h"
 
+#include <algorithm>
+
 #include "platform/value/error.h"
 
 namespace xb::ntx {
@@ -149,11 +151,16 @@ void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, ui
             if (out.child[i] != 0) corrupt(path, "vegyes lap");
         out.child[n] = 0;  // a leaf's spare slot carries nothing
     } else {
+        uint32_t seen[kPageSize / 8];
         for (int i = 0; i <= n; ++i) {
             uint32_t c = out.child[i];
             if (c == 0 || c % kPageSize != 0 || c == offset || c + uint64_t(kPageSize) > fileEnd)
                 corrupt(path, "hibás laphivatkozás");
+            seen[i] = c;
         }
+        // A child named twice makes a walk visit its entries twice: a tree never does.
+        std::sort(seen, seen + n + 1);
+        if (std::adjacent_find(seen, seen + n + 1) != seen + n + 1) corrupt(path, "kétszer hivatkozott lap");
     }
 }
 

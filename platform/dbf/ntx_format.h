@@ -86,6 +86,11 @@ Header decodeHeader(const uint8_t* page, size_t n, const std::string& path);
 struct Page {
     uint32_t offset = 0;
     bool dirty = false;
+    // Where a walk found the page (see NtxFile::reached): valid while `seen` equals the
+    // file's walk generation.
+    uint64_t seen = 0;
+    uint32_t parent = 0;
+    uint32_t depth = 0;
     std::vector<uint32_t> child{0};
     std::vector<uint32_t> rec;
     std::string keys;  // count * keySize bytes

@@ -135,6 +135,7 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
             t->memo_->lockWhole(true);
         }
     }
+    if (!t->readOnly_) t->openIntentFile(false);
     t->goTop();
     return t;
 }
@@ -201,9 +202,17 @@ void Table::close() {
     } catch (...) {
         if (!err) err = std::current_exception();
     }
+    if (!err) {
+        try {
+            clearChange();
+        } catch (...) {
+            err = std::current_exception();
+        }
+    }
     relations_.clear();
     memo_.reset();
     file_.reset();  // closing the description releases its locks
+    intent_.reset();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
     if (err) std::rethrow_exception(err);
@@ -555,12 +564,27 @@ void Table::unlockIndex(NtxIndex& ntx) {
     ntx.unlock();
 }
 
-void Table::updateIndexes() {
+// The keys the buffered record has now; true when an index must change.
+bool Table::planIndexes() {
+    newKeys_.resize(orders_.size());
+    newIncluded_.assign(orders_.size(), 0);
+    bool any = false;
     for (size_t i = 0; i < orders_.size(); ++i) {
         Order& o = orders_[i];
         bool inc = includedIn(o);
-        std::string nk;
-        if (inc) keyOf(o, nk);
+        newIncluded_[i] = inc;
+        if (inc) keyOf(o, newKeys_[i]);
+        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
+        if (!(wasInc && inc && oldKeys_[i] == newKeys_[i])) any = true;
+    }
+    return any;
+}
+
+void Table::updateIndexes() {
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        Order& o = orders_[i];
+        bool inc = newIncluded_[i];
+        const std::string& nk = newKeys_[i];
         bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
         if (wasInc && inc && oldKeys_[i] == nk) continue;
         lockIndex(*o.ntx, true);
@@ -581,12 +605,17 @@ void Table::updateIndexes() {
 void Table::writeBack() {
     if (!dirty_) return;
     try {
+        // The change is marked before the record is written, and cleared once every index
+        // has it: a kill in between is found by the next station.
+        if (!orders_.empty() && planIndexes()) markChange(recno_);
         if (appendPending_ && exclusive_)
             bufferAppend();
         else
             writeRecordBytes(recno_, buf_.data(), appendPending_);
     } catch (...) {
-        // The write did not happen: the table stays as the file has it.
+        // The write did not happen: the table stays as the file has it (a mark already set
+        // stays for the next station: a record claimed by an append is in no index yet).
+        intentStuck_ = intentSet_;
         dirty_ = false;
         oldKeysValid_ = false;
         recordIndexed_ = true;
@@ -609,7 +638,14 @@ void Table::writeBack() {
             t.oldKeysValid_ = false;
         }
     } done{*this};
-    updateIndexes();
+    if (orders_.empty()) return;
+    try {
+        updateIndexes();
+    } catch (...) {
+        intentStuck_ = intentSet_;
+        throw;
+    }
+    if (!exclusive_) clearChange();
 }
 
 // In exclusive use nobody else reads the file: appended records gather in memory and go
@@ -648,9 +684,10 @@ void Table::commit() {
     flush();
     if (readOnly_) return;
     if (exclusive_ && headerDirty_) writeHeaderCount();
-    for (auto& o : orders_) o.ntx->flush();
+    for (auto& o : orders_) o.ntx->commit();
     file_->sync();
     if (memo_) memo_->sync();
+    if (exclusive_) clearChange();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -921,6 +958,7 @@ void Table::unlock() {
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     writeBack();
+    if (!exclusive_) checkInterrupted();
     found_ = false;
     bof_ = false;
     if (exclusive_) {
@@ -953,6 +991,7 @@ bool Table::appendBlank() {
                 }
                 lockedRec_ = n;
             }
+            markChange(n);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
             std::string blank(header_.recordLength, ' ');
@@ -960,6 +999,7 @@ bool Table::appendBlank() {
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
+            intentStuck_ = intentSet_;
             if (lockedRec_ == n && n != 0 && count_ < n) {
                 file_->unlock(dbf::kLockBase + n, 1);
                 lockedRec_ = 0;
@@ -988,6 +1028,7 @@ bool Table::rlock() {
     // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
     if (recno_ > dbf::kMaxRecords) return false;
     writeBack();
+    checkInterrupted();
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
         return true;
@@ -1004,6 +1045,7 @@ bool Table::flock() {
     if (!file_) return false;
     if (exclusive_) return true;
     writeBack();
+    checkInterrupted();
     if (fileLocked_) return true;
     releaseLocks();
     if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
@@ -1114,6 +1156,7 @@ void Table::dropRelationsTo(const Table& child) {
 void Table::pack() {
     if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
     writeBack();
+    markChange(0);  // the indexes name the old record numbers until they are rebuilt
     os::FileSystem& fs = os::fileSystem();
     const std::string writing = os::stageName(path_, os::kPackWriting), ready = os::stageName(path_, os::kPackReady);
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
@@ -1205,12 +1248,14 @@ void Table::pack() {
     modified_ = true;
     dropWindow();
     rebuildOrders();
+    settleIntent();
     goTop();
 }
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
+    markChange(0);
     appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
     endScanSize_ = 0;
@@ -1224,6 +1269,7 @@ void Table::zap() {
     modified_ = true;
     dropWindow();
     rebuildOrders();
+    settleIntent();
     goTop();
 }
 
@@ -1472,6 +1518,8 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     writeBack();
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
+    settleIntent();
+    checkInterrupted();
     closeOrders();
     replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
     orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
@@ -1529,6 +1577,8 @@ std::unique_ptr<NtxIndex> Table::openWholeIndex(const std::string& ntxPath) {
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
+    settleIntent();
+    checkInterrupted();
     closeOrders();
     for (const auto& p : ntxPaths) orders_.push_back(makeOrder(openWholeIndex(p)));
     order_ = orders_.empty() ? 0 : 1;
@@ -1537,6 +1587,8 @@ void Table::setIndex(const std::vector<std::string>& ntxPaths) {
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
+    settleIntent();
+    checkInterrupted();
     orders_.push_back(makeOrder(openWholeIndex(ntxPath)));
     if (order_ == 0) order_ = 1;
 }

@@ -243,6 +243,7 @@ private:
     dbf::KeyPlan planKey(const std::string& text) const;
     void usePlan(Order& o) const;
     bool includedIn(Order& o);
+    bool planIndexes();
     void updateIndexes();
     void lockIndex(NtxIndex& ntx, bool exclusive);
     void unlockIndex(NtxIndex& ntx);
@@ -270,6 +271,17 @@ private:
                       bool unique, KeyFn key, Condition forCond);
     std::unique_ptr<NtxIndex> openWholeIndex(const std::string& ntxPath);
     void closeOrders();
+
+    // Changes between the record and its indexes (table_intent.cpp).
+    std::string intentPath() const;
+    std::string intentBody() const;
+    void openIntentFile(bool create);
+    void checkInterrupted();
+    void repairSlot(int slot);
+    void replaceIndexFile(const std::string& ntxPath);
+    void markChange(uint32_t r);
+    void clearChange();
+    void settleIntent();
     template <class F> auto withRecord(uint32_t r, F&& fn);
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
 
@@ -301,6 +313,8 @@ private:
     int order_ = 0;
     std::vector<std::string> oldKeys_;
     std::vector<char> oldIncluded_;
+    std::vector<std::string> newKeys_;
+    std::vector<char> newIncluded_;
     bool oldKeysValid_ = false;
     std::string keyScratch_;
     Value keyValue_;
@@ -328,6 +342,15 @@ private:
 
     WorkAreas* areas_ = nullptr;
     int area_ = 0;
+
+    // The change file and this area's slot in it (its lock held while the slot is ours).
+    std::unique_ptr<os::File> intent_;
+    int intentSlot_ = -1;
+    std::string intentBody_;
+    bool intentBodyWritten_ = false;
+    bool intentSet_ = false;    // the slot shows a change under way
+    bool intentStuck_ = false;  // a change failed half done: the mark stays for a repair
+    uint32_t intentRec_ = 0;
 };
 
 }  // namespace xb

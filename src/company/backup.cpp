@@ -15,6 +15,7 @@
 #include "platform/value/date.h"
 #include "src/company/company_util.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/yesno.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
@@ -34,8 +35,8 @@ void frame(int top, int left, int bottom, int right) {
 }
 
 void closeTables() {
-    company::areas().closeAll();
-    company::areas().select(1);
+    areas().closeAll();
+    areas().select(1);
 }
 
 bool hasExtension(const std::string& name, std::initializer_list<const char*> exts) {
@@ -122,7 +123,7 @@ bool confirmed() {
 }  // namespace
 
 bool qrvment() {
-    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
+    DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 15, 60);
     scr.say(7, 8, "Kérjük, hogy rendszeresen mentse az elvégzett   ");
@@ -154,7 +155,7 @@ bool qrvment() {
 }
 
 bool qrvment1(double i) {
-    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
+    DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 15, 60);
     scr.say(8, 8, "Kérjük, hogy rendszeresen mentse az elvégzett   ");
@@ -206,7 +207,7 @@ bool qrvment1(double i) {
 }
 
 bool qrvvissza() {
-    company::DefaultDirectory inYearDir("");  // bare names are the year directory's
+    DefaultDirectory inYearDir("");  // bare names are the year directory's
     auto& scr = xb::screen();
     frame(6, 6, 14, 60);
     scr.say(8, 8, "Az adatállományok visszatöltése következik   ");

@@ -7,6 +7,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {

@@ -9,17 +9,6 @@
 
 namespace quorvel::company {
 
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "company");
-    return *wa;
-}
-
-std::string sharedText(std::string_view name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.strUnchecked() : std::string();
-}
-
 std::string cegPath() {
     const std::string p = xb::alltrim(shared::path.orEmpty());
     if (p.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "company");

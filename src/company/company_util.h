@@ -1,6 +1,5 @@
-// Small helpers shared by the company maintenance routines: the active work areas, shared
-// variables read by name, and scopes that put the default directory and the deleted filter
-// back however a routine ends.
+// Small helpers shared by the company maintenance routines: the company directory, one
+// field read alone, the deleted filter for a scope, a pass over the visible records.
 #pragma once
 
 #include <functional>
@@ -14,12 +13,6 @@
 
 namespace quorvel::company {
 
-// The program's work areas; an xb::Error when none are active.
-xb::WorkAreas& areas();
-
-// A colour pair or other text of the start-up by name; "" when it is not declared (the
-// boxes then draw in the colour in force).
-std::string sharedText(std::string_view name);
 // The company directory `path` without surrounding blanks; an xb::Error when unset.
 std::string cegPath();
 
@@ -28,20 +21,6 @@ std::string cegPath();
 // the key that ended the read; after Esc `value` is as it was.
 int olvas(double row, double col, std::string& value, bool upper,
           const std::function<bool(const std::string&)>& valid = {});
-
-// SET DEFAULT for the time of a scope.
-class DefaultDirectory {
-public:
-    explicit DefaultDirectory(std::string_view dir) : saved_(xb::os::defaultDirectory()) {
-        xb::os::setDefaultDirectory(dir);
-    }
-    ~DefaultDirectory() { xb::os::setDefaultDirectory(saved_); }
-    DefaultDirectory(const DefaultDirectory&) = delete;
-    DefaultDirectory& operator=(const DefaultDirectory&) = delete;
-
-private:
-    std::string saved_;
-};
 
 // SET DELETED ON for the time of a scope: passes and seeks see only the records that are
 // not marked deleted, as everywhere in the program.

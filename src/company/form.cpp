@@ -21,6 +21,7 @@
 #include "src/ui/background.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
@@ -28,23 +29,6 @@
 
 namespace quorvel {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "UJKEZDES");
-    return *wa;
-}
-
-xb::Screen& scr() { return xb::screen(); }
-
-xb::Value value(std::string_view name) {
-    const xb::Var* v = xb::findVar(name);
-    return v ? v->value : xb::Value();
-}
-std::string textOf(std::string_view name) {
-    const xb::Value v = value(name);
-    return v.isChar() ? v.str() : std::string{};
-}
 
 // One field of the form: its variable, place and picture; display-only fields are shown
 // but not entered.
@@ -104,8 +88,8 @@ void ujErtekek() {
 // (compared without leading and trailing blanks; the edited company itself does not count).
 bool adoszamFoglalt(bool uj) {
     xb::Table& t = *areas().table(1);
-    const std::string keresett = xb::alltrim(textOf("M_ADOSZAM"));
-    const double sajat = xb::val(textOf("cegszama")).num();
+    const std::string keresett = xb::alltrim(varText("M_ADOSZAM"));
+    const double sajat = xb::val(varText("cegszama")).num();
     for (t.goTop(); !t.eof(); t.skip(1)) {
         const xb::Value a = t.get("D_ADOSZAM");
         if (!a.isChar() || xb::alltrim(a.str()) != keresett) continue;
@@ -119,7 +103,7 @@ bool adoszamFoglalt(bool uj) {
 // Goes to the company whose number cegszama holds; false when that is no company.
 bool cegszamara() {
     xb::Table& t = *areas().table(1);
-    t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(textOf("cegszama")).num())));
+    t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(varText("cegszama")).num())));
     return !t.eof() && !t.deleted();
 }
 
@@ -155,7 +139,7 @@ bool CegRecKi1() {
     ColourKeeper keep;
     scr().setColor(memText("VKEK"));
     for (const Mezo& m : kMezok) {
-        const xb::Value v = value(m.var);
+        const xb::Value v = varValue(m.var);
         std::string shown;
         if (std::string_view(m.picture) == "@S20")
             shown = xb::left(v.isChar() ? v.str() : std::string{}, 20);
@@ -211,7 +195,7 @@ bool CegRecbe() {
         }
         BeOlvas(GetList);
         if (xb::keyboard().lastKey() == xb::K_ESC) return false;
-        if (xb::alltrim(textOf("M_CEGNEV")).empty() || xb::alltrim(textOf("M_ADOSZAM")).empty()) {
+        if (xb::alltrim(varText("M_CEGNEV")).empty() || xb::alltrim(varText("M_ADOSZAM")).empty()) {
             Uzenet("Az első két sort ki kell tölteni...", memText("PIROS"));
             continue;
         }
@@ -265,16 +249,16 @@ bool UjKezdes(bool nullaz) {
         break;
     }
     // The values just stored, as the register now holds them.
-    const std::string konyvTi = xb::left(xb::padr(textOf("M_KONYV_TI"), 1), 1);
+    const std::string konyvTi = xb::left(xb::padr(varText("M_KONYV_TI"), 1), 1);
     if (nullaz) {
-        const bool folyo = textOf("M_FOLYO_K") == "I";
-        xb::setVar("lUtk", xb::Value(textOf("M_UTK_K") == "I"));
-        xb::setVar("lDeviza", xb::Value(textOf("M_DEVIZA_K") == "I"));
+        const bool folyo = varText("M_FOLYO_K") == "I";
+        xb::setVar("lUtk", xb::Value(varText("M_UTK_K") == "I"));
+        xb::setVar("lDeviza", xb::Value(varText("M_DEVIZA_K") == "I"));
         xb::setVar("lFolyo", xb::Value(folyo));
         xb::setVar("lRFolyo", xb::Value(folyo));
     }
-    xb::setVar("afamod", xb::Value(xb::left(xb::padr(textOf("M_AFA_MOD"), 1), 1)));
-    xb::setVar("cegszama", xb::Value(xb::alltrim(xb::str(value("wsorszam").num(), 10, 0))));
+    xb::setVar("afamod", xb::Value(xb::left(xb::padr(varText("M_AFA_MOD"), 1), 1)));
+    xb::setVar("cegszama", xb::Value(xb::alltrim(xb::str(varValue("wsorszam").num(), 10, 0))));
     xb::setVar("M_KONYV_TI", xb::Value(konyvTi));
     bezar();
     xb::setVar("lBT", xb::Value(konyvTi == "2" || konyvTi == "3"));
@@ -283,7 +267,7 @@ bool UjKezdes(bool nullaz) {
 }
 
 bool Memo(std::string_view cMakro) {
-    std::string szoveg = textOf(cMakro);
+    std::string szoveg = varText(cMakro);
     xb::Keyboard& kb = xb::keyboard();
     xb::KeyHandler esc = kb.setKey(xb::K_ESC, {});
     xb::KeyHandler le = kb.setKey(xb::K_DOWN, {});
@@ -313,7 +297,7 @@ bool Memo(std::string_view cMakro) {
 
 int DbMemo(int /*pmode*/, int prow, int /*pcol*/) {
     const std::string cMemovar = xb::readVar();
-    const int n = mlcount(textOf(cMemovar.empty() ? "M_EGYEB2" : cMemovar), 79);
+    const int n = mlcount(varText(cMemovar.empty() ? "M_EGYEB2" : cMemovar), 79);
     ScrollBar(8, 17, 74, n, prow, memText("CIAN"));
     return 0;
 }

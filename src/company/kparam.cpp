@@ -6,6 +6,7 @@
 #include "src/company/company_util.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {
@@ -14,7 +15,7 @@ namespace {
 void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
 bool openIn(int area, const std::string& cegPath) {
-    xb::WorkAreas& wa = company::areas();
+    xb::WorkAreas& wa = areas();
     wa.select(area);
     if (NET_USE(cegPath + "\\kparam", false, 5)) return true;
     FileFoglalt();
@@ -43,7 +44,7 @@ bool lockRecord() {
 bool KparamNyit(int nArea) { return openIn(nArea, company::cegPath()); }
 
 std::optional<KparamRekord> KparamOlvas() {
-    xb::Table& t = company::areas().current();
+    xb::Table& t = areas().current();
     if (!hasRecord(t)) return std::nullopt;
     KparamRekord r;
     static_cast<RecordImage&>(r) = readRecord(t);
@@ -54,13 +55,13 @@ void KparamValtozokba(const KparamRekord& r, xb::Private& p, std::string_view el
 
 bool KparamIr(const KparamRekord& betoltott,
               const std::vector<std::pair<std::string, xb::Value>>& ujErtekek) {
-    if (!hasRecord(company::areas().current())) return false;
+    if (!hasRecord(areas().current())) return false;
     return writeBack(betoltott, ujErtekek, kParamTexts);
 }
 
 bool KparamAzonositok(std::string_view cegPath, double szam, std::string_view cegnev,
                       std::string_view adoszam, std::string_view tbtorzs) {
-    xb::WorkAreas& wa = company::areas();
+    xb::WorkAreas& wa = areas();
     const int saved = wa.selected();
     bool ok = false;
     if (openIn(35, xb::alltrim(cegPath))) {

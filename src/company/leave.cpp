@@ -5,6 +5,7 @@
 
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
+#include "src/ui/prelude.h"
 #include "src/ui/tax_year.h"
 
 namespace quorvel {
@@ -27,12 +28,6 @@ std::string dolgozoAmin() {
     if (!t || t->fieldPos("amin") < 0) return {};
     const xb::Value v = t->get("amin");
     return v.isChar() ? v.str() : std::string{};
-}
-
-// The text value of a variable, "" when it holds none.
-std::string textOf(std::string_view name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.str() : std::string{};
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ bool szab_szam2() {
     const xb::Var* szul = xb::findVar("wszul_dat");
     const xb::Date datum = szul && szul->value.isDate() ? szul->value.date() : xb::Date();
     xb::setVar("weviszabi", xb::Value(szab_szam(datum)));
-    if (nincsSzabi(textOf("wamin"))) {
+    if (nincsSzabi(varText("wamin"))) {
         xb::setVar("weviszabi", xb::Value(0));
         xb::setVar("wbszabi", xb::Value(0));
     }

@@ -20,6 +20,7 @@
 #include "src/company/kparam.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
@@ -29,19 +30,6 @@ namespace {
 
 constexpr int kHelpArea = 14;
 constexpr int kKparamArea = 95;
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "CPAR");
-    return *wa;
-}
-
-xb::Screen& scr() { return xb::screen(); }
-
-std::string textOf(std::string_view name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.str() : std::string{};
-}
 
 // The single-line frame of a page over rows 1 to 22, columns 2 to 77, cleared first.
 void lap() {
@@ -68,7 +56,7 @@ void elsoLap(const KparamRekord& r) {
     const xb::Value* szam = r.mezo("SZAM");
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
-    s.say(s.row(), s.col(), xb::trim(textOf("cegnevc")), cian);
+    s.say(s.row(), s.col(), xb::trim(varText("cegnevc")), cian);
     s.say(3, 3, "Adószáma        " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
     {
         // Shown as a field and withdrawn from the entry at once.
@@ -139,11 +127,11 @@ FieldValues irandok(const KparamRekord& r) {
         if (r.mezo(f)) out.emplace_back(f, std::move(v));
     };
     add("KIDA", xb::findVar("wwKIDA")->value);
-    add("FELIR", xb::Value(textOf("wfelir")));
+    add("FELIR", xb::Value(varText("wfelir")));
     add("SZAKKEP", xb::Value(0));
     add("KORONA", xb::Value(" "));
     add("KORJAR", xb::Value(" "));
-    add("TARTC2", xb::Value(xb::left(textOf("watalado"), 1) + textOf("wtartc2_2")));
+    add("TARTC2", xb::Value(xb::left(varText("watalado"), 1) + varText("wtartc2_2")));
     return out;
 }
 
@@ -171,7 +159,7 @@ void cpar() {
     helpbe("V", "2 ", "80% átalány");
     helpbe("V", "3 ", "90% átalány");
 
-    xb::os::setDefaultDirectory(xb::alltrim(textOf("path")));
+    xb::os::setDefaultDirectory(xb::alltrim(varText("path")));
     if (!KparamNyit(kKparamArea)) return vege();
     wa.select(kKparamArea);
     const std::optional<KparamRekord> r = KparamOlvas();
@@ -200,7 +188,7 @@ void cpar() {
     kep = scr().save();
     lap();
     elsoLap(*r);
-    if (xb::left(textOf("wtarsas"), 1) == "N") masodikLap();
+    if (xb::left(varText("wtarsas"), 1) == "N") masodikLap();
 
     wok->value = xb::Value(okConfirmed() ? "I" : "N");
     if (wok->value.str() == "I" && xb::keyboard().lastKey() != xb::K_ESC) {

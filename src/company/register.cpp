@@ -16,6 +16,7 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -23,12 +24,6 @@
 
 namespace quorvel {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "CEGEK");
-    return *wa;
-}
 
 constexpr int kCegek = 1;
 constexpr int kCegek2 = 2;
@@ -73,12 +68,6 @@ void cegek2Upto(uint32_t n) {
     t2.goTo(n);
 }
 
-// A form variable's value; nil when there is none.
-xb::Value formValue(const std::string& name) {
-    const xb::Var* v = xb::findVar(name);
-    return v ? v->value : xb::Value();
-}
-
 void putFrom(xb::Table& t, const std::string& field, const xb::Value& v) {
     if (v.isNil() || t.fieldPos(field) < 0) return;
     t.put(field, v);
@@ -106,7 +95,7 @@ bool CegAllit() {
     const uint32_t n = t.recno();
     const RecordImage ceg = readRecord(t);
     scatterInto(ceg, [](const std::string& f) { return registerField(f) ? formVar(f) : std::string(); });
-    std::string tb = formValue("M_TB_TORZS").isChar() ? formValue("M_TB_TORZS").str() : std::string{};
+    std::string tb = varText("M_TB_TORZS");
     tb += "  ";
     const xb::Value c1 = t.fieldPos("D_TART_C_1") >= 0 ? t.get("D_TART_C_1") : xb::Value("");
     if (c1.isChar() && xb::left(c1.str(), 2) != "  " && !c1.str().empty()) tb = c1.str();
@@ -144,7 +133,7 @@ bool CegRecFel() {
     }
     const uint32_t n = uj ? wa.current().recCount() + 1 : wa.current().recno();
     const std::string szam = std::to_string(n);
-    const xb::Value keptPath = formValue("path");
+    const xb::Value keptPath = varValue("path");
     xb::setVar("path", xb::Value(szam));
     xb::setVar("wsorszam", xb::Value(static_cast<double>(n)));
     auto restorePath = [&] { xb::setVar("path", keptPath.isNil() ? xb::Value("1") : keptPath); };
@@ -159,20 +148,20 @@ bool CegRecFel() {
         cszerv();
         wa.select(kCegek);
         wa.current().appendBlank();
-        xb::setVar("cegadoszam", formValue("M_ADOSZAM"));
-        const xb::Value nev = formValue("M_CEGNEV");
+        xb::setVar("cegadoszam", varValue("M_ADOSZAM"));
+        const xb::Value nev = varValue("M_CEGNEV");
         xb::setVar("cegnevc", xb::Value(xb::left(nev.isChar() ? nev.str() : std::string{}, 30)));
-        xb::setVar("cegugyintez", formValue("M_UGYINTEZ"));
-        xb::setVar("cegtelefon", formValue("M_TELEFON"));
+        xb::setVar("cegugyintez", varValue("M_UGYINTEZ"));
+        xb::setVar("cegtelefon", varValue("M_TELEFON"));
     }
 
     wa.select(kCegek);
     xb::Table& t = wa.current();
-    putFrom(t, "D_CEGNEV", formValue("M_CEGNEV"));
-    putFrom(t, "D_ADOSZAM", formValue("M_ADOSZAM"));
-    putFrom(t, "D_TB_TORZS", formValue("M_TB_TORZS"));
-    putFrom(t, "D_TART_C_1", formValue("M_TB_TORZS"));
-    for (const char* f : kCegekIrt) putFrom(t, f, formValue(formVar(f)));
+    putFrom(t, "D_CEGNEV", varValue("M_CEGNEV"));
+    putFrom(t, "D_ADOSZAM", varValue("M_ADOSZAM"));
+    putFrom(t, "D_TB_TORZS", varValue("M_TB_TORZS"));
+    putFrom(t, "D_TART_C_1", varValue("M_TB_TORZS"));
+    for (const char* f : kCegekIrt) putFrom(t, f, varValue(formVar(f)));
     t.put("sorszam", xb::Value(xb::padl(szam, 5)));
     putFrom(t, "D_TART_D_1", xb::Value(xb::Date::today()));
 
@@ -182,10 +171,10 @@ bool CegRecFel() {
         const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
         if (!registerField(name)) continue;
         if (xb::os::sameName(name, "D_AZONNAL")) {
-            const xb::Value az = formValue("cAzonnal");
+            const xb::Value az = varValue("cAzonnal");
             t2.put(i, xb::Value(az.isChar() && az.str() == "I" ? 0 : 1));
         } else {
-            putFrom(t2, name, formValue(formVar(name)));
+            putFrom(t2, name, varValue(formVar(name)));
         }
     }
 
@@ -197,9 +186,9 @@ bool CegRecFel() {
     wa.commitAll();
     betoltes().reset();
 
-    const xb::Value tb = formValue("M_TB_TORZS");
-    const xb::Value nev = formValue("M_CEGNEV");
-    const xb::Value ado = formValue("M_ADOSZAM");
+    const xb::Value tb = varValue("M_TB_TORZS");
+    const xb::Value nev = varValue("M_CEGNEV");
+    const xb::Value ado = varValue("M_ADOSZAM");
     KparamAzonositok(szam, static_cast<double>(n), nev.isChar() ? nev.str() : std::string{},
                      ado.isChar() ? ado.str() : std::string{}, tb.isChar() ? tb.str() : std::string{});
 

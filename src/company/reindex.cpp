@@ -11,6 +11,7 @@
 #include "src/company/company_util.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/windows.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -34,8 +35,8 @@ namespace {
 
 class Run {
 public:
-    Run(std::string path) : path_(std::move(path)), wa_(company::areas()) {
-        const std::string na = company::sharedText("na");
+    Run(std::string path) : path_(std::move(path)), wa_(areas()) {
+        const std::string na = varText("na");
         titleStart_ = "   " + na + "llományok újra indexelése    ";
         title_ = "   " + na + "llományok újra indexelése ";
         term_ = terminalText();
@@ -258,14 +259,14 @@ bool Run::go() {
 
 bool cszerv() {
     company::DeletedHidden hidden;
-    xb::WorkAreas& wa = company::areas();
+    xb::WorkAreas& wa = areas();
     const int saved = wa.selected();
     bool ok = false;
     try {
         const std::string path = company::cegPath();
         std::string dir;
         {
-            company::DefaultDirectory yearDir("");  // `path` is relative to the year directory
+            DefaultDirectory yearDir("");  // `path` is relative to the year directory
             dir = xb::os::findExisting(xb::os::mapPath(path));
         }
         if (dir.empty() || !xb::os::fileSystem().isDirectory(dir)) {

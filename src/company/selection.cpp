@@ -18,17 +18,12 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
 namespace quorvel {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "KIVALASZT");
-    return *wa;
-}
 
 std::string text(xb::Table& t, const char* field) {
     if (t.fieldPos(field) < 0) return {};

@@ -14,9 +14,11 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/company/company_util.h"
+#include "src/company/leave.h"
 #include "src/company/reindex.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -26,7 +28,7 @@
 namespace quorvel {
 namespace {
 
-SzabSzam g_szabSzam;
+SzabSzam g_szabSzam = szab_szam;
 
 // Ends the run early with a message.
 struct Stop {
@@ -104,7 +106,7 @@ private:
 
 class YearOpening {
 public:
-    YearOpening() : wa_(company::areas()), scr_(xb::screen()) {}
+    YearOpening() : wa_(areas()), scr_(xb::screen()) {}
     ~YearOpening() { closeAll(); }
 
     bool run();

@@ -10,8 +10,8 @@
 namespace quorvel {
 
 // The leave days of an employee born on the date, for the current record of the employee
-// table (alias dolgozo): the annual leave entitlement's szab_szam, which its own subsystem
-// provides and installs here. Until it is installed the year opening does not start.
+// table (alias dolgozo): szab_szam of the annual leave entitlement, which a test may replace
+// to fix the days it expects. Set empty, the year opening does not start.
 using SzabSzam = std::function<double(xb::Date szulDatum)>;
 void setSzabSzam(SzabSzam fn);
 

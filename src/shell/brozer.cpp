@@ -15,6 +15,7 @@
 #include "src/shell/menus.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
 

@@ -1,71 +1,30 @@
 // The submenu loop and the leaf-run sequence.
 #include "src/shell/dispatch.h"
 
-#include <exception>
-
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/screen.h"
-#include "platform/value/error.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
-#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
 
 namespace quorvel {
 
-namespace {
-
-xb::Screen& scr() { return xb::screen(); }
-
-}  // namespace
-
-void reportLeafError(const std::string& text) {
-    // A list that failed halfway must not keep the output on the printer.
-    try {
-        callNyOFFMost();
-    } catch (const std::exception&) {
-    }
-    // One line of the box holds 74 characters.
-    std::string line = "Hiba: " + text;
-    for (char& c : line)
-        if (c == ';') c = ',';
-    if (line.size() > 74) line = line.substr(0, 71) + "...";
-    Uzenet(line + ";A művelet megszakadt, az adatbázisokat lezártam.", memText("PIROS"));
-    try {
-        callCommitAll();
-    } catch (const std::exception&) {
-    }
-    // Closing writes what a table still buffers; a second failure there must not keep the
-    // table open for the next action.
-    for (int tries = 0; tries < 2; ++tries) {
-        try {
-            callCloseAll();
-            break;
-        } catch (const std::exception&) {
-        }
-    }
-    xb::os::setDefaultDirectory("");
-}
-
 void runLeaf(const std::string& name, const std::function<void()>& leaf) {
-    try {
+    guarded([&] {
         if (shellHooks().beforeLeaf) shellHooks().beforeLeaf(name);
         leaf();
-    } catch (const xb::Error& e) {
-        reportLeafError(e.describe());
-    } catch (const std::exception& e) {
-        reportLeafError(std::string("programhiba (") + e.what() + ")");
-    }
+    });
 }
 
 bool leafRun(const std::string& name, const std::function<void()>& leaf, LeafOptions o) {
     bool chosen = false;
-    try {
+    guarded([&] {
         if (o.cursor == Cursor::Around) scr().setCursor(1);
         if (o.restoreMain) scr().restore(memText("cKepFomenu"));
         chosen = shellHooks().kivalaszt(5);
@@ -76,11 +35,7 @@ bool leafRun(const std::string& name, const std::function<void()>& leaf, LeafOpt
             runLeaf(name, leaf);
             if (o.cursor == Cursor::ForLeaf) scr().setCursor(0);
         }
-    } catch (const xb::Error& e) {
-        reportLeafError(e.describe());
-    } catch (const std::exception& e) {
-        reportLeafError(std::string("programhiba (") + e.what() + ")");
-    }
+    });
     if (o.cursor == Cursor::Around) scr().setCursor(0);
     return chosen;
 }
@@ -123,13 +78,7 @@ int runSubmenu(const Submenu& m) {
         if (m.afterChoice) m.afterChoice(v);
         if (v < 1 || v > n) return 0;
         bool stay = true;
-        try {
-            stay = m.items[static_cast<size_t>(v - 1)].action();
-        } catch (const xb::Error& e) {
-            reportLeafError(e.describe());
-        } catch (const std::exception& e) {
-            reportLeafError(std::string("programhiba (") + e.what() + ")");
-        }
+        guarded([&] { stay = m.items[static_cast<size_t>(v - 1)].action(); });
         if (!stay) return v;
         scr().restore(cKep);
         if (m.statusAfter) AlapParam();

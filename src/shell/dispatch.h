@@ -56,8 +56,6 @@ struct LeafOptions {
 bool leafRun(const std::string& name, const std::function<void()>& leaf, LeafOptions o = {});
 // The leaf alone (named for the probe), with the errors caught.
 void runLeaf(const std::string& name, const std::function<void()>& leaf);
-// What the menus do with an error of a leaf.
-void reportLeafError(const std::string& text);
 
 // Menu item helpers: an action that runs a leaf through leafRun and stays in the menu.
 std::function<bool()> leafItem(const char* name, void (*leaf)(), LeafOptions o = {});

@@ -18,6 +18,7 @@
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_vars.h"
@@ -32,14 +33,6 @@ using xb::Value;
 
 xb::PrintChannel& ch() { return xb::printChannel(); }
 int margin() { return static_cast<int>(memNum("nBm")); }
-
-// @ row, col SAY through the output device.
-void devSay(int row, int col, std::string_view s) {
-    if (ch().device() == xb::Device::Printer)
-        ch().say(row, col, s);
-    else
-        xb::screen().say(row, col, s);
-}
 
 const std::string kRule(70, '\xC4');  // "─" in the code page
 

@@ -1,8 +1,6 @@
 // The main-menu array, frame, hot keys and loop.
 #include "src/shell/main_menu.h"
 
-#include <exception>
-
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
@@ -13,6 +11,7 @@
 #include "src/shell/startup.h"
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/viewer.h"
 #include "src/ui/toolkit_hooks.h"
@@ -82,13 +81,7 @@ void mainMenuPass(MainMenuState& st) {
     st.nM = Menu(st.aFomenu, st.nFomenuDb, st.nM, true);
     xb::setVar("cKepFomenu", xb::Value(s.save()));
     if (st.nM >= 1 && st.nM <= 6) {
-        try {
-            kMain[st.nM - 1].open();
-        } catch (const xb::Error& e) {
-            reportLeafError(e.describe());
-        } catch (const std::exception& e) {
-            reportLeafError(std::string("programhiba (") + e.what() + ")");
-        }
+        guarded(kMain[st.nM - 1].open);
     } else if (askExit()) {
         Kilep();
     }

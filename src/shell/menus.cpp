@@ -23,6 +23,7 @@
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
 #include "src/shell/shell_hooks.h"
+#include "src/ui/prelude.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
@@ -38,8 +39,6 @@ namespace quorvel {
 namespace {
 
 using xb::Value;
-
-xb::Screen& scr() { return xb::screen(); }
 
 constexpr LeafOptions kAround{Cursor::Around, true};
 constexpr LeafOptions kForLeaf{Cursor::ForLeaf, true};

@@ -19,6 +19,7 @@
 #include "src/shell/user_settings.h"
 #include "src/ui/background.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
@@ -28,8 +29,6 @@ namespace quorvel {
 namespace {
 
 using xb::Value;
-
-xb::Screen& scr() { return xb::screen(); }
 
 constexpr const char* kNameBuffer = "wazonosito";
 

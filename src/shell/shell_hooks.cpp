@@ -1,8 +1,6 @@
 // The shell's seams and their defaults.
 #include "src/shell/shell_hooks.h"
 
-#include "platform/dbf/workareas.h"
-#include "platform/value/error.h"
 #include "src/company/company.h"
 
 namespace quorvel {
@@ -21,11 +19,5 @@ ShellHooks& shellHooks() {
 }
 
 void resetShellHooks() { shellHooks() = defaults(); }
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "areas");
-    return *wa;
-}
 
 }  // namespace quorvel

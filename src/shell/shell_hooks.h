@@ -1,20 +1,12 @@
 // Where the menus reach the company selection and the leaves, as settable seams: the
 // program uses the companies subsystem and the leaves themselves; tests put in a selection
 // that answers as they need and a probe that records (or fails) each leaf before it runs.
-// Also the shell's way to the run's work areas.
 #pragma once
 
 #include <functional>
 #include <string>
 
-namespace xb {
-class WorkAreas;
-}
-
 namespace quorvel {
-
-// The work areas of the run; an xb::Error when none is installed.
-xb::WorkAreas& areas();
 
 struct ShellHooks {
     // The company selection before a leaf; default: Kivalaszt.

@@ -30,6 +30,7 @@
 #include "src/ui/colours.h"
 #include "src/ui/help.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/shared_state.h"
@@ -148,24 +149,11 @@ void runSettings() {
     xb::readExit(false);
 }
 
-// The text helpers' checks (numdat, szemszam) show their messages on the toolkit's boxes.
-class ToolkitHelperScreen final : public HelperScreen {
-public:
-    void uzenet(const std::string& text, const std::string& colourName) override {
-        const xb::Value* c = xb::findVar(colourName) ? &xb::findVar(colourName)->value : nullptr;
-        Uzenet(text, c && c->isChar() ? c->strUnchecked() : std::string());
-    }
-    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
-};
-
 void fillHooks() {
     ToolkitHooks& h = toolkitHooks();
     h.userMent = [] { return UserMent(); };
     h.help = [](const std::string& topic) { return Help(topic); };
     installOutputSwitch();
-    static ToolkitHelperScreen helperScreen;
-    setHelperScreen(&helperScreen);
-    setSzabSzam([](xb::Date d) { return szab_szam(d); });
 }
 
 }  // namespace

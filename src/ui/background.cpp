@@ -13,8 +13,8 @@
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/table_seam.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
@@ -23,9 +23,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
-
 
 std::string kbyte(long figure) { return xb::alltrim(xb::str(static_cast<double>(figure))) + " Kbyte"; }
 
@@ -36,10 +33,27 @@ std::string colourOr(const char* name, const char* fallback) {
     return v && v->value.isChar() ? v->value.strUnchecked() : std::string(fallback);
 }
 
+// The user organisation's name, field D_FNEV of the table PARAM opened in work area 97 and
+// closed again (work area 97 stays selected); nullopt when the table could not be read.
+std::optional<std::string> readOrgName() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return std::nullopt;
+    wa->select(97);
+    try {
+        if (!wa->use("PARAM")) return std::nullopt;
+        xb::Value name = wa->current().get("D_FNEV");
+        wa->close();
+        return name.isChar() ? std::optional<std::string>(name.str()) : std::nullopt;
+    } catch (const xb::Error&) {
+        wa->close();
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool Alap() {
-    if (std::optional<std::string> name = seam::readOrgName()) xb::setVar("wdfnev", xb::Value(*name));
+    if (std::optional<std::string> name = readOrgName()) xb::setVar("wdfnev", xb::Value(*name));
     AlapRajz();
     const std::string cian = colours::CIAN.str();
     scr().setColor(cian);

@@ -14,6 +14,7 @@
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
@@ -22,8 +23,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 const char* const kTitle = "QuorvelHELP Version 1.00";
 // The key line of the program's text viewer; Esc leads to the print question here too.
@@ -41,12 +40,8 @@ public:
           colors_(scr().colors()),
           shape_(scr().cursor()),
           row_(scr().row()),
-          col_(scr().col()),
-          defaultDir_(xb::os::defaultDirectory()) {}
+          col_(scr().col()) {}
     ~HelpScope() {
-        // A help call in the middle of a company's work must leave its bare table names
-        // resolving where they did, so the directory found on entry comes back.
-        xb::os::setDefaultDirectory(defaultDir_);
         scr().restore(image_);
         scr().setColors(colors_);
         scr().setCursor(shape_);
@@ -59,16 +54,10 @@ private:
     std::string image_;
     xb::ColorSet colors_;
     int shape_, row_, col_;
-    std::string defaultDir_;
+    // A help call in the middle of a company's work must leave its bare table names
+    // resolving where they did, so the directory found on entry comes back.
+    DefaultDirectory keptDirectory_;
 };
-
-// A file that cannot be read is an xb::Error with the reason.
-std::string readWhole(const std::string& hostPath) {
-    auto f = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
-    std::string data(f->size(), '\0');
-    data.resize(f->read(data.data(), data.size(), 0));
-    return data;
-}
 
 // The help text full-screen, read-only, until Esc (or Ctrl-W).
 void showText(const std::string& text) {
@@ -97,7 +86,7 @@ void showText(const std::string& text) {
 // The DOS printer, as the report viewer prints, except that lKepernyore gets its own value
 // back afterwards: the user's choice of list output is not the help's to change.
 void printFile(const std::string& hostPath) {
-    printOnDosPrinter([&] { return readWhole(hostPath); }, xb::getVar("lKepernyore"));
+    printOnDosPrinter([&] { return readWholeFile(hostPath); }, xb::getVar("lKepernyore"));
 }
 
 }  // namespace
@@ -125,7 +114,7 @@ bool Help(std::string_view ProcName, int, std::string_view) {
     std::string myfile;
     if (!hostPath.empty()) {
         try {
-            const std::string text = readWhole(hostPath);
+            const std::string text = readWholeFile(hostPath);
             myfile = std::string(name);
             showText(text);
         } catch (const xb::Error& e) {

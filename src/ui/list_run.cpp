@@ -11,6 +11,7 @@
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_vars.h"
@@ -21,13 +22,6 @@ namespace quorvel {
 namespace {
 
 xb::PrintChannel& ch() { return xb::printChannel(); }
-
-void devSay(int row, int col, std::string_view s) {
-    if (ch().device() == xb::Device::Printer)
-        ch().say(row, col, s);
-    else
-        xb::screen().say(row, col, s);
-}
 
 int margin() { return static_cast<int>(memNum("nBm")); }
 

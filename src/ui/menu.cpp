@@ -13,6 +13,7 @@
 #include "src/ui/background.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
@@ -21,8 +22,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 // The column numbers, read from the shared variables once a call.
 struct Columns {

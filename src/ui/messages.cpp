@@ -10,6 +10,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
@@ -18,8 +19,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 bool printing() {
     const xb::Var* v = xb::findVar("MostNyomtat");

@@ -11,6 +11,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {
@@ -20,12 +21,6 @@ namespace {
 // Whether the last failure has been reported to the user already (a missing or unreadable
 // table), so that FileFoglalt() does not call it busy.
 bool g_reported = false;
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "NET_USE");
-    return *wa;
-}
 
 // One open in the selected area; false when another holder refuses it (NETERR).
 bool openOnce(std::string_view file, bool exclusive) {

@@ -7,16 +7,11 @@
 #include "platform/text/text.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "openTable");
-    return *wa;
-}
 
 std::string companyDirectory() {
     const std::string p = xb::alltrim(shared::path.orEmpty());

@@ -10,6 +10,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/shared_state.h"
@@ -17,8 +18,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 constexpr int kNormal = 1;
 constexpr int kBlock = 3;

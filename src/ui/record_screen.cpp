@@ -11,17 +11,12 @@
 #include "platform/value/error.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
-
-xb::Table& selectedTable() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "writeBack");
-    return wa->current();
-}
 
 bool sameValue(const xb::Value& a, const xb::Value& b) {
     if (a.type() != b.type()) return false;
@@ -42,15 +37,6 @@ bool unchanged(xb::Table& t, const RecordImage& r) {
     }
     return true;
 }
-
-namespace {
-
-std::string textOf(std::string_view name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.str() : std::string{};
-}
-
-}  // namespace
 
 const xb::Value* RecordImage::field(std::string_view name) const {
     for (size_t i = 0; i < fields.size(); ++i)
@@ -94,7 +80,7 @@ FieldValues gather(const RecordImage& r, std::initializer_list<const char*> fiel
 }
 
 bool writeBack(const RecordImage& loaded, const FieldValues& values, const WriteBackTexts& texts) {
-    xb::Table& t = selectedTable();
+    xb::Table& t = areas().current();
     if (t.eof()) throw xb::Error("Nincs aktuális rekord", "writeBack");
     if (!REC_LOCK(5)) {
         Uzenet(texts.locked, memText("PIROS"));
@@ -115,7 +101,7 @@ bool appendRecord(const FieldValues& values) {
         FileFoglalt();
         return false;
     }
-    xb::Table& t = selectedTable();
+    xb::Table& t = areas().current();
     for (const auto& [name, value] : values) t.put(name, value);
     t.flush();
     return true;
@@ -133,7 +119,7 @@ xb::Get& nextField(xb::GetList& list, const xb::Get& previous, std::string_view 
 
 std::function<bool()> isOneOf(std::string var, std::string letters, OneOf how) {
     return [var = std::move(var), letters = std::move(letters), how] {
-        const std::string v = textOf(var);
+        const std::string v = varText(var);
         if (how == OneOf::WholeOrBlank && xb::trim(v).empty()) return true;
         const std::string head = how == OneOf::First ? xb::left(v, 1) : v;
         return head.size() == 1 && letters.find(head[0]) != std::string::npos;

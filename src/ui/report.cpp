@@ -15,6 +15,7 @@
 #include "platform/text/text.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
@@ -25,15 +26,6 @@ namespace quorvel {
 namespace {
 
 int whole(double x) { return static_cast<int>(xb::intPart(x)); }
-
-// @ row, col SAY through the output device.
-void devSay(int row, int col, std::string_view s) {
-    auto& ch = xb::printChannel();
-    if (ch.device() == xb::Device::Printer)
-        ch.say(row, col, s);
-    else
-        xb::screen().say(row, col, s);
-}
 
 // A number or a text as the name part of a file, without blanks.
 std::string namePart(const xb::Value& v, const char* what) {

@@ -4,11 +4,11 @@
 #include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel {
 namespace {
-
-HelperScreen* g_screen = nullptr;
 
 const std::string& sharedText(const char* name, const char* what, const char* routine) {
     const xb::Var* v = xb::findVar(name);
@@ -18,8 +18,6 @@ const std::string& sharedText(const char* name, const char* what, const char* ro
 }
 
 }  // namespace
-
-void setHelperScreen(HelperScreen* screen) { g_screen = screen; }
 
 std::string nulfel(double szam, int hossz) {
     std::string s = xb::str(szam, hossz, 0);
@@ -48,7 +46,7 @@ std::string cadosz() { return cadosz(sharedText("cegadoszam", "A cég adószáma
 bool numdat(std::string_view mezo) {
     for (char c : xb::rtrimView(mezo)) {
         if (c < '0' || c > '9') {
-            if (g_screen) g_screen->uzenet(" Numerikus adatot kérek ! ", "FEHER");
+            Uzenet(" Numerikus adatot kérek ! ", varText("FEHER"));
             return false;
         }
     }
@@ -61,7 +59,7 @@ bool szemszam(std::string_view wszemszam) {
     };
     double sum = 0;
     for (int i = 1; i <= 11; ++i) sum += i * digit(i);
-    if (xb::mod(sum, 11) != digit(11) && g_screen) g_screen->say(24, 40, "Hibás személyi szám!");
+    if (xb::mod(sum, 11) != digit(11)) scr().say(24, 40, "Hibás személyi szám!");
     return true;
 }
 

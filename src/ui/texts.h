@@ -22,19 +22,8 @@ std::string cadosz(std::string_view cegadoszam);
 // The same from the shared variable cegadoszam; one that holds no text is an xb::Error.
 std::string cadosz();
 
-// What the checks show, until the message box and the screen exist: the message box in a
-// named colour (" Numerikus adatot kérek ! " in FEHER) and a write at a screen position in
-// the colour in force. Without a sink nothing is shown.
-class HelperScreen {
-public:
-    virtual ~HelperScreen() = default;
-    virtual void uzenet(const std::string& text, const std::string& colourName) = 0;
-    virtual void say(int row, int col, const std::string& text) = 0;
-};
-void setHelperScreen(HelperScreen* screen);
-
 // True when every character of mezo, trailing blanks left out, is a digit; otherwise the
-// message and false.
+// message box " Numerikus adatot kérek ! " in FEHER and false.
 bool numdat(std::string_view mezo);
 // Always true; writes "Hibás személyi szám!" at row 24, column 40 when the eleventh digit
 // of wszemszam is not the weighted sum of the first ten modulo 11 (a remainder of 10 never

@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 
+#include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
-#include "src/ui/table_seam.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel {
 
@@ -18,6 +19,23 @@ void setPrinting(bool on) {
 void toDevice(xb::Device device) {
     xb::printChannel().setDevice(device);
     xb::printChannel().setConsole(device == xb::Device::Screen);
+}
+
+void commitAllTables() {
+    if (xb::WorkAreas* wa = xb::WorkAreas::active()) wa->commitAll();
+}
+
+// Every table of every work area closed, work area 1 selected even when a close fails.
+void closeAllTables() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return;
+    try {
+        wa->closeAll();
+    } catch (...) {
+        wa->select(1);
+        throw;
+    }
+    wa->select(1);
 }
 
 ToolkitHooks defaults() {
@@ -38,27 +56,15 @@ ToolkitHooks defaults() {
         setPrinting(false);
         return true;
     };
-    h.commitAll = [] { seam::commitAllTables(); };
-    h.closeAll = [] { seam::closeAllTables(); };
+    h.commitAll = commitAllTables;
+    h.closeAll = closeAllTables;
     h.endProgram = [](int code) { std::exit(code); };
     return h;
 }
 
-// Puts the default directory back however the call ends.
-class DefaultDirKeeper {
-public:
-    DefaultDirKeeper() : saved_(seam::defaultDirectory()) {}
-    ~DefaultDirKeeper() { seam::setDefaultDirectory(saved_); }
-    DefaultDirKeeper(const DefaultDirKeeper&) = delete;
-    DefaultDirKeeper& operator=(const DefaultDirKeeper&) = delete;
-
-private:
-    std::string saved_;
-};
-
 template <typename Fn, typename... Args>
 bool keepingDirectory(const Fn& fn, const Args&... args) {
-    DefaultDirKeeper keep;
+    DefaultDirectory keep;
     return fn ? fn(args...) : true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/value/date.h"
 #include "src/ui/dates.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
@@ -36,13 +37,6 @@ std::string existingFile(std::string_view myfile) {
     std::string host = xb::os::findFile(myfile);
     if (host.empty()) throw xb::Error("A fájl nem található: " + std::string(myfile), "MegNez");
     return host;
-}
-
-std::string readWhole(const std::string& hostPath) {
-    auto f = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
-    std::string data(f->size(), '\0');
-    data.resize(f->read(data.data(), data.size(), 0));
-    return data;
 }
 
 // The copies: "Példányszám:  " and a one-digit field after it; Esc keeps the 1.
@@ -88,7 +82,7 @@ void pdf(std::string_view myfile) {
 
 // "I" at the question.
 void dosPrinter(std::string_view myfile) {
-    printOnDosPrinter([&] { return readWhole(existingFile(myfile)); }, xb::Value(true));
+    printOnDosPrinter([&] { return readWholeFile(existingFile(myfile)); }, xb::Value(true));
 }
 
 void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : ""); }
@@ -167,7 +161,7 @@ bool MegNez(std::string_view myfile) {
     xb::os::setDefaultDirectory("");
 
     std::string szoveg;
-    if (const std::string host = xb::os::findFile(myfile); !host.empty()) szoveg = readWhole(host);
+    if (const std::string host = xb::os::findFile(myfile); !host.empty()) szoveg = readWholeFile(host);
 
     auto& scr = xb::screen();
     Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), colours::KIEMELT.str());

@@ -7,14 +7,13 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 // One shadow strip: taken as an image once, edited cell by cell, put back once.
 void dimStrip(double top, double left, double bottom, double right) {

@@ -6,6 +6,7 @@
 #include "platform/term/screen.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/menu.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/shared_state.h"
@@ -13,8 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-xb::Screen& scr() { return xb::screen(); }
 
 bool bar(double y, double x, int start) {
     xb::Value t = newMenuTomb(3);

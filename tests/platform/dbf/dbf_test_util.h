@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/dbf/ntx.h"
+#include "platform/dbf/table.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -65,6 +69,32 @@ inline std::string runPython(const std::string& dir, const std::string& script, 
     }
     ::close(out[0]);
     return result;
+}
+
+// The index's entries against the table's records, each as a fresh build would make it:
+// every record once, at the key its field has now. "" when they agree.
+inline std::string indexAgrees(const std::string& dbf, const std::string& ntx, const char* field) {
+    std::vector<std::pair<std::string, uint32_t>> want, got;
+    {
+        auto t = xb::Table::open(dbf, {false, true});
+        for (uint32_t r = 1; r <= t->recCount(); ++r) {
+            t->goTo(r);
+            want.emplace_back(t->get(field).str(), r);
+        }
+    }
+    std::sort(want.begin(), want.end());
+    try {
+        auto idx = xb::NtxIndex::open(ntx, true);
+        for (bool ok = idx->first(); ok; ok = idx->next()) {
+            got.emplace_back(std::string(idx->key()), idx->recno());
+            if (got.size() > want.size() + 10) break;
+        }
+    } catch (const xb::Error& e) {
+        return std::string(field) + ": " + e.describe();
+    }
+    if (got == want) return "";
+    return std::string(field) + ": " + std::to_string(got.size()) + " entries for " + std::to_string(want.size()) +
+           " records";
 }
 
 }  // namespace dbftest

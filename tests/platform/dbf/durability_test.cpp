@@ -4,7 +4,15 @@
 // with every whole record, an interrupted PACK the old table or the new one, never a mixture.
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
 #include "dbf_test_util.h"
+#include "platform/dbf/ntx.h"
 #include "platform/dbf/table.h"
 #include "platform/os/fault_fs.h"
 
@@ -176,5 +184,116 @@ TEST_F(Durability, ACrashAtAnyChangeLeavesEveryWholeRecord) {
             ASSERT_LT(n, 400u);
         }
         EXPECT_GT(n, 25u);
+    }
+}
+
+namespace {
+
+// In memory where the system has such a place: the sweep below syncs thousands of files.
+class MemoryDir {
+public:
+    MemoryDir() {
+        char shm[] = "/dev/shm/xbdbf.XXXXXX";
+        if (const char* p = ::mkdtemp(shm)) path_ = p;
+    }
+    ~MemoryDir() {
+        if (path_.empty()) return;
+        ::nftw(path_.c_str(), [](const char* f, const struct stat*, int, struct FTW*) { return ::remove(f); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+    }
+    std::string operator/(const std::string& name) const { return (path_.empty() ? disk_.path() : path_) + "/" + name; }
+
+private:
+    std::string path_;
+    TempDir disk_;  // where there is none
+};
+
+const std::vector<xb::FieldDef> kIndexedFields = {{"ID", 'N', 6, 0}, {"NAME", 'C', 100, 0}, {"CODE", 'C', 40, 0}};
+
+// Keys in no order of their records: the changes land all over the trees (8 keys a page for
+// NAME, 18 for CODE), so that pages split, merge and move.
+std::string scattered(int id) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(id) * 2654435761u);
+    return buf;
+}
+
+void fill(Table& t, int id, const std::string& prefix) {
+    t.put("id", Value(id));
+    t.put("name", Value(prefix + scattered(id)));
+    t.put("code", Value(scattered(id * 7) + prefix));
+}
+
+}  // namespace
+
+// A kill at any change of a run of appends and key changes to a table with two indexes, in
+// either use; for shared use and exclusive use alike also a write torn in half where the
+// power failed. The next station that opens the table and its indexes finds every index
+// equal to a fresh build from the records: each complete record once, no stale key, no
+// page that was never written.
+TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
+    struct Mode {
+        bool exclusive;
+        Fault fault;
+    } modes[] = {{false, Fault::Crash}, {false, Fault::TornCrash}, {true, Fault::Crash}, {true, Fault::TornCrash}};
+    std::map<std::string, std::string> start;  // 30 records and their two indexes
+    {
+        MemoryDir d;
+        Table::create(d / "x.dbf", kIndexedFields);
+        auto t = Table::open(d / "x.dbf", {true, false});
+        for (int id = 1; id <= 30; ++id) {
+            t->appendBlank();
+            fill(*t, id, "A");
+        }
+        t->indexOn("NAME", d / "xn.ntx");
+        t->indexOn("CODE", d / "xc.ntx");
+        t->close();
+        for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) start[f] = dbftest::readFile(d / f);
+    }
+    for (auto [exclusive, fault] : modes) {
+        const std::string mode = std::string(exclusive ? "exclusive" : "shared") + (fault == Fault::TornCrash ? ", torn" : "");
+        std::vector<std::string> inconsistent;
+        uint64_t n = 1;
+        for (bool done = false; !done; ++n) {
+            MemoryDir d;
+            const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
+            for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) dbftest::writeFile(d / f, start[f]);
+            xb::os::FaultFileSystem ffs;
+            xb::os::setFileSystem(&ffs);
+            ffs.arm(n, fault);
+            try {
+                auto t = Table::open(p, {exclusive, false});
+                t->setIndex({byName, byCode});
+                for (int id = 31; id <= 60; ++id) {
+                    if (!t->appendBlank()) throw xb::Error("append refused");
+                    fill(*t, id, "B");
+                    if (id == 45) t->commit();
+                }
+                for (uint32_t r = 2; r <= 60; r += 5) {
+                    t->goTo(r);
+                    t->rlock();
+                    fill(*t, static_cast<int>(r), "C");
+                }
+                t->goTo(7);
+                t->rlock();
+                t->deleteRecord();
+                t->close();
+            } catch (const xb::Error&) {
+            }
+            done = !ffs.crashed();
+            xb::os::setFileSystem(nullptr);
+            {
+                auto t = Table::open(p, {false, false});  // the next station
+                t->setIndex({byName, byCode});
+            }
+            for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
+                std::string why = dbftest::indexAgrees(p, ntx, field);
+                if (!why.empty()) inconsistent.push_back("change " + std::to_string(n) + " " + why);
+            }
+            ASSERT_LT(n, 3000u) << mode;
+        }
+        EXPECT_GT(n, exclusive ? 50u : 200u) << mode;
+        EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " indexes differ after " << n - 1 << " runs, first "
+                                          << inconsistent.front();
     }
 }

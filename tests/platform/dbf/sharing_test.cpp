@@ -341,6 +341,93 @@ TEST_F(Sharing, AReindexElsewhereIsSeenAtTheNextSeek) {
     }
 }
 
+// A shared writer with two indexes killed at random points, again and again: after each
+// kill the next station's open finds both indexes equal to a fresh build of the records.
+TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
+    std::string p = dir / "w.dbf", byName = dir / "wn.ntx", byCode = dir / "wc.ntx";
+    Table::create(p, {{"ID", 'N', 8, 0}, {"NAME", 'C', 60, 0}, {"CODE", 'C', 30, 0}});
+    {
+        auto t = Table::open(p, {true, false});
+        t->indexOn("NAME", byName);
+        t->indexOn("CODE", byCode);
+    }
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round + 1));
+        const unsigned childSeed = next();
+        Peer c([&](int, int out) {
+            auto t = Table::open(p, {false, false});
+            t->setIndex({byName, byCode});
+            unsigned s = childSeed;
+            for (int i = 0;; ++i) {
+                s = s * 1103515245u + 12345u;
+                uint32_t count = t->recCount();
+                if (count > 10 && s % 4 == 0) {
+                    t->goTo(1 + (s >> 8) % count);
+                    if (!t->rlock()) continue;
+                } else if (!t->appendBlank()) {
+                    return 7;
+                }
+                t->put("id", Value(static_cast<double>(t->recno())));
+                t->put("name", Value(std::to_string((s >> 4) % 100000) + "-" + std::to_string(t->recno())));
+                t->put("code", Value(std::to_string((s >> 12) % 977)));
+                if (i == 3) Peer::sendOn(out);
+            }
+        });
+        ASSERT_EQ(c.receive(), '.');
+        xb::os::sleepMicros(200 + next() % 15000);
+        ::kill(c.pid(), SIGKILL);
+        EXPECT_EQ(c.finish(), 128 + SIGKILL);
+        {
+            auto t = Table::open(p, {false, false});
+            t->setIndex({byName, byCode});
+        }
+        ASSERT_EQ(dbftest::indexAgrees(p, byName, "NAME"), "");
+        ASSERT_EQ(dbftest::indexAgrees(p, byCode, "CODE"), "");
+    }
+}
+
+// A change under way is its live holder's: another station leaves it alone. Once the holder
+// is killed, the next lock another station takes finds it and repairs the index; the record
+// the killed append claimed stays the blank record it made, and is indexed.
+TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
+    std::string p = makeTable(3), ntx = dir / "t.ntx";
+    {
+        auto t = Table::open(p, {true, false});
+        for (uint32_t r = 1; r <= 3; ++r) {
+            t->goTo(r);
+            t->put("name", Value("N" + std::to_string(r)));
+        }
+        t->indexOn("NAME", ntx);
+    }
+    Peer c([&](int in, int out) {
+        auto t = Table::open(p, {false, false});
+        t->setIndex({ntx});
+        if (!t->appendBlank()) return 1;
+        Peer::sendOn(out);
+        Peer::receiveOn(in, 60000);
+        return 0;
+    });
+    ASSERT_EQ(c.receive(), '.');
+    auto t = Table::open(p, {false, false});
+    t->setIndex({ntx});
+    const xb::os::FileId before = xb::os::fileSystem().id(ntx);
+    EXPECT_EQ(t->count(), 3);  // the claimed record is not in the index yet
+    t->goTo(1);
+    EXPECT_TRUE(t->rlock());
+    EXPECT_TRUE(xb::os::fileSystem().id(ntx) == before);  // not rebuilt under its holder
+    ::kill(c.pid(), SIGKILL);
+    EXPECT_EQ(c.finish(), 128 + SIGKILL);
+    t->goTo(2);
+    EXPECT_TRUE(t->rlock());
+    EXPECT_FALSE(xb::os::fileSystem().id(ntx) == before);
+    EXPECT_EQ(t->count(), 4);
+    EXPECT_TRUE(t->seek(Value(std::string(12, ' '))));
+    EXPECT_EQ(t->recno(), 4u);
+    EXPECT_FALSE(t->deleted());
+}
+
 // Another xBase engine marks its opens with flock() on the table and its memo: a child that
 // does the same answers 'y' (granted) or 'n' (refused) and holds what it got until told.
 static Peer flockPeer(const std::string& path, int how) {

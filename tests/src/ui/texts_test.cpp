@@ -1,31 +1,37 @@
 // The text helpers' edge cases, and what the checks show.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/memvar/memvar.h"
+#include "platform/term/headless.h"
 #include "src/ui/texts.h"
+#include "support/screen_vars.h"
+#include "support/snapshot_backend.h"
 
 using namespace quorvel;
 
 namespace {
 
-class RecordingScreen : public HelperScreen {
-public:
-    void uzenet(const std::string& text, const std::string& colour) override {
-        shown.push_back(text + "|" + colour);
-    }
-    void say(int row, int col, const std::string& text) override {
-        shown.push_back(std::to_string(row) + "," + std::to_string(col) + "|" + text);
-    }
-    std::vector<std::string> shown;
-};
-
+// The checks draw on the headless screen; a message box leaves a picture at its key wait.
 class TextHelpers : public ::testing::Test {
 protected:
-    void SetUp() override { setHelperScreen(&screen); }
-    void TearDown() override { setHelperScreen(nullptr); }
-    RecordingScreen screen;
+    void SetUp() override {
+        fixture::declareScreenVariables();
+        xb::screen().cls();
+    }
+    // The centre line of the message box in a picture, for a 26-character message
+    // (centred from column 27), with "|FEHER" when it is drawn in that colour.
+    static std::string box(const std::string& shot) {
+        const bool feher = fixture::shotAttr(shot, 12, 27) == xb::screen().standardOf(xb::getVar("FEHER").str());
+        return fixture::shotText(shot, 12, 27, 26) + (feher ? "|FEHER" : "|?");
+    }
+    // Row 24 from column 40 as szemszam writes it; blank when nothing was written.
+    std::string row24() const { return term.text(24, 40, 20); }
+
+    xb::HeadlessBackend term;
+    fixture::SnapshotBackend snap{term};
 };
 
 }  // namespace
@@ -71,29 +77,30 @@ TEST_F(TextHelpers, Numdat) {
     EXPECT_TRUE(numdat("0123  "));
     EXPECT_TRUE(numdat("    "));
     EXPECT_TRUE(numdat(""));
-    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_TRUE(snap.shots.empty());
     for (const char* bad : {" 123", "12a", "-5", "1 2", "+1"}) {
-        screen.shown.clear();
+        snap.shots.clear();
+        term.timeout();
         EXPECT_FALSE(numdat(bad)) << bad;
-        ASSERT_EQ(screen.shown.size(), 1u) << bad;
-        EXPECT_EQ(screen.shown[0], " Numerikus adatot kérek ! |FEHER");
+        ASSERT_EQ(snap.shots.size(), 1u) << bad;
+        EXPECT_EQ(box(snap.shots[0]), " Numerikus adatot kérek ! |FEHER");
     }
 }
 
 TEST_F(TextHelpers, SzemszamWarnsButNeverRefuses) {
     // 1..10 weighted: 1*1+2*2+3*3+4*4+5*5+6*6+7*7+8*8+9*9 + 10*1 = 295; 295 mod 11 = 9.
+    const std::string blank(20, ' ');
     EXPECT_TRUE(szemszam("12345678919"));
-    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_EQ(row24(), blank);
     EXPECT_TRUE(szemszam("12345678911"));
-    ASSERT_EQ(screen.shown.size(), 1u);
-    EXPECT_EQ(screen.shown[0], "24,40|Hibás személyi szám!");
-    screen.shown.clear();
+    EXPECT_EQ(row24(), "Hibás személyi szám!");
+    xb::screen().cls();
     EXPECT_TRUE(szemszam(""));  // the sum 0 matches the missing eleventh digit's 0
     EXPECT_TRUE(szemszam("           "));
-    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_EQ(row24(), blank);
     // A remainder of 10 matches no digit: 1*1 + 9*1 = 10.
     EXPECT_TRUE(szemszam("10000000100"));
-    EXPECT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(row24(), "Hibás személyi szám!");
 }
 
 TEST_F(TextHelpers, TheSharedVariableForms) {
@@ -102,7 +109,7 @@ TEST_F(TextHelpers, TheSharedVariableForms) {
     p.declare("wszemszam", xb::Value("12345678911"));
     p.declare("cegadoszam", xb::Value("87654321-1-42"));
     EXPECT_TRUE(szemszam());
-    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(row24(), "Hibás személyi szám!");
     EXPECT_EQ(cadosz(), "87654321142");
     xb::Private inner;
     inner.declare("wszemszam", xb::Value(0));

@@ -254,7 +254,9 @@ TEST(NtxLayout, FreedPagesAreReused) {
         TreeShape shape = checkTree(path);
         EXPECT_EQ(shape.entries.size(), 20u);
         EXPECT_GT(shape.freePages, 20u);
-        EXPECT_EQ(readAll(path).size(), built);
+        // A change writes the pages it alters to fresh places before the old ones are
+        // free: the file grows by a few pages, not by the pages removed.
+        EXPECT_LE(readAll(path).size(), built + 8 * 1024);
         for (uint32_t i = 1; i <= 280; ++i) idx->insert(std::to_string(100000 + i), i);
         idx->flush();
     }

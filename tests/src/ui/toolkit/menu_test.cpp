@@ -293,7 +293,7 @@ TEST_F(MenuTest, OutputSwitchKeys) {
     xb::setVar("lKepernyore", xb::Value(false));
     toolkitHooks().userMent = [this] {
         ++calls.userMent;
-        seam::setDefaultDirectory("12");
+        xb::os::setDefaultDirectory("12");
         return true;
     };
     const xb::Value t = items(3, true, false);
@@ -304,21 +304,21 @@ TEST_F(MenuTest, OutputSwitchKeys) {
     EXPECT_EQ(shotText(snap.shots[2], 23, 31, 10), "NYOMTATóRA");
     EXPECT_FALSE(xb::getVar("lKepernyore").logic());
     EXPECT_EQ(calls.userMent, 2);
-    EXPECT_EQ(seam::defaultDirectory(), "");
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
 TEST_F(MenuTest, HelpKeepsTheDefaultDirectory) {
     xb::setVar("ProcName", xb::Value("TB"));
-    seam::setDefaultDirectory("3");
+    xb::os::setDefaultDirectory("3");
     toolkitHooks().help = [this](const std::string& topic) {
         calls.help.push_back(topic);
-        seam::setDefaultDirectory("");
+        xb::os::setDefaultDirectory("");
         return true;
     };
     script({xb::K_F1, xb::K_ENTER});
     EXPECT_EQ(Menu(items(3, true, false), 3, 1, true), 1);
     EXPECT_EQ(calls.help, (std::vector<std::string>{"TB"}));
-    EXPECT_EQ(seam::defaultDirectory(), "3");
+    EXPECT_EQ(xb::os::defaultDirectory(), "3");
 }
 
 TEST_F(MenuTest, RightsAndMemoryWindows) {

@@ -12,7 +12,7 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
-#include "src/ui/table_seam.h"
+#include "platform/os/path.h"
 #include "src/ui/toolkit.h"
 #include "support/screen_vars.h"
 #include "support/snapshot_backend.h"
@@ -67,7 +67,7 @@ protected:
             ++calls.nyOffMost;
             return defaultOffMost();
         };
-        quorvel::seam::setDefaultDirectory("");
+        xb::os::setDefaultDirectory("");
         xb::printChannel().setDevice(xb::Device::Screen);
         xb::printChannel().setConsole(true);
     }

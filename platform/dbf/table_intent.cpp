@@ -1,0 +1,171 @@
+// Changes between a record and its indexes: each work area that changes an indexed table
+// marks the change in a slot of the table's change file (`<table>.$ch`, beside it) before
+// the record is written and clears the mark once every index holds it. The slot's lock
+// byte is held while the area has the slot, so a mark whose lock is free is a change that
+// a killed process left half done; the next station to find it rebuilds the indexes the
+// slot names (doc/dbf-format.md, "Interrupted changes").
+#include <cstring>
+
+#include "platform/dbf/ntx.h"
+#include "platform/dbf/table.h"
+#include "platform/os/path.h"
+
+namespace xb {
+
+namespace {
+
+constexpr uint64_t kSlotSize = 4096;
+constexpr uint64_t kSlotLockBase = 1000000000ULL;  // + slot: held while an area has the slot
+constexpr int kMaxSlots = 4096;
+constexpr uint32_t kMarked = 0x21474843;  // "CHG!": a change is under way
+
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::string dirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string Table::intentPath() const { return path_ + ".$ch"; }
+
+// The index files a slot names are written beside the table by name, so that stations that
+// reach the directory by other paths find them.
+std::string Table::intentBody() const {
+    const std::string dir = dirOf(path_);
+    std::string body;
+    for (const Order& o : orders_) {
+        std::string p = o.ntx->path();
+        if (!dir.empty() && p.compare(0, dir.size(), dir) == 0 && p.find('/', dir.size()) == std::string::npos)
+            p.erase(0, dir.size());
+        body += p;
+        body.push_back('\0');
+    }
+    return body;
+}
+
+void Table::openIntentFile(bool create) {
+    if (intent_) return;
+    os::FileSystem& fs = os::fileSystem();
+    const std::string p = intentPath();
+    if (!create && !fs.exists(p)) return;
+    intent_ = fs.open(p, create ? os::OpenMode::OpenOrCreate : os::OpenMode::ReadWrite);
+}
+
+void Table::checkInterrupted() {
+    if (readOnly_ || !intent_) return;
+    const uint64_t size = intent_->size();
+    const int slots = static_cast<int>(std::min<uint64_t>((size + kSlotSize - 1) / kSlotSize, kMaxSlots));
+    for (int i = 0; i < slots; ++i) {
+        if (i == intentSlot_) continue;
+        uint8_t b[8];
+        if (intent_->read(b, 8, uint64_t(i) * kSlotSize) != 8 || get32(b + 4) != kMarked) continue;
+        if (!intent_->lock(kSlotLockBase + uint64_t(i), 1, true)) continue;  // its holder lives
+        struct Unlock {
+            os::File& f;
+            uint64_t at;
+            ~Unlock() { f.unlock(at, 1); }
+        } unlock{*intent_, kSlotLockBase + uint64_t(i)};
+        if (intent_->read(b, 8, uint64_t(i) * kSlotSize) != 8 || get32(b + 4) != kMarked) continue;
+        repairSlot(i);
+        uint8_t zero[4] = {0, 0, 0, 0};
+        intent_->write(zero, 4, uint64_t(i) * kSlotSize + 4);
+    }
+}
+
+// The change may have reached the record and some of the indexes: each index the slot
+// names is rebuilt from the table as it is. A record claimed by an append that never
+// wrote its fields stays the blank record the append made, and is indexed as one.
+void Table::repairSlot(int slot) {
+    uint8_t lenBytes[4];
+    const uint64_t at = uint64_t(slot) * kSlotSize + 8;
+    if (intent_->read(lenBytes, 4, at) != 4) return;
+    const uint32_t len = get32(lenBytes);
+    if (len > kSlotSize - 12) return;
+    std::string body(len, '\0');
+    if (len && intent_->read(body.data(), len, at + 4) != len) return;
+    const std::string dir = dirOf(path_);
+    for (size_t b = 0; b < body.size();) {
+        size_t e = body.find('\0', b);
+        if (e == std::string::npos) e = body.size();
+        std::string p = body.substr(b, e - b);
+        b = e + 1;
+        if (p.empty()) continue;
+        if (p[0] != '/') p = dir + p;
+        if (os::fileSystem().exists(p)) replaceIndexFile(p);
+    }
+}
+
+void Table::replaceIndexFile(const std::string& ntxPath) {
+    std::unique_ptr<NtxIndex> old = NtxIndex::open(ntxPath, false);
+    const std::string keyText = old->keyText(), forText = old->forText();
+    const bool unique = old->unique();
+    old.reset();
+    KeyFn key = compileKey(keyText);
+    Condition fc = forText.empty() ? Condition() : compileCondition(forText);
+    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
+}
+
+void Table::markChange(uint32_t r) {
+    if (intentSet_ || orders_.empty()) return;
+    openIntentFile(true);
+    if (intentSlot_ < 0) {
+        for (int i = 0; i < kMaxSlots && intentSlot_ < 0; ++i) {
+            if (!intent_->lock(kSlotLockBase + uint64_t(i), 1, true)) continue;
+            uint8_t b[8];
+            size_t n = intent_->read(b, 8, uint64_t(i) * kSlotSize);
+            if (n == 8 && get32(b + 4) == kMarked) {
+                intent_->unlock(kSlotLockBase + uint64_t(i), 1);  // left for checkInterrupted
+                continue;
+            }
+            intentSlot_ = i;
+            intentBody_.clear();
+            intentBodyWritten_ = false;
+        }
+        if (intentSlot_ < 0) throw Error("Nincs szabad hely a változásjelző fájlban", "INDEX", intentPath());
+    }
+    const uint64_t at = uint64_t(intentSlot_) * kSlotSize;
+    std::string body = intentBody();
+    if (body.size() > kSlotSize - 12) throw Error("Túl sok index a táblán", "INDEX", path_);
+    if (!intentBodyWritten_ || body != intentBody_) {
+        // The names go first, while the slot shows no change: a write cut short leaves
+        // nothing that looks like one.
+        std::string img(4 + body.size(), '\0');
+        put32(reinterpret_cast<uint8_t*>(img.data()), static_cast<uint32_t>(body.size()));
+        std::memcpy(img.data() + 4, body.data(), body.size());
+        intent_->write(img.data(), img.size(), at + 8);
+        intentBody_ = std::move(body);
+        intentBodyWritten_ = true;
+    }
+    // The record number before the mark: a write cut in half leaves no mark.
+    uint8_t b[8];
+    put32(b, r);
+    put32(b + 4, kMarked);
+    intent_->write(b, 8, at);
+    intentSet_ = true;
+    intentRec_ = r;
+}
+
+void Table::clearChange() {
+    if (!intentSet_ || intentStuck_ || !intent_ || intentSlot_ < 0) return;
+    uint8_t zero[4] = {0, 0, 0, 0};
+    intent_->write(zero, 4, uint64_t(intentSlot_) * kSlotSize + 4);
+    intentSet_ = false;
+}
+
+// Exclusive use keeps the mark from the first index change until the indexes and the
+// records are all in the files.
+void Table::settleIntent() {
+    if (!intentSet_) return;
+    writePendingAppends();
+    for (auto& o : orders_) o.ntx->flush();
+    clearChange();
+}
+
+}  // namespace xb
