@@ -3,8 +3,6 @@
 
 namespace quorvel {
 
-void khely() {}
-void mhely() {}
 void HOZ_TART() {}
 void teljes() {}
 void teljlis() {}

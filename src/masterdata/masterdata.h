@@ -4,10 +4,24 @@
 
 namespace quorvel {
 
-// The payment places.
+// The payment places: the browser, its record screens, and the quick add from a work
+// place's payment-place field (on the caller's wkifhely).
 void khely();
-// The work places.
+void ujreckh();
+void modreckh();
+void torreckh();
+void ujreckh1();
+// The work places: the browser, its record screens, the quick add from the employee's
+// work-place field (on the caller's wmhely), and the entry box that only gathers a new work
+// place's data into wmhn, wkifhely, wmunkaszam and wgyujto.
 void mhely();
+void ujrecmh();
+void modrecmh();
+void torrecmh();
+void ujrecmh1();
+bool MH_kelfel();
+// The quick adds installed behind the lookups' checks mhvan_ and khvan_.
+void registerMasterdataScreens();
 // The working-day calendar.
 void ido();
 // The employees' dependants.

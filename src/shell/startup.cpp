@@ -21,6 +21,7 @@
 #include "platform/value/error.h"
 #include "src/company/company.h"
 #include "src/lookup/lookup.h"
+#include "src/masterdata/masterdata.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
@@ -188,6 +189,7 @@ MainMenuState startUp() {
     fillHooks();
     registerUiFunctions();
     registerLookupFunctions();
+    registerMasterdataScreens();
     // 1.
     MainMenuState st;
     st.nM = 1;

@@ -64,7 +64,7 @@ struct Walk {
 
 // Every leaf of every menu, reached from the main-menu bar by hot letters.
 const Walk kWalks[] = {
-    {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {}},        {"13", {"mhely"}, {}},
+    {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
     {"14", {"dolg"}, {}},          {"15", {"dolg2"}, {}},        {"16", {"ido"}, {}},
     {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
     {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {}},     {"21", {"ber1"}, {}},
@@ -143,8 +143,10 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         int during = -1;
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
-        keys(c.path, std::string(c.path) == "43" ? std::initializer_list<int>{' ', xb::K_ALT_X}
-                                                 : std::initializer_list<int>{xb::K_ALT_X});
+        const std::string path = c.path;
+        keys(c.path, path == "43"   ? std::initializer_list<int>{' ', xb::K_ALT_X}
+                     : path == "12" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse
+                                    : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(during, c.during);
     }

@@ -1,0 +1,401 @@
+// The work places and payment places in the browse-and-edit family, run by key scripts over
+// a company's own tables: the empty browse, keys without a visible record, locks held by a
+// second workstation, the delete refusal, the quick adds and two workstations adding one code.
+#include <gtest/gtest.h>
+
+#include "src/lookup/lookup.h"
+#include "src/masterdata/masterdata.h"
+#include "src/ui/browse_edit.h"
+#include "src/ui/messages.h"
+#include "src/ui/texts.h"
+#include "src/ui/open_table.h"
+#include "tests/src/company/screens/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+constexpr int kCtrlY = 25;  // clears the field from the cursor (Home first: a refused field keeps it at the end)
+
+quorvel::OpenTable openIn(const char* table, int area, std::vector<std::string> indexes = {}) {
+    quorvel::OpenOptions o;
+    o.area = area;
+    o.indexes = std::move(indexes);
+    return quorvel::openTable(table, o);
+}
+
+fixture::Record place(const char* code, const char* name, const char* pay = "1") {
+    return {{"mhely", Value(code)}, {"nev", Value(name)}, {"kifhely", Value(pay)}};
+}
+
+// The text helpers' messages on the message box, as the program has them.
+class BoxedHelpers final : public quorvel::HelperScreen {
+public:
+    void uzenet(const std::string& text, const std::string&) override { quorvel::Uzenet(text); }
+    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
+};
+
+class WorkPlaces : public ScreensTest {
+protected:
+    static void SetUpTestSuite() {
+        quorvel::registerLookupFunctions();
+        quorvel::registerMasterdataScreens();
+    }
+    void SetUp() override {
+        ScreensTest::SetUp();
+        quorvel::setHelperScreen(&helpers);
+        fixture::declarePublics({{"kho", "ő"}});
+        fixture::makeTable(company("kparam.dbf"), "kparam", {{}});
+        fixture::makeTable(company("kifhely.dbf"), "kifhely", {{{"kifhely", Value("1")}, {"nev", Value("Pénztár")}}});
+        fixture::makeTable(company("dolgozo.dbf"), "dolgozo",
+                           {{{"torzsszam", Value("00000000001")}, {"nev", Value("Bodnár Béla")}, {"mhely", Value("12")}},
+                            {{"torzsszam", Value("00000000002")}, {"nev", Value("Ács Péter")}, {"mhely", Value("30")}}});
+        fixture::makeTable(company("mhely.dbf"), "mhely");
+    }
+    void TearDown() override {
+        quorvel::setHelperScreen(nullptr);
+        ScreensTest::TearDown();
+    }
+    BoxedHelpers helpers;
+    std::string company(const std::string& rel) const { return year("1/" + rel); }
+    void places(const std::vector<fixture::Record>& r) { fixture::makeTable(company("mhely.dbf"), "mhely", r); }
+    static void markDeleted(const std::string& path, uint32_t rec) {
+        auto t = xb::Table::open(path, {true, false});
+        t->goTo(rec);
+        t->deleteRecord();
+        t->close();
+    }
+    std::vector<fixture::Row> stored(const char* table = "mhely.dbf") { return fixture::readTable(company(table)); }
+    int tones(double hz) const {
+        int n = 0;
+        for (const auto& t : term.tones()) n += t.hz == hz;
+        return n;
+    }
+};
+
+// Typing a whole new work place into the open new-record screen, up to the "O.k. ?".
+void typePlace(xb::HeadlessBackend& term, const char* code, const char* name) {
+    term.type(code).key(xb::K_ENTER);
+    term.type(name).key(xb::K_ENTER);
+    term.type("1").key(xb::K_ENTER);  // an existing payment place
+    term.type("AB1234").type("CD5678");  // job number and unit, each leaving its field full
+}
+
+TEST_F(WorkPlaces, AnEmptyTableOffersTheNewScreenOnceAndWaitsForAKey) {
+    term.key(xb::K_ESC);           // the new-record screen the empty browse opened
+    term.key(xb::K_DOWN);          // any key: no new screen, no spin
+    term.key(xb::K_INS);           // the screen again
+    typePlace(term, "12", "Asztalosműhely");
+    term.key(xb::K_ENTER);         // "  Igen  "
+    term.key(xb::K_ESC);           // the browse
+    quorvel::mhely();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["MHELY"].str(), "12    ");
+    EXPECT_EQ(rows[0].text("NEV"), "Asztalosműhely");
+    EXPECT_EQ(rows[0].text("MUNKASZAM"), "AB1234");
+    EXPECT_EQ(rows[0].text("GYUJTO"), "CD5678");
+    EXPECT_TRUE(sawText("Munkahely      :"));
+    EXPECT_TRUE(sawText("Kifizetőhely"));  // the header takes the start-up letter
+    EXPECT_TRUE(sawText("/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/"));
+}
+
+TEST_F(WorkPlaces, EnterAndDelWithNothingVisibleOnlySoundTheTone) {
+    places({place("12", "Törölt hely")});
+    markDeleted(company("mhely.dbf"), 1);
+    term.key(xb::K_ESC);  // the empty call's new-record screen
+    term.keys({xb::K_DEL, xb::K_ENTER, xb::K_ESC});
+    quorvel::mhely();
+    EXPECT_EQ(tones(100), 2);
+    EXPECT_FALSE(sawText("Törölhetem ?"));
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].deleted);
+}
+
+TEST_F(WorkPlaces, NewCodeChecks) {
+    places({place("12", "Meglévő")});
+    // a letter: the message and the cursor stays; a taken code and a blank one: silently kept
+    term.key(xb::K_INS);
+    term.type("1A").key(xb::K_ENTER).key(xb::K_ENTER);  // the message waits for a key
+    term.key(xb::K_HOME).key(kCtrlY).type("12").key(xb::K_ENTER);
+    term.key(xb::K_HOME).key(kCtrlY).key(xb::K_ENTER);
+    term.type("13").key(xb::K_ENTER);  // a new code goes on to the name
+    term.type("  ").key(xb::K_ENTER);  // a name of blanks is refused
+    term.key(xb::K_ESC);
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_TRUE(sawText(" Numerikus adatot kérek ! "));
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(WorkPlaces, AChangeIsRefusedWhileAnotherWorkstationHoldsTheRecord) {
+    places({place("12", "Régi név")});
+    Peer peer(lockingRecord(company("mhely.dbf"), 1));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_ENTER).key(kCtrlY).type("Új név").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);  // "  Igen  "
+    term.timeout();         // the message
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_TRUE(sawText(quorvel::edit_text::kLockedChange));
+    EXPECT_EQ(stored()[0].text("NEV"), "Régi név");
+}
+
+TEST_F(WorkPlaces, AChangeIsWrittenAndItsLockLetGo) {
+    places({place("12", "Régi név")});
+    int othersLock = -1;
+    back.onWait = [&] {
+        // At the browse's first key wait after the change: another workstation locks it.
+        if (othersLock != -1 || stored()[0].text("NEV") != "Új név") return;
+        Peer other([path = company("mhely.dbf")] {
+            auto t = xb::Table::open(path, {false, false});
+            t->goTo(1);
+            return t->rlock() ? 0 : 1;
+        });
+        othersLock = other.finish();
+    };
+    term.key(xb::K_ENTER).key(kCtrlY).type("Új név").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_EQ(stored()[0].text("NEV"), "Új név");
+    EXPECT_EQ(othersLock, 0);
+}
+
+TEST_F(WorkPlaces, AChangeSavedElsewhereMeanwhileIsNotOverwritten) {
+    places({place("12", "Régi név")});
+    bool changed = false;
+    back.onWait = [&] {
+        if (changed || !sawText("O.k. ?")) return;
+        changed = true;
+        auto t = xb::Table::open(company("mhely.dbf"), {false, false});
+        t->goTo(1);
+        ASSERT_TRUE(t->rlock());
+        t->put("gyujto", Value("ZZ9999"));
+        t->close();
+    };
+    term.key(xb::K_ENTER).key(kCtrlY).type("Új név").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);
+    term.timeout();
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_TRUE(sawText(quorvel::edit_text::kChangedChange));
+    EXPECT_EQ(stored()[0].text("NEV"), "Régi név");
+    EXPECT_EQ(stored()[0].text("GYUJTO"), "ZZ9999");
+}
+
+TEST_F(WorkPlaces, ADeleteIsRefusedWhileALiveEmployeeHasThePlace) {
+    struct Case {
+        const char* name;
+        bool employeeDeleted;
+        int answer;  // at " FIGYELEM!"
+        bool told;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"yes, employee there", false, 'I', true, false},
+        {"no, employee there: still told", false, xb::K_ESC, true, false},
+        {"yes, only a deleted employee", true, 'I', false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        back.shots.clear();
+        places({place("12", "Műhely")});
+        fixture::makeTable(company("dolgozo.dbf"), "dolgozo",
+                           {{{"torzsszam", Value("00000000001")}, {"mhely", Value("12")}}});
+        if (c.employeeDeleted) markDeleted(company("dolgozo.dbf"), 1);
+        term.key(xb::K_DEL).key(c.answer);
+        if (c.told) term.timeout();
+        if (c.removed) term.key(xb::K_ESC);  // the empty browse's new-record screen
+        term.key(xb::K_ESC);
+        quorvel::mhely();
+        wa.closeAll();
+        EXPECT_EQ(sawText("A munkahelyen van dolgozó"), c.told);
+        EXPECT_EQ(stored()[0].deleted, c.removed);
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+TEST_F(WorkPlaces, ADeleteIsRefusedWhileAnotherWorkstationHoldsTheRecord) {
+    places({place("40", "Raktár")});
+    Peer peer(lockingRecord(company("mhely.dbf"), 1));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_DEL).key('I');
+    term.timeout();  // the lock's message
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_TRUE(sawText(quorvel::edit_text::kLockedDelete));
+    EXPECT_FALSE(stored()[0].deleted);
+}
+
+// The employee's work-place field: the caller's variables and the tables it has open.
+class QuickAdd : public WorkPlaces {
+protected:
+    void SetUp() override {
+        WorkPlaces::SetUp();
+        places({place("12", "Meglévő")});
+        mh = openIn("mhely", 5, {"mhely"});
+        kh = openIn("kifhely", 6, {"kifhely"});
+        dg = openIn("dolgozo", 7);
+        vars.declare("wmhely", Value("77    "));
+        vars.declare("wnev", Value("Kovács Anna"));
+        vars.declare("wkifhely", Value("1     "));
+        vars.declare("wmunkaszam", Value("AB1234"));
+        vars.declare("wgyujto", Value("CD5678"));
+        dg.select();
+    }
+    void TearDown() override {
+        mh.close();
+        kh.close();
+        dg.close();
+        WorkPlaces::TearDown();
+    }
+    quorvel::OpenTable mh, kh, dg;
+    xb::Private vars;
+};
+
+TEST_F(QuickAdd, LeftWithEscStoresNothingAndKeepsTheEmployeesJobNumber) {
+    term.timeout();  // "Munkahely felvitel !"
+    term.type("Új hely").key(xb::K_ESC);
+    EXPECT_FALSE(quorvel::lookupCall("mhvan_"));
+    EXPECT_TRUE(sawText("Munkahely felvitel !"));
+    EXPECT_EQ(var("wmunkaszam"), "AB1234");
+    EXPECT_EQ(var("wgyujto"), "CD5678");
+    EXPECT_EQ(var("wkifhely"), "1     ");
+    EXPECT_EQ(var("wnev"), "Kovács Anna");
+    mh.close();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(QuickAdd, InsAcceptsTheCodeWithoutAScreen) {
+    xb::keyboard().putKey(xb::K_INS);
+    xb::keyboard().inkey();
+    EXPECT_TRUE(quorvel::lookupCall("mhvan_"));
+    EXPECT_FALSE(sawText("Munkahely felvitel !"));
+    mh.close();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(QuickAdd, AConfirmedAddHandsItsJobNumberAndUnitToTheEmployee) {
+    term.timeout();
+    term.type("Új hely").key(xb::K_ENTER);
+    term.key(xb::K_HOME).key(kCtrlY).type("1").key(xb::K_ENTER);
+    term.type("XY0001").type("ZZ0002");
+    term.key(xb::K_ENTER);  // "  Igen  "
+    EXPECT_TRUE(quorvel::lookupCall("mhvan_"));
+    EXPECT_TRUE(sawText("Munkahely      :  77"));
+    EXPECT_EQ(var("wmunkaszam"), "XY0001");
+    EXPECT_EQ(var("wgyujto"), "ZZ0002");
+    EXPECT_EQ(var("wnev"), "Kovács Anna");
+    EXPECT_EQ(wa.alias(), "MHELY");
+    mh.close();
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["MHELY"].str(), "77    ");
+    EXPECT_EQ(rows[1].text("NEV"), "Új hely");
+    EXPECT_EQ(rows[1].text("MUNKASZAM"), "XY0001");
+}
+
+TEST_F(QuickAdd, TheEntryBoxGathersANewWorkPlaceAndStoresNothing) {
+    vars.declare("wmhn", Value(""));
+    term.type("Új hely").key(xb::K_ENTER);
+    term.key(xb::K_HOME).key(kCtrlY).type("1").key(xb::K_ENTER);
+    term.type("XY0001").type("ZZ0002");
+    EXPECT_TRUE(quorvel::MH_kelfel());
+    EXPECT_TRUE(sawText("Munkahely felvitel"));
+    EXPECT_EQ(xb::trim(var("wmhn")), "Új hely");
+    EXPECT_EQ(var("wkifhely"), "1     ");
+    EXPECT_EQ(var("wmunkaszam"), "XY0001");
+    EXPECT_EQ(var("wgyujto"), "ZZ0002");
+    // A code that is a work place already: nothing to gather.
+    back.shots.clear();
+    xb::setVar("wmhely", Value("12    "));
+    EXPECT_TRUE(quorvel::MH_kelfel());
+    EXPECT_FALSE(sawText("Munkahely felvitel"));
+    mh.close();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(WorkPlaces, TwoWorkstationsAddingOneCodeStoreItOnce) {
+    // This workstation waits at its "O.k. ?" while the other one adds the same code.
+    int other = -1;
+    back.onWait = [&] {
+        if (other != -1 || !sawText("O.k. ?")) return;
+        Peer peer([] {
+            xb::HeadlessBackend t2;
+            xb::WorkAreas w2;
+            w2.install();
+            w2.setExclusiveDefault(false);
+            quorvel::OpenTable m = openIn("mhely", 10, {"mhely"});
+            quorvel::OpenTable k = openIn("kifhely", 11, {"kifhely"});
+            typePlace(t2, "12", "Másik");
+            t2.key(xb::K_ENTER);
+            quorvel::ujrecmh();
+            return 0;
+        });
+        other = peer.finish();
+    };
+    term.key(xb::K_ESC);  // the empty browse's screen
+    term.key(xb::K_INS);
+    typePlace(term, "12", "Egyik");
+    term.key(xb::K_ENTER);
+    term.timeout();  // told the code is taken now
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(sawText(quorvel::edit_text::kCodeTaken));
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NEV"), "Másik");
+}
+
+// Payment places.
+TEST_F(WorkPlaces, PaymentPlaceCodesFollowTheThreeRules) {
+    term.key(xb::K_INS);
+    term.type("9X").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_HOME).key(kCtrlY).type("1").key(xb::K_ENTER);  // taken
+    term.key(xb::K_HOME).key(kCtrlY).key(xb::K_ENTER);            // blank
+    term.type("2").key(xb::K_ENTER).type("Bank").key(xb::K_ENTER);
+    term.key(xb::K_ENTER);  // "  Igen  "
+    term.key(xb::K_ESC);
+    quorvel::khely();
+    EXPECT_TRUE(sawText(" Numerikus adatot kérek ! "));
+    const auto rows = stored("kifhely.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["KIFHELY"].str(), "2     ");
+    EXPECT_EQ(rows[1].text("NEV"), "Bank");
+}
+
+TEST_F(WorkPlaces, APaymentPlaceAddedFromANewWorkPlaceStaysWhenTheWorkPlaceIsAbandoned) {
+    term.key(xb::K_ESC);  // the empty browse's screen
+    term.key(xb::K_INS);
+    term.type("12").key(xb::K_ENTER).type("Műhely").key(xb::K_ENTER);
+    term.type("9").key(xb::K_ENTER);   // no such payment place
+    term.timeout();                    // "Kifizetöhely felvitel !"
+    term.type("Fiók").key(xb::K_ENTER);
+    term.key(xb::K_ENTER);             // "  Igen  "
+    term.key(xb::K_ESC);               // the work place abandoned at its job number
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_TRUE(sawText("Kifizetöhely felvitel !"));
+    EXPECT_TRUE(stored().empty());
+    const auto pay = stored("kifhely.dbf");
+    ASSERT_EQ(pay.size(), 2u);
+    EXPECT_EQ(pay[1]["KIFHELY"].str(), "9     ");
+    EXPECT_EQ(pay[1].text("NEV"), "Fiók");
+}
+
+TEST_F(WorkPlaces, ABusyTableEndsTheBrowserWithItsMessage) {
+    Peer peer(fixture::holding(company("kifhely.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5);        // the retries of the open
+    term.key(xb::K_ENTER);  // the key after "File foglalt "
+    quorvel::khely();
+    EXPECT_TRUE(sawText("File foglalt"));
+}
+
+}  // namespace
