@@ -29,13 +29,6 @@ fixture::Record place(const char* code, const char* name, const char* pay = "1")
     return {{"mhely", Value(code)}, {"nev", Value(name)}, {"kifhely", Value(pay)}};
 }
 
-// The text helpers' messages on the message box, as the program has them.
-class BoxedHelpers final : public quorvel::HelperScreen {
-public:
-    void uzenet(const std::string& text, const std::string&) override { quorvel::Uzenet(text); }
-    void say(int row, int col, const std::string& text) override { xb::screen().say(row, col, text); }
-};
-
 class WorkPlaces : public ScreensTest {
 protected:
     static void SetUpTestSuite() {
@@ -44,7 +37,6 @@ protected:
     }
     void SetUp() override {
         ScreensTest::SetUp();
-        quorvel::setHelperScreen(&helpers);
         fixture::declarePublics({{"kho", "ő"}});
         fixture::makeTable(company("kparam.dbf"), "kparam", {{}});
         fixture::makeTable(company("kifhely.dbf"), "kifhely", {{{"kifhely", Value("1")}, {"nev", Value("Pénztár")}}});
@@ -54,12 +46,15 @@ protected:
         fixture::makeTable(company("mhely.dbf"), "mhely");
     }
     void TearDown() override {
-        quorvel::setHelperScreen(nullptr);
         ScreensTest::TearDown();
     }
-    BoxedHelpers helpers;
     std::string company(const std::string& rel) const { return year("1/" + rel); }
-    void places(const std::vector<fixture::Record>& r) { fixture::makeTable(company("mhely.dbf"), "mhely", r); }
+    // The table with its index as an earlier opening left it: a missing index is built only
+    // under the table's file lock, which a workstation holding a record keeps away.
+    void places(const std::vector<fixture::Record>& r) {
+        fixture::makeTable(company("mhely.dbf"), "mhely", r);
+        openIn("mhely", 10, {"mhely"}).close();
+    }
     static void markDeleted(const std::string& path, uint32_t rec) {
         auto t = xb::Table::open(path, {true, false});
         t->goTo(rec);
