@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/os/clock.h"
 #include "platform/value/error.h"
 
 namespace xb {
@@ -27,9 +28,17 @@ NtxFile::~NtxFile() {
     // Whoever needs to see a failed write calls flush() or unlock() before closing.
     try {
         if (lock_ != Lock::Shared) flush();
-        // Pages kept for this station's next changes go to the free list, if the lock is
-        // there for the taking; else they stay unused until a rebuild.
-        if (!spareOffsets_.empty() && lock_ == Lock::None && !readOnly_ && file_->lock(kLockOffset, 1, true)) {
+        // Pages kept for this station's next changes go to the free list. Other stations
+        // hold the lock only for one change at a time, so wait a moment for it; only past
+        // that do the pages stay unused until a rebuild.
+        auto lockForFreeing = [&] {
+            for (int tries = 0; tries < 400; ++tries) {
+                if (file_->lock(kLockOffset, 1, true)) return true;
+                os::sleepMicros(tries < 50 ? 100 : 2500);
+            }
+            return false;
+        };
+        if (!spareOffsets_.empty() && lock_ == Lock::None && !readOnly_ && lockForFreeing()) {
             lock_ = Lock::Exclusive;
             readHeader();
             ++hdr_.version;

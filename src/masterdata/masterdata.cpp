@@ -4,8 +4,12 @@
 namespace quorvel {
 
 void HOZ_TART() {}
+<<<<<<< HEAD
 void teljes() {}
 void teljlis() {}
+=======
+void darab() {}
+>>>>>>> main
 void dolg() {}
 void dolg2() {}
 

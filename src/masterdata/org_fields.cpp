@@ -8,21 +8,13 @@
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
+#include "src/ui/prelude.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
-namespace {
-
-std::string textOf(const std::string& var) {
-    const xb::Var* v = xb::findVar(var);
-    return v && v->value.isChar() ? v->value.str() : std::string{};
-}
-
-}  // namespace
-
 std::function<bool()> newCode(std::string var, std::string exists, bool escPasses) {
     return [var = std::move(var), exists = std::move(exists), escPasses] {
-        const std::string code = textOf(var);
+        const std::string code = varText(var);
         // Left to right, stopping at the first false part, as the field's clause reads.
         const bool accepted = numdat(code) && !lookupCall(exists) && !xb::trim(code).empty();
         return accepted || (escPasses && xb::keyboard().lastKey() == xb::K_ESC);
@@ -30,7 +22,7 @@ std::function<bool()> newCode(std::string var, std::string exists, bool escPasse
 }
 
 std::function<bool()> notEmpty(std::string var) {
-    return [var = std::move(var)] { return !xb::trim(textOf(var)).empty(); };
+    return [var = std::move(var)] { return !xb::trim(varText(var)).empty(); };
 }
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "src/masterdata/org_fields.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel {
 namespace {
@@ -38,7 +39,7 @@ void modreckh() { modifyRecord(paymentPlaceForm(kPaymentPlaceArea)); }
 void torreckh() { deleteRecord(paymentPlaceForm(kPaymentPlaceArea)); }
 
 void ujreckh1() {
-    const int area = xb::WorkAreas::active()->areaOf("kifhely");
+    const int area = areas().areaOf("kifhely");
     if (area == 0) {
         FileFoglalt();
         xb::keyboard().putKey(xb::K_ESC);

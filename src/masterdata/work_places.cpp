@@ -17,6 +17,7 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
 
@@ -46,7 +47,7 @@ EditForm workPlaceForm(int area) {
     f.quickAddCodeText = "Munkahely      :  ";
     // A work place that a live employee has is kept.
     f.refuseDelete = [] {
-        xb::WorkAreas& wa = *xb::WorkAreas::active();
+        xb::WorkAreas& wa = areas();
         const int area = wa.areaOf("dolgozo");
         if (area == 0) {
             Uzenet("A dolgozók nem érhetők el, a törlés nem történt meg!", memText("FEHER"));
@@ -67,8 +68,7 @@ void modrecmh() { modifyRecord(workPlaceForm(kWorkPlaceArea)); }
 void torrecmh() { deleteRecord(workPlaceForm(kWorkPlaceArea)); }
 
 void ujrecmh1() {
-    xb::WorkAreas& wa = *xb::WorkAreas::active();
-    int area = wa.areaOf("mhely");
+    const int area = areas().areaOf("mhely");
     if (area == 0) {
         // The employee screen without its work places: nothing to add to, Esc for the check.
         FileFoglalt();
@@ -92,7 +92,7 @@ bool MH_kelfel() {
     byName("wkifhely", 6);
     byName("wmunkaszam", 6);
     byName("wgyujto", 6);
-    xb::Screen& s = xb::screen();
+    xb::Screen& s = scr();
     s.clear(6, 40, 12, 78);
     s.box(6, 40, 12, 78, memText("SIMA"));
     s.say(7, 41, "Munkahely felvitel");

@@ -20,6 +20,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
@@ -38,19 +39,11 @@ const char* const kCodeTaken = "A kód közben máshol felvitelre került, a fel
 
 namespace {
 
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "browse");
-    return *wa;
-}
-
 xb::Table& tableIn(int area) {
     xb::Table* t = areas().table(area);
     if (!t) throw xb::Error("A munkaterület üres", "browse", std::to_string(area));
     return *t;
 }
-
-xb::Screen& scr() { return xb::screen(); }
 
 void releaseDown() { xb::keyboard().setKey(xb::K_DOWN, {}); }
 
@@ -73,7 +66,9 @@ public:
     enum class Kind { New, Modify, Delete, QuickAdd };
 
     FormScreen(const EditForm& f, Kind kind) : f_(f), kind_(kind) {
-        for (const EditField& fld : f_.fields) width_ = std::max(width_, xb::len(fld.label));
+        // The labels of the one column line their inputs up; a field placed elsewhere keeps its own.
+        for (const EditField& fld : f_.fields)
+            if (!fld.hidden && fld.col == 0) width_ = std::max(width_, xb::len(fld.label));
     }
 
     xb::Table& table() const { return tableIn(f_.area); }
@@ -113,41 +108,42 @@ public:
         set("wok", xb::Value(kind_ == Kind::Delete ? "N" : "I"), kind_ == Kind::QuickAdd);
         scr().setCursor(1);
         saved_ = scr().save();
-        scr().clear(10, 8, 18, 70);
-        scr().box(10, 8, 18, 70, memText("SIMA"));
+        const BrowseRect& b = f_.box;
+        scr().clear(b.top, b.left, b.bottom, b.right);
+        scr().box(b.top, b.left, b.bottom, b.right, memText("SIMA"));
     }
 
-    std::string label(const EditField& fld) const { return xb::padr(fld.label, width_); }
+    std::string label(const EditField& fld) const { return fld.col ? fld.label : xb::padr(fld.label, width_); }
 
     // Lays the fields out from row 11 and reads them; the last key tells how it ended.
     void run() {
         xb::GetList list;
         xb::GetList shown;  // drawn and never read
-        int row = 11;
+        int next = f_.box.top + 1;
         for (const EditField& fld : f_.fields) {
+            if (fld.hidden) continue;
             const std::string lab = label(fld);
+            const int row = fld.row ? fld.row : next;
+            const int col = fld.col ? fld.col : 10;
+            next = row + 1;
             if (kind_ == Kind::QuickAdd && fld.key) {
                 const std::string text = f_.quickAddCodeText.empty() ? lab : f_.quickAddCodeText;
-                scr().say(row, 10, text);
-                scr().say(row, 10 + xb::len(text), xb::getVar(fld.var).isChar() ? xb::getVar(fld.var).str()
-                                                                                 : std::string{});
-                ++row;
+                scr().say(row, col, text);
+                scr().say(row, col + xb::len(text), varText(fld.var));
                 continue;
             }
             const bool frozen = fld.displayOnly || kind_ == Kind::Delete || (kind_ == Kind::Modify && fld.key);
             if (frozen) {
                 std::string pic = fld.shownPicture.empty() ? fld.picture : fld.shownPicture;
                 if (kind_ == Kind::Delete && fld.deleteNoPicture) pic.clear();
-                labelledField(shown, row, 10, lab, fld.var, pic);
-                ++row;
+                labelledField(shown, row, col, lab, fld.var, pic);
                 continue;
             }
-            xb::Get& g = labelledField(list, row, 10, lab, fld.var, fld.picture);
+            xb::Get& g = labelledField(list, row, col, lab, fld.var, fld.picture);
             if (fld.check) g.valid(fld.check);
             else if (!fld.valid.empty()) g.valid(std::string_view(fld.valid));
             if (fld.enter) g.when(fld.enter);
             else if (!fld.when.empty()) g.when(std::string_view(fld.when));
-            ++row;
         }
         if (list.size() == 0) return;
         if (f_.read == FormRead::BeOlvas) BeOlvas(list);
@@ -216,8 +212,13 @@ public:
         return nullptr;
     }
 
+    void beforeWrite() const {
+        if (f_.beforeWrite) f_.beforeWrite();
+    }
+
     // Appends under the table's file lock, after looking for the code once more.
     bool append() {
+        beforeWrite();
         areas().select(f_.area);
         xb::Table& t = table();
         if (!FIL_LOCK(5)) {
@@ -250,6 +251,7 @@ public:
 
     // The change written under one lock attempt, when the record is still as it was read.
     bool store(bool remove) {
+        if (!remove) beforeWrite();
         areas().select(f_.area);
         xb::Table& t = table();
         t.goTo(recno_);

@@ -36,10 +36,14 @@
 
 namespace quorvel {
 
+struct BrowseRect {
+    int top, left, bottom, right;
+};
+
 // ---- record screens ---------------------------------------------------------------------
 
 struct EditField {
-    std::string label;    // shown at column 10; labels are padded to the longest one
+    std::string label;    // at column 10 padded to the longest label there, or where row and col say
     std::string var;      // the work variable
     std::string field;    // the table field it is read from and written to ("" = neither)
     std::string picture;
@@ -57,6 +61,10 @@ struct EditField {
     std::string shownPicture;
     bool deleteNoPicture = false;  // the delete screen shows it without any picture
     xb::Value initial;       // a new record's start value (nil: blank of the field's width)
+    // Where the label stands; 0: the row after the previous field, column 10.
+    int row = 0;
+    int col = 0;
+    bool hidden = false;  // neither drawn nor read, only loaded and written
 };
 
 // A field with its label, work variable, table field and picture; the rest as set afterwards.
@@ -78,9 +86,15 @@ struct EditForm {
     // For the new-record and quick-add screens' last check of the code: the code is sought in
     // the table's controlling order (which must be on the key field).
     bool uniqueKey = true;
+<<<<<<< HEAD
     // What that last check says of a code it finds; "" = edit_text::kCodeTaken. A member
     // whose code field lets an existing code pass says here that the code exists.
     std::string codeTakenText;
+=======
+    BrowseRect box{10, 8, 18, 70};  // cleared and framed; fields from row box.top + 1
+    // Run after the confirmation, right before the write (a value taken at saving time).
+    std::function<void()> beforeWrite;
+>>>>>>> main
 };
 
 // The screens; each restores the screen before anything is written, and ends with the
@@ -127,10 +141,6 @@ struct BrowseColumn {
     std::string field;
     std::string picture;
     std::string header;  // "&name." takes the text of the variable `name`
-};
-
-struct BrowseRect {
-    int top, left, bottom, right;
 };
 
 struct BrowseMember {

@@ -138,7 +138,10 @@ bool ListRun::finish() {
     if (done_) return ok_;
     done_ = true;
     if (!ok_) return false;
-    ok_ = setup_.workFile.empty() ? ListaVege() : ListaVege(setup_.workFile);
+    if (!setup_.endLine)
+        ok_ = finishWithoutEndLine(setup_.workFile);
+    else
+        ok_ = setup_.workFile.empty() ? ListaVege() : ListaVege(setup_.workFile);
     return ok_;
 }
 

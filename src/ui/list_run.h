@@ -47,6 +47,8 @@ struct ListSetup {
     std::string workFile{};
     // The printer attributes set before the first header; empty: none.
     std::string startStyle = "Alap|";
+    // Whether finish() writes the end line ("-- Vége --") before the eject.
+    bool endLine = true;
 };
 
 class ListRun {
@@ -87,9 +89,10 @@ public:
     // .F. when the printer was given up meanwhile.
     bool progress(double done, double total, std::string_view name = {});
 
-    // The end of a whole list: nBm := 3, a blank on the next row, the end line, the eject,
-    // the end of printing and, with screen output, the viewer over the work file. .F. for a
-    // list that has failed, with its output ended and nothing more shown.
+    // The end of a whole list: nBm := 3, a blank on the next row, the end line (these three
+    // only with endLine), the eject, the end of printing and, with screen output, the viewer
+    // over the work file. .F. for a list that has failed, with its output ended and nothing
+    // more shown.
     bool finish();
 
 private:

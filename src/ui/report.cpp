@@ -61,13 +61,17 @@ bool startList(const std::function<std::string()>& munkaFajl) {
     return true;
 }
 
-bool endList(const std::function<std::string()>& munkaFajl) {
+bool endList(const std::function<std::string()>& munkaFajl, bool endLine) {
     auto& ch = xb::printChannel();
     const bool kepernyore = memLogic("lKepernyore");
     try {
-        xb::setVar("nBm", xb::Value(3));
-        devSay(ch.prow() + 1, 0, " ");
-        Vege();
+        if (endLine) {
+            xb::setVar("nBm", xb::Value(3));
+            devSay(ch.prow() + 1, 0, " ");
+            Vege();
+        } else {
+            checkOutput("ListaVege");
+        }
         Lapdobas(2);
         callNyOFFMost();
         // The viewer reads the work file whole; a printer's job goes to the spooler now.
@@ -110,10 +114,14 @@ bool ListaKezd(std::string_view munkaFajl) {
     return startList([&] { return std::string(munkaFajl); });
 }
 
-bool ListaVege() { return endList(MunkaFajl); }
+bool ListaVege() { return endList(MunkaFajl, true); }
 
 bool ListaVege(std::string_view munkaFajl) {
-    return endList([&] { return std::string(munkaFajl); });
+    return endList([&] { return std::string(munkaFajl); }, true);
+}
+
+bool finishWithoutEndLine(std::string_view workFile) {
+    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); }, false);
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {

@@ -35,6 +35,9 @@ bool ListaKezd(std::string_view munkaFajl);
 // message box instead of the viewer, and the result is .F.
 bool ListaVege();
 bool ListaVege(std::string_view munkaFajl);
+// The end of a list that has no end line: the eject, the end of printing and the viewer
+// only. An empty name is MunkaFajl().
+bool finishWithoutEndLine(std::string_view workFile);
 
 // The two-line page header at the columns nBm + nKezd, + 21 and + 52 (every list passes -2:
 // columns 1, 22 and 53); no page number when nLapszam is 0. .F. with nothing written when

@@ -6,8 +6,6 @@
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/messages.h"
-#include "src/ui/texts.h"
 #include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
 
@@ -45,9 +43,12 @@ protected:
                             {{"torzsszam", Value("00000000002")}, {"nev", Value("Ács Péter")}, {"mhely", Value("30")}}});
         fixture::makeTable(company("mhely.dbf"), "mhely");
     }
+<<<<<<< HEAD
     void TearDown() override {
         ScreensTest::TearDown();
     }
+=======
+>>>>>>> main
     std::string company(const std::string& rel) const { return year("1/" + rel); }
     // The table with its index as an earlier opening left it: a missing index is built only
     // under the table's file lock, which a workstation holding a record keeps away.
@@ -346,6 +347,60 @@ TEST_F(WorkPlaces, TwoWorkstationsAddingOneCodeStoreItOnce) {
     const auto rows = stored();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text("NEV"), "Másik");
+}
+
+TEST_F(WorkPlaces, AHiddenFieldIsWrittenWithTheValueTakenAtSavingTime) {
+    quorvel::OpenTable kh = openIn("kifhely", 11, {"kifhely"});
+    quorvel::EditForm f;
+    f.area = 11;
+    quorvel::EditField code = quorvel::editField("Kód : ", "wkifhely", "kifhely", "!!!!!!");
+    code.key = true;
+    quorvel::EditField name = quorvel::editField("", "wnev", "nev");
+    name.hidden = true;
+    f.fields = {code, name};
+    f.beforeWrite = [] { xb::setVar("wnev", Value("Mentéskor")); };
+    term.type("5").key(xb::K_ENTER).key(xb::K_ENTER);
+    EXPECT_TRUE(quorvel::newRecord(f));
+    kh.close();
+    const auto rows = stored("kifhely.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text("NEV"), "Mentéskor");
+}
+
+TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
+    fixture::Pipe ready, go;
+    // A workstation that adds the work place 12 and waits at its "O.k. ?" until told to go
+    // on: 0 when it stored it, 1 when it was told the code is taken.
+    auto station = [&](const char* name) {
+        return [&ready, &go, name] {
+            xb::HeadlessBackend t2;
+            Backend b2{t2};
+            bool waited = false;
+            b2.onWait = [&] {
+                if (waited || !shown(b2.shots, "O.k. ?")) return;
+                waited = true;
+                ready.send('r');
+                go.receive();
+            };
+            xb::WorkAreas w2;
+            w2.install();
+            w2.setExclusiveDefault(false);
+            quorvel::OpenTable m = openIn("mhely", 10, {"mhely"});
+            quorvel::OpenTable k = openIn("kifhely", 11, {"kifhely"});
+            typePlace(t2, "12", name);
+            t2.key(xb::K_ENTER).timeout(40);
+            quorvel::ujrecmh();
+            return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
+        };
+    };
+    Peer a(station("Egyik"));
+    Peer b(station("Másik"));
+    ASSERT_EQ(ready.receive(), 'r');
+    ASSERT_EQ(ready.receive(), 'r');
+    go.send('g');
+    go.send('g');
+    EXPECT_EQ(a.finish() + b.finish(), 1);
+    EXPECT_EQ(stored().size(), 1u);
 }
 
 // Payment places.

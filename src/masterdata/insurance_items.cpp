@@ -1,0 +1,100 @@
+// The absence items of one employee from the pay items of the two years, marked in the day
+// maps of the insurance period.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/masterdata/insurance_period.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+
+namespace quorvel::insurance {
+namespace {
+
+xb::WorkAreas& areas() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) throw xb::Error("Nincsenek munkaterületek", "Tav_fel");
+    return *wa;
+}
+
+// The order of the table that leads with the personnel number, 0 when none does.
+int employeeOrder(const xb::Table& t) {
+    for (int n = 1; n <= t.orderCount(); ++n) {
+        std::string key = xb::lower(t.indexKey(n));
+        std::erase(key, ' ');
+        if (key.starts_with("torzsszam")) return n;
+    }
+    return 0;
+}
+
+// Marks the absences among one employee's items: sought on the personnel number where an
+// order allows, so that a large company costs no pass over its items. The table is left
+// at its top in the order it had.
+void markItems(DayTables& t, xb::Table& items, xb::Table& jogcim, const xb::Value& torzsszam,
+               bool currentYear) {
+    const int tPos = items.fieldPos("torzsszam");
+    const int jPos = items.fieldPos("jogcim");
+    const int tolPos = items.fieldPos("tol");
+    const int igPos = items.fieldPos("ig");
+    const int jarulkoPos = jogcim.fieldPos("jarulko");
+    if (tPos < 0 || jPos < 0 || tolPos < 0 || igPos < 0)
+        throw xb::Error("A tételek táblájában hiányzó mező", "Tav_fel", items.path());
+    if (jarulkoPos < 0) throw xb::Error("A jogcímek táblájában nincs JARULKO mező", "Tav_fel", jogcim.path());
+    const std::string key = torzsszam.isChar() ? torzsszam.str() : std::string();
+    const int oldOrder = items.order();
+    const int order = employeeOrder(items);
+    items.setOrder(order);
+    if (order > 0)
+        items.seek(xb::Value(key), false);
+    else
+        items.goTop();
+    xb::Value v;
+    for (; !items.eof(); items.skip()) {
+        items.get(tPos, v);
+        // The filter's non-exact equality, over the employee's number.
+        if (v.str().compare(0, key.size(), key) != 0) {
+            if (order > 0) break;
+            continue;
+        }
+        // A pay code missing from jogcim is no absence.
+        if (!jogcim.seek(items.get(jPos), false)) continue;
+        if (xb::valNumber(xb::alltrim(jogcim.get(jarulkoPos).str())) < 10) continue;
+        markAbsence(t, currentYear, items.get(tolPos).date(), items.get(igPos).date());
+    }
+    items.setOrder(oldOrder);
+    items.goTop();
+}
+
+}  // namespace
+
+bool Tav_fel(DayTables& t, const xb::Value& torzsszam) {
+    xb::WorkAreas& wa = areas();
+    const int selected = wa.selected();
+    OpenOptions byCode;
+    byCode.indexes = {"jogcim"};
+    OpenTable jogcim = openTable("jogcim", byCode);
+    if (!jogcim) {
+        FileFoglalt();
+        wa.select(selected);
+        return false;
+    }
+    OpenOptions byEmployee;
+    byEmployee.indexes = {"ber21"};
+    OpenTable ber21 = openTable("ber21", byEmployee);
+    if (!ber21) {
+        FileFoglalt();
+        wa.select(selected);
+        return false;
+    }
+    const int berArea = wa.areaOf("ber");
+    if (berArea == 0) throw xb::Error("A ber tábla nincs nyitva", "Tav_fel");
+    markItems(t, *ber21, *jogcim, torzsszam, false);
+    markItems(t, *wa.table(berArea), *jogcim, torzsszam, true);
+    wa.select(selected);
+    return true;
+}
+
+}  // namespace quorvel::insurance
