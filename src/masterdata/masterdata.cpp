@@ -4,12 +4,6 @@
 namespace quorvel {
 
 void HOZ_TART() {}
-<<<<<<< HEAD
-void teljes() {}
-void teljlis() {}
-=======
-void darab() {}
->>>>>>> main
 void dolg() {}
 void dolg2() {}
 

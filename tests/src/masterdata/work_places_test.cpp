@@ -43,12 +43,6 @@ protected:
                             {{"torzsszam", Value("00000000002")}, {"nev", Value("Ács Péter")}, {"mhely", Value("30")}}});
         fixture::makeTable(company("mhely.dbf"), "mhely");
     }
-<<<<<<< HEAD
-    void TearDown() override {
-        ScreensTest::TearDown();
-    }
-=======
->>>>>>> main
     std::string company(const std::string& rel) const { return year("1/" + rel); }
     // The table with its index as an earlier opening left it: a missing index is built only
     // under the table's file lock, which a workstation holding a record keeps away.
