@@ -82,8 +82,8 @@ TEST_F(Calendar, AMonthHeldOrSavedElsewhereIsNotOverwritten) {
         quorvel::OpenTable t = openOn(" 3");
         Peer peer(fixture::lockingRecord(company("ido.dbf"), t->recno()));
         ASSERT_EQ(peer.receive(), '.');
-        // The lock's five seconds of retries, then the message.
-        term.keys({'2', '1', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).timeout(11);
+        // One try at the lock, then the message.
+        term.keys({'2', '1', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).timeout();
         quorvel::modrecid();
         EXPECT_TRUE(sawText(quorvel::edit_text::kLockedChange));
     }
