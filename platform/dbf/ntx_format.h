@@ -97,7 +97,7 @@ struct Page {
 
     int count() const { return static_cast<int>(rec.size()); }
     bool leaf() const { return child[0] == 0; }
-    const char* key(int i, int keySize) const { return keys.data() + size_t(i) * keySize; }
+    const char* key(int i, int keySize) const { return keys.data() + size_t(i) * size_t(keySize); }
     void clear(uint32_t link) {
         child.assign(1, link);
         rec.clear();

@@ -37,8 +37,8 @@ bool renameStampsChangeTime(uint64_t t) {
 bool settledBefore(const timespec& c, const timespec& now) {
     if (c.tv_nsec == 0) return c.tv_sec + 2 < now.tv_sec;
     constexpr long kMargin = 20 * 1000 * 1000;  // ns
-    long long cn = (long long)c.tv_sec * 1000000000LL + c.tv_nsec + kMargin;
-    long long nn = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    long long cn = static_cast<long long>(c.tv_sec) * 1000000000LL + c.tv_nsec + kMargin;
+    long long nn = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     return cn < nn;
 }
 

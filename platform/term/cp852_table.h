@@ -23,7 +23,7 @@ inline void appendUtf8(std::string& out, char32_t u) { cp852::appendUtf8(out, u)
 inline std::string toUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (unsigned char c : text) appendUtf8(out, toUnicode(c));
+    for (char c : text) appendUtf8(out, toUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -29,7 +29,7 @@ HeadlessBackend& HeadlessBackend::keys(std::initializer_list<int> codes) {
 }
 
 HeadlessBackend& HeadlessBackend::type(std::string_view text) {
-    for (unsigned char c : text) key(c);
+    for (char c : text) key(static_cast<unsigned char>(c));
     return *this;
 }
 

@@ -98,7 +98,7 @@ int ss3Key(char c, Mods m) {
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
-    for (unsigned char c : bytes) bytes_.push_back(c);
+    for (char c : bytes) bytes_.push_back(static_cast<unsigned char>(c));
 }
 
 KeyDecoder::Parse KeyDecoder::parseEscape(int& key, size_t& used) const {

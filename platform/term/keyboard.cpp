@@ -49,8 +49,8 @@ int Keyboard::nextKey() {
 }
 
 void Keyboard::stuff(std::string_view text) {
-    for (unsigned char c : text)
-        if (c != 0) buffer_.push_back(c);
+    for (char c : text)
+        if (c != 0) buffer_.push_back(static_cast<unsigned char>(c));
 }
 
 void Keyboard::putKey(int code) {

@@ -157,7 +157,7 @@ void Screen::restore(double top, double left, double bottom, double right,
 
 Cell Screen::cell(int row, int col) const {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return Cell{};
-    return cells_[row * kCols + col];
+    return cells_[static_cast<size_t>(row * kCols + col)];
 }
 
 void Screen::setPos(double row, double col) {
@@ -184,7 +184,8 @@ void Screen::newLine() {
 }
 
 void Screen::consoleWrite(std::string_view text) {
-    for (unsigned char c : text) {
+    for (char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
             case '\r': col_ = 0; break;
             case '\n': newLine(); break;

@@ -102,7 +102,7 @@ public:
 
 private:
     void put(int row, int col, unsigned char ch, uint8_t attr) {
-        if (row >= 0 && row < kRows && col >= 0 && col < kCols) cells_[row * kCols + col] = {ch, attr};
+        if (row >= 0 && row < kRows && col >= 0 && col < kCols) cells_[static_cast<size_t>(row * kCols + col)] = {ch, attr};
     }
     void consoleWrite(std::string_view text);
     void newLine();

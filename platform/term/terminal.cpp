@@ -158,11 +158,11 @@ struct TerminalBackend::Impl {
 
     int pairFor(int fg, int bg) {
         int index = widePairs ? 1 + bg * 16 + fg : 1 + bg * 8 + (fg & 7);
-        if (!pairReady[index]) {
+        if (!pairReady[static_cast<size_t>(index)]) {
             short f = kCursesColour[fg & 7];
             if (sixteen && (fg & 8)) f = static_cast<short>(f + 8);
             init_pair(static_cast<short>(index), f, kCursesColour[bg & 7]);
-            pairReady[index] = true;
+            pairReady[static_cast<size_t>(index)] = true;
         }
         return index;
     }
@@ -199,7 +199,7 @@ struct TerminalBackend::Impl {
         for (int r = 0; r < Screen::kRows; ++r) {
             for (int c = 0; c < Screen::kCols; ++c) {
                 const Cell cell = s.cell(r, c);
-                Cell& old = shown[r * Screen::kCols + c];
+                Cell& old = shown[static_cast<size_t>(r * Screen::kCols + c)];
                 if (!redrawAll && cell == old) continue;
                 old = cell;
                 wchar_t wch[2] = {static_cast<wchar_t>(cellGlyph(cell.ch)), L'\0'};
@@ -314,7 +314,7 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
     struct sigaction sa {};
     sa.sa_handler = onFatalSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     for (int i = 0; i < 4; ++i) sigaction(kFatalSignals[i], &sa, &g_restore.previous[i]);
     struct sigaction wsa {};
     wsa.sa_handler = onResize;

@@ -63,14 +63,14 @@ struct Tables {
 
 constexpr Tables makeTables() {
     Tables t;
-    for (int i = 0; i < 256; ++i) t.up[i] = t.low[i] = static_cast<uint8_t>(i);
-    for (int c = 'a'; c <= 'z'; ++c) {
+    for (size_t i = 0; i < 256; ++i) t.up[i] = t.low[i] = static_cast<uint8_t>(i);
+    for (size_t c = 'a'; c <= 'z'; ++c) {
         t.up[c] = static_cast<uint8_t>(c - 32);
         t.low[c - 32] = static_cast<uint8_t>(c);
         t.cls[c] = kAlpha | kLower;
         t.cls[c - 32] = kAlpha | kUpper;
     }
-    for (int c = '0'; c <= '9'; ++c) t.cls[c] = kDigit;
+    for (size_t c = '0'; c <= '9'; ++c) t.cls[c] = kDigit;
     for (const auto& p : kCasePairs) {
         t.up[p[0]] = p[1];
         t.low[p[1]] = p[0];
@@ -79,9 +79,9 @@ constexpr Tables makeTables() {
     }
     t.cls[kSharpS] = kAlpha | kLower;
     for (auto& v : t.fromUni) v = -1;
-    for (int i = 0; i < 256; ++i)
+    for (size_t i = 0; i < 256; ++i)
         t.fromUni[kGlyph[i]] = static_cast<int16_t>(i);
-    for (int i = 0; i < 0x20; ++i) t.fromUni[i] = static_cast<int16_t>(i);
+    for (size_t i = 0; i < 0x20; ++i) t.fromUni[i] = static_cast<int16_t>(i);
     t.fromUni[0x7F] = 0x7F;
     t.fromUni[0xA7] = 0xF5;  // "§" is the code page's own section sign
     return t;

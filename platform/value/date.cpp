@@ -68,7 +68,7 @@ std::string Date::dtos() const {
 Date Date::fromDtos(const std::string& s) {
     if (s.size() < 8) return Date();
     int v[8];
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         if (s[i] < '0' || s[i] > '9') return Date();
         v[i] = s[i] - '0';
     }

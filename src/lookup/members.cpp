@@ -88,7 +88,7 @@ struct Pick {
     std::vector<Column> columns;
     Key key;
     std::vector<Store> stores;          // a choice (not Esc) goes into these
-    std::vector<const char*> escEmpties;  // Esc empties these
+    std::vector<const char*> escEmpties{};  // Esc empties these
     int orderBefore = 0;                // the table's order while shown (0: as it is)
     int orderAfter = 0;                 // its order afterwards (0: as the list left it)
     bool releasesF6 = false;
@@ -107,7 +107,7 @@ struct Check {
     int column = 0;              // At::Column
     const char* nameField = "nev";
     int nameWidth = 0;           // 0: the field's whole width
-    std::vector<Store> sets;     // found: these take the record's fields
+    std::vector<Store> sets{};   // found: these take the record's fields
     bool zeroPasses = false;     // a value whose number is 0 passes (no fund)
     bool dateGuard = false;      // Esc or no payment date: wtorzs, wnev emptied, true
 };

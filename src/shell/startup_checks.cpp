@@ -20,8 +20,8 @@ namespace {
 // FNV-1a, 32 bits: a fixed function, so a shortened name is the same on every run.
 uint32_t checksum(std::string_view s) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }
     return h;

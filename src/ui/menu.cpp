@@ -40,14 +40,15 @@ const xb::Value kNil;
 xb::ValueList* column(const xb::Value& t, int col) {
     if (!t.isArray()) return nullptr;
     xb::ValueList& cols = t.arr();
-    if (col < 1 || col > static_cast<int>(cols.size()) || !cols[col - 1].isArray()) return nullptr;
-    return &cols[col - 1].arr();
+    if (col < 1 || col > static_cast<int>(cols.size())) return nullptr;
+    xb::Value& c = cols[static_cast<size_t>(col - 1)];
+    return c.isArray() ? &c.arr() : nullptr;
 }
 
 const xb::Value& element(const xb::Value& t, int col, int k) {
     xb::ValueList* c = column(t, col);
     if (!c || k < 1 || k > static_cast<int>(c->size())) return kNil;
-    return (*c)[k - 1];
+    return (*c)[static_cast<size_t>(k - 1)];
 }
 
 double numOf(const xb::Value& v) { return v.isNum() ? v.numUnchecked() : 0; }
@@ -121,7 +122,7 @@ void MenuRun::drawAll() {
                 const std::string l = label(k);
                 xb::ValueList* names = column(t_, c_.menunev);
                 if (names && k <= static_cast<int>(names->size()))
-                    (*names)[k - 1] = xb::Value("[" + xb::substr(l, 2, xb::len(l) - 2) + "]");
+                    (*names)[static_cast<size_t>(k - 1)] = xb::Value("[" + xb::substr(l, 2, xb::len(l) - 2) + "]");
             }
             scr().say(row(k), col(k), label(k));
         }
@@ -287,7 +288,7 @@ void setMenuItem(const xb::Value& t, int k, const MenuItem& item) {
         xb::ValueList* column_ = column(t, col);
         if (!column_ || k < 1) return;
         if (k > static_cast<int>(column_->size())) column_->resize(static_cast<size_t>(k));
-        (*column_)[k - 1] = std::move(v);
+        (*column_)[static_cast<size_t>(k - 1)] = std::move(v);
     };
     put(c.ypoz, xb::Value(item.row));
     put(c.xpoz, xb::Value(item.col));

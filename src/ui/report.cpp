@@ -171,7 +171,7 @@ bool Elkeszult(double nSzazalek) {
     }
     // Kept on the track: a count past 100 % would run over the frame.
     const int cells = std::clamp(whole(nSzazalek / 100 * 37), 0, 37);
-    if (cells > 0) scr.say(12, 22, std::string(cells, '\xdb'), memText("CIAN"));
+    if (cells > 0) scr.say(12, 22, std::string(static_cast<size_t>(cells), '\xdb'), memText("CIAN"));
     scr.say(10, 42, xb::transform(xb::Value(nSzazalek), "999 %"), feher);
     return true;
 }

@@ -22,7 +22,7 @@ namespace fixture {
 
 std::string terminalText(std::string_view cp852) {
     std::string s;
-    for (unsigned char c : cp852) xb::term_cp852::appendUtf8(s, xb::cellGlyph(c));
+    for (char c : cp852) xb::term_cp852::appendUtf8(s, xb::cellGlyph(static_cast<unsigned char>(c)));
     return s;
 }
 

@@ -228,7 +228,7 @@ TEST_F(Index, EveryAttachedIndexFollowsEveryChange) {
             if (rng() % 4) t.put("day", Value(day()));
             t.put("n", Value(static_cast<double>(static_cast<int>(rng() % 20001) - 10000) / 100));
         } else {
-            t.goTo(1 + rng() % n);
+            t.goTo(static_cast<uint32_t>(1 + rng() % n));
             if (what < 8) {
                 t.put(what < 6 ? "code" : "day", what < 6 ? Value(code()) : Value(day()));
                 if (rng() % 2) t.put("n", Value(static_cast<double>(rng() % 1000)));
@@ -370,8 +370,8 @@ TEST_F(Index, KeysReadFromTheRecordAreTheEvaluatedKeys) {
     }
     // The date bytes as other tools may leave them.
     std::string bytes = dbftest::readFile(p);
-    const size_t headerLength = uint8_t(bytes[8]) | (uint8_t(bytes[9]) << 8);
-    const size_t recordLength = uint8_t(bytes[10]) | (uint8_t(bytes[11]) << 8);
+    const size_t headerLength = static_cast<size_t>(uint8_t(bytes[8]) | (uint8_t(bytes[9]) << 8));
+    const size_t recordLength = static_cast<size_t>(uint8_t(bytes[10]) | (uint8_t(bytes[11]) << 8));
     for (size_t i = 0; i < std::size(raw); ++i) bytes.replace(headerLength + i * recordLength + 7, 8, raw[i]);
     dbftest::writeFile(p, bytes);
 

@@ -473,8 +473,9 @@ TEST_F(Sharing, OpenModesAndFlockUsersSeeEachOther) {
             t->goTo(2);
             EXPECT_TRUE(t->rlock());
         }
-        if (c.how == LOCK_SH && std::string(c.file) == "t.dbf")
+        if (c.how == LOCK_SH && std::string(c.file) == "t.dbf") {
             EXPECT_THROW(Table::create(p, {{"ID", 'N', 8, 0}}), xb::TableBusy);
+        }
         peer.send();
         EXPECT_EQ(peer.finish(), 0);
     }

@@ -258,10 +258,10 @@ TEST_F(TableChanges, AMemoThatRecordsShareIsCopiedOnceAndNeverRewrittenForOne) {
             }
         }
         std::string b = dbftest::readFile(p);
-        for (int i = 2; i <= 20; ++i) b.replace(hl + (i - 1) * rl + 5, 10, b.substr(hl + 5, 10));
+        for (size_t i = 2; i <= 20; ++i) b.replace(hl + (i - 1) * rl + 5, 10, b.substr(hl + 5, 10));
         dbftest::writeFile(p, b);
     };
-    auto blockOf = [&](int rec) { return dbftest::readFile(p).substr(hl + (rec - 1) * rl + 5, 10); };
+    auto blockOf = [&](size_t rec) { return dbftest::readFile(p).substr(hl + (rec - 1) * rl + 5, 10); };
     auto notes = [](Table& t) {
         std::vector<std::string> r;
         for (t.goTop(); !t.eof(); t.skip()) r.push_back(t.get("NOTE").str());

@@ -107,7 +107,7 @@ private:
 }  // namespace
 
 TEST(ExprFuzz, GeneratedGarbageGivesAValueOrAnError) {
-    CyclesMayLeak allowCycles;
+    [[maybe_unused]] CyclesMayLeak allowCycles;
     xbtest::useTestFunctions();
     xbtest::FakeTables tables;
     tables.open(1, "dolgozo", {{"nev", Value("Kiss")}, {"a", Value(2)}});

@@ -28,7 +28,7 @@ Entries numbered(const std::string& prefix, int n, int keySize) {
     Entries e;
     for (int i = 1; i <= n; ++i) {
         std::string k = prefix + std::to_string(1000 + i);
-        k.resize(keySize, ' ');
+        k.resize(static_cast<size_t>(keySize), ' ');
         e.emplace_back(k, uint32_t(i));
     }
     return e;
@@ -157,7 +157,7 @@ TEST(NtxShare, ConcurrentWritersAndAReader) {
     for (int w = 0; w < writers; ++w) {
         kids.push_back(Peer([&, w] {
             auto idx = NtxIndex::open(path);
-            std::mt19937 rng(w);
+            std::mt19937 rng(static_cast<unsigned>(w));
             for (int i = 0; i < each; ++i) {
                 while (!idx->lockExclusive()) pause(1);
                 idx->insert(std::to_string(rng() % 100000) + "-" + std::to_string(w), uint32_t(w * 1000 + i + 1));

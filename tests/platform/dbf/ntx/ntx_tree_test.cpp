@@ -189,12 +189,12 @@ TEST(NtxTree, RandomChangesEqualAFreshBuild) {
         SCOPED_TRACE(keySize);
         ScratchDir dir;
         const std::string path = dir.file("r.ntx");
-        std::mt19937 rng(12345 + keySize);
+        std::mt19937 rng(static_cast<unsigned>(12345 + keySize));
         const std::string alphabet = "ABCÁÉÖ 09";
         auto randomKey = [&] {
             std::string k;
             for (int i = 0; i < 3; ++i) k += alphabet[rng() % alphabet.size()];
-            return pad(k, keySize);
+            return pad(k, static_cast<size_t>(keySize));
         };
         std::set<std::pair<std::string, uint32_t>> model;
         Entries start;
@@ -209,7 +209,7 @@ TEST(NtxTree, RandomChangesEqualAFreshBuild) {
             bool watch = !model.empty() && rng() % 8 == 0;
             std::pair<std::string, uint32_t> here;
             if (watch) {
-                auto it = std::next(model.begin(), rng() % model.size());
+                auto it = std::next(model.begin(), static_cast<std::ptrdiff_t>(rng() % model.size()));
                 here = *it;
                 ASSERT_TRUE(idx->seekEntry(here.first, here.second));
             }
@@ -221,7 +221,7 @@ TEST(NtxTree, RandomChangesEqualAFreshBuild) {
                 auto e = std::make_pair(randomKey(), uint32_t(6000 + rng() % 100));
                 ASSERT_FALSE(idx->remove(e.first, e.second));
             } else {
-                auto it = std::next(model.begin(), rng() % model.size());
+                auto it = std::next(model.begin(), static_cast<std::ptrdiff_t>(rng() % model.size()));
                 ASSERT_TRUE(idx->remove(it->first, it->second));
                 model.erase(it);
             }
@@ -324,7 +324,7 @@ TEST(NtxTree, PageCacheStaysBounded) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(walk(*idx).size(), 60000u);
     EXPECT_LE(file->cachedPages(), bound);
-    for (int i = 0; i < 2000; ++i) {
+    for (uint32_t i = 0; i < 2000; ++i) {
         idx->seek(std::to_string(rng()));
         idx->insert(std::to_string(rng()), 30000 + i);
     }

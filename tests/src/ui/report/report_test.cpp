@@ -224,7 +224,8 @@ TEST_F(ReportTest, ProgressBarAtItsSteps) {
         set("lNemIrt", true);
         EXPECT_TRUE(Elkeszult(c.szazalek));
         EXPECT_FALSE(xb::getVar("lNemIrt").logic());
-        EXPECT_EQ(term().text(12, 22, 37), std::string(c.cellak, '\xdb') + std::string(37 - c.cellak, '\xb0'));
+        const auto on = static_cast<size_t>(c.cellak);
+        EXPECT_EQ(term().text(12, 22, 37), std::string(on, '\xdb') + std::string(37 - on, '\xb0'));
         for (int i = 0; i < 37; ++i) EXPECT_EQ(term().attrAt(12, 22 + i), i < c.cellak ? cian : feher) << i;
         EXPECT_EQ(term().text(10, 32, 15), "Elkészült:" + std::string(c.szam));
         EXPECT_EQ(term().attrAt(10, 42), feher);

@@ -19,14 +19,14 @@ xb::Screen& scr() { return xb::screen(); }
 class Background : public ToolkitTest {};
 class MonoBackground : public MonoToolkitTest {};
 
-std::string overlay(std::string row, int col, const std::string& text) {
+std::string overlay(std::string row, size_t col, const std::string& text) {
     for (size_t i = 0; i < text.size() && col + i < row.size(); ++i) row[col + i] = text[i];
     return row;
 }
 
 std::vector<int> codes(const std::string& s) {
     std::vector<int> out;
-    for (unsigned char c : s) out.push_back(c);
+    for (char c : s) out.push_back(static_cast<unsigned char>(c));
     return out;
 }
 
