@@ -32,9 +32,9 @@ NtxFile::~NtxFile() {
         // hold the lock only for one change at a time, so wait a moment for it; only past
         // that do the pages stay unused until a rebuild.
         auto lockForFreeing = [&] {
-            for (int tries = 0; tries < 400; ++tries) {
+            for (int tries = 0; tries < 3000; ++tries) {
                 if (file_->lock(kLockOffset, 1, true)) return true;
-                os::sleepMicros(tries < 50 ? 100 : 2500);
+                os::sleepMicros(tries < 100 ? 100 : 1000);
             }
             return false;
         };

@@ -48,12 +48,12 @@ EditForm workPlaceForm(int area) {
     // A work place that a live employee has is kept.
     f.refuseDelete = [] {
         xb::WorkAreas& wa = areas();
-        const int area = wa.areaOf("dolgozo");
-        if (area == 0) {
+        const int employees = wa.areaOf("dolgozo");
+        if (employees == 0) {
             Uzenet("A dolgozók nem érhetők el, a törlés nem történt meg!", memText("FEHER"));
             return true;
         }
-        wa.select(area);
+        wa.select(employees);
         const bool taken = wa.current().seek(xb::getVar("wmhely"), false);
         if (taken) Uzenet("A munkahelyen van dolgozó", memText("FEHER"));
         return taken;
