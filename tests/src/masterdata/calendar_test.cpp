@@ -19,7 +19,10 @@ class Calendar : public MasterdataTest {
 protected:
     // The calendar open as its browser opens it, on the month `honap`.
     quorvel::OpenTable openOn(const std::string& honap) {
-        quorvel::OpenTable t = quorvel::openTable("ido", {.area = 5, .indexes = {"ido"}});
+        quorvel::OpenOptions o;
+        o.area = 5;
+        o.indexes = {"ido"};
+        quorvel::OpenTable t = quorvel::openTable("ido", o);
         EXPECT_TRUE(t);
         EXPECT_TRUE(t->seek(Value(honap)));
         return t;

@@ -35,7 +35,10 @@ protected:
                             {{"KOD", Value("OLD")}, {"NEV", Value("Régi")}, {"OSSZEG", Value(1)}}});
     }
     quorvel::OpenTable open() {
-        quorvel::OpenTable t = quorvel::openTable("darab", {.area = 10, .rebuild = true});
+        quorvel::OpenOptions o;
+        o.area = 10;
+        o.rebuild = true;
+        quorvel::OpenTable t = quorvel::openTable("darab", o);
         EXPECT_TRUE(t);
         return t;
     }
@@ -85,7 +88,9 @@ TEST_F(Operations, ANewCodeIsStoredOnceInUpperCase) {
         EXPECT_EQ(wa.selected(), 10);
         t.close();
         EXPECT_EQ(stored(), c.after);
-        if (c.message) EXPECT_TRUE(sawText(c.message));
+        if (c.message) {
+            EXPECT_TRUE(sawText(c.message));
+        }
         wa.closeAll();
     }
 }
