@@ -387,6 +387,10 @@ TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
             return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
         };
     };
+    // The indexes as an earlier opening left them: a missing one is built under the table's
+    // file lock, and a station waiting for it would take its typed keys as the wait's.
+    openIn("mhely", 10, {"mhely"}).close();
+    openIn("kifhely", 11, {"kifhely"}).close();
     Peer a(station("Egyik"));
     Peer b(station("Másik"));
     ASSERT_EQ(ready.receive(), 'r');
