@@ -111,17 +111,18 @@ void encodePage(const Page& p, int keySize, int maxKeys, uint8_t* out) {
     const int item = keySize + 8;
     const int base = 2 + 2 * (maxKeys + 1);
     const int n = p.count();
-    if (n > maxKeys || p.child.size() != size_t(n) + 1 || p.keys.size() != size_t(n) * keySize)
+    const size_t ks = size_t(keySize), count = size_t(n);
+    if (n > maxKeys || p.child.size() != count + 1 || p.keys.size() != count * ks)
         throw Error("Hibás indexlap", "NTX");
     put16(out, static_cast<uint16_t>(n));
     for (int i = 0; i <= maxKeys; ++i) put16(out + 2 + 2 * i, static_cast<uint16_t>(base + i * item));
-    for (int i = 0; i < n; ++i) {
-        uint8_t* it = out + base + i * item;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* it = out + size_t(base) + i * size_t(item);
         put32(it, p.child[i]);
         put32(it + 4, p.rec[i]);
-        std::memcpy(it + 8, p.key(i, keySize), keySize);
+        std::memcpy(it + 8, p.key(int(i), keySize), ks);
     }
-    put32(out + base + n * item, p.child[n]);
+    put32(out + base + n * item, p.child[count]);
 }
 
 void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, uint64_t fileEnd,
@@ -132,27 +133,28 @@ void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, ui
     if (n > maxKeys) corrupt(path, "hibás kulcsszám");
     out.offset = offset;
     out.dirty = false;
-    out.child.resize(size_t(n) + 1);
-    out.rec.resize(n);
-    out.keys.resize(size_t(n) * keySize);
-    for (int i = 0; i <= n; ++i) {
+    const size_t count = size_t(n), ks = size_t(keySize);
+    out.child.resize(count + 1);
+    out.rec.resize(count);
+    out.keys.resize(count * ks);
+    for (size_t i = 0; i <= count; ++i) {
         int off = get16(in + 2 + 2 * i);
         if (off < base || off + item > int(kPageSize)) corrupt(path, "hibás elemhely");
         const uint8_t* it = in + off;
         out.child[i] = get32(it);
-        if (i < n) {
+        if (i < count) {
             out.rec[i] = get32(it + 4);
-            std::memcpy(out.keys.data() + size_t(i) * keySize, it + 8, keySize);
+            std::memcpy(out.keys.data() + i * ks, it + 8, ks);
         }
     }
     const bool leaf = out.child[0] == 0;
     if (leaf) {
-        for (int i = 1; i < n; ++i)
+        for (size_t i = 1; i < count; ++i)
             if (out.child[i] != 0) corrupt(path, "vegyes lap");
-        out.child[n] = 0;  // a leaf's spare slot carries nothing
+        out.child[count] = 0;  // a leaf's spare slot carries nothing
     } else {
         uint32_t seen[kPageSize / 8];
-        for (int i = 0; i <= n; ++i) {
+        for (size_t i = 0; i <= count; ++i) {
             uint32_t c = out.child[i];
             if (c == 0 || c % kPageSize != 0 || c == offset || c + uint64_t(kPageSize) > fileEnd)
                 corrupt(path, "hibás laphivatkozás");

@@ -3,8 +3,6 @@
 
 namespace quorvel {
 
-void HOZ_TART() {}
 void dolg() {}
-void dolg2() {}
 
 }  // namespace quorvel
