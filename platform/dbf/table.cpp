@@ -157,6 +157,23 @@ void Table::create(const std::string& dbfPath, const std::vector<FieldDef>& fiel
     if (memo) MemoFile::create(memoPathFor(dbfPath));
 }
 
+bool Table::createIfMissing(const std::string& dbfPath, const std::vector<FieldDef>& fieldsIn,
+                            bool memoFile) {
+    std::vector<FieldDef> fields = dbf::checkFields(fieldsIn);
+    bool memo = memoFile || std::any_of(fields.begin(), fields.end(),
+                                        [](const FieldDef& f) { return f.type == 'M'; });
+    auto f = os::fileSystem().open(dbfPath, os::OpenMode::OpenOrCreate);
+    // Open elsewhere: another station has made it and works in it.
+    if (!f->lock(dbf::kOpenModeByte, 1, true) || !f->lockWhole(true)) return false;
+    if (f->size() != 0) return false;
+    dbf::Header h = dbf::makeHeader(fields, memo);
+    std::string bytes = dbf::serializeHeader(h);
+    bytes.push_back(dbf::kEndOfFile);
+    f->write(bytes.data(), bytes.size(), 0);
+    if (memo) MemoFile::create(memoPathFor(dbfPath));
+    return true;
+}
+
 Table::~Table() {
     try {
         close();
@@ -1274,6 +1291,10 @@ void Table::zap() {
 }
 
 void Table::copyStructure(const std::string& target) { create(target, header_.fields, memo_ != nullptr); }
+
+bool Table::copyStructureIfMissing(const std::string& target) {
+    return createIfMissing(target, header_.fields, memo_ != nullptr);
+}
 
 void Table::appendCopyOf(Table& src) {
     appendBlank();

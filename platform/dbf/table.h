@@ -62,6 +62,10 @@ public:
     // used as given: callers find the letter case with os::pathForWrite.
     static void create(const std::string& dbfPath, const std::vector<FieldDef>& fields,
                        bool memoFile = false);
+    // Creates the table only where no table is: a file that another station made meanwhile
+    // (open elsewhere, or holding a header) is kept as it is. True when this call made it.
+    static bool createIfMissing(const std::string& dbfPath, const std::vector<FieldDef>& fields,
+                                bool memoFile = false);
 
     ~Table();
     Table(const Table&) = delete;
@@ -179,6 +183,7 @@ public:
     // limiting them. APPEND FROM: every non-deleted record of another table, fields matched
     // by name, the rest dropped. Target and source are host paths taken as given.
     void copyStructure(const std::string& targetPath);
+    bool copyStructureIfMissing(const std::string& targetPath);
     uint32_t copyTo(const std::string& targetPath, Condition forCond = {});
     uint32_t copyTo(const std::string& targetPath, const std::string& forText);
     uint32_t appendFrom(const std::string& sourcePath);

@@ -188,6 +188,10 @@ void WorkAreas::setIndex(const std::vector<std::string>& ntxNames) {
 
 void WorkAreas::copyStructure(std::string_view name) { current().copyStructure(os::fileForWrite(name, ".dbf")); }
 
+bool WorkAreas::copyStructureIfMissing(std::string_view name) {
+    return current().copyStructureIfMissing(os::fileForWrite(name, ".dbf"));
+}
+
 uint32_t WorkAreas::copyTo(std::string_view name, const std::string& forText) {
     return current().copyTo(os::fileForWrite(name, ".dbf"), forText);
 }

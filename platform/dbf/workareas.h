@@ -72,6 +72,8 @@ public:
     void indexOn(const std::string& keyText, std::string_view ntxName, const std::string& forText = {});
     void setIndex(const std::vector<std::string>& ntxNames);
     void copyStructure(std::string_view name);
+    // The structure copied only where no table of that name is yet; true when it was made.
+    bool copyStructureIfMissing(std::string_view name);
     uint32_t copyTo(std::string_view name, const std::string& forText = {});
     uint32_t appendFrom(std::string_view name);
     // SET RELATION TO keyText INTO child (an earlier relation of the selected area is

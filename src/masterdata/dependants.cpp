@@ -202,7 +202,8 @@ bool ensureDependantsTable() {
         return false;
     }
     try {
-        wa.copyStructure(company + "\\hoz_tart");
+        // Two workstations may both find it missing: the second keeps what the first made.
+        wa.copyStructureIfMissing(company + "\\hoz_tart");
     } catch (...) {
         wa.close(area);
         wa.select(was);

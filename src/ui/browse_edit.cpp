@@ -117,13 +117,29 @@ public:
 
     // Lays the fields out from row 11 and reads them; the last key tells how it ended.
     void run() {
+        if (kind_ == Kind::New && f_.keyAlone) {
+            lay(Part::Key);
+            if (escaped()) return;
+            lay(Part::Rest);
+            return;
+        }
+        lay(Part::All);
+    }
+
+    enum class Part { All, Key, Rest };
+
+    void lay(Part part) {
         xb::GetList list;
         xb::GetList shown;  // drawn and never read
         int next = f_.box.top + 1;
         for (const EditField& fld : f_.fields) {
-            if (fld.hidden) continue;
+            const int row0 = fld.row ? fld.row : next;
+            if (fld.hidden || (part == Part::Key && !fld.key) || (part == Part::Rest && fld.key)) {
+                if (!fld.hidden) next = row0 + 1;
+                continue;
+            }
             const std::string lab = label(fld);
-            const int row = fld.row ? fld.row : next;
+            const int row = row0;
             const int col = fld.col ? fld.col : 10;
             next = row + 1;
             if (kind_ == Kind::QuickAdd && fld.key) {
@@ -239,6 +255,8 @@ public:
             }
             t.goTo(at);
         }
+        if (f_.refuseWrite && f_.refuseWrite()) return false;
+        areas().select(f_.area);
         const FieldValues v = values();
         if (!ADD_REC(5)) {
             Uzenet(edit_text::kAppendFailed, memText("PIROS"));
@@ -266,6 +284,12 @@ public:
         if (!unchanged(t, loaded_)) {
             Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
             return false;
+        }
+        if (!remove && f_.refuseWrite) {
+            const bool refused = f_.refuseWrite();
+            areas().select(f_.area);
+            t.goTo(recno_);
+            if (refused) return false;
         }
         if (remove) {
             t.deleteRecord();

@@ -92,6 +92,11 @@ struct EditForm {
     BrowseRect box{10, 8, 18, 70};  // cleared and framed; fields from row box.top + 1
     // Run after the confirmation, right before the write (a value taken at saving time).
     std::function<void()> beforeWrite;
+    // Run under the lock right before a new or changed record is written: true writes
+    // nothing (it has said why).
+    std::function<bool()> refuseWrite;
+    // The new-record screen reads the key by itself, the other fields only once it is given.
+    bool keyAlone = false;
 };
 
 // The screens; each restores the screen before anything is written, and ends with the

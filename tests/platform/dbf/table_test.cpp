@@ -421,3 +421,21 @@ TEST_F(TableCopies, WorkAreasAliasesAndNames) {
     xb::os::setWorkingDirectory("");
     xb::os::setInstallationRoot("");
 }
+
+// Two stations that both find a table missing: the one that comes second keeps what the
+// first made, whether the first still has it open or has already written into it.
+TEST_F(TableCopies, AStructureCopiedOnlyWhereNoTableIsKeepsAnotherStationsTable) {
+    std::string p = makeTable("src.dbf", 3);
+    auto src = Table::open(p, {false, false});
+    const std::string target = dir / "new.dbf";
+    EXPECT_TRUE(src->copyStructureIfMissing(target));
+    {
+        auto other = Table::open(target, {false, false});  // the first station works in it
+        EXPECT_TRUE(other->appendBlank());
+        other->put("id", Value(7));
+        EXPECT_FALSE(src->copyStructureIfMissing(target));
+    }
+    EXPECT_FALSE(src->copyStructureIfMissing(target));  // closed, but it holds a record
+    auto t = Table::open(target, {true, false});
+    EXPECT_EQ(walk(*t), (std::vector<int>{7}));
+}
