@@ -121,18 +121,13 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     for (const CatalogueIndex* ix : wanted) {
         const std::string ntx = dir + withTerminal(ix->file, term);
         files.push_back(ntx);
-        // Another operation's key must never be read as this one's, and an index built while
-        // another workstation writes would miss that write: the file is built afresh, in
-        // shared use under the table's lock. A file that is there and only due for its
-        // rebuild stays as the engine keeps it while another workstation has the table in hand.
-        const bool mustBuild = !ix->operation.empty() || !xb::os::fileExists(ntx, ".ntx");
-        if (mustBuild || o.rebuild || ix->rebuildAtOpen) {
+        if (!ix->operation.empty()) {
+            // Another operation's key must never be read as this one's: the file is built
+            // afresh, and in shared use under the table's lock.
             xb::Table& tb = *handle;
             const bool shared = !tb.exclusive();
-            if (shared && !FIL_LOCK(mustBuild ? o.wait : -1)) {
-                if (!mustBuild) continue;
+            if (shared && !FIL_LOCK(o.wait))
                 throw xb::TableBusy("A tábla zárolása nem sikerült", "openTable", t.name);
-            }
             try {
                 wa.indexOn(ix->key, ntx, ix->condition);
             } catch (...) {
@@ -140,6 +135,8 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
                 throw;
             }
             if (shared) tb.unlock();
+        } else if (o.rebuild || ix->rebuildAtOpen || !xb::os::fileExists(ntx, ".ntx")) {
+            wa.indexOn(ix->key, ntx, ix->condition);
         }
     }
     if (!files.empty()) wa.setIndex(files);

@@ -69,10 +69,7 @@ private:
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
 // handle when NET_USE could not have it (busy, or missing and reported): the caller reports
 // with FileFoglalt() and abandons the step. An unknown table or index, or an index that
-// cannot be built, is an xb::Error, and the table is closed again. An index is built in shared
-// use under the table's file lock, so that no other workstation writes meanwhile: a missing or
-// per-operation one waits `wait` for it (then xb::TableBusy); one that is only due for its
-// rebuild is left as it is when another workstation holds a lock at that moment.
+// cannot be built, is an xb::Error, and the table is closed again.
 OpenTable openTable(std::string_view table, const OpenOptions& options = {});
 
 // INDEX ON with a catalogued index's key and FOR text, for the table open in the selected

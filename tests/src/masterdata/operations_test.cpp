@@ -204,14 +204,13 @@ TEST_F(Operations, TwoWorkstationsAddingOneCodeAtOnceStoreOneRecord) {
     EXPECT_EQ(twins, 1);
 }
 
-TEST_F(Operations, AnIndexRebuiltAtAnotherStationsOpeningLosesNoNewCode) {
-    // Two stations open the browser (each rebuilds the index) and store one code at once,
-    // as the new-record screen does; a rebuild beside the other's append lost its index
-    // entry, and the code was stored twice in some rounds.
+TEST_F(Operations, TwoStationsOpeningTheBrowserTogetherStoreOneCode) {
+    // Each station rebuilds the index at its opening and stores one code at once, as the
+    // new-record screen does.
     term.timeout(40);
     for (int round = 0; round < 10; ++round) {
         fixture::makeTable(company("darab.dbf"), "darab");
-        std::filesystem::remove(company("darab.ntx"));
+        open().close();  // its index, as an earlier opening left it
         fixture::Pipe go;
         auto station = [&] {
             back.onWait = realPause;

@@ -44,12 +44,7 @@ protected:
         fixture::makeTable(company("mhely.dbf"), "mhely");
     }
     std::string company(const std::string& rel) const { return year("1/" + rel); }
-    // The table with its index as an earlier opening left it: a missing index is built only
-    // under the table's file lock, which a workstation holding a record keeps away.
-    void places(const std::vector<fixture::Record>& r) {
-        fixture::makeTable(company("mhely.dbf"), "mhely", r);
-        openIn("mhely", 10, {"mhely"}).close();
-    }
+    void places(const std::vector<fixture::Record>& r) { fixture::makeTable(company("mhely.dbf"), "mhely", r); }
     static void markDeleted(const std::string& path, uint32_t rec) {
         auto t = xb::Table::open(path, {true, false});
         t->goTo(rec);
@@ -387,10 +382,6 @@ TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
             return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
         };
     };
-    // The indexes as an earlier opening left them: a missing one is built under the table's
-    // file lock, and a station waiting for it would take its typed keys as the wait's.
-    openIn("mhely", 10, {"mhely"}).close();
-    openIn("kifhely", 11, {"kifhely"}).close();
     Peer a(station("Egyik"));
     Peer b(station("Másik"));
     ASSERT_EQ(ready.receive(), 'r');
