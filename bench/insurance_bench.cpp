@@ -4,15 +4,13 @@
 // leading zeros to 11 digits, nev one of eight words and i, mhely 1 + r % 20; each month
 // of both years a wage item and, for one draw in four, an absence item of 1 to 8 days.
 // Usage: insurance_bench [installation root to leave the files in]
-#include <sys/resource.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_company.h"
 #include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -29,34 +27,9 @@ using xb::Date;
 using xb::Value;
 
 constexpr int kEmployees = 10000;
-const char* const kWords[8] = {"Alma", "Barack", "Citrom", "Dinnye", "Eper", "Füge", "Gesztenye", "Hagyma"};
-
-struct Minstd {
-    uint64_t s;
-    uint32_t next() {
-        s = s * 48271 % 2147483647;
-        return static_cast<uint32_t>(s);
-    }
-};
-
-// <chrono> cannot be compiled to code page 852 (it holds a "µs" literal).
-double nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-long peakKb() {
-    rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
-}
-
-std::string padded(long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*ld", width, n);
-    return buf;
-}
+using bench::nowMs;
+using bench::padded;
+using bench::peakKb;
 
 std::string month2(int m) {
     char buf[8];
@@ -84,17 +57,11 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
     }
     wa.close();
 
-    Minstd g{20220601};
+    bench::Minstd g;
     if (!wa.use("dolgozo", ex)) std::abort();
-    xb::Table& d = wa.current();
-    for (int i = 1; i <= kEmployees; ++i) {
-        const uint32_t r = g.next();
-        d.appendBlank();
-        d.put("torzsszam", Value(padded(i, 11)));
-        d.put("nev", Value(std::string(kWords[r % 8]) + " " + std::to_string(i)));
-        d.put("mhely", Value(padded(1 + r % 20, 6)));
+    bench::generateEmployees(wa.current(), kEmployees, g, [](xb::Table& d, int, uint32_t r) {
         d.put("belepes", Value(Date::fromYmd(2015, 1 + static_cast<int>(r % 12), 1)));
-    }
+    });
     wa.close();
 
     for (auto [table, year] : {std::pair{"ber21", 2021}, {"ber", 2022}}) {

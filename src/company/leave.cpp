@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kSzabNelkul = "06789";
 
 // `$` on a class code: an empty code occurs nowhere.
-bool nincsSzabi(const std::string& amin) {
-    return !amin.empty() && std::string(kSzabNelkul).find(amin) != std::string::npos;
+bool nincsSzabi(std::string_view amin) {
+    return !amin.empty() && std::string_view(kSzabNelkul).find(amin) != std::string_view::npos;
 }
 
 // amin of the employee table's current record; "" when the table is not open.
@@ -32,10 +32,12 @@ std::string dolgozoAmin() {
 
 }  // namespace
 
-double szab_szam(xb::Date szul_datum) {
+double szab_szam(xb::Date szul_datum) { return szab_szam(szul_datum, dolgozoAmin()); }
+
+double szab_szam(xb::Date szul_datum, std::string_view amin) {
     xb::Routine routine("SZAB_SZAM");
     const int kor = kTaxYear - szul_datum.year();
-    if (nincsSzabi(dolgozoAmin())) return 0;
+    if (nincsSzabi(amin)) return 0;
     static constexpr int kHatar[] = {25, 28, 31, 33, 35, 37, 39, 41, 43, 45};
     int napok = 30;
     for (int i = 0; i < 10; ++i) {
@@ -54,8 +56,9 @@ bool szab_szam2() {
     if (evi && evi->value.isNum() && evi->value.num() > 0) return true;
     const xb::Var* szul = xb::findVar("wszul_dat");
     const xb::Date datum = szul && szul->value.isDate() ? szul->value.date() : xb::Date();
-    xb::setVar("weviszabi", xb::Value(szab_szam(datum)));
-    if (nincsSzabi(varText("wamin"))) {
+    const std::string amin = varText("wamin");
+    xb::setVar("weviszabi", xb::Value(szab_szam(datum, amin)));
+    if (nincsSzabi(amin)) {
         xb::setVar("weviszabi", xb::Value(0));
         xb::setVar("wbszabi", xb::Value(0));
     }

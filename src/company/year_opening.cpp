@@ -28,7 +28,8 @@
 namespace quorvel {
 namespace {
 
-SzabSzam g_szabSzam = szab_szam;
+// The form that reads the class of the current record, the one the year opening stands on.
+SzabSzam g_szabSzam = static_cast<double (*)(xb::Date)>(szab_szam);
 
 // Ends the run early with a message.
 struct Stop {

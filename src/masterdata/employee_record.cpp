@@ -50,6 +50,9 @@ const WriteBackTexts kChangeTexts{"A dolgozó rekordját más munkaállomás zá
 const WriteBackTexts kRemoveTexts{"A dolgozó rekordját más munkaállomás zárolja;a dolgozó nem törölhető",
                                   "A dolgozót közben más munkaállomás módosította;a dolgozó nem törölhető"};
 
+// The record the work variables came from (0: a new employee's values).
+uint32_t g_loadedRecord = 0;
+
 xb::WorkAreas& areas() {
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) throw xb::Error("Nincsenek munkaterületek", "dolgozo");
@@ -191,14 +194,20 @@ EmployeeVariables::EmployeeVariables(const xb::Table& t) {
         const std::string var = employeeVariable(f.name);
         if (!var.empty()) vars_.declare(var, newValue(f));
     }
+    g_loadedRecord = 0;
 }
+
+EmployeeVariables::~EmployeeVariables() { g_loadedRecord = 0; }
 
 void setNewEmployee() {
     for (const xb::FieldDef& f : dolgozo().fields()) {
         const std::string var = employeeVariable(f.name);
         if (!var.empty()) xb::setVar(var, newValue(f));
     }
+    g_loadedRecord = 0;
 }
+
+uint32_t loadedEmployeeRecord() { return g_loadedRecord; }
 
 RecordImage loadEmployee() {
     xb::Table& t = dolgozo();
@@ -223,6 +232,7 @@ RecordImage loadEmployee() {
         xb::setVar(var, v);
     }
     if (xb::trim(textVar("wado")).empty()) xb::setVar("wado", xb::Value("1"));
+    g_loadedRecord = t.eof() ? 0 : t.recno();
     return r;
 }
 

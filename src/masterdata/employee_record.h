@@ -16,6 +16,7 @@
 //     const SaveResult s = saveChange(loaded);            // ReturnToPage: show s.page again
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ std::string employeeVariable(std::string_view field);
 class EmployeeVariables {
 public:
     explicit EmployeeVariables(const xb::Table& dolgozo);
+    ~EmployeeVariables();
     EmployeeVariables(const EmployeeVariables&) = delete;
     EmployeeVariables& operator=(const EmployeeVariables&) = delete;
 
@@ -50,6 +52,10 @@ private:
 // Sets every work variable to a new employee's value. Texts are as wide as their fields
 // (wtartc2 one character), numbers carry their field's width and decimals.
 void setNewEmployee();
+
+// The record of dolgozo that the work variables were last loaded from (loadEmployee); 0
+// while they hold a new employee (setNewEmployee, or no load yet): his record is not stored.
+uint32_t loadedEmployeeRecord();
 
 // Copies the current record of dolgozo into the work variables with the load's
 // normalisations (wmnyp four digits, wtartc2 its first character, wVall_M_ber the minimum

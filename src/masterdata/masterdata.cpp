@@ -3,6 +3,4 @@
 
 namespace quorvel {
 
-void dolg() {}
-
 }  // namespace quorvel

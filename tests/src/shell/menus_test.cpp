@@ -65,7 +65,7 @@ struct Walk {
 // Every leaf of every menu, reached from the main-menu bar by hot letters.
 const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
-    {"14", {"dolg"}, {}},          {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
+    {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
     {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
     {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
     {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},

@@ -1,5 +1,6 @@
 // The annual leave entitlement: the days by the age reached in 2022, the classes without
-// leave read from the employee record, and the WHEN clause of the employee screen's field.
+// leave read from the employee record or given by the caller, and the WHEN clause of the
+// employee screen's field, which takes the class being typed.
 #include <gtest/gtest.h>
 
 #include "src/company/leave.h"
@@ -56,23 +57,28 @@ TEST_F(Leave, TheEmployeeScreensFieldGetsTheDays) {
     EXPECT_EQ(val("wbszabi").num(), 0);
 }
 
-TEST_F(Leave, TheStoredClassAndTheScreensClassBothCount) {
+TEST_F(Leave, TheScreenCountsTheClassBeingTypedNotTheStoredOne) {
     EXPECT_EQ(quorvel::szab_szam(born(1960)), 30);
     onRecord(2);  // class "7"
     EXPECT_EQ(quorvel::szab_szam(born(1960)), 0);
+    // The caller's class, whatever the record says.
+    EXPECT_EQ(quorvel::szab_szam(born(1960), "1"), 30);
+    onRecord(1);
+    EXPECT_EQ(quorvel::szab_szam(born(1960), "7"), 0);
 
     xb::Private p;
     p.declare("weviszabi", Value(0));
     p.declare("wbszabi", Value(5));
     p.declare("wszul_dat", Value(born(1990)));
-    // Stored "6", on the screen "1": the field gets 0, the sick-leave days stay.
+    // Stored "6", on the screen "1": the days of the age, the sick-leave days stay.
     onRecord(3);
     p.declare("wamin", Value("1"));
     quorvel::szab_szam2();
-    EXPECT_EQ(val("weviszabi").num(), 0);
+    EXPECT_EQ(val("weviszabi").num(), 23);
     EXPECT_EQ(val("wbszabi").num(), 5);
     // Stored "1", on the screen "6": both become 0.
     onRecord(1);
+    xb::setVar("weviszabi", Value(0));
     xb::setVar("wamin", Value("6"));
     quorvel::szab_szam2();
     EXPECT_EQ(val("weviszabi").num(), 0);
