@@ -121,8 +121,8 @@ std::string payCodeKey(std::string_view code);
 
 // The codes of one `jogcim` table read into memory. Every look-up first checks the file:
 // when its size or modification time differs from the one it was read at, or that time was
-// not yet safely in the past when it was read (a change within the same clock tick would
-// keep both), the table is read again. Another workstation's change of a code is therefore
+// less than three seconds old when it was read (a change within the file time's granularity,
+// coarse on a file server, would keep both), the table is read again. Another workstation's change of a code is therefore
 // seen at the next look-up. Deleted records are left out.
 class PayCodeCache {
 public:
