@@ -196,9 +196,11 @@ bool JC_JAV() {
     xb::WorkAreas& wa = areas();
     wa.select("kparam");
     xb::Table& kp = wa.current();
+    // The caller's own lock on the parameter record, if it holds one, stays with it.
+    const bool held = kp.recordLocked();
     if (kp.get("rokk").num() == 53700 && kp.rlock()) {
         kp.put("rokk", xb::Value(55800));
-        kp.unlock();
+        if (!held) kp.unlock();
     }
 
     wa.select("jogcim");
