@@ -1,9 +1,8 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: these routines return at once to the menu that called them.
 #include "src/paycodes/paycodes.h"
 
 namespace quorvel {
 
-void jcim() {}
 void mnyp() {}
 void jcelo() {}
 void hoz() {}

@@ -344,6 +344,7 @@ bool newRecord(const EditForm& form) {
     FormScreen s(form, FormScreen::Kind::New);
     s.start(false);
     s.run();
+    while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
     s.confirm();
     s.finish();
     bool written = false;
@@ -357,6 +358,7 @@ bool modifyRecord(const EditForm& form) {
     if (!s.onRecord()) return false;
     s.start(true);
     s.run();
+    while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
     s.confirm();
     s.finish();
     bool written = false;

@@ -94,6 +94,9 @@ struct EditForm {
     std::function<bool()> refuseWrite;
     // The new-record screen reads the key by itself, the other fields only once it is given.
     bool keyAlone = false;
+    // Run when the read of a new or changed record ended otherwise than with Esc: true (it has
+    // said why) reads the form again with the values as they stand.
+    std::function<bool()> readAgain;
 };
 
 // The screens; each restores the screen before anything is written, and ends with the
