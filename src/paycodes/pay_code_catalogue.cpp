@@ -13,6 +13,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
@@ -202,6 +203,22 @@ bool warnInUse() {
     return false;
 }
 
+// Whether this year's pay items or the standing codes refer to the code: its deletion then
+// drops them from the later computations and returns, which the question says.
+bool codeInUse(const std::string& code) {
+    for (const char* name : {"ber", "havijc"}) {
+        OpenOptions o;
+        o.wait = 0;
+        OpenTable t = openTable(name, o);
+        if (!t) continue;
+        for (t->goTop(); !t->eof(); t->skip(1)) {
+            const xb::Value v = t->get("jogcim");
+            if (v.isChar() && v.str() == code) return true;
+        }
+    }
+    return false;
+}
+
 void ujrecjc() {
     const bool anyChars = xb::keyboard().lastKey() == 'o';
     newRecord(payCodeForm(anyChars));
@@ -213,7 +230,16 @@ void modrecjc() {
     modifyRecord(f);
 }
 
-void torrecjc() { deleteRecord(payCodeForm(false)); }
+void torrecjc() {
+    EditForm f = payCodeForm(false);
+    f.deleteNote = [] {
+        const std::string code = text("wjogcim");
+        const std::string note = codeInUse(code) ? "Tételek hivatkoznak rá!" : "";
+        areas().select(kPayCodeArea);
+        return note;
+    };
+    deleteRecord(f);
+}
 
 }  // namespace
 

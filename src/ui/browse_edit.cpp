@@ -175,7 +175,7 @@ public:
             releaseDown();
             return;
         }
-        const bool yes = kind_ == Kind::Delete ? askDelete() : askOk();
+        const bool yes = kind_ == Kind::Delete ? askDelete(f_.deleteNote ? f_.deleteNote() : std::string{}) : askOk();
         if (yes) set("wok", xb::Value("I"), kind_ == Kind::QuickAdd);
     }
 
@@ -336,8 +336,9 @@ BrowseTable browseTable(std::string table, int area, std::vector<std::string> in
 
 bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
 
-bool askDelete() {
-    return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+bool askDelete(const std::string& note) {
+    if (note.empty()) return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+    return IgenNem3(14, 35, " FIGYELEM!", note, "     Törölhetem ?     ", "", memText("FPIROS"));
 }
 
 bool newRecord(const EditForm& form) {

@@ -201,3 +201,24 @@ TEST_F(PayCodeCatalogue, AChangeIsRefusedWhileAnotherWorkstationHoldsTheCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PayCodeCatalogue, ADeleteOfACodeThatItemsUseSaysSoAndEnterAloneKeepsIt) {
+    codes({payCode("100", "Alapbér"), payCode("200", "Prémium")});
+    fixture::makeTable(company("ber.dbf"), "ber", {{{"jogcim", Value("100")}, {"torzsszam", Value("00000000001")}}});
+    fixture::makeTable(company("havijc.dbf"), "havijc");
+    term.key(xb::K_DEL).key(xb::K_ENTER);   // Enter alone: the cancel choice
+    term.key(xb::K_DOWN).key(xb::K_DEL).key('I');  // the unused code
+    term.key(xb::K_UP).key(xb::K_DEL).key('I');    // the used one, deleted on purpose
+    term.key(xb::K_ESC);
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Tételek hivatkoznak rá!"));
+    const auto rows = stored();
+    EXPECT_TRUE(rows[0].deleted);
+    EXPECT_TRUE(rows[1].deleted);
+}
+
+}  // namespace
