@@ -223,6 +223,7 @@ void NtxFile::writeOut(bool durable, bool keepSpares) {
 void NtxFile::linkFree(const std::vector<uint32_t>& pages) {
     if (pages.empty()) return;
     const uint32_t head = hdr_.freeList;
+    dropAhead();
     try {
         Page freed;
         uint8_t img[kPageSize];
@@ -264,13 +265,49 @@ NtxFile::PagePtr NtxFile::fetch(uint32_t offset) {
     }
     if (offset < kPageSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > fileEnd_)
         corrupt(path_, "hibás laphivatkozás");
-    uint8_t buf[kPageSize];
-    if (file_->read(buf, kPageSize, offset) < kPageSize) corrupt(path_, "csonka fájl");
+    const uint8_t* img = readImage(offset);
     PagePtr p = blankPage();
-    decodePage(buf, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
+    decodePage(img, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
     p->seen = 0;
     remember(p);
     return p;
+}
+
+// The bytes of a page not in the cache. A miss at the place where the last read ended (a
+// walk over leaves that a build laid out in order) reads the pages after it as well; their
+// images are good for as long as the decoded pages are (dropCache) and until this station
+// writes a page.
+const uint8_t* NtxFile::readImage(uint32_t offset) {
+    if (offset >= aheadStart_ && uint64_t(offset) + kPageSize <= aheadStart_ + ahead_.size())
+        return ahead_.data() + (offset - aheadStart_);
+    const bool onward = offset == aheadEnd_;
+    dropAhead();  // (a failed read leaves nothing behind)
+    if (!onward) {
+        if (file_->read(single_, kPageSize, offset) < kPageSize) corrupt(path_, "csonka fájl");
+        aheadEnd_ = uint64_t(offset) + kPageSize;
+        return single_;
+    }
+    ahead_.resize(size_t(std::min<uint64_t>(kAheadPages * kPageSize, fileEnd_ - offset)));
+    size_t got = 0;
+    try {
+        got = file_->read(ahead_.data(), ahead_.size(), offset);
+    } catch (...) {
+        ahead_.clear();
+        throw;
+    }
+    if (got < kPageSize) {
+        ahead_.clear();
+        corrupt(path_, "csonka fájl");
+    }
+    ahead_.resize(got / kPageSize * kPageSize);
+    aheadStart_ = offset;
+    aheadEnd_ = uint64_t(offset) + ahead_.size();
+    return ahead_.data();
+}
+
+void NtxFile::dropAhead() {
+    ahead_.clear();
+    aheadStart_ = aheadEnd_ = 0;
 }
 
 // A page object to fill: the last one evicted (its buffers already have the size pages of
@@ -380,6 +417,7 @@ void NtxFile::unlink(int s) {
 void NtxFile::writePage(Page& p) {
     uint8_t buf[kPageSize];
     encodePage(p, hdr_.keySize, hdr_.maxKeys, buf);
+    dropAhead();
     file_->write(buf, kPageSize, p.offset);
     p.dirty = false;
 }
@@ -527,6 +565,7 @@ void NtxFile::countStep() {
 }
 
 void NtxFile::dropCache() {
+    dropAhead();
     newWalk();
     fresh_.clear();
     retired_.clear();

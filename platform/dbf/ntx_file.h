@@ -14,8 +14,9 @@ namespace xb::ntx {
 
 class NtxFile final : public NtxIndex {
 public:
-    // Decoded pages kept besides those of the cursor's path and of a change in progress.
-    static constexpr size_t kCachePages = 1024;
+    // Decoded pages kept besides those of the cursor's path and of a change in progress,
+    // about a kilobyte each: an index of 4 MB is held whole.
+    static constexpr size_t kCachePages = 4096;
 
     NtxFile(const std::string& hostPath, bool readOnly);
     ~NtxFile() override;
@@ -83,6 +84,8 @@ private:
     std::string normalize(std::string_view key) const;
 
     PagePtr fetch(uint32_t offset);
+    const uint8_t* readImage(uint32_t offset);
+    void dropAhead();
     PagePtr blankPage();
     void remember(const PagePtr& p);
     void evictOne();
@@ -142,6 +145,14 @@ private:
     int newest_ = -1, oldest_ = -1;
     size_t used_ = 0;
     PagePtr spare_;  // an evicted page, decoded into again
+
+    // Page images read ahead of a walk in file order: ahead_ holds those from aheadStart_;
+    // aheadEnd_ is where the last read ended.
+    static constexpr size_t kAheadPages = 32;
+    std::vector<uint8_t> ahead_;
+    uint32_t aheadStart_ = 0;
+    uint64_t aheadEnd_ = 0;
+    uint8_t single_[kPageSize];
 
     // Copy on write: a page of the tree that the header on disk names is never written
     // over. A change writes a page it alters to a fresh place (`fresh_`, written at any

@@ -3,7 +3,4 @@
 
 namespace quorvel {
 
-void ido() {}
-void darab() {}
-
 }  // namespace quorvel

@@ -249,7 +249,8 @@ public:
         if (f_.uniqueKey && key && t.orderCount() > 0) {
             const uint32_t at = t.recno();
             if (t.seek(xb::getVar(key->var))) {
-                Uzenet(edit_text::kCodeTaken, memText("PIROS"));
+                Uzenet(f_.codeTakenText.empty() ? std::string(edit_text::kCodeTaken) : f_.codeTakenText,
+                       memText("PIROS"));
                 return false;
             }
             t.goTo(at);

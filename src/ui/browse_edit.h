@@ -86,6 +86,9 @@ struct EditForm {
     // For the new-record and quick-add screens' last check of the code: the code is sought in
     // the table's controlling order (which must be on the key field).
     bool uniqueKey = true;
+    // What that last check says of a code it finds; "" = edit_text::kCodeTaken. A member
+    // whose code field lets an existing code pass says here that the code exists.
+    std::string codeTakenText;
     BrowseRect box{10, 8, 18, 70};  // cleared and framed; fields from row box.top + 1
     // Run after the confirmation, right before the write (a value taken at saving time).
     std::function<void()> beforeWrite;

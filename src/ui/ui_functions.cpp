@@ -5,6 +5,7 @@
 
 #include "platform/expr/functions.h"
 #include "platform/expr/builtins.h"
+#include "platform/term/keyboard.h"
 #include "src/ui/dates.h"
 #include "src/ui/texts.h"
 
@@ -58,6 +59,8 @@ void registerUiFunctions() {
     r.add("vezetek", [](Args a) { return Value(vezetek(xb::argStr(a, 0, "VEZETEK"))); }, 1, 1);
     r.add("kereszt", [](Args a) { return Value(kereszt(xb::argStr(a, 0, "KERESZT"))); }, 1, 1);
     r.add("cadosz", [](Args) { return Value(cadosz()); }, 0, 0);
+    // The entry checks held as text ask which key left the field.
+    r.add("lastkey", [](Args) { return Value(xb::keyboard().lastKey()); }, 0, 0);
 }
 
 }  // namespace quorvel

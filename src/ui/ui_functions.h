@@ -3,7 +3,7 @@
 
 namespace quorvel {
 
-// Registers the date and text helpers in the function registry (xb::functions()); the
+// Registers the date and text helpers and LASTKEY() in the function registry (xb::functions()); the
 // start-up calls it once.
 void registerUiFunctions();
 

@@ -65,7 +65,7 @@ struct Walk {
 // Every leaf of every menu, reached from the main-menu bar by hot letters.
 const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
-    {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {}},
+    {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
     {"17", {"jcim"}, {}},          {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
     {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
     {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
@@ -87,7 +87,7 @@ const Walk kWalks[] = {
     {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
-    {"47", {"darab"}, {}},         {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
+    {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
     {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
@@ -146,6 +146,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         const std::string path = c.path;
         keys(c.path, path == "43" || path == "1D" ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse
+                     : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(during, c.during);

@@ -24,6 +24,11 @@ void pause(int ms) {
     ::nanosleep(&t, nullptr);
 }
 
+std::string pad(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
 Entries numbered(const std::string& prefix, int n, int keySize) {
     Entries e;
     for (int i = 1; i <= n; ++i) {
@@ -307,4 +312,56 @@ TEST(NtxShare, AFilePutInPlaceByAnotherProgramIsSeenAtTheNextLock) {
         ::unlink(aside.c_str());
         ::unlink(other.c_str());
     }
+}
+
+// A walk reads the leaves after a build several at a time; those images must not outlive
+// a change, another station's or this one's.
+TEST(NtxShare, AWalkAfterChangesSeesThemThroughTheReadAhead) {
+    ScratchDir dir;
+    const std::string path = dir.file("sorrend.ntx");
+    Entries all = numbered("K", 3000, 30);
+    NtxIndex::build(path, "kod", "", 30, 0, false, toEntries(all));
+    auto idx = NtxIndex::open(path);
+    ASSERT_TRUE(idx->lockShared());
+    ASSERT_EQ(walk(*idx), all);
+    idx->unlock();
+
+    // Another station removes every tenth entry and adds one beside every seventh, one at
+    // a time: its later changes take the places its earlier ones left, the old leaves'.
+    Peer child([&] {
+        auto other = NtxIndex::open(path);
+        for (int i = 1; i <= 3000; i += 10) {
+            if (!other->lockExclusive()) return 1;
+            if (!other->remove("K" + std::to_string(1000 + i), uint32_t(i))) return 2;
+            other->unlock();
+        }
+        for (int i = 1; i <= 3000; i += 7) {
+            if (!other->lockExclusive()) return 1;
+            other->insert("K" + std::to_string(1000 + i) + "X", uint32_t(5000 + i));
+            other->unlock();
+        }
+        return 0;
+    });
+    ASSERT_EQ(child.finish(), 0);
+    std::set<std::pair<std::string, uint32_t>> want(all.begin(), all.end());
+    for (int i = 1; i <= 3000; i += 10) want.erase({pad("K" + std::to_string(1000 + i), 30), uint32_t(i)});
+    for (int i = 1; i <= 3000; i += 7) want.insert({pad("K" + std::to_string(1000 + i) + "X", 30), uint32_t(5000 + i)});
+    ASSERT_TRUE(idx->lockShared());
+    Entries seen = walk(*idx);
+    idx->unlock();
+    EXPECT_EQ(seen, Entries(want.begin(), want.end()));
+
+    // This station's own changes, after a walk that read ahead again.
+    ASSERT_TRUE(idx->lockExclusive());
+    for (int i = 5; i <= 3000; i += 10) {
+        ASSERT_TRUE(idx->remove(pad("K" + std::to_string(1000 + i), 30), uint32_t(i)));
+        want.erase({pad("K" + std::to_string(1000 + i), 30), uint32_t(i)});
+    }
+    idx->unlock();
+    ASSERT_TRUE(idx->lockShared());
+    seen = walk(*idx);
+    idx->unlock();
+    EXPECT_EQ(seen, Entries(want.begin(), want.end()));
+    idx.reset();  // (its kept places go to the free list)
+    EXPECT_EQ(checkTree(path).entries.size(), want.size());
 }

@@ -315,22 +315,22 @@ TEST(NtxTree, PageCacheStaysBounded) {
     const std::string path = dir.file("big.ntx");
     std::mt19937 rng(7);
     std::vector<NtxIndex::Entry> e;
-    for (uint32_t i = 1; i <= 60000; ++i) e.push_back({std::to_string(rng()) + "-" + std::to_string(i), i});
+    for (uint32_t i = 1; i <= 240000; ++i) e.push_back({std::to_string(rng()) + "-" + std::to_string(i), i});
     NtxIndex::build(path, "nev", "", 30, 0, false, e);
     const size_t bound = xb::ntx::NtxFile::kCachePages + xb::ntx::kMaxDepth;
     ASSERT_GT(readAll(path).size() / 1024, 2 * bound);  // the index is larger than the cache
     auto idx = NtxIndex::open(path);
     auto* file = dynamic_cast<xb::ntx::NtxFile*>(idx.get());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(walk(*idx).size(), 60000u);
+    EXPECT_EQ(walk(*idx).size(), 240000u);
     EXPECT_LE(file->cachedPages(), bound);
     for (uint32_t i = 0; i < 2000; ++i) {
         idx->seek(std::to_string(rng()));
-        idx->insert(std::to_string(rng()), 30000 + i);
+        idx->insert(std::to_string(rng()), 120000 + i);
     }
     EXPECT_LE(file->cachedPages(), bound);
     idx->flush();
-    EXPECT_EQ(checkTree(path).entries.size(), 62000u);
+    EXPECT_EQ(checkTree(path).entries.size(), 242000u);
 }
 
 // The build sorts in passes over eight key bytes at a time: whatever the keys share, tie or
