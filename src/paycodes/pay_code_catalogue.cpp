@@ -107,7 +107,6 @@ EditForm payCodeForm(bool anyChars) {
     f.area = kPayCodeArea;
     f.read = FormRead::Modal;
     f.box = {1, 3, 23, 76};
-    f.writeOrder = {};
     EditField code = at(2, kLeft, "Jogcím:", "wjogcim", "jogcim", "!!!");
     code.key = true;
     code.check = codeCheck(anyChars);
