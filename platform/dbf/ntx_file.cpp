@@ -307,7 +307,8 @@ const uint8_t* NtxFile::readImage(uint32_t offset) {
 
 void NtxFile::dropAhead() {
     ahead_.clear();
-    aheadStart_ = aheadEnd_ = 0;
+    aheadStart_ = 0;
+    aheadEnd_ = 0;
 }
 
 // A page object to fill: the last one evicted (its buffers already have the size pages of
@@ -610,7 +611,7 @@ int NtxFile::lowerFull(const Page& p, const char* key, uint32_t rec) const {
         int mid = (lo + hi) / 2;
         const char* k = p.key(mid, int(ks));
         int c = compareKeys(headOf(k, ks), k, want, key, ks);
-        if (c < 0 || (c == 0 && p.rec[mid] < rec))
+        if (c < 0 || (c == 0 && p.rec[size_t(mid)] < rec))
             lo = mid + 1;
         else
             hi = mid;
@@ -636,7 +637,7 @@ int NtxFile::lowerPrefix(const Page& p, const char* key, size_t n) const {
 }
 
 bool NtxFile::sameEntry(const Page& p, int i, const char* key, uint32_t rec) const {
-    return i < p.count() && p.rec[i] == rec && std::memcmp(p.key(i, hdr_.keySize), key, hdr_.keySize) == 0;
+    return i < p.count() && p.rec[size_t(i)] == rec && std::memcmp(p.key(i, hdr_.keySize), key, hdr_.keySize) == 0;
 }
 
 NtxFile::PagePtr NtxFile::fetchRoot() {
@@ -646,13 +647,13 @@ NtxFile::PagePtr NtxFile::fetchRoot() {
 }
 
 bool NtxFile::containsKey(const std::string& key) {
-    const int ks = hdr_.keySize;
+    const size_t ks = hdr_.keySize;
     PagePtr p = fetchRoot();
     for (size_t depth = 0;; ++depth) {
         int i = lowerPrefix(*p, key.data(), ks);
-        if (i < p->count() && std::memcmp(p->key(i, ks), key.data(), ks) == 0) return true;
+        if (i < p->count() && std::memcmp(p->key(i, int(ks)), key.data(), ks) == 0) return true;
         if (p->leaf()) return false;
-        p = fetchChild(*p, depth, p->child[i]);
+        p = fetchChild(*p, depth, p->child[size_t(i)]);
     }
 }
 
@@ -666,7 +667,7 @@ void NtxFile::descendTo(Lower lower) {
     for (;;) {
         int i = lower(*p);
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[i];
+        uint32_t c = leaf ? 0 : p->child[size_t(i)];
         cursor_.push_back({std::move(p), i});
         if (leaf) break;
         p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
@@ -691,7 +692,7 @@ void NtxFile::descendRightmost(uint32_t c) {
     for (;;) {
         bool leaf = p->leaf();
         int n = p->count();
-        c = p->child[n];
+        c = p->child[size_t(n)];
         cursor_.push_back({std::move(p), leaf ? n - 1 : n});
         if (leaf) return;
         p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
@@ -726,7 +727,7 @@ void NtxFile::settleBackward() {
 void NtxFile::setEntry() {
     const Step& s = cursor_.back();
     curKey_.assign(s.page->key(s.idx, hdr_.keySize), hdr_.keySize);
-    curRec_ = s.page->rec[s.idx];
+    curRec_ = s.page->rec[size_t(s.idx)];
     pos_ = Pos::Entry;
 }
 
@@ -811,7 +812,7 @@ bool NtxFile::next() {
         if (cursor_.empty() && !restore()) return pos_ == Pos::Entry;
         Step& s = cursor_.back();
         ++s.idx;
-        if (!s.page->leaf()) descendLeftmost(s.page->child[s.idx]);
+        if (!s.page->leaf()) descendLeftmost(s.page->child[size_t(s.idx)]);
         settleForward();
         if (pos_ == Pos::Entry) countStep();
     } catch (...) {
@@ -833,7 +834,7 @@ bool NtxFile::prev() {
         if (s.page->leaf())
             --s.idx;
         else
-            descendRightmost(s.page->child[s.idx]);
+            descendRightmost(s.page->child[size_t(s.idx)]);
         settleBackward();
         if (pos_ == Pos::Entry) countStep();
     } catch (...) {
@@ -847,7 +848,8 @@ bool NtxFile::prev() {
 
 void NtxFile::insert(std::string_view key, uint32_t recno) {
     checkWritable();
-    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys;
+    const size_t ks = hdr_.keySize;
+    const int maxKeys = hdr_.maxKeys;
     std::string k = normalize(key);
     if (hdr_.unique && containsKey(k)) return;  // a unique order keeps the first record only
 
@@ -857,7 +859,7 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
         int i = lowerFull(*p, k.data(), recno);
         if (sameEntry(*p, i, k.data(), recno)) return;
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[i];
+        uint32_t c = leaf ? 0 : p->child[size_t(i)];
         path.push_back({std::move(p), i});
         if (leaf) break;
         p = fetchChild(*path.back().page, path.size() - 1, c);
@@ -898,10 +900,10 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
         right.child.assign(pg.child.begin() + left + 1, pg.child.end());
         right.dirty = true;
         carryKey.assign(pg.keys, size_t(left) * ks, ks);
-        carryRec = pg.rec[left];
+        carryRec = pg.rec[size_t(left)];
         carryChild = right.offset;
         pg.keys.resize(size_t(left) * ks);
-        pg.rec.resize(left);
+        pg.rec.resize(size_t(left));
         pg.child.resize(size_t(left) + 1);
     }
     Page& root = *fresh[used];
@@ -913,7 +915,8 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
 
 bool NtxFile::remove(std::string_view key, uint32_t recno) {
     checkWritable();
-    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys, half = hdr_.halfKeys;
+    const size_t ks = hdr_.keySize;
+    const int maxKeys = hdr_.maxKeys, half = hdr_.halfKeys;
     std::string k = normalize(key);
 
     std::vector<Step> path;
@@ -922,7 +925,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         int i = lowerFull(*p, k.data(), recno);
         bool hit = sameEntry(*p, i, k.data(), recno);
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[i];
+        uint32_t c = leaf ? 0 : p->child[size_t(i)];
         path.push_back({std::move(p), i});
         if (hit) break;
         if (leaf) return false;
@@ -932,11 +935,11 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
     const int at = path.back().idx;
     if (!holder->leaf()) {
         // The entry's place is taken by its predecessor, the last entry of its left subtree.
-        PagePtr q = fetchChild(*holder, path.size() - 1, holder->child[at]);
+        PagePtr q = fetchChild(*holder, path.size() - 1, holder->child[size_t(at)]);
         for (;;) {
             bool leaf = q->leaf();
             int n = q->count();
-            uint32_t c = q->child[n];
+            uint32_t c = q->child[size_t(n)];
             path.push_back({std::move(q), leaf ? n - 1 : n});
             if (leaf) break;
             q = fetchChild(*path.back().page, path.size() - 1, c);
@@ -952,7 +955,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         const Page& parent = *path[lvl - 1].page;
         const int j = path[lvl - 1].idx;
         if (parent.count() == 0) break;
-        siblings.push_back(fetch(parent.child[j > 0 ? j - 1 : j + 1]));
+        siblings.push_back(fetch(parent.child[size_t(j > 0 ? j - 1 : j + 1)]));
         if (count + siblings.back()->count() + 1 > maxKeys) break;
         count = parent.count() - 1;
     }
@@ -967,8 +970,8 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         leaf.child.erase(leaf.child.begin() + at + 1);
     } else {
         const int n = leaf.count() - 1;
-        std::memcpy(holder->keys.data() + size_t(at) * ks, leaf.key(n, ks), ks);
-        holder->rec[at] = leaf.rec[n];
+        std::memcpy(holder->keys.data() + size_t(at) * ks, leaf.key(n, int(ks)), ks);
+        holder->rec[size_t(at)] = leaf.rec[size_t(n)];
         holder->dirty = true;
         leaf.keys.resize(size_t(n) * ks);
         leaf.rec.pop_back();
@@ -982,14 +985,15 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
 // Mends the pages of `path` that fell below half full, from the bottom: merged with a
 // sibling when both fit one page, else the two share their entries evenly.
 void NtxFile::rebalance(std::vector<Step>& path) {
-    const int ks = hdr_.keySize, maxKeys = hdr_.maxKeys;
+    const size_t ks = hdr_.keySize;
+    const int maxKeys = hdr_.maxKeys;
     for (size_t lvl = path.size() - 1; lvl > 0; --lvl) {
         if (path[lvl].page->count() >= hdr_.halfKeys) break;
         Page& parent = *path[lvl - 1].page;
         const int j = path[lvl - 1].idx;
         if (parent.count() == 0) break;
         const int s = j > 0 ? j - 1 : j;  // the entry between the pair
-        PagePtr lp = fetch(parent.child[s]), rp = fetch(parent.child[s + 1]);
+        PagePtr lp = fetch(parent.child[size_t(s)]), rp = fetch(parent.child[size_t(s) + 1]);
         if (lp == rp || lp->leaf() != rp->leaf()) corrupt(path_, "egyenetlen fa");
         relocate(*lp, &parent, s);
         relocate(*rp, &parent, s + 1);
@@ -1000,7 +1004,7 @@ void NtxFile::rebalance(std::vector<Step>& path) {
         keys.append(parent.keys, size_t(s) * ks, ks);
         keys += r.keys;
         std::vector<uint32_t> rec = l.rec;
-        rec.push_back(parent.rec[s]);
+        rec.push_back(parent.rec[size_t(s)]);
         rec.insert(rec.end(), r.rec.begin(), r.rec.end());
         std::vector<uint32_t> child = l.child;
         child.insert(child.end(), r.child.begin(), r.child.end());
@@ -1020,7 +1024,7 @@ void NtxFile::rebalance(std::vector<Step>& path) {
         l.rec.assign(rec.begin(), rec.begin() + left);
         l.child.assign(child.begin(), child.begin() + left + 1);
         std::memcpy(parent.keys.data() + size_t(s) * ks, keys.data() + size_t(left) * ks, ks);
-        parent.rec[s] = rec[left];
+        parent.rec[size_t(s)] = rec[size_t(left)];
         r.keys.assign(keys, size_t(left + 1) * ks, std::string::npos);
         r.rec.assign(rec.begin() + left + 1, rec.end());
         r.child.assign(child.begin() + left + 1, child.end());

@@ -1551,8 +1551,19 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
 void Table::replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
                          bool unique, KeyFn key, Condition fc) {
     os::FileSystem& fs = os::fileSystem();
-    if (exclusive_ || !fs.exists(ntxPath)) {
+    if (exclusive_) {
         buildIndex(ntxPath, keyText, forText, unique, key, fc);
+    } else if (!fs.exists(ntxPath)) {
+        // Two stations may both find it missing: the first file put in place stands (the
+        // other may already be changing it), and the second build is dropped.
+        const std::string fresh = os::temporaryName(ntxPath);
+        try {
+            buildIndex(fresh, keyText, forText, unique, key, fc);
+            if (!fs.renameIfAbsent(fresh, ntxPath)) removeQuietly(fresh);
+        } catch (...) {
+            removeQuietly(fresh);
+            throw;
+        }
     } else {
         // Others have the table open: the old file's write lock keeps their index changes
         // out from the first record read until the new file has taken its place; they open

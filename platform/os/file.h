@@ -87,6 +87,8 @@ public:
     virtual void remove(const std::string& hostPath) = 0;
     // Atomic replace of `to` by `from` on the same file system.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Puts `from` in place as `to` only while no `to` exists (false then, and `from` stays).
+    virtual bool renameIfAbsent(const std::string& from, const std::string& to);
 
     // Directories: the names in one (without "." and ".."; empty when it does not exist),
     // whether a path is one, creating one (an existing directory is not an error). A

@@ -294,6 +294,16 @@ void FileSystem::makeDirectory(const std::string& p) { posixFileSystem().makeDir
 uint64_t FileSystem::freeSpace(const std::string& p) { return posixFileSystem().freeSpace(p); }
 void FileSystem::syncDirectory(const std::string& d) { posixFileSystem().syncDirectory(d); }
 
+bool FileSystem::renameIfAbsent(const std::string& from, const std::string& to) {
+    // A second name and then no first: the link is refused where `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        fail("link", to, errno);
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
 FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
 
 void setFileSystem(FileSystem* fs) { g_installed = fs; }

@@ -12,4 +12,10 @@ void jcelo();
 // The pay data brought in from earlier employers.
 void hoz();
 
+// Adds the built-in pay codes the company's jogcim lacks and makes the standing corrections of
+// older codes and of kparam->rokk. Needs jogcim open shared as "jogcim" with its code index
+// controlling and kparam open with its record current; shows nothing and asks nothing. True
+// when every built-in code is present afterwards, so a run can refuse to compute without one.
+bool JC_JAV();
+
 }  // namespace quorvel

@@ -65,3 +65,16 @@ TEST(ReplacingFile, AFailureOnTheWayLeavesTheEarlierFile) {
         EXPECT_EQ(fixture::readFile(target), "old");
     }
 }
+
+// The first of two stations that both found a file missing keeps its file in place.
+TEST(ReplacingFile, ARenameIfAbsentNeverReplacesAFileThatAppeared) {
+    fixture::TempDir dir("xbreplace");
+    const std::string target = dir / "rend.ntx", first = dir / "a.tmp", second = dir / "b.tmp";
+    fixture::writeFile(first, "first");
+    fixture::writeFile(second, "second");
+    EXPECT_TRUE(os::fileSystem().renameIfAbsent(first, target));
+    EXPECT_FALSE(os::fileSystem().renameIfAbsent(second, target));
+    EXPECT_EQ(fixture::readFile(target), "first");
+    EXPECT_EQ(fixture::readFile(second), "second");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.tmp", "rend.ntx"}));
+}
