@@ -1,9 +1,8 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: these routines return at once to the menu that called them.
 #include "src/paycodes/paycodes.h"
 
 namespace quorvel {
 
-void jcim() {}
 // No screen of the system keeps the pension funds: the employee record's check and pick list
 // read a company's `mnyp` as it is.
 void mnyp() {}

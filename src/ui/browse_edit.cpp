@@ -175,7 +175,7 @@ public:
             releaseDown();
             return;
         }
-        const bool yes = kind_ == Kind::Delete ? askDelete() : askOk();
+        const bool yes = kind_ == Kind::Delete ? askDelete(f_.deleteNote ? f_.deleteNote() : std::string{}) : askOk();
         if (yes) set("wok", xb::Value("I"), kind_ == Kind::QuickAdd);
     }
 
@@ -337,14 +337,16 @@ BrowseTable browseTable(std::string table, int area, std::vector<std::string> in
 
 bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
 
-bool askDelete() {
-    return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+bool askDelete(const std::string& note) {
+    if (note.empty()) return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+    return IgenNem3(14, 35, " FIGYELEM!", note, "     Törölhetem ?     ", "", memText("FPIROS"));
 }
 
 bool newRecord(const EditForm& form) {
     FormScreen s(form, FormScreen::Kind::New);
     s.start(false);
     s.run();
+    while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
     s.confirm();
     s.finish();
     bool written = false;
@@ -358,6 +360,7 @@ bool modifyRecord(const EditForm& form) {
     if (!s.onRecord()) return false;
     s.start(true);
     s.run();
+    while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
     s.confirm();
     s.finish();
     bool written = false;

@@ -97,6 +97,11 @@ struct EditForm {
     std::function<bool()> refuseWrite;
     // The new-record screen reads the key by itself, the other fields only once it is given.
     bool keyAlone = false;
+    // Run when the read of a new or changed record ended otherwise than with Esc: true (it has
+    // said why) reads the form again with the values as they stand.
+    std::function<bool()> readAgain;
+    // A line the delete screen's question adds before "Törölhetem ?" ("" = none).
+    std::function<std::string()> deleteNote;
 };
 
 // The screens; each restores the screen before anything is written, and ends with the
@@ -112,7 +117,8 @@ bool quickAdd(const EditForm& form);
 // The confirmation of new and modify screens ("O.k. ?" in FZOLD at (14, 35)); of delete
 // screens (" FIGYELEM!" / "Törölhetem ?" in FPIROS, the highlight on the cancel choice).
 bool askOk();
-bool askDelete();
+// A note for the delete screen's box stands between the two lines.
+bool askDelete(const std::string& note = {});
 
 // The messages of a refused change.
 namespace edit_text {

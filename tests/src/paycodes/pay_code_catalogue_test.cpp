@@ -1,0 +1,224 @@
+// The pay-code catalogue run by key scripts over a company's `jogcim`: new codes by Ins and
+// by "o", the form's checks, the warning on a code in use and a lock held elsewhere.
+#include <gtest/gtest.h>
+
+#include "src/lookup/lookup.h"
+#include "src/paycodes/paycodes.h"
+#include "src/ui/browse_edit.h"
+#include "tests/src/company/screens/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+constexpr int kCtrlY = 25;
+
+fixture::Record helpEntry(const char* type, const char* code, const char* name) {
+    return {{"tipus", Value(type)}, {"kod", Value(code)}, {"nev", Value(name)}};
+}
+
+// A code whose every flag the form insists on is answered.
+fixture::Record payCode(const char* code, const char* name, const char* flag = " ") {
+    return {{"jogcim", Value(code)},   {"nev", Value(name)},      {"tipus", Value("1")},
+            {"nyj", Value("I")},       {"ebj", Value("I")},       {"szak", Value("N")},
+            {"mvj", Value("N")},       {"szochoz", Value("I")},   {"TB_MV", Value("I")},
+            {"kifiz", Value("I")},     {"rendszeres", Value("I")}, {"AM4gyer", Value("N")},
+            {"AK_25", Value("N")},     {"kuladozo", Value("N")},  {"letilt", Value("N")},
+            {"szamitas", Value("1")},  {"szabi", Value("0")},     {"alap1", Value("0")},
+            {"tabla", Value("I")},     {"flag", Value(flag)}};
+}
+
+class PayCodeCatalogue : public ScreensTest {
+protected:
+    static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }
+    void SetUp() override {
+        ScreensTest::SetUp();
+        fixture::makeTable(year("help.dbf"), "help",
+                           {helpEntry("3", "1", "Jövedelem"), helpEntry("3", "3", "Levonás"),
+                            helpEntry("4", "1", "Órabér"), helpEntry("5", "0", "Nincs"),
+                            helpEntry("B", "0", "Nincs"), helpEntry("B", "1", "D alapja")});
+        codes({});
+    }
+    std::string company(const std::string& rel) const { return year("1/" + rel); }
+    void codes(const std::vector<fixture::Record>& r) { fixture::makeTable(company("jogcim.dbf"), "jogcim", r); }
+    std::vector<fixture::Row> stored() { return fixture::readTable(company("jogcim.dbf")); }
+};
+
+// From the name of a new code on: the flags without a default answered, then PgDn.
+void answerNewCode(xb::HeadlessBackend& term, const char* name) {
+    term.type(name).key(xb::K_ENTER);
+    term.type("1");                                                     // type
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});    // szja, %, termado, tabla
+    term.type("IINN").key(xb::K_ENTER).type("I");                       // nyj..mvj, szochoz, TB_MV
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("NN8").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("N");
+    term.key(xb::K_PGDN);
+}
+
+struct NewCase {
+    const char* what;
+    int opener;
+    const char* typed;
+    bool enter;            // a code shorter than the field is left with Enter
+    const char* storedAs;  // nullptr: refused
+    bool numericMessage;
+};
+
+class NewCode : public PayCodeCatalogue, public ::testing::WithParamInterface<NewCase> {};
+
+TEST_P(NewCode, IsCheckedAndStored) {
+    const NewCase& c = GetParam();
+    codes({payCode("100", "Alapbér")});
+    term.key(c.opener);
+    if (c.opener != 'O') {
+        term.type(c.typed);
+        if (c.enter) term.key(xb::K_ENTER);
+        if (c.numericMessage) term.key(xb::K_ENTER);  // the message
+        if (c.storedAs) {
+            answerNewCode(term, "Új jogcím");
+            term.key(xb::K_ENTER);  // "  Igen  "
+        } else {
+            term.key(xb::K_ESC);
+        }
+    }
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(sawText(" Numerikus adatot kérek ! "), c.numericMessage);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), c.storedAs ? 2u : 1u);
+    if (c.storedAs) {
+        const auto& r = rows[1];
+        EXPECT_EQ(r["JOGCIM"].str(), c.storedAs);
+        EXPECT_EQ(r.text("NEV"), "Új jogcím");
+        EXPECT_EQ(r["NYJ"].str(), "I");
+        EXPECT_EQ(r["SZAMITAS"].str(), "8");
+        EXPECT_EQ(r["SZOCHOZ"].str(), "I");
+        EXPECT_EQ(r["LETILT"].str(), "N");
+        EXPECT_EQ(r["FLAG"].str(), " ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByInsAndO, NewCode,
+    ::testing::Values(NewCase{"InsLetter", xb::K_INS, "12A", false, nullptr, true},
+                      NewCase{"OLetter", 'o', "12a", false, "12A", false},
+                      NewCase{"InsShort", xb::K_INS, "7", true, "7  ", false},
+                      NewCase{"OLeadingBlank", 'o', " 12", false, nullptr, false},
+                      NewCase{"InsExisting", xb::K_INS, "100", false, nullptr, false},
+                      NewCase{"CapitalO", 'O', "", false, nullptr, false}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(PayCodeCatalogue, PgDnPastABlankFlagBringsTheFormBackWithItsValues) {
+    codes({payCode("100", "Alapbér")});
+    term.key(xb::K_INS).type("200");
+    term.type("Prémium").key(xb::K_PGDN);
+    term.timeout();           // names the first blank flag
+    term.key(xb::K_ENTER);    // the read starts at the code again, which still passes
+    answerNewCode(term, "");  // the name kept
+    term.key(xb::K_ENTER);
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Kitöltetlen mezö: Ny.jár köt."));
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text("NEV"), "Prémium");
+    EXPECT_EQ(rows[1]["NYJ"].str(), "I");
+}
+
+struct FormCase {
+    const char* what;
+    int field;  // Enter presses from the name to the field
+    const char* typed;
+    const char* column;
+    const char* storedAs;  // nullptr: refused, the code stays as it was
+};
+
+class FormCheck : public PayCodeCatalogue, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(FormCheck, AcceptsOrRefuses) {
+    const FormCase& c = GetParam();
+    codes({payCode("100", "Alapbér")});
+    const std::string before = stored()[0][c.column].str();
+    term.key(xb::K_ENTER);
+    for (int i = 0; i < c.field; ++i) term.key(xb::K_ENTER);
+    term.type(c.typed).key(xb::K_ENTER);
+    if (c.storedAs) term.key(xb::K_PGDN).key(xb::K_ENTER);
+    else term.key(xb::K_ESC);
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(stored()[0][c.column].str(), c.storedAs ? std::string(c.storedAs) : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FormCheck,
+    ::testing::Values(FormCase{"LowerCaseInCapitals", 6, "i", "NYJ", "I"},
+                      FormCase{"FlagRefusesOtherLetters", 6, "X", "NYJ", nullptr},
+                      FormCase{"ThirdValueH", 15, "h", "KIFIZ", "H"},
+                      FormCase{"Formula9WithoutEntry", 19, "9", "SZAMITAS", "9"},
+                      FormCase{"FormulaOutsideTable", 19, "Z", "SZAMITAS", nullptr},
+                      FormCase{"ReturnColumnC", 29, "c", "HAVIBEV2", "C"},
+                      FormCase{"ReturnColumnF", 29, "F", "HAVIBEV2", nullptr},
+                      FormCase{"TypeOutsideTable", 1, "9", "TIPUS", nullptr}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(PayCodeCatalogue, AnEmptyNameCannotBeLeft) {
+    codes({payCode("100", "Alapbér")});
+    term.key(xb::K_ENTER).key(kCtrlY).key(xb::K_ENTER).key(xb::K_PGDN).key(xb::K_ESC).key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(stored()[0].text("NEV"), "Alapbér");
+}
+
+TEST_F(PayCodeCatalogue, ACodeInUseIsWarnedOfAndWrittenInFull) {
+    codes({payCode("100", "Alapbér", "1")});
+    term.key(xb::K_ENTER).key(kCtrlY).type("Havi alapbér").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);  // "  Igen  "
+    term.timeout();         // the warning, unanswered
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_TRUE(sawText("A jogcim korlátozottan módositható"));
+    const auto rows = stored();
+    EXPECT_EQ(rows[0].text("NEV"), "Havi alapbér");
+    EXPECT_EQ(rows[0]["FLAG"].str(), "1");
+}
+
+TEST_F(PayCodeCatalogue, AChangeIsRefusedWhileAnotherWorkstationHoldsTheCode) {
+    codes({payCode("100", "Alapbér", "1")});
+    Peer peer(lockingRecord(company("jogcim.dbf"), 1));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_ENTER).key(kCtrlY).type("Havi alapbér").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);
+    term.timeout();  // the lock's message
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_TRUE(sawText(quorvel::edit_text::kLockedChange));
+    EXPECT_FALSE(sawText("A jogcim korlátozottan módositható"));
+    EXPECT_EQ(stored()[0].text("NEV"), "Alapbér");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PayCodeCatalogue, ADeleteOfACodeThatItemsUseSaysSoAndEnterAloneKeepsIt) {
+    codes({payCode("100", "Alapbér"), payCode("200", "Prémium")});
+    fixture::makeTable(company("ber.dbf"), "ber", {{{"jogcim", Value("100")}, {"torzsszam", Value("00000000001")}}});
+    fixture::makeTable(company("havijc.dbf"), "havijc");
+    term.key(xb::K_DEL).key(xb::K_ENTER);   // Enter alone: the cancel choice
+    term.key(xb::K_DOWN).key(xb::K_DEL).key('I');  // the unused code
+    term.key(xb::K_UP).key(xb::K_DEL).key('I');    // the used one, deleted on purpose
+    term.key(xb::K_ESC);
+    term.key(xb::K_ESC);
+    quorvel::jcim();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Tételek hivatkoznak rá!"));
+    const auto rows = stored();
+    EXPECT_TRUE(rows[0].deleted);
+    EXPECT_TRUE(rows[1].deleted);
+}
+
+}  // namespace
