@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 INSTALL_ROOT ?= $(CURDIR)/Quorvel
 
-.PHONY: all bootstrap build run test bench clean
+.PHONY: all bootstrap build run test test-release bench clean
 
 all: build
 
@@ -21,6 +21,13 @@ test: bootstrap
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_TESTS=ON >/dev/null
 	@cmake --build build/test -j$(JOBS)
 	@cd build/test && ctest --output-on-failure -j$(JOBS)
+
+# The same tests against an optimised build without sanitizers: payroll amounts must round
+# alike whatever the optimiser does. Kept apart from `make test` to hold its time.
+test-release: bootstrap
+	@cmake -S . -B build/test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON >/dev/null
+	@cmake --build build/test-release -j$(JOBS)
+	@cd build/test-release && ctest --output-on-failure -j$(JOBS)
 
 bench: bootstrap
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON >/dev/null
