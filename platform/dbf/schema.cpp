@@ -7,6 +7,7 @@
 #include "platform/dbf/table.h"
 #include "platform/os/path.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 
 namespace xb {
 namespace {
@@ -39,20 +40,6 @@ bool toInt(const std::string& s, int& out) {
     }
     out = v;
     return true;
-}
-
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string_view::npos) j = text.size();
-        std::string_view l = text.substr(i, j - i);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out.push_back(l);
-        i = j + 1;
-    }
-    return out;
 }
 
 std::string readWhole(const std::string& path) {

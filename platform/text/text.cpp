@@ -67,6 +67,20 @@ std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }
 std::string ltrim(std::string_view s) { return std::string(ltrimView(s)); }
 std::string alltrim(std::string_view s) { return std::string(alltrimView(s)); }
 
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string_view::npos) j = text.size();
+        std::string_view l = text.substr(i, j - i);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        out.push_back(l);
+        i = j + 1;
+    }
+    return out;
+}
+
 namespace {
 std::string pad(std::string_view s, int n, char fill, int where /* 0 right, 1 left, 2 centre */,
                 const char* routine) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value/value.h"  // kMaxTextLength, checkTextLength
 
@@ -32,6 +33,9 @@ std::string trim(std::string_view s);
 std::string rtrim(std::string_view s);
 std::string ltrim(std::string_view s);
 std::string alltrim(std::string_view s);
+
+// The lines of a text file's contents, without their LF or CR LF ends.
+std::vector<std::string_view> lines(std::string_view text);
 
 // PADR / PADL / PADC to exactly n characters (n <= 0 gives ""); a longer text keeps its
 // first n characters. PADC puts the odd fill character on the right.

@@ -121,19 +121,11 @@ bool store(const RecordImage& loaded, uint32_t recno, bool remove) {
     selectTeljes();
     xb::Table& t = teljesTable();
     const FieldValues values = remove ? FieldValues{} : typedValues();
-    t.goTo(recno);
-    if (!REC_LOCK(-1)) {
-        Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
-        return false;
-    }
+    if (!lockAsRead(recno, loaded, remove)) return false;
     struct Unlock {
         xb::Table& t;
         ~Unlock() { t.unlock(); }
     } unlock{t};
-    if (!unchanged(t, loaded)) {
-        Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
-        return false;
-    }
     if (remove) t.deleteRecord();
     for (const auto& [name, value] : values) t.put(name, value);
     t.flush();

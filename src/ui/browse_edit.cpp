@@ -272,19 +272,11 @@ public:
         if (!remove) beforeWrite();
         areas().select(f_.area);
         xb::Table& t = table();
-        t.goTo(recno_);
-        if (!REC_LOCK(-1)) {
-            Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
-            return false;
-        }
+        if (!lockAsRead(recno_, loaded_, remove)) return false;
         struct Unlock {
             xb::Table& t;
             ~Unlock() { t.unlock(); }
         } unlock{t};
-        if (!unchanged(t, loaded_)) {
-            Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
-            return false;
-        }
         if (!remove && f_.refuseWrite) {
             const bool refused = f_.refuseWrite();
             areas().select(f_.area);
@@ -336,6 +328,21 @@ BrowseTable browseTable(std::string table, int area, std::vector<std::string> in
 }
 
 bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
+
+bool lockAsRead(uint32_t recno, const RecordImage& loaded, bool remove) {
+    xb::Table& t = areas().current();
+    t.goTo(recno);
+    if (!REC_LOCK(-1)) {
+        Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
+        return false;
+    }
+    if (!unchanged(t, loaded)) {
+        t.unlock();
+        Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
+        return false;
+    }
+    return true;
+}
 
 bool askDelete(const std::string& note) {
     if (note.empty()) return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));

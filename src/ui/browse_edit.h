@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/value/value.h"
+#include "src/ui/record_screen.h"
 
 namespace quorvel {
 
@@ -119,6 +120,11 @@ bool quickAdd(const EditForm& form);
 bool askOk();
 // A note for the delete screen's box stands between the two lines.
 bool askDelete(const std::string& note = {});
+
+// The record at `recno` of the selected table, locked with one attempt and found as the screen
+// read it: either refusal is said (for a change, or for a removal) and leaves no lock. The
+// caller writes and then unlocks.
+bool lockAsRead(uint32_t recno, const RecordImage& loaded, bool remove);
 
 // The messages of a refused change.
 namespace edit_text {

@@ -69,20 +69,6 @@ bool plainName(const std::string& w) {
     });
 }
 
-std::vector<std::string_view> textLines(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string_view::npos) j = text.size();
-        std::string_view l = text.substr(i, j - i);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out.push_back(l);
-        i = j + 1;
-    }
-    return out;
-}
-
 void parseIndex(const std::vector<std::string>& w, CatalogueTable& t, const std::string& source, size_t no) {
     if (w.size() < 3 || !plainName(w[1]) || !quoted(w[2]))
         bad("Az index sora: index <fájl> \"<kulcs>\" [for \"<feltétel>\"] [operation <művelet>] [reindex <n>] [rebuild]",
@@ -127,7 +113,7 @@ CatalogueTable parseCatalogueLines(std::string_view text, std::string_view table
     t.name = xb::os::lowerName(table);
     bool scoped = false;
     size_t no = 0;
-    for (std::string_view l : textLines(text)) {
+    for (std::string_view l : xb::lines(text)) {
         ++no;
         if (l.size() < 2 || l.substr(0, 2) != "#!") continue;
         const std::vector<std::string> w = words(l.substr(2), source, no);
