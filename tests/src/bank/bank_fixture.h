@@ -43,8 +43,15 @@ class BankTest : public screens_test::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        xb::setVar("cegadoszam", xb::Value("12345678-2-13"));
         inst.buildYear("2022", {"cegek"});
+        makeCompany();
+    }
+    // The company's tables afresh, their indexes dropped so that the next open builds them.
+    void makeCompany() {
+        xb::setVar("cegadoszam", xb::Value("12345678-2-13"));
+        std::filesystem::create_directories(company(""));
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
         tsv("kparam", "TARGYEV\tCEG1\tBANK\n2022\tMinta Kft.\t11111111-22222222-33333333\n");
         tsv("jogcim", "JOGCIM\tNEV\n100\tAlapbér\n900\tNettó kifizetés\n");
         tsv("dolgozo",
@@ -89,23 +96,36 @@ protected:
         return std::filesystem::exists(bankDir()) ? fixture::snapshot(bankDir()) : std::map<std::string, std::string>{};
     }
 
-    // The group form: the range and pay code, the copy flag kept, serial 0042, compile date
-    // 4 April, transfer date 6 April; Enter on a typed folder; then "Igen".
-    void groupForm(bool folderField) {
-        term.keys({xb::K_ENTER, xb::K_ENTER}).type("900").key(xb::K_ENTER).type("0042");
-        term.type("20220404").type("20220406");
+    // The payment-date range (Enter keeps a bound) and the pay code.
+    void rangeAndCode(const std::string& kd1, const std::string& kd2, const std::string& code) {
+        for (const std::string* d : {&kd1, &kd2}) d->empty() ? void(term.key(xb::K_ENTER)) : void(term.type(*d));
+        term.type(code);
+    }
+    // The group form: the copy flag kept, serial 0042, compile date 4 April, transfer date
+    // 6 April; Enter on a typed folder; then "Igen".
+    void groupForm(bool folderField, const std::string& kd1 = "", const std::string& kd2 = "",
+                   const std::string& code = "900") {
+        rangeAndCode(kd1, kd2, code);
+        term.key(xb::K_ENTER).type("0042").type("20220404").type("20220406");
         if (folderField) term.key(xb::K_ENTER);
         term.key(xb::K_ENTER);
     }
-    void otpForm() {
-        term.keys({xb::K_ENTER, xb::K_ENTER}).type("900").key(xb::K_ENTER).type("20220405").type("20220406");
-        term.key(xb::K_ENTER);
+    // OTP: serial, compile date (the 5th), transfer date, "Igen".
+    void otpForm(const std::string& isor = "", const std::string& osszdat = "20220405") {
+        rangeAndCode("", "", "900");
+        isor.empty() ? void(term.key(xb::K_ENTER)) : void(term.type(isor));
+        term.type(osszdat).type("20220406").key(xb::K_ENTER);
     }
-    void makForm(const std::string& kozlemeny = "123,456,789/483332") {
-        term.keys({xb::K_ENTER, xb::K_ENTER}).type("900").type("KEZDEM0000001").type(kozlemeny).key(xb::K_ENTER);
-        term.type("0042").type("20220404").type("20220406");
+    // The State Treasury's first form; the second form and the answer are the caller's.
+    void makForm(const std::string& utdat = "20220406", const std::string& kozlemeny = "123,456,789/483332") {
+        rangeAndCode("", "", "900");
+        term.type("KEZDEM0000001").type(kozlemeny).key(xb::K_ENTER);
+        term.type("0042").type("20220404").type(utdat);
     }
-    void bbForm() { term.keys({xb::K_ENTER, xb::K_ENTER}).type("900").type("20220406").key(xb::K_ENTER); }
+    void bbForm(const std::string& kd1 = "", const std::string& kd2 = "") {
+        rangeAndCode(kd1, kd2, "900");
+        term.type("20220406").key(xb::K_ENTER);
+    }
 
     // The fixture's net-pay items of 5 April in key order.
     static std::vector<Item> netItems() {
