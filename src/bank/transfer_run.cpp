@@ -62,7 +62,10 @@ bool openTables(Tables& t) {
     OpenOptions once;
     once.wait = 1;
     t.kparam = openTable("kparam", once);
-    if (!t.kparam) return FileFoglalt(), false;
+    if (!t.kparam) {
+        FileFoglalt();
+        return false;
+    }
     struct {
         OpenTable* into;
         const char* name;
@@ -71,7 +74,10 @@ bool openTables(Tables& t) {
         OpenOptions shared;
         shared.indexes = {r.name};
         *r.into = openTable(r.name, shared);
-        if (!*r.into) return FileFoglalt(), false;
+        if (!*r.into) {
+            FileFoglalt();
+            return false;
+        }
     }
     return true;
 }
@@ -206,8 +212,8 @@ std::optional<std::string> targetPath(const Receiver& r, const std::string& utvo
     try {
         if (hasControl(utvonal)) throw xb::Error("Az útvonalban vezérlőkarakter van");
         if (r.folderField) {
-            const std::string folder = xb::os::mapPath(utvonal);
-            if (!anyFileEnding(folder, ".121")) {
+            const std::string folder = xb::os::findExisting(xb::os::mapPath(utvonal));
+            if (folder.empty() || !anyFileEnding(folder, ".121")) {
                 try {
                     xb::os::makeDirectory(utvonal);
                 } catch (const xb::Error&) {
@@ -292,7 +298,10 @@ void transferRun(const Receiver& r) {
     const std::string wjogcim = memString("wjogcim");
     const xb::Date kd1 = memDate("kd1"), kd2 = memDate("kd2");
 
-    if (auto fault = headerFault(r.layout, f)) return Uzenet(badDataMessage(*fault), memText("PIROS")), void();
+    if (auto fault = headerFault(r.layout, f)) {
+        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        return;
+    }
     std::string filenev;
     switch (r.layout) {
         case Layout::Group: filenev = groupFileName(f, r.extension); break;
@@ -300,8 +309,10 @@ void transferRun(const Receiver& r) {
         case Layout::Mak: filenev = xb::rtrim(memString("filenev")); break;
         case Layout::Bb: filenev = "ATUTAL.TXT"; break;
     }
-    if (r.layout == Layout::Mak)
-        if (auto fault = fileNameFault(filenev)) return Uzenet(badDataMessage(*fault), memText("PIROS")), void();
+    if (auto fault = r.layout == Layout::Mak ? fileNameFault(filenev) : std::nullopt) {
+        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        return;
+    }
 
     const std::optional<std::string> host = targetPath(r, memString("utvonal"), filenev);
     if (!host) return;
@@ -309,7 +320,10 @@ void transferRun(const Receiver& r) {
     // A payroll store replaces an employee's items under this lock: read without it, an
     // employee could be left out or written twice.
     t.ber.select();
-    if (!FIL_LOCK(5)) return FileFoglalt(), void();
+    if (!FIL_LOCK(5)) {
+        FileFoglalt();
+        return;
+    }
     std::optional<FileLock> locked;
     locked.emplace(ber);
 

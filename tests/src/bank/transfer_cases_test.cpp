@@ -354,3 +354,31 @@ TEST_F(BankTest, AFailedOrKilledWriteLeavesTheEarlierFileOrTheWholeNewOne) {
             if (e.path().extension() == ".tmp") std::filesystem::remove(e.path());
     }
 }
+
+TEST_F(BankTest, HvbsTypedFolder) {
+    auto typed = [this](const std::string& folder) {
+        rangeAndCode("", "", "900");
+        term.key(xb::K_ENTER).type("0042").type("20220404").type("20220406");
+        term.key(xb::ctrlKey('Y')).type(folder).keys({xb::K_ENTER, xb::K_ENTER});
+    };
+    // A folder holding a "*.121" file is used as it is, without the pause.
+    std::filesystem::create_directories(bankDir());
+    fixture::writeFile(bankDir() + "/OLD.121", "x");
+    groupForm(true);
+    HVB();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_EQ(output("12345678.121"), fixture::readFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/golden/bank/hvb.121"));
+    // Without its closing "\" the name joins the last folder's name; that folder is made.
+    typed("c:\\Quorvel\\2022\\ki");
+    term.timeout();
+    HVB();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(std::filesystem::is_directory(inst.dir("2022/ki")));
+    EXPECT_TRUE(std::filesystem::exists(inst.dir("2022/ki12345678.121")));
+    // A folder that is a file: said, nothing written.
+    typed("c:\\Quorvel\\2022\\1\\kparam.dbf\\");
+    term.timeout().key(' ');
+    HVB();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("A fájl nem készült el!"));
+}

@@ -3,6 +3,7 @@
 // on another workstation holding the pay items' file lock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ TEST_F(BankTest, EachFormWithItsDefaults) {
         EXPECT_EQ(shotText(form, 5, 20, int(std::string(c.title).size())), c.title);
         for (const Row& r : c.rows) EXPECT_EQ(shotText(form, r.row, 11, int(r.text.size())), r.text) << r.row;
     }
+    // The bank folder is made before the form, the files are not.
+    EXPECT_TRUE(std::filesystem::is_directory(bankDir()));
     EXPECT_TRUE(bankFiles().empty());
 }
 
