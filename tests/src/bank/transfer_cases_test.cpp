@@ -11,7 +11,9 @@
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "src/bank/transfer_layouts.h"
+#include "src/ui/export_file.h"
 #include "support/fixture_install.h"
+#include "support/temp_dir.h"
 #include "tests/src/bank/bank_fixture.h"
 
 using banktest::BankTest;
@@ -381,4 +383,22 @@ TEST_F(BankTest, HvbsTypedFolder) {
     HVB();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(sawText("A fájl nem készült el!"));
+}
+
+// The export writer's positioned output that the transfer files are written with.
+TEST(BankLayouts, PositionedWritesOnTheExportFile) {
+    fixture::TempDir dir("qrvbank");
+    ExportFile::Options cp852;
+    cp852.codePage = CodePage::Cp852;
+    ExportFile out(dir / "f.txt", cp852);
+    out.say(0, 0, "01");
+    out.say(0, 5, "ő");  // blanks up to the column; one code page 852 byte
+    EXPECT_EQ(out.pcol(), 6);
+    out.say(2, 1, "x");  // CR LF once per row advanced
+    EXPECT_EQ(out.prow(), 2);
+    EXPECT_THROW(out.say(2, 0, "y"), xb::Error);  // over what is written
+    EXPECT_THROW(out.say(1, 9, "y"), xb::Error);
+    out.say(2, 2, "\x1A");
+    out.commit();
+    EXPECT_EQ(fixture::readFile(dir / "f.txt"), "01   \x8B\r\n\r\n x\x1A");
 }
