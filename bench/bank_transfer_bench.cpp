@@ -113,11 +113,21 @@ int run(int argc, char** argv) {
     xb::setDateFormat("yyyy.mm.dd");
     xb::tableSettings().deletedHidden = true;
     quorvel::declareColoursAndBoxes();
+    // The column numbers of the menu arrays that the yes/no box reads.
+    const char* columns[] = {"YPOZ",      "XPOZ",      "MENUNEV",   "BETUPOZ",  "ATLEPHET",
+                             "LEHUZHATO", "MAGYARAZY", "MAGYARAZX", "MAGYARAZ", "ARNYEKOS"};
+    for (int i = 0; i < 10; ++i) xb::declarePublic(columns[i], Value(i + 1));
     for (auto [name, value] : {std::pair<const char*, Value>{"path", Value("1")},
                                {"terminal", Value("1")},
                                {"cegadoszam", Value("12345678-2-13")},
                                {"lUzenetek", Value(false)},
-                               {"lHang", Value(false)}})
+                               {"lHang", Value(false)},
+                               {"lMenuLehuz", Value(false)},
+                               {"lKepernyore", Value(true)},
+                               {"MostNyomtat", Value(false)},
+                               {"ProcName", Value("")},
+                               {"nJog", Value(9)},
+                               {"cAktDir", Value("")}})
         xb::declarePublic(name, value);
     quorvel::registerLookupFunctions();
     xb::WorkAreas wa;
@@ -127,11 +137,12 @@ int run(int argc, char** argv) {
     generate(wa, (root / "2022" / "1").string());
     xb::os::setDefaultDirectory("");
     wa.setExclusiveDefault(false);
-    std::printf("company of %d employees generated in %.1f s; peak memory %ld kB\n", kEmployees,
-                (bench::nowMs() - t0) / 1e3, bench::peakKb());
+    std::printf("company of %d employees generated in %.0f ms; peak memory %ld kB\n", kEmployees,
+                bench::nowMs() - t0, bench::peakKb());
 
     const File files[] = {
-        {"HVB", quorvel::HVB, "12345678.121", [](auto& t) { group(t, true); t.timeout(); }},
+        // The warm-up run has left a "*.121" file in the folder: no pause.
+        {"HVB", quorvel::HVB, "12345678.121", [](auto& t) { group(t, true); }},
         {"monor", quorvel::monor, "12345678.121", [](auto& t) { group(t, false); }},
         {"MKB", quorvel::MKB, "12345678.121", [](auto& t) { group(t, false); }},
         {"raiff", quorvel::raiff, "12345678.121", [](auto& t) { t.key(' '); group(t, false); t.key(' '); }},
