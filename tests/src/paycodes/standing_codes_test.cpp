@@ -199,6 +199,39 @@ TEST_F(StandingCodes, PgDnBeforeTheCodeBringsTheFormBackWithItsValues) {
     EXPECT_EQ(rows[4].num("OSSZEG"), 750);
 }
 
+struct CarriedCase {
+    const char* what;
+    bool afterChange;  // otherwise after a new-record screen left with Esc
+    const char* number;
+};
+
+class CarriedNumber : public StandingCodes, public ::testing::WithParamInterface<CarriedCase> {};
+
+// The new-record screen starts from the personnel number the browse's last screen had.
+TEST_P(CarriedNumber, StartsTheNextNewRecord) {
+    const CarriedCase& c = GetParam();
+    if (c.afterChange) {
+        term.type("12").key(xb::K_ENTER).key(xb::K_ESC);  // the change screen of 1250
+    } else {
+        term.key(xb::K_INS).type("2000").key(xb::K_ENTER).key(xb::K_ESC);
+    }
+    term.key(xb::K_INS).key(xb::K_ENTER);  // the number as it stands
+    term.type("200").key(xb::K_PGDN);
+    term.key(xb::K_ENTER);  // "  Igen  "
+    term.key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[4]["TORZSSZAM"].str(), number(c.number));
+    EXPECT_EQ(rows[4]["JOGCIM"].str(), "200");
+}
+
+INSTANTIATE_TEST_SUITE_P(LastShown, CarriedNumber,
+                         ::testing::Values(CarriedCase{"AfterAChange", true, "1250"},
+                                           CarriedCase{"AfterANewOneLeftWithEsc", false, "2000"}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
 struct NoticeCase {
     const char* what;
     bool confirm;  // otherwise the form is left with Esc
