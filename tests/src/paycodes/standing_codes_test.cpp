@@ -181,6 +181,50 @@ TEST_F(StandingCodes, AnUnknownEmployeeOrCodeKeepsTheCursorWithoutAWord) {
     EXPECT_EQ(rows[4].text("NEV"), "Nagy Éva");
 }
 
+TEST_F(StandingCodes, ACodePickedFromTheListIsTakenAndDownThenMovesOn) {
+    term.key(xb::K_INS);
+    term.type("2000").key(xb::K_ENTER);
+    term.key(xb::K_DOWN);                          // the pay-code list, on its first code
+    term.key(xb::K_DOWN).key(xb::K_ENTER);         // 200 chosen
+    term.key(xb::K_DOWN).type("7").key(xb::K_PGDN);  // past the amount to the percentage
+    term.key(xb::K_ENTER);                         // "  Igen  "
+    term.key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Prémium ha"));
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[4]["JOGCIM"].str(), "200");
+    EXPECT_EQ(rows[4].num("OSSZEG"), 0);
+    EXPECT_DOUBLE_EQ(rows[4].num("SZAZALEK"), 7);
+}
+
+TEST_F(StandingCodes, AnEmptyTableOffersTheNewScreenAndDelOpensNothing) {
+    codes({});
+    term.key(xb::K_ESC);  // the new-record screen the empty browse opened
+    term.key(xb::K_DEL);
+    term.key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Törszszám (v): "));
+    EXPECT_FALSE(sawText("Törölhetem ?"));
+    int low = 0;
+    for (const auto& t : term.tones()) low += t.hz == 100;
+    EXPECT_EQ(low, 1);
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(StandingCodes, ATableHeldElsewhereEndsTheScreenWithItsMessage) {
+    Peer peer(fixture::holding(company("havijc.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5);        // the retries of the open
+    term.key(xb::K_ENTER);  // the key after "File foglalt "
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_FALSE(sawText("Törzs"));
+}
+
 TEST_F(StandingCodes, PgDnBeforeTheCodeBringsTheFormBackWithItsValues) {
     term.key(xb::K_INS);
     term.type("2000").key(xb::K_PGDN);  // the code never visited
