@@ -243,6 +243,19 @@ TEST_F(StandingCodes, PgDnBeforeTheCodeBringsTheFormBackWithItsValues) {
     EXPECT_EQ(rows[4].num("OSSZEG"), 750);
 }
 
+TEST_F(StandingCodes, AChangeKeepsNoCodeThatLeftTheCatalogue) {
+    codes({standing("1100", "999", 2000, "Ács Péter")});
+    term.key(xb::K_ENTER).key(xb::K_PGDN);  // saved at once from the personnel number
+    term.timeout();                         // the message
+    term.key(xb::K_ESC);                    // the form back: left
+    term.key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Ismeretlen jogcím: 999"));
+    EXPECT_FALSE(sawText("O.k. ?"));
+    EXPECT_EQ(stored()[0]["JOGCIM"].str(), "999");
+}
+
 struct CarriedCase {
     const char* what;
     bool afterChange;  // otherwise after a new-record screen left with Esc
