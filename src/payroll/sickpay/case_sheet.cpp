@@ -25,6 +25,8 @@ std::string yesNo(const std::string& flag) { return xb::left(flag, 1) == "I" ? "
 
 std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     auto f = [&t](const char* name) { return t.get(name); };
+    // A text field without its trailing blanks: what follows on its line never overprints it.
+    auto str = [&t](const char* name) { return xb::trim(t.get(name).str()); };
     auto date = [&t](const char* name) { return xb::dtoc(t.get(name).date()); };
     auto num = [&t](const char* name, const char* picture) { return xb::transform(t.get(name), picture); };
     std::string line78;
@@ -44,17 +46,17 @@ std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     auto same = [&](int col, std::string text) { out.push_back({row, col, std::move(text)}); };
     row = -1;
     next(0, line78);
-    next(0, c.ceg1);
+    next(0, xb::trim(c.ceg1));
     same(25, "Számfejtő és értesítő lap");
     same(55, "Dátum     : " + xb::dtoc(c.today));
     next(0, line78);
     next(0, "Azonosító adatok: ");
     same(38, "Alap adatok:");
-    next(0, "  Törzsszam:" + c.wtorzs);
+    next(0, "  Törzsszam:" + xb::trim(c.wtorzs));
     same(38, "  Irányadó időszak kezdete :  " + date("idokezd"));
-    next(0, "  Név      :" + f("nev").str());
+    next(0, "  Név      :" + str("nev"));
     same(38, "                   vége    :  " + date("idovege"));
-    next(0, "  TAJ      :" + f("taj").str());
+    next(0, "  TAJ      :" + str("taj"));
     same(38, "  Számítási időszak kezdete:  " + date("szam_ido_k"));
     next(0, "  Születés dátuma:" + xb::dtoc(c.szul_dat));
     same(38, "                    vége   :  " + date("szam_ido_v"));
@@ -66,7 +68,7 @@ std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     next(0, "  Folyamatos ellát.kezd:" + date("ellatkezd"));
     same(38, "  Egy napi alap  60%         :" + xb::transform(xb::Value(xb::round(tpalap * 0.6, 2)), "9999999.99"));
     next(38, "  Egy napi alap  50%         :" + xb::transform(xb::Value(xb::round(tpalap * 0.5, 2)), "9999999.99"));
-    next(0, "  Gyermek neve        :" + f("gyermek").str());
+    next(0, "  Gyermek neve        :" + str("gyermek"));
     next(0, "  Gyermek szül. dátuma:" + date("gyerszul"));
     next(0, "  Eset                :Igen");
     next(0, "  Keresőképes         :" + yesNo(f("kerkep").str()));
@@ -76,7 +78,7 @@ std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     next(0, "  Kezdete    Vége       Jogcíme               Nap   %      Összeg   Passzív");
     next(0, date("igkezd"));
     same(12, date("igvege"));
-    same(24, f("ellatnev").str());
+    same(24, str("ellatnev"));
     same(46, num("napok", "999"));
     same(51, num("tpszaz", "999"));
     same(56, num("tpossz", "9 999 999"));
