@@ -67,3 +67,78 @@ TEST_F(SickPayCalculatorScreen, AWholeCaseOfSickPayIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SickPayCalculatorScreen, AccidentSickPayAndCsedStoreTheirOwnValues) {
+    // Accident sick pay: 100 %, hospital care "I" keeps it, the reference period's start emptied.
+    upToMethod(1);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("I").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER});
+    quorvel::TB_alap_kalk();
+    EXPECT_TRUE(sawText("Ellátás jogcíme         :  Baleseti táppénz "));
+    // CSED: the child asked and stored.
+    upToMethod(4);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("Kis Anna").key(xb::K_ENTER).type("20220101");
+    term.keys({xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER});
+    quorvel::TB_alap_kalk();
+
+    const std::vector<fixture::Row> rows = cases();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].num("ELJOG"), 2);
+    EXPECT_EQ(rows[0].num("TPSZAZ"), 100);
+    EXPECT_EQ(rows[0].text("KORHAZ"), "I");
+    EXPECT_TRUE(rows[0]["IDOKEZD"].date().empty());
+    // Leaving the emptied start sets the end again from the benefit's start.
+    EXPECT_EQ(rows[0]["IDOVEGE"].date(), xb::Date::fromYmd(2022, 2, 28));
+    EXPECT_EQ(rows[0].num("TPOSSZ"), 99444);  // 9,944.44 a day for 10 days
+    EXPECT_EQ(rows[1].num("ELJOG"), 5);
+    EXPECT_EQ(rows[1].text("ELLATNEV"), "CSED");
+    EXPECT_EQ(rows[1].text("GYERMEK"), "Kis Anna");
+    EXPECT_EQ(rows[1]["GYERSZUL"].date(), xb::Date::fromYmd(2022, 1, 1));
+}
+
+TEST_F(SickPayCalculatorScreen, WaysOutStoreNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(xb::HeadlessBackend&)> keys;
+    } ways[] = {
+        {"Esc at the number", [](xb::HeadlessBackend& t) { t.key(xb::K_ESC); }},
+        {"Esc at the kind", [](xb::HeadlessBackend& t) { t.type("00000000007").key(xb::K_ESC); }},
+        {"Esc at the method", [this](xb::HeadlessBackend& t) { upToMethod(); t.key(xb::K_ESC); }},
+        {"Esc at the last step",
+         [this](xb::HeadlessBackend& t) {
+             upToMethod();
+             t.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC});
+         }},
+        {"Nem to O.k.",
+         [this](xb::HeadlessBackend& t) {
+             upToMethod();
+             t.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+             t.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+             t.keys({xb::K_RIGHT, xb::K_ENTER});
+         }},
+    };
+    for (const Case& c : ways) {
+        SCOPED_TRACE(c.name);
+        back.shots.clear();
+        c.keys(term);
+        quorvel::TB_alap_kalk();
+        EXPECT_TRUE(cases().empty());
+        EXPECT_FALSE(sawText("Számfejtő lapot nyomtassak?"));
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+        EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F5));
+    }
+}
+
+TEST_F(SickPayCalculatorScreen, AnUnknownNumberKeepsTheCursor) {
+    term.type("00000000005").key(xb::K_ESC);
+    quorvel::TB_alap_kalk();
+    EXPECT_FALSE(sawText("Ellátás jogcíme :"));
+    EXPECT_TRUE(cases().empty());
+}
+
+}  // namespace
