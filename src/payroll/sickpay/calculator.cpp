@@ -204,14 +204,11 @@ bool Calculator::openTables() {
     ceg1_ = text(*kparam_, "ceg1");
     aszolgtel_ = text(*kparam_, "aszolgtel");
     const std::string adoszam = text(*kparam_, "adoszam");
-    OpenOptions none;
-    none.indexes = {};
-    tb_ = openTable("tb_ellat", none);
+    tb_ = openCaseTable(false);
     if (!tb_) {
         FileFoglalt();
         return false;
     }
-    tb_->setIndex({});
     OpenOptions d;
     d.indexes = {"dolgozom", "dolgozo"};
     dolgozo_ = openTable("dolgozo", d);

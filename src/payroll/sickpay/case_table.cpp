@@ -39,20 +39,17 @@ std::string companyFile(const char* name) { return xb::alltrim(shared::path.str(
 // the cases appended by field name, put in place only when complete, while this workstation
 // holds the old copy exclusively.
 bool upgradeCaseTable() {
-    xb::WorkAreas& wa = areas();
-    wa.select(0);
-    if (!NET_USE(companyFile("tb_ellat"), true, 5)) {
+    OpenTable old = openCaseTable(true);
+    if (!old) {
         FileFoglalt();
         return false;
     }
-    const int oldArea = wa.selected();
-    const std::string oldHost = wa.table(oldArea)->path();
+    const std::string oldHost = old->path();
     OpenOptions o;
     o.directory = ".";
     o.indexes = {};
     OpenTable tmpl = openTable("tb_ellat", o);
     if (!tmpl) {
-        wa.close(oldArea);
         FileFoglalt();
         return false;
     }
@@ -69,26 +66,29 @@ bool upgradeCaseTable() {
         xb::os::renameIntoPlace(fresh, oldHost);
     } catch (...) {
         xb::os::removeQuietly(fresh);
-        wa.close(oldArea);
         throw;
     }
-    wa.close(oldArea);
     return true;
 }
 
 }  // namespace
 
+OpenTable openCaseTable(bool exclusive) {
+    xb::WorkAreas& wa = areas();
+    wa.select(0);
+    if (!NET_USE(companyFile("tb_ellat"), exclusive, 5)) return {};
+    return OpenTable(wa, wa.selected());
+}
+
 bool ensureCaseTable() {
-    const std::string company = companyFile("TB_ELLAT");
+    const std::string company = companyFile("tb_ellat");
     if (!xb::os::fileExists(company, ".dbf")) {
         xb::os::copyFile(".\\tb_ellat.dbf", company + ".dbf");
         return true;
     }
-    OpenOptions o;
-    o.indexes = {};
     bool current = false;
     {
-        OpenTable t = openTable("tb_ellat", o);
+        OpenTable t = openCaseTable(false);
         if (!t) {
             FileFoglalt();
             return false;

@@ -7,6 +7,7 @@
 
 #include "platform/value/date.h"
 #include "src/payroll/sickpay/sickpay_run.h"
+#include "src/ui/open_table.h"
 
 namespace xb {
 class Table;
@@ -24,6 +25,9 @@ std::string kindName(int weljog);
 // directory when missing, an older layout rebuilt with its cases kept. False (reported)
 // when the copy could not be made or another workstation holds the table.
 bool ensureCaseTable();
+// The company's case table opened with NET_USE (5 seconds) in a free work area, without
+// the register's orders; empty when it could not be had.
+OpenTable openCaseTable(bool exclusive);
 // The 30 fields of the case into the current (just appended) record of `t`.
 void writeCase(xb::Table& t, const SickPayRun& r, const Employee& e);
 
