@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -45,21 +47,29 @@ bool upgradeCaseTable() {
         return false;
     }
     const std::string oldHost = old->path();
-    OpenOptions o;
-    o.directory = ".";
-    o.indexes = {};
-    OpenTable tmpl = openTable("tb_ellat", o);
-    if (!tmpl) {
-        FileFoglalt();
+    // The template read beside the open copy, outside the work areas (it has the same alias).
+    const std::string templateHost = xb::os::findFile(".\\tb_ellat", ".dbf");
+    if (templateHost.empty()) {
+        Uzenet("Alapvető adatbázis hiánya:   tb_ellat", colours::PIROS.orEmpty());
         return false;
     }
     const std::string fresh = xb::os::temporaryName(oldHost);
     try {
-        tmpl->copyStructure(fresh);
-        tmpl.close();
+        xb::Table::open(templateHost, {.exclusive = false, .readOnly = true})->copyStructure(fresh);
         {
             std::unique_ptr<xb::Table> t = xb::Table::open(fresh, {.exclusive = true, .readOnly = false});
-            t->appendFrom(oldHost);
+            // The cases field by field from the copy this workstation holds.
+            xb::Table& from = *old;
+            std::vector<std::pair<int, int>> map;
+            for (int i = 0; i < from.fieldCount(); ++i) {
+                const int to = t->fieldPos(from.fields()[static_cast<size_t>(i)].name);
+                if (to >= 0) map.emplace_back(i, to);
+            }
+            for (from.goTop(); !from.eof(); from.skip()) {
+                if (from.deleted()) continue;
+                t->appendBlank();
+                for (const auto& [i, to] : map) t->put(to, from.get(i));
+            }
             t->flush();
             t->close();
         }

@@ -93,7 +93,7 @@ void torrecTB() {
     areas().select(kCaseArea);
     if (!yes) return;
     xb::Table& t = cases();
-    if (!REC_LOCK(1)) {
+    if (!t.rlock()) {
         Uzenet(edit_text::kLockedDelete);
         areas().select(kCaseArea);
         return;
