@@ -2,6 +2,8 @@
 // of the absence-fee calculation.
 #pragma once
 
+#include <string_view>
+
 namespace quorvel {
 
 // The payroll run over the employees of one work place.
@@ -23,5 +25,11 @@ void tbelmeg();
 // Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
+
+// The pandemic relief of the social contribution tax, asked of a stored result record: its
+// `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the
+// code begins with "20", "15" or "23", or, in months 3 and 4, with one of the codes of those
+// months. The pay slip and the cards ask it of records written long before.
+bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny);
 
 }  // namespace quorvel
