@@ -10,6 +10,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
@@ -162,17 +163,7 @@ void storeBusy(ListRun& run) {
 bool storedResultRelieved(xb::Table& jar) {
     const std::string honap = text(jar, "honap");
     xb::setVar("who", xb::Value(honap));
-    if (text(jar, "korjar") != "I") return false;
-    const std::string code = text(jar, "amin_ny");
-    auto begins = [&](std::initializer_list<const char*> codes) {
-        for (const char* c : codes)
-            if (code.compare(0, 2, c) == 0) return true;
-        return false;
-    };
-    if (begins({"20", "15", "23"})) return true;
-    const double month = xb::val(honap).num();
-    return (month == 3 || month == 4) &&
-           begins({"30", "35", "37", "39", "34", "21", "22", "26", "36", "38", "40"});
+    return Kor_Ke_Jar_SZHA(text(jar, "korjar"), static_cast<int>(xb::val(honap).num()), text(jar, "amin_ny"));
 }
 
 }  // namespace quorvel::payday

@@ -91,9 +91,8 @@ private:
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
 
-// The social contribution tax relief of the stored result on which `jar` stands, with `who`
-// set to its month first. Stands for the engine's Kor_Ke_Jar_SZHA until the lists are wired
-// to it.
+// The social contribution tax relief of the stored result on which `jar` stands (the
+// engine's Kor_Ke_Jar_SZHA), with `who` set to its month first.
 bool storedResultRelieved(xb::Table& jar);
 
 }  // namespace quorvel::payday
