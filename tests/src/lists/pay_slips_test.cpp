@@ -57,7 +57,7 @@ protected:
         std::vector<std::string> out;
         const std::string all = workFile();
         size_t from = 0;
-        for (size_t at; (at = all.find("Felhaszn", from + 1)) != std::string::npos; from = at)
+        for (size_t at; (at = all.find("QUORVEL SOFTWARE", from + 1)) != std::string::npos; from = at)
             if (from) out.push_back(all.substr(from, at - from));
         if (from) out.push_back(all.substr(from));
         return out;
@@ -76,6 +76,90 @@ TEST_F(PaySlips, ARangeOnItsBoundsTwoMonthsOfOneDateAndTheFundMember) {
     EXPECT_EQ(var("who"), " 3");
     EXPECT_TRUE(std::filesystem::exists(company("tempj_3.ntx")));
     EXPECT_TRUE(std::filesystem::exists(company("jarn_3.ntx")));
+}
+
+TEST_F(PaySlips, DefaultsSelectThePaymentDateOfTheLastRecordThatHasOneInNameOrder) {
+    runSlips();
+    // The brought-in record at the end is not proposed; the default name range spans jar.
+    EXPECT_TRUE(sawText("Kifiz. dat.-tól     : 2022.04.08"));
+    EXPECT_TRUE(sawText("Dolgozótól      (v) : Kovács Ödön"));
+    EXPECT_TRUE(sawText("       -ig          : Őri Tamás"));
+    const std::vector<std::string> s = slips();
+    ASSERT_EQ(s.size(), 5u);
+    const char* order[] = {"00001 ", "00004 ", "00004 ", "00002 ", "00003 "};
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_NE(s[i].find("\r\n" + std::string(order[i])), std::string::npos) << i;
+        EXPECT_NE(s[i].find("Lapszám: " + std::to_string(i + 1)), std::string::npos) << i;
+    }
+    // Szűcs: disabled without the allowance, a negative rounding and net amount.
+    EXPECT_TRUE(hasLine(s[3], "      fogyatékos kedvezmény                   :     0"));
+    EXPECT_TRUE(hasLine(s[3], "Kerekítési különbözet:  " + std::string(50, ' ') + "-2"));
+    EXPECT_TRUE(hasLine(s[3], std::string(10, ' ') + "   0   0   0   0  -1  -1   0   0   0   0   0   0"));
+    EXPECT_TRUE(hasLine(s[3], "Számfejtette:       Ellenőrizte:      A fenti összeget és a bérlapot átvettem:"));
+    // Őri: class 9 without allowances and holidays, nothing handed over, paid through K2.
+    EXPECT_TRUE(hasLine(s[4], "Számfejtette:       Ellenőrizte:              A bérlap kiadva:"));
+    EXPECT_TRUE(hasLine(s[4], "Kifizető hely : Telephelyi pénztár"));
+    EXPECT_EQ(s[4].find("kedvezmények"), std::string::npos);
+    EXPECT_EQ(s[4].find("Tárgyévi"), std::string::npos);
+    EXPECT_NE(s[4].find("Figyelem! Az adóelszámolás"), std::string::npos);
+    EXPECT_EQ(s[0].find("Tárgyévi kivett szabadság:    7"), s[0].rfind("Tárgyévi kivett szabadság:    7"));
+}
+
+TEST_F(PaySlips, WithoutHolidaysNoSlipShowsThemAndOnlyIOrNIsTaken) {
+    runSlips({}, std::string("X") + char(xb::K_HOME) + "n");
+    const std::vector<std::string> s = slips();
+    ASSERT_EQ(s.size(), 5u);
+    for (const std::string& slip : s) EXPECT_EQ(slip.find("Tárgyévi"), std::string::npos);
+    EXPECT_NE(s[0].find("családi    kedvezmény"), std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+// The social contribution tax a slip of Kovács prints for months 3 and 5 of one date, the
+// result records in either order: the relief follows each slip's own month, whatever the
+// month before the run or of the slip before.
+TEST_F(PaySlips, TheReliefIsDecidedOnEachSlipsOwnMonth) {
+    const std::string head = "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tKIFHELY\tAMIN_NY\tKORJAR\tSZOCHOZADO\tKIF\n";
+    const std::string march = "00001\tKovács Ödön\t 3\t20220408\tM1\tK1\t30 \tI\t5850\t100\n";
+    const std::string may = "00001\tKovács Ödön\t 5\t20220408\tM1\tK1\t30 \tI\t7000\t100\n";
+    for (const bool marchFirst : {true, false}) {
+        tsv(company("jar.dbf"), "jar", head + (marchFirst ? march + may : may + march));
+        xb::setVar("who", xb::Value(marchFirst ? "05" : "03"));
+        runSlips();
+        const std::vector<std::string> s = slips();
+        ASSERT_EQ(s.size(), 2u);
+        const std::string label = std::string(10, ' ') + "Szoc. hoz. adó          13.0 %" + std::string(15, ' ');
+        EXPECT_TRUE(hasLine(s[marchFirst ? 0 : 1], label + "       0")) << marchFirst;
+        EXPECT_TRUE(hasLine(s[marchFirst ? 1 : 0], label + "    7000")) << marchFirst;
+        EXPECT_EQ(var("who"), marchFirst ? " 5" : " 3");
+    }
+}
+
+TEST_F(PaySlips, EscOrNoPrintsNothingAndARefusedCodeKeepsTheCursor) {
+    term.key(xb::K_ESC);
+    quorvel::bela();
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    wa.closeAll();
+    // A work place that does not exist is refused until an existing one is typed.
+    term.keys({xb::K_ENTER, xb::K_ENTER}).type("ZZ").key(xb::K_ENTER).key(xb::K_HOME).type("M2").key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_RIGHT, xb::K_ENTER});  // Nem
+    quorvel::bela();
+    EXPECT_TRUE(sawText("Munkahelytől    (v) : M2"));
+    EXPECT_TRUE(sawText("Műhely"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/wrk1_3.txt")));
+    EXPECT_FALSE(std::filesystem::exists(company("tempj_3.ntx")));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(PaySlips, AnEmptyPayrollProposesBlanksAndPrintsOnlyTheEnd) {
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
+    // The blank codes are never checked: PgDn ends the form in its first field.
+    term.key(xb::K_PGDN).key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::bela();
+    EXPECT_TRUE(sawText("Kifiz. dat.-tól     :     .  .  "));
+    EXPECT_TRUE(sawText("Kifizetöhelytől (v) : K1"));
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("berlap.txt", "empty"), "CP852", "\r\n"));
 }
 
 }  // namespace
