@@ -7,6 +7,7 @@
 #include "platform/text/text.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/payday_fixture.h"
 
 using paydaytest::PaydayTest;
@@ -160,6 +161,44 @@ TEST_F(PaySlips, AnEmptyPayrollProposesBlanksAndPrintsOnlyTheEnd) {
     EXPECT_TRUE(sawText("Kifiz. dat.-tól     :     .  .  "));
     EXPECT_TRUE(sawText("Kifizetöhelytől (v) : K1"));
     EXPECT_TRUE(golden::sameAs(workFile(), expected("berlap.txt", "empty"), "CP852", "\r\n"));
+}
+
+class PaySlipsPrinted : public PaySlips {
+protected:
+    void SetUp() override {
+        PaySlips::SetUp();
+        xb::setVar("lKepernyore", xb::Value(false));
+    }
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+};
+
+TEST_F(PaySlipsPrinted, TheRunEndsAtTheEndLineAndOnlyTheEjectFollows) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER})
+        .type("Kovács Ödön")
+        .keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    quorvel::bela();
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    const std::string alap = "<ESC>!<NUL><ESC>w<NUL><ESC>x<NUL><ESC>!<NUL>";
+    const std::string tail =
+        xb::cp852::toUtf8("meg kell őrizni!\n \n    -- Vége --  " + alap + "<FF><no line end>\n");
+    ASSERT_GE(job.size(), tail.size());
+    EXPECT_EQ(job.substr(job.size() - tail.size()), tail);
+    EXPECT_EQ(job.find("<BEL>"), std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(PaySlipsPrinted, APrinterGivenUpEndsTheRunAndSaysSo) {
+    lp.noDefault();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER,
+               xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::bela();
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
 }  // namespace

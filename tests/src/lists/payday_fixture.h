@@ -31,6 +31,7 @@ protected:
                                  {"GYARTO", "QUORVEL"},  {"wdfnev", "Minta Szövetkezet"},
                                  {"lKepernyore", true},  {"MostNyomtat", false}});
         xb::setVar("cegadoszam", xb::Value("12345678-2-42"));
+        std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         inst.buildYear("2022", {"kparam"});
         std::filesystem::create_directories(company(""));
