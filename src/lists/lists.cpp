@@ -5,7 +5,6 @@ namespace quorvel {
 
 void kifli() {}
 void kiflito() {}
-void cimlet() {}
 void bankli() {}
 void tavli() {}
 void jar() {}
