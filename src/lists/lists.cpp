@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void kifli() {}
 void kiflito() {}
 void bankli() {}
 void tavli() {}
