@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void kiflito() {}
 void bankli() {}
 void tavli() {}
 void jar() {}
