@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void bankli() {}
 void tavli() {}
 void jar() {}
 void felad() {}

@@ -74,7 +74,7 @@ protected:
             "0\t0\t0\t0\t0\t0\t0\t0\n");
         tsv(company("ber.dbf"), "ber",
             "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tNAP\tORA\tOSSZEG\tTOL\tIG\tSZAMLA\n"
-            "00001\tKovács Ödön\t 3\t20220408\t100\tM1\t20\t160\t40000\t\t\t\n"
+            "00001\tKovács Ödön\t 3\t20220408\t100\tM1\t20\t160\t40000\t\t\t117730161111111100000000\n"
             "00001\tKovács Ödön\t 3\t20220408\t999\tM1\t0\t0\t500\t\t\t\n"
             "00001\tKovács Ödön\t 3\t20220408\t600\tM1\t0\t0\t2000\t\t\t\n"
             "00001\tKovács Ödön\t 3\t20220408\t300\tM1\t2\t16\t5000\t20220314\t20220315\t\n"
@@ -82,11 +82,12 @@ protected:
             "00001\tKovács Ödön\t 1\t20220208\t300\tM1\t1\t8\t2500\t20220110\t20220110\t\n"
             "00001\tKovács Ödön\t 3\t20220325\t300\tM1\t4\t32\t10000\t20220321\t20220324\t\n"
             "00001\tKovács Ödön\t 4\t20220506\t300\tM1\t8\t64\t20000\t20220404\t20220413\t\n"
-            "00004\tNagy Ilona\t 2\t20220408\t100\tM1\t20\t160\t35000\t\t\t\n"
+            "00004\tNagy Ilona\t 2\t20220408\t100\tM1\t20\t160\t35000\t\t\t120100220000000012345678\n"
             "00004\tNagy Ilona\t 3\t20220408\t200\tM1\t0\t0\t5000\t\t\t\n"
             "00004\tNagy Ilona\t 3\t20220408\t100\tM1\t20\t160\t35000\t\t\t\n"
-            "00002\tSzűcs Éva\t 3\t20220408\t100\tM2\t1\t8\t1000\t\t\t\n"
-            "00002\tSzűcs Éva\t 3\t20220408\t600\tM2\t0\t0\t2163\t\t\t\n");
+            "00002\tSzűcs Éva\t 3\t20220408\t100\tM3\t1\t8\t1000\t\t\t104010010000000099999999\n"
+            "00002\tSzűcs Éva\t 3\t20220408\t600\tM2\t0\t0\t2163\t\t\t\n"
+            "00004\tNagy Ilona\t  \t\t100\tM1\t0\t0\t70000\t\t\t\n");
     }
     void TearDown() override {
         try {
