@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void tavli() {}
 void jar() {}
 void felad() {}
 void fokfel() {}

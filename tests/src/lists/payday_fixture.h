@@ -3,7 +3,9 @@
 // of both earning types, one in kind, a leave code, a deduction and one code the catalogue
 // lacks; five employees (a title, a disabled one, one of class 9, a fund member, a name in
 // lower case); results of month 3 on 2022.04.08 with a fund member's month 2 on the same
-// date, one of another date, and a brought-in record as the physically last one.
+// date, one of another date, and a brought-in record as the physically last one; leave
+// items of months 1, 3 (two dates) and 4 with periods, items of a code the catalogue lacks
+// with an empty first day and with a last day before the first.
 #pragma once
 
 #include <filesystem>
@@ -85,6 +87,8 @@ protected:
             "00004\tNagy Ilona\t 2\t20220408\t100\tM1\t20\t160\t35000\t\t\t120100220000000012345678\n"
             "00004\tNagy Ilona\t 3\t20220408\t200\tM1\t0\t0\t5000\t\t\t\n"
             "00004\tNagy Ilona\t 3\t20220408\t100\tM1\t20\t160\t35000\t\t\t\n"
+            "00002\tSzűcs Éva\t 3\t20220325\t350\tM2\t0\t0\t3000\t20220320\t20220318\t\n"
+            "00002\tSzűcs Éva\t 3\t20220325\t350\tM2\t0\t0\t2000\t\t20220318\t\n"
             "00002\tSzűcs Éva\t 3\t20220408\t100\tM3\t1\t8\t1000\t\t\t104010010000000099999999\n"
             "00002\tSzűcs Éva\t 3\t20220408\t600\tM2\t0\t0\t2163\t\t\t\n"
             "00004\tNagy Ilona\t  \t\t100\tM1\t0\t0\t70000\t\t\t\n");
