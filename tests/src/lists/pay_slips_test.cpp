@@ -163,6 +163,49 @@ TEST_F(PaySlips, AnEmptyPayrollProposesBlanksAndPrintsOnlyTheEnd) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("berlap.txt", "empty"), "CP852", "\r\n"));
 }
 
+// Another workstation storing Kovács's payment holds the locks of ber and jar; the slip waits
+// for the store and prints the payment as stored, its item and its net amount together.
+TEST_F(PaySlips, ASlipWaitsForAStoreInProgressAndPrintsItWhole) {
+    const std::string ber = company("ber.dbf"), jar = company("jar.dbf");
+    screens_test::Peer peer([ber, jar](int in, int out) {
+        auto b = xb::Table::open(ber, {false, false});
+        auto j = xb::Table::open(jar, {false, false});
+        if (!b->flock() || !j->flock()) ::_exit(91);
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+        b->goTo(1);
+        b->put("osszeg", xb::Value(42000));
+        j->goTo(1);
+        j->put("kif", xb::Value(30000));
+        b->commit();
+        j->commit();
+        b->unlock();
+        j->unlock();
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("Kovács Ödön").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.timeout().key(xb::K_ESC).key('N');
+    bool stored = false;
+    back.onWait = [&] {
+        if (stored || term.scriptLeft() != 3) return;
+        stored = true;
+        peer.send();
+        ASSERT_EQ(peer.receive(), '.');
+    };
+    quorvel::bela();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::vector<std::string> s = slips();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(hasLine(s[0], " 100  Alapbér              20.00 160.00    42000                       42000"));
+    EXPECT_TRUE(hasLine(s[0], "Kifizetendő   " + std::string(53, ' ') + "    30000"));
+}
+
 class PaySlipsPrinted : public PaySlips {
 protected:
     void SetUp() override {
