@@ -142,7 +142,7 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
         const std::string honap = (m < 10 ? " " : "") + std::to_string(m);
         const xb::Date kida = xb::stod("2022" + bench::padded(m + 1, 2) + "08");
         for (int i = 1; i <= kEmployees; ++i) {
-            const uint32_t r = draws[static_cast<size_t>(i - 1)] ^ static_cast<uint32_t>(m * 2654435761u);
+            const uint32_t r = draws[static_cast<size_t>(i - 1)] ^ static_cast<uint32_t>(m) * 2654435761u;
             const std::string torzs = bench::padded(i, 11);
             const std::string nev = std::string(bench::kWords[draws[static_cast<size_t>(i - 1)] % 8]) + " " + std::to_string(i);
             const std::string mhely = bench::padded(1 + draws[static_cast<size_t>(i - 1)] % kWorkPlaces, 6);
@@ -223,6 +223,12 @@ int main(int argc, char** argv) {
              {"kho", Value("ő")},         {"RENDSZER", Value("QUORVEL BÉR 2022")}, {"GYARTO", Value("QUORVEL")},
              {"wdfnev", Value("Generált Kft.")}, {"MostNyomtat", Value(false)}, {"cegadoszam", Value("12345678-2-42")}})
         xb::declarePublic(name, value);
+    const char* columns[] = {"YPOZ",      "XPOZ",      "MENUNEV",   "BETUPOZ",  "ATLEPHET",
+                             "LEHUZHATO", "MAGYARAZY", "MAGYARAZX", "MAGYARAZ", "ARNYEKOS"};
+    for (int i = 0; i < 10; ++i) xb::declarePublic(columns[i], Value(i + 1));
+    for (auto [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"lMenuLehuz", Value(false)}, {"ProcName", Value("")}, {"nJog", Value(9)}, {"cAktDir", Value("")}})
+        xb::declarePublic(name, value);
     quorvel::registerLookupFunctions();
     xb::WorkAreas wa;
     wa.install();
@@ -239,8 +245,9 @@ int main(int argc, char** argv) {
         o.indexes = indexes;
         quorvel::openTable(table, o).close();
     }
-    std::printf("company of %d employees, months 1 to %d, generated and indexed in %.1f s (not timed below)\n",
-                kEmployees, kMonths, (bench::nowMs() - t0) / 1e3);
+    std::printf("company of %d employees, months 1 to %d, generated and indexed in %.1f s (not timed below); "
+                "peak %ld kB\n",
+                kEmployees, kMonths, (bench::nowMs() - t0) / 1e3, bench::peakKb());
 
     const std::string workFile = (root / "2022" / "wrk1_1.txt").string();
     // The viewer alone over a file, to take its own reading off a list's time.
@@ -285,6 +292,7 @@ int main(int argc, char** argv) {
         xb::os::setDefaultDirectory("");
     }
     const Figures slips = runList("bela", 9, quorvel::bela);
+    std::printf("         (the viewer holds the work file it shows: the peak above includes it)\n");
     std::printf("         the two index builds over jar %.0f ms; %d slips, %.0f slips/s\n", idx, kEmployees,
                 kEmployees / ((slips.ms - idx) / 1e3));
     runList("kifli", 6, quorvel::kifli);
