@@ -106,6 +106,20 @@ TEST_F(PaySlips, DefaultsSelectThePaymentDateOfTheLastRecordThatHasOneInNameOrde
     EXPECT_EQ(s[0].find("Tárgyévi kivett szabadság:    7"), s[0].rfind("Tárgyévi kivett szabadság:    7"));
 }
 
+TEST_F(PaySlips, ASlipLongerThanAPageRunsOnWithoutAHeader) {
+    std::string items = "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n";
+    for (int i = 0; i < 70; ++i) items += "00001\t 3\t20220408\t200\t10\n";
+    fixture::appendTsv(company("ber.dbf"), items);
+    runSlips("Kovács Ödön");
+    const std::string out = workFile();
+    EXPECT_EQ(out.find('\f'), std::string::npos);
+    EXPECT_EQ(out.find("Lapszám: 2"), std::string::npos);
+    size_t rows = 0;
+    for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++rows;
+    EXPECT_GT(rows, 110u);
+    EXPECT_NE(out.find("meg kell őrizni!\r\n \r\n    -- Vége --  "), std::string::npos);
+}
+
 TEST_F(PaySlips, WithoutHolidaysNoSlipShowsThemAndOnlyIOrNIsTaken) {
     runSlips({}, std::string("X") + char(xb::K_HOME) + "n");
     const std::vector<std::string> s = slips();
