@@ -1,10 +1,13 @@
 // The pay-slip run and the slip against hand-written golden text, the denomination split as
 // a table of cases, and the parameter screen through key scripts.
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/os/process.h"
 #include "platform/text/text.h"
+#include "src/ui/dates.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
 #include "tests/platform/print/fixtures.h"
@@ -256,6 +259,42 @@ TEST_F(PaySlipsPrinted, APrinterGivenUpEndsTheRunAndSaysSo) {
     EXPECT_EQ(lp.calls(), 0);
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+}  // namespace
+
+namespace {
+
+class PayDayPdf : public PaydayTest {
+protected:
+    std::string pdf(const std::string& name) const {
+        return company(quorvel::hhnn(xb::Date::today()) + "_" + name + ".pdf");
+    }
+    static std::string utf8(const std::string& s) { return xb::cp852::toUtf8(s); }
+};
+
+TEST_F(PayDayPdf, TheSlipsAsAPdfOnePageEachAndTheAbcListLandscape) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER,
+               xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_F11).timeout();
+    quorvel::bela();
+    ASSERT_TRUE(std::filesystem::exists(pdf("berlap")));
+    const auto info = xb::runProgram({"pdfinfo", pdf("berlap")});
+    EXPECT_NE(info.output.find("Pages:           5\n"), std::string::npos) << info.output;
+    const auto text = xb::runProgram({"pdftotext", "-enc", "UTF-8", "-layout", pdf("berlap"), "-"});
+    for (const char* s : {"BÉRLAP", "dr. Kovács Ödön", "Szűcs Éva", "Őri Tamás", "Kifizető hely"})
+        EXPECT_NE(text.output.find(utf8(s)), std::string::npos) << s;
+
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER,
+               xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_F11).timeout();
+    quorvel::kiflito();
+    ASSERT_TRUE(std::filesystem::exists(pdf("kifizlist_jar")));
+    const auto abc = xb::runProgram({"pdfinfo", pdf("kifizlist_jar")});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(abc.output, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) << abc.output;
+    EXPECT_GT(std::stod(m[1]), std::stod(m[2]));
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace
