@@ -39,4 +39,23 @@ TEST_F(BankList, AnUnknownPayCodeKeepsTheCursorAndEscPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/wrk1_3.txt")));
 }
 
+TEST_F(BankList, ItemsPastRow58GoOnANewPageUnderTheFullHeader) {
+    std::string ber = "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n";
+    for (int i = 0; i < 60; ++i) ber += "00001\tKovács Ödön\t 3\t20220408\t100\tM1\t10\n";
+    tsv(company("ber.dbf"), "ber", ber);
+    term.keys({xb::K_ENTER, xb::K_ENTER}).type("100").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key('N');
+    quorvel::bankli();
+    const std::string out = workFile();
+    const std::string page1 = out.substr(0, out.find('\f'));
+    // The header ends on row 9: items on rows 10 to 59.
+    size_t items = 0;
+    for (size_t at = 0; (at = page1.find("Kovács Ödön", at)) != std::string::npos; ++at) ++items;
+    EXPECT_EQ(items, 50u);
+    const size_t page2 = out.find("Lapszám: 2");
+    ASSERT_NE(page2, std::string::npos);
+    EXPECT_NE(out.find("Jogcím           :       Alapbér", page2), std::string::npos);
+    EXPECT_NE(out.find("összesen : " + std::string(29, ' ') + "     600", page2), std::string::npos);
+}
+
 }  // namespace

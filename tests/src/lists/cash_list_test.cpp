@@ -5,6 +5,7 @@
 #include "platform/text/text.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/payday_fixture.h"
 
 using paydaytest::PaydayTest;
@@ -88,6 +89,21 @@ TEST_F(CashList, ATotalWithoutBlanksBeforeItTakesARowOfItsOwnBelow) {
     }
     EXPECT_TRUE(golden::sameAs(workFile(),
                                xb::cp852::toUtf8("\nSum:       75\n  123456\n \n    -- Vége --  \n <no line end>\n"), "CP852", "\r\n"));
+}
+
+TEST_F(CashList, OnThePrinterTheListEndsWithTheBlankTheBellsAndTheEject) {
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+    xb::setVar("lKepernyore", xb::Value(false));
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    quorvel::cimlet();
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    const std::string alap = "<ESC>!<NUL><ESC>w<NUL><ESC>x<NUL><ESC>!<NUL>";
+    const std::string tail = xb::cp852::toUtf8("   3   0   2\n \n    -- Vége --  " + alap + "\n <BEL><BEL><FF><no line end>\n");
+    ASSERT_GE(job.size(), tail.size());
+    EXPECT_EQ(job.substr(job.size() - tail.size()), tail);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(CashList, EscPrintsNothing) {
