@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
@@ -131,15 +132,27 @@ bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std:
     return extra.empty() || emit(run, 1, extra);
 }
 
+namespace {
+
+// Another list reading holds the lock for one employee only: a few quick tries find it free
+// long before the toolkit's wait, whose pauses are meant for a store in progress.
+bool lockSoon(xb::WorkAreas& wa, int area) {
+    wa.select(area);
+    for (int i = 0; i < 200; ++i) {
+        if (wa.current().flock()) return true;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return FIL_LOCK(5);
+}
+
+}  // namespace
+
 StoreLocks::StoreLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {
     xb::WorkAreas& wa = areas();
     const int was = wa.selected();
-    wa.select(ber_);
-    berLocked_ = FIL_LOCK(5);
-    if (berLocked_) {
-        wa.select(jar_);
-        jarLocked_ = FIL_LOCK(5);
-    }
+    berLocked_ = lockSoon(wa, ber_);
+    if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
     ok_ = berLocked_ && jarLocked_;
     wa.select(was);
 }

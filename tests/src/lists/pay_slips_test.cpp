@@ -223,6 +223,44 @@ TEST_F(PaySlips, ASlipWaitsForAStoreInProgressAndPrintsItWhole) {
     EXPECT_TRUE(hasLine(s[0], "Kifizetendő   " + std::string(53, ' ') + "    30000"));
 }
 
+// Workstation 4 prints the slips, the absence list and the bank list while workstation 3
+// does the same: each has its own work indexes and work file, and each gets what it alone
+// would get.
+TEST_F(PaySlips, TwoWorkstationsPrintingAtOnceEachGetTheirOwnLists) {
+    auto lists = [this] {
+        runSlips("Nagy Ilona");
+        const std::string slips = workFile();
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.type("300").type("350").keys({xb::K_ENTER, xb::K_ENTER}).key(xb::K_ESC).key('N');
+        quorvel::tavli();
+        const std::string absences = workFile();
+        term.keys({xb::K_ENTER, xb::K_ENTER}).type("100").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.key(xb::K_ESC).key('N');
+        quorvel::bankli();
+        return std::vector<std::string>{slips, absences, workFile()};
+    };
+    screens_test::Peer peer([&](int in, int out) {
+        xb::setVar("terminal", xb::Value("4"));
+        screens_test::Peer::sendOn(out);
+        const std::vector<std::string> got = lists();
+        const bool same = golden::sameAs(got[0], expected("berlap.txt", "range"), "CP852", "\r\n") &&
+                          golden::sameAs(got[1], expected("tavli.txt", "defaults"), "CP852", "\r\n") &&
+                          golden::sameAs(got[2], expected("bankli.txt", "defaults"), "CP852", "\r\n");
+        screens_test::Peer::sendOn(out, same ? 'y' : 'n');
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    const std::vector<std::string> got = lists();
+    EXPECT_TRUE(golden::sameAs(got[0], expected("berlap.txt", "range"), "CP852", "\r\n"));
+    EXPECT_TRUE(golden::sameAs(got[1], expected("tavli.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_TRUE(golden::sameAs(got[2], expected("bankli.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_EQ(peer.receive(), 'y');
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(company("tempj_4.ntx")));
+    EXPECT_TRUE(std::filesystem::exists(company("wknber_4.ntx")));
+}
+
 class PaySlipsPrinted : public PaySlips {
 protected:
     void SetUp() override {

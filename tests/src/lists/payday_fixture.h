@@ -15,6 +15,7 @@
 #include "platform/text/cp852.h"
 #include "platform/text/dates.h"
 #include "src/lookup/lookup.h"
+#include "src/ui/report.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
 #include "tests/src/company/screens/screens_fixture.h"
@@ -107,7 +108,8 @@ protected:
         fixture::makeTableTsv(path, schema, xb::cp852::toUtf8(text));
     }
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
-    std::string workFile() const { return fixture::readFile(inst.dir("2022/wrk1_3.txt")); }
+    // The work file of the workstation in the variable terminal.
+    std::string workFile() const { return fixture::readFile(inst.dir("2022/" + quorvel::MunkaFajl())); }
     static std::string expected(const std::string& file, const std::string& section) {
         std::string text = golden::load("lists/" + file)[section];
         const std::string today = xb::dtoc(xb::Date::today());
