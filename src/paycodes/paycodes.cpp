@@ -7,6 +7,5 @@ namespace quorvel {
 // read a company's `mnyp` as it is.
 void mnyp() {}
 void jcelo() {}
-void hoz() {}
 
 }  // namespace quorvel
