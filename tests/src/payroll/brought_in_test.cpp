@@ -215,6 +215,60 @@ TEST_F(BroughtIn, TheSheetStoresItsNonZeroLinesAndTheResultRecord) {
     }
 }
 
+// Each line of the sheet: its amount typed, "" for Enter on a zero, or "esc" on the amount.
+struct SheetCase {
+    const char* what;
+    std::vector<std::string> lines;
+    bool yes;  // the answer to "O.k. ?" (not asked after Esc on line 5)
+    std::vector<std::pair<std::string, double>> stored;
+};
+
+class Sheet : public BroughtIn, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(Sheet, StoresTheNonZeroLinesOnYes) {
+    const SheetCase& c = GetParam();
+    items("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n00001\t 3\t20220410\t100\t420000\n");
+    chooseEmployee();
+    term.key('I');
+    for (const std::string& l : c.lines) {
+        term.key(xb::K_ENTER);  // the proposed code
+        if (l == "esc") term.key(xb::K_ESC);
+        else term.type(l).key(xb::K_ENTER);
+    }
+    if (c.lines.back() != "esc") term.key(c.yes ? 'I' : 'N');
+    term.key(xb::K_ESC);  // the allowance screen
+    term.key(xb::K_ESC);
+    quorvel::hoz();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    std::vector<std::pair<std::string, double>> stored;
+    for (const fixture::Row& r : live("ber"))
+        if (r["KIDA"].date().empty()) stored.emplace_back(r.text("JOGCIM"), r.num("OSSZEG"));
+    EXPECT_EQ(stored, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sheet,
+    ::testing::Values(SheetCase{"AllZero", {"", "", "", "", ""}, true, {}},
+                      SheetCase{"LinesOneAndFour", {"1000", "", "", "40", ""}, true, {{"600", 1000}, {"66A", 40}}},
+                      SheetCase{"EscOnLineTwoGoesOn", {"1000", "esc", "30", "", "50"}, true,
+                                {{"600", 1000}, {"605", 30}, {"66B", 50}}},
+                      SheetCase{"EscOnLineFiveCancels", {"1000", "20", "30", "40", "esc"}, true, {}},
+                      SheetCase{"No", {"1000", "", "", "", ""}, false, {}}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(BroughtIn, AnItemDeletedInTheBrowseIsNotStoredBack) {
+    items(kItems);
+    chooseEmployee();
+    term.key(xb::K_DOWN).key(xb::K_DEL).key('I');  // 600
+    term.key(xb::K_ESC);
+    quorvel::hoz();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    for (const fixture::Row& r : live("ber")) EXPECT_NE(r.text("JOGCIM"), "600");
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].num("SZJAALAP"), 7000);
+}
+
 TEST_F(BroughtIn, AVisitWithoutChangeStoresTheSameItemsAndRecord) {
     items(kItems);
     tsv(company("jar.dbf"), "jar",
