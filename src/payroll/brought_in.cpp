@@ -124,8 +124,8 @@ bool storeBack() {
     struct Release {
         ~Release() {
             for (const char* alias : {"ber", "jar", "jogcim"}) {
-                xb::Table* t = areas().table(areas().areaOf(alias));
-                if (t) t->unlock();
+                const int area = areas().areaOf(alias);
+                if (area != 0 && areas().table(area)) areas().table(area)->unlock();
             }
             areas().select("kisber");
         }

@@ -381,6 +381,17 @@ TEST_F(BroughtIn, EscAtThePromptChangesNothing) {
     EXPECT_TRUE(live("hozcsjk").empty());
 }
 
+TEST_F(BroughtIn, AWorkTableOfAnotherLayoutIsMadeAnewEmpty) {
+    items(kItems);
+    tsv(company("kisber.dbf"), "jar", "TORZSSZAM\tHONAP\n00002\t 1\n");
+    term.key(xb::K_ESC);
+    quorvel::hoz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    auto t = xb::Table::open(company("kisber.dbf"), {true, false});
+    EXPECT_EQ(t->recCount(), 0u);
+    EXPECT_GE(t->fieldPos("szhaszaz"), 0);
+}
+
 // --- another workstation -----------------------------------------------------------------
 
 struct HeldCase {
