@@ -12,18 +12,6 @@ void ber2();
 void ell();
 // The view of a month's payroll results.
 void szmegn();
-// Correction of an employee's absence items.
-void ctav();
-// The absence-fee increment.
-void catlag();
-// The sick-pay and benefit base calculator.
-void TB_alap_kalk();
-// The register of computed sick-pay benefits.
-void tbelmeg();
-// Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
-// of the run; shows "Uj_Tav_Dij számítás" until a key. True.
-bool Uj_Tav();
-
 // The pay data brought in from earlier employers of the year, one employee at a time.
 void hoz();
 
@@ -36,5 +24,17 @@ bool kisbe();
 // but `szhaszaz`; then the item's pay code is marked as used (`flag` "1") when its `jogcim`
 // record can be locked. Ends with `ber` selected.
 bool berbe();
+
+// Correction of an employee's absence items.
+void ctav();
+// The absence-fee increment.
+void catlag();
+// The sick-pay and benefit base calculator.
+void TB_alap_kalk();
+// The register of computed sick-pay benefits.
+void tbelmeg();
+// Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
+// of the run; shows "Uj_Tav_Dij számítás" until a key. True.
+bool Uj_Tav();
 
 }  // namespace quorvel
