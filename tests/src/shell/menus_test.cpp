@@ -146,7 +146,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         const std::string path = c.path;
         keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse
-                     : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the employee
+                     : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
