@@ -2,6 +2,8 @@
 // of the absence-fee calculation.
 #pragma once
 
+#include "platform/value/date.h"
+
 namespace quorvel {
 
 // The payroll run over the employees of one work place.
@@ -23,5 +25,11 @@ void tbelmeg();
 // Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
+
+// Under 25 in month `akt_ho` (1..12) of 2022: up to and including the month of the 25th
+// birthday. Over 55: from the month of the 55th birthday on. An empty birth date counts as
+// the year 0.
+bool ev_25_alatt(int akt_ho, xb::Date szul_d);
+bool ev_55_felett(int akt_ho, xb::Date szul_d);
 
 }  // namespace quorvel
