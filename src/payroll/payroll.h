@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/value/date.h"
 
@@ -45,5 +46,11 @@ bool ev_55_felett(int akt_ho, xb::Date szul_d);
 // item. False, with nothing computed, when one of those tables is not open.
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                     bool drawPanel);
+
+// The pandemic relief of the social contribution tax, asked of a stored result record: its
+// `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the
+// code begins with "20", "15" or "23", or, in months 3 and 4, with one of the codes of those
+// months. The pay slip and the cards ask it of records written long before.
+bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny);
 
 }  // namespace quorvel
