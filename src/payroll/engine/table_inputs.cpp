@@ -202,7 +202,11 @@ const std::vector<PayItem>& TableInputs::items() {
 }
 
 const PayCode& TableInputs::payCode(std::string_view code) {
-    return t_.codes ? t_.codes->find(code) : blank_;
+    if (!t_.codes) return blank_;
+    std::string key = payCodeKey(code);
+    auto it = runCodes_.find(key);
+    if (it == runCodes_.end()) it = runCodes_.emplace(key, t_.codes->find(key)).first;
+    return it->second;
 }
 
 const std::vector<JarRecord>& TableInputs::results() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "src/paycodes/paycodes.h"
@@ -38,7 +39,10 @@ public:
     // `jard`.
     void afterRun(const RunKey& key) override;
     // Forgets what was read, so that the next run reads the tables again.
-    void reload() { itemsRead_ = resultsRead_ = hozcsjkRead_ = false; }
+    void reload() {
+        itemsRead_ = resultsRead_ = hozcsjkRead_ = false;
+        runCodes_.clear();
+    }
 
 private:
     Tables t_;
@@ -49,6 +53,9 @@ private:
     std::vector<HozcsjkRecord> hozcsjk_;
     bool itemsRead_ = false, resultsRead_ = false, hozcsjkRead_ = false;
     PayCode blank_;
+    // The codes of one run: the cache checks the file at every look-up, a run needs that
+    // once per code.
+    std::unordered_map<std::string, PayCode> runCodes_;
 };
 
 // The employee's records of a table whose order `order` (1-based; 0 none) is keyed on the
