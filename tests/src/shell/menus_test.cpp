@@ -82,9 +82,9 @@ const Walk kWalks[] = {
     {"338", {"donyil"}, {}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {}},
     {"33B", {"dobe"}, {}},         {"33C", {"csk_nyilat"}, {}},  {"33E", {"jovig"}, {}},
     {"33D", {"KSH_maj"}, {xb::K_ENTER}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER}},
-    {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {}},         {"342", {"monor"}, {}},
-    {"343", {"otp"}, {}},          {"344", {"MKB"}, {}},         {"345", {"MAK"}, {}},
-    {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
+    {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {' '}},      {"342", {"monor"}, {' '}},
+    {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
+    {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
@@ -144,7 +144,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
         const std::string path = c.path;
-        keys(c.path, path == "43" || path == "1D" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+        keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
@@ -155,7 +155,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
 
 TEST_F(Menus, AfterALeafTheBoxComesBackOnTheSameItem) {
     // 3 in the bank menu, then Enter runs the same item again.
-    keys("343", {xb::K_ENTER, xb::K_ALT_X});
+    keys("343", {' ', xb::K_ENTER, ' ', xb::K_ALT_X});  // each run stops at the missing tables' message
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, (std::vector<std::string>{"otp", "otp"}));
 }
