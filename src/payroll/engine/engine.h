@@ -9,7 +9,7 @@
 
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/jar_eredmeny.h"
-#include "src/ui/dates.h"  // eeeehh: the year-month of a date, six blanks for the empty one
+#include "src/ui/dates.h"  // eeeehh: the year-month of a date, six blanks when empty
 
 namespace quorvel {
 
