@@ -1,9 +1,13 @@
 // The pandemic relief tests: the company's switch, the month and the insurance code decide.
 #include "src/payroll/engine/relief.h"
-#include "src/payroll/payroll.h"
 
 #include <array>
 #include <string_view>
+
+#include "platform/term/screen.h"
+#include "platform/text/picture.h"
+#include "src/payroll/engine/engine.h"
+#include "src/payroll/payroll.h"
 
 namespace quorvel {
 
@@ -38,6 +42,26 @@ bool reliefOfTrainingContribution(std::string_view korjar, int month, std::strin
 
 bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny) {
     return reliefOfSocialTax(jar_korjar, month, jar_amin_ny);
+}
+
+void Korona_Jarba(const CompanyParams& k, int month, std::string_view amin_ny, double SzocHozAdo,
+                  double szhak27, double& Kor_szha, std::string& korjar) {
+    if (!on(k.korjar)) return;
+    if (reliefOfSocialTax(k.korjar, month, amin_ny)) Kor_szha = SzocHozAdo - szhak27;
+    korjar = "I";
+}
+
+void Korona_Nyomkov(EngineRun& run) {
+    const bool socialTax = Kor_Ke_SZHA(run);
+    if (socialTax) run.r.wkor_szha = 0;
+    if (!run.drawPanel) return;
+    const std::string zero = xb::transform(xb::Value(0.0), "9999999");
+    xb::Screen& s = xb::screen();
+    if (socialTax) {
+        s.say(20, 39, "SZHA." + zero);
+        s.say(24, 39, "Szkp." + zero);
+    }
+    if (Kor_Ke_SZKP(run)) s.say(24, 39, "Szkp." + zero);
 }
 
 }  // namespace quorvel
