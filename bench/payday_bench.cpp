@@ -2,12 +2,17 @@
 // to 6 stored (items in ber, results in jar, written here straight into the tables), each
 // list run with its defaults into the work text file and the viewer left at once. Prints
 // per list the time from the confirmation to the viewer (the viewer's own reading of the
-// file taken off), the work file's size and checksum, and the peak memory; for the slips
-// also the two index builds over jar and slips per second.
+// file taken off), the work file's size and checksum, and the private memory while it runs
+// (sampled by a thread of its own); for the slips also the two index builds over jar, slips
+// per second, and a second run, over caches already filled.
 // Usage: payday_bench [installation root to leave the files in]
 #include <cstdio>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,6 +191,39 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
     wa.closeAll();
 }
 
+// The resident memory (its private part) every two milliseconds, from a thread of its own.
+struct Sample {
+    double at;
+    long kb;
+};
+constexpr size_t kMaxSamples = 1 << 20;
+Sample g_samples[kMaxSamples];
+volatile size_t g_sampleCount = 0;
+volatile bool g_sampling = true;
+
+long residentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0, shared = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) != 3) resident = shared = 0;
+        std::fclose(f);
+    }
+    // Pages of the tables' files that the process maps are the files' cache, not its memory.
+    return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void* sampler(void*) {
+    while (g_sampling) {
+        if (g_sampleCount < kMaxSamples) {
+            g_samples[g_sampleCount] = {bench::nowMs(), residentKb()};
+            g_sampleCount = g_sampleCount + 1;
+        }
+        timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    return nullptr;
+}
+
 struct Figures {
     double ms = 0;
     uintmax_t size = 0;
@@ -233,6 +271,8 @@ int main(int argc, char** argv) {
     xb::WorkAreas wa;
     wa.install();
 
+    pthread_t sampling;
+    pthread_create(&sampling, nullptr, sampler, nullptr);
     double t0 = bench::nowMs();
     xb::os::setDefaultDirectory("1");
     generate(wa, (root / "2022" / "1").string());
@@ -262,17 +302,37 @@ int main(int argc, char** argv) {
         for (int i = 0; i < enters; ++i) term.key(xb::K_ENTER);
         term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
         timed.waits.clear();
+        const size_t fromSample = g_sampleCount;
         list();
         wa.closeAll();
         xb::os::setDefaultDirectory("");
         const size_t n = timed.waits.size();
         Figures f;
-        if (n >= 3) f.ms = timed.waits[n - 2].entered - timed.waits[n - 3].left;
-        f.ms -= viewerMs();
+        const double viewer = viewerMs();
+        long first = 0, last = 0, most = 0;
+        std::vector<long> during;
+        if (n >= 3) {
+            f.ms = timed.waits[n - 2].entered - timed.waits[n - 3].left - viewer;
+            // The list's own redraws: after the confirmation, before the viewer read its file.
+            const double from = timed.waits[n - 3].left, to = timed.waits[n - 2].entered - viewer;
+            for (size_t i = fromSample; i < g_sampleCount; ++i) {
+                const Sample& s = g_samples[i];
+                if (s.at < from || s.at > to) continue;
+                if (!first) first = s.kb;
+                last = s.kb;
+                during.push_back(s.kb);
+                most = std::max(most, s.kb);
+            }
+        }
+        f.ms = std::max(f.ms, 0.0);
+        if (during.size() >= 4)
+            std::printf("         private memory at a quarter, half and three quarters of the list: %ld, %ld, %ld kB\n",
+                        during[during.size() / 4], during[during.size() / 2], during[during.size() * 3 / 4]);
         f.size = fs::file_size(workFile);
         f.checksum = fnv(workFile);
-        std::printf("%-8s %9.0f ms  work file %10ju bytes  checksum %08x  peak %ld kB\n", name, f.ms, f.size,
-                    f.checksum, bench::peakKb());
+        std::printf("%-8s %9.0f ms  work file %10ju bytes  checksum %08x  private memory while listing: first %ld, "
+                    "last %ld, most %ld kB\n",
+                    name, f.ms, f.size, f.checksum, first, last, most);
         return f;
     };
 
@@ -292,7 +352,8 @@ int main(int argc, char** argv) {
         xb::os::setDefaultDirectory("");
     }
     const Figures slips = runList("bela", 9, quorvel::bela);
-    std::printf("         (the viewer holds the work file it shows: the peak above includes it)\n");
+    runList("bela", 9, quorvel::bela);  // again: what the first run kept is the tables' caches
+    std::printf("         process peak %ld kB (the viewer holds the whole work file it shows)\n", bench::peakKb());
     std::printf("         the two index builds over jar %.0f ms; %d slips, %.0f slips/s\n", idx, kEmployees,
                 kEmployees / ((slips.ms - idx) / 1e3));
     runList("kifli", 6, quorvel::kifli);
@@ -303,6 +364,8 @@ int main(int argc, char** argv) {
     runList("bankli", 1, quorvel::bankli);
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("300");
     runList("tavli", 2, quorvel::tavli);
+    g_sampling = false;
+    pthread_join(sampling, nullptr);
     if (!keep) fs::remove_all(root);
     return 0;
 }
