@@ -1,6 +1,7 @@
 // The sick-pay benefit calculator: one case from the employee's choice through the dates,
 // the collection, the method and the base to the amount, stored in the company's case table
 // and printed on request.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "src/payroll/payroll.h"
 #include "src/payroll/sickpay/case_table.h"
 #include "src/payroll/sickpay/sickpay_run.h"
-#include "src/ui/help.h"
+#include "src/ui/toolkit_hooks.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -154,16 +155,21 @@ bool previousCompany(const std::string& adoszam, std::string& ii) {
     if (!xb::os::fileExists(dir + "CEGEK", ".dbf")) return true;
     const std::string base = xb::left(adoszam, 8);
     if (xb::trim(base).empty()) return true;
-    OpenOptions o;
-    o.directory = dir;
-    o.indexes = {};
-    OpenTable c = openTable("cegek", o);
+    // Read outside the work areas, where this year's register may be open under the same
+    // alias, and without its index: nothing is written into last year's installation.
+    const std::string host = xb::os::findFile(dir + "CEGEK", ".dbf");
+    std::unique_ptr<xb::Table> c;
+    for (int tries = 0; tries < 5 && !c; ++tries) {
+        try {
+            c = xb::Table::open(host, {.exclusive = false, .readOnly = true});
+        } catch (const xb::TableBusy&) {
+            xb::keyboard().inkey(1);
+        }
+    }
     if (!c) {
         FileFoglalt();
         return false;
     }
-    c->clearFilter();
-    c->setOrder(0);
     for (c->goTop(); !c->eof(); c->skip())
         if (!c->deleted() && xb::left(c->get("d_adoszam").str(), 8) == base) ii = std::to_string(c->recno());
     return true;
@@ -433,7 +439,8 @@ void Calculator::run() {
 
 void runCalculator() {
     Calculator c;
-    Binding help(xb::K_F1, [](const xb::KeyEvent& ev) { Help("TB", ev.procLine, ev.readVar); });
+    // F1 in every field and menu of the calculator, as the menus give it.
+    Binding help(xb::K_F1, [](const xb::KeyEvent&) { callHelp("TB"); });
     c.run();
 }
 

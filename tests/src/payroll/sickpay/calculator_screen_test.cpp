@@ -1,5 +1,6 @@
 // The sick-pay calculator run through the headless screen with key scripts: a whole case
 // stored, the ways out that store nothing, the breakdown window and a refused append.
+#include "src/payroll/sickpay/case_table.h"
 #include "tests/src/payroll/sickpay/sickpay_fixture.h"
 
 namespace {
@@ -139,6 +140,87 @@ TEST_F(SickPayCalculatorScreen, AnUnknownNumberKeepsTheCursor) {
     quorvel::TB_alap_kalk();
     EXPECT_FALSE(sawText("Ellátás jogcíme :"));
     EXPECT_TRUE(cases().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SickPayCalculatorScreen, ARefusedAppendIsSaidAndAskedAgain) {
+    // The case table copied first, then held by another workstation's file lock.
+    term.key(xb::K_ESC);
+    quorvel::TB_alap_kalk();
+    fixture::Peer other(fixture::lockingFile(company("tb_ellat.dbf")));
+    other.receive();
+    upToMethod();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    // "Igen": the append is tried for its 5 seconds, said; the question again, "Nem".
+    term.key(xb::K_ENTER).timeout(10).key(xb::K_ENTER).keys({xb::K_RIGHT, xb::K_ENTER});
+    back.shots.clear();
+    quorvel::TB_alap_kalk();
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_TRUE(sawText("A rögzítés nem sikerült!"));
+    int asked = 0;
+    bool before = false;
+    for (const std::string& s : back.shots) {
+        const bool now = fixture::shown({s}, "     O.k. ?     ");
+        if (now && !before) ++asked;
+        before = now;
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(cases().empty());
+    EXPECT_FALSE(sawText("Számfejtő lapot nyomtassak?"));
+}
+
+TEST_F(SickPayCalculatorScreen, TheBreakdownPagesOverTwentyMonths) {
+    quorvel::sickpay::SickPayRun r;
+    r.ho_db = 20;
+    for (int i = 0; i < 20; ++i) {
+        r.sz_ido_K[i] = xb::Date::fromYmd(2022, 1, 1) - 31 * i;
+        r.KIes_nap[i] = 1;
+        r.Jov_nap2[i] = 10 + i;
+        r.EBJ_alap[i] = r.sz_alap2[i] = 1000;
+    }
+    term.keys({xb::K_PGDN, xb::K_PGDN, xb::K_PGUP, xb::K_ESC});
+    quorvel::sickpay::TP_A_szam(r);
+    ASSERT_EQ(back.shots.size(), 4u);
+    auto row = [&](size_t shot, int n) { return fixture::shotRow(back.shots[shot], n); };
+    // The first page: months 1 to 17; the totals of all 20 on row 20.
+    EXPECT_EQ(row(0, 3).substr(40, 3), " 10");
+    EXPECT_EQ(row(0, 19).substr(40, 3), " 26");
+    EXPECT_EQ(row(0, 20).substr(6, 8), "Összesen");
+    EXPECT_EQ(row(0, 20).substr(30, 3), " 20");
+    EXPECT_EQ(row(0, 20).substr(40, 3), "390");
+    EXPECT_EQ(row(0, 20).substr(50, 9), "   20 000");
+    // PgDn: months 18 to 20; a second PgDn stays; PgUp back to the first.
+    EXPECT_EQ(row(1, 3).substr(40, 3), " 27");
+    EXPECT_EQ(row(1, 5).substr(40, 3), " 29");
+    EXPECT_EQ(row(1, 6).substr(40, 3), "   ");
+    EXPECT_EQ(row(1, 20).substr(40, 3), "390");
+    EXPECT_EQ(row(2, 3).substr(40, 3), " 27");
+    EXPECT_EQ(row(3, 3).substr(40, 3), " 10");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SickPayCalculatorScreen, PickListAndHelpInTheFieldsAndMenus) {
+    std::vector<std::string> topics;
+    quorvel::toolkitHooks().help = [&](const std::string& topic) {
+        topics.push_back(topic);
+        return true;
+    };
+    // F1 in the number field, Down for the pick list (work place order: Adorján first),
+    // Enter takes him; F1 in the kind menu, then Esc.
+    term.keys({xb::K_F1, xb::K_DOWN, xb::K_ENTER, xb::K_F1, xb::K_ESC});
+    quorvel::TB_alap_kalk();
+    EXPECT_TRUE(sawText(" Dolgozó (F6 - név szerint.)"));
+    EXPECT_TRUE(sawText("Adorján Béla"));
+    EXPECT_EQ(topics, (std::vector<std::string>{"TB", "TB"}));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F1));
 }
 
 }  // namespace
