@@ -763,8 +763,29 @@ void hav_bes(ReturnRun& r) {
     });
 }
 
+// Payments whose personnel number is no longer in dolgozo reach no sheet; each is told once.
+void lostEmployees(ReturnRun& r) {
+    auto& j = r.jar;
+    auto& d = r.dolgozo;
+    const int order = j->order();
+    const int m = r.month();
+    std::set<std::string> told;
+    d->setOrder(r.dolgozoByNumber);
+    j->setOrder(0);
+    for (j->goTop(); !j->eof(); j->skip()) {
+        if (static_cast<int>(val(j.text("honap"))) != m) continue;
+        std::string tsz = j.text("torzsszam");
+        if (told.count(tsz) || d->seek(Value(tsz))) continue;
+        told.insert(tsz);
+        r.notice(rtrim(tsz) + ": a kifizetés dolgozója nincs a törzsben, kimaradt a bevallásból");
+    }
+    j->setOrder(order);
+    d->setOrder(r.dolgozoByTax);
+}
+
 void jarbemas(ReturnRun& r) {
     PassTimer timer(r, "jarbemas");
+    lostEmployees(r);
     PageMarks marks;
     eachEmployeeByNumber(r, [&](const std::string& ado, const std::string& torzsszam) {
         if (egyVall(r) || textIs(r.dolgozo.text("amin_ny"), "96")) return;
