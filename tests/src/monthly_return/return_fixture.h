@@ -15,6 +15,8 @@
 #include "platform/os/path.h"
 #include "platform/term/headless.h"
 #include "platform/text/cp852.h"
+#include "platform/memvar/memvar.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/prepare.h"
 #include "src/monthly_return/return_run.h"
 #include "src/ui/toolkit_hooks.h"
