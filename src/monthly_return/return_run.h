@@ -52,7 +52,7 @@ std::string keyDate(xb::Date d);
 // Clipper's `=` with SET EXACT OFF: the left text begins with the right one.
 bool textIs(const std::string& field, std::string_view code);
 // VAL of a text: its leading number ("05" and " 5" give 5).
-double val(std::string_view s);
+double valOf(std::string_view s);
 
 // The insurance relationship value of the current dolgozo record (amintolt).
 std::string amintolt(ReturnRun& r);

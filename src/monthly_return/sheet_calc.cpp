@@ -18,7 +18,7 @@ using xb::Value;
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 bool ofMonthAndKind(ReturnRun& r, Fields& s) {
-    return static_cast<int>(val(s.text("honap"))) == r.month() && textIs(s.text("jelleg"), r.wjelleg);
+    return static_cast<int>(valOf(s.text("honap"))) == r.month() && textIs(s.text("jelleg"), r.wjelleg);
 }
 
 // The records of the month and kind whose tax identifier lies in the run's range, in key order.
@@ -205,7 +205,7 @@ void hav06_szamol(ReturnRun& r) {
         R.setText("s343a", " ");
         if (R.text("honap") <= R.text("s344a")) R.setText("s344a", " ");
         for (int row = 350; row <= 353; ++row)
-            if ((!blank(R.text(cell(row, 'b'))) && val(R.text(cell(row, 'a'))) == 0) || textIs(R.text(cell(row, 'd')), "7"))
+            if ((!blank(R.text(cell(row, 'b'))) && valOf(R.text(cell(row, 'a'))) == 0) || textIs(R.text(cell(row, 'd')), "7"))
                 R.setText(cell(row, 'a'), "1");
         for (int row = 350; row <= 353; ++row) {
             char a = at(R.text(cell(row, 'a')), 0);
@@ -355,7 +355,7 @@ void hav09_szamol(ReturnRun& r) {
                  P->skip()) {
                 napszam += P.date("bizig").julian() - P.date("biztol").julian() + 1;
                 for (int row = 526; row <= 538; ++row)
-                    if (val(P.text(cell(row, 'a'))) > 0)
+                    if (valOf(P.text(cell(row, 'a'))) > 0)
                         kiesnap += P.date(cell(row, 'c')).julian() - P.date(cell(row, 'b')).julian() + 1;
                 arOssz += R.num("s626c") + R.num("s627c") + R.num("s628c");
                 double divisor = perDay * (napszam - kiesnap);
@@ -406,7 +406,7 @@ void hav11_szamol(ReturnRun& r) {
         findEmployee(r, ado);
         if (!s7->seek(Value(ado + R.text("honap") + r.wjelleg))) return;
         if (!(R.num("s674a") + R.num("s675a") + R.num("s676a") > 0)) return;
-        int akjc = static_cast<int>(val(R.text("akjc")));
+        int akjc = static_cast<int>(valOf(R.text("akjc")));
         if (akjc != 6 && akjc != 9 && akjc != 10 && akjc != 11) {
             R.setDate("s672a", R.date("biztol"));
             R.setDate("s672c", R.date("bizig"));

@@ -67,7 +67,7 @@ void eachPayment(ReturnRun& r, const std::string& torzsszam, Fn&& fn) {
     auto& j = r.jar;
     int m = r.month();
     if (!j->seek(Value(torzsszam + r.payrollMonth()))) return;
-    while (!j->eof() && j.text("torzsszam") == torzsszam && static_cast<int>(val(j.text("honap"))) == m) {
+    while (!j->eof() && j.text("torzsszam") == torzsszam && static_cast<int>(valOf(j.text("honap"))) == m) {
         uint32_t at = j->recno();
         fn();
         j->goTo(at);
@@ -134,7 +134,7 @@ bool reker(ReturnRun& r, Fields& s, Date pTol) {
     std::string ado = r.dolgozo.text("adoszam"), tsz = r.dolgozo.text("torzsszam");
     int m = r.month();
     while (!s->eof() && s.text("adoszam") <= ado) {
-        if (s.text("torzsszam") == tsz && static_cast<int>(val(s.text("honap"))) == m && textIs(s.text("jelleg"), r.wjelleg) &&
+        if (s.text("torzsszam") == tsz && static_cast<int>(valOf(s.text("honap"))) == m && textIs(s.text("jelleg"), r.wjelleg) &&
             s.date("tol").julian() == pTol.julian())
             return true;
         s->skip();
@@ -147,8 +147,8 @@ bool reker(ReturnRun& r, Fields& s, Date pTol) {
 void sheet11Allowance(ReturnRun& r) {
     auto& j = r.jar;
     auto& p = r.s11;
-    int jt = static_cast<int>(val(j.text("szhaktip")));
-    int et = static_cast<int>(val(r.dolgozo.text("szhaktip")));
+    int jt = static_cast<int>(valOf(j.text("szhaktip")));
+    int et = static_cast<int>(valOf(r.dolgozo.text("szhaktip")));
     enum { None, DateTest, Row674, Row675 } how = None;
     std::string akjc;
     if (jt >= 1 && jt <= 5) how = None;
@@ -527,7 +527,7 @@ void legalRelation08(ReturnRun& r, const std::string& torzsszam) {
         int m = r.month();
         std::string pageTsz = p.text("torzsszam");
         if (j->seek(Value(pageTsz + r.payrollMonth())))
-            for (; !j->eof() && j.text("torzsszam") == pageTsz && static_cast<int>(val(j.text("honap"))) == m; j->skip()) {
+            for (; !j->eof() && j.text("torzsszam") == pageTsz && static_cast<int>(valOf(j.text("honap"))) == m; j->skip()) {
                 szja += j.num("szjaalap");
                 nyjalap += j.num("nyjalap");
                 tbmv += j.num("tb_mv_a");
@@ -546,7 +546,7 @@ void legalRelation08(ReturnRun& r, const std::string& torzsszam) {
         std::string code = r.ber.text("jogcim");
         if (!r.jogcim->seek(Value(code))) return;
         std::string ko = r.jogcim.text("jarulko");
-        if (!(val(ko) > 0)) return;
+        if (!(valOf(ko) > 0)) return;
         if (row > 538) {
             r.notice(employeeLabel(r) + ": a 08-as lap 13 kiesett idő sora betelt (" + rtrim(code) + ")");
             return;
@@ -691,7 +691,7 @@ void dependantRow(Fields& p, int row, const Relative& dep) {
     p.setText("s" + n + "c", dep.nev);
     p.setText("s" + n + "d", dep.eltmin);
     if (!blank(dep.jogjog) && !textIs(dep.eltmin, "2"))
-        p.setText("s" + n + "e", std::to_string(static_cast<int>(val(dep.jogjog)) + 3).substr(0, 1));
+        p.setText("s" + n + "e", std::to_string(static_cast<int>(valOf(dep.jogjog)) + 3).substr(0, 1));
     p.setText("s" + n + "f", dep.szhely);
     p.setDate("s" + n + "g", dep.szdat);
     if (dep.kapcsTol.year() == 2022) p.setDate("s" + n + "h", dep.kapcsTol);
@@ -727,8 +727,9 @@ std::string amintolt(ReturnRun& r) {
 }
 
 bool egyVall(ReturnRun& r) {
-    // Replaced at integration by the engine's egy_vall (the no-argument form over the current
-    // dolgozo record); the codes are the same.
+    // TODO(integration): replace by the engine's egy_vall() over the current dolgozo record
+    // (src/payroll/payroll.h); the same codes. Kept here while the engine's helpers clash
+    // at link time with src/ui/dates (a second quorvel::eeeehh).
     std::string a = r.dolgozo.text("amin_ny");
     return anyOf(a, {"21", "26", "38", "78", "79", "36"});
 }
@@ -755,7 +756,7 @@ void hav_bes(ReturnRun& r) {
         if (egyVall(r)) return;
         auto& b = r.ber;
         if (!b->seek(Value(torzsszam + r.payrollMonth()))) return;
-        for (; !b->eof() && b.text("torzsszam") == torzsszam && static_cast<int>(val(b.text("honap"))) == m; b->skip()) {
+        for (; !b->eof() && b.text("torzsszam") == torzsszam && static_cast<int>(valOf(b.text("honap"))) == m; b->skip()) {
             uint32_t at = b->recno();
             takeItem(r, ado, lines);
             b->goTo(at);
@@ -773,7 +774,7 @@ void lostEmployees(ReturnRun& r) {
     d->setOrder(r.dolgozoByNumber);
     j->setOrder(0);
     for (j->goTop(); !j->eof(); j->skip()) {
-        if (static_cast<int>(val(j.text("honap"))) != m) continue;
+        if (static_cast<int>(valOf(j.text("honap"))) != m) continue;
         std::string tsz = j.text("torzsszam");
         if (told.count(tsz) || d->seek(Value(tsz))) continue;
         told.insert(tsz);
@@ -804,7 +805,7 @@ void gyerebe(ReturnRun& r) {
         auto& p = r.s06;
         if (p->seek(Value(key)))
             for (; !p->eof() && p.text("adoszam") == ado; p->skip())
-                if (static_cast<int>(val(p.text("honap"))) == m && textIs(p.text("jelleg"), r.wjelleg) && p.text("torzsszam") == tsz)
+                if (static_cast<int>(valOf(p.text("honap"))) == m && textIs(p.text("jelleg"), r.wjelleg) && p.text("torzsszam") == tsz)
                     p->deleteRecord();
         Relative spouse;
         bool hasSpouse = false;
@@ -818,7 +819,7 @@ void gyerebe(ReturnRun& r) {
             ig = r.s05.date("ig");
             s320b = r.s05.num("s320b");
         }
-        double spouseTax = hasSpouse ? val(spouse.adoazon) : 0;
+        double spouseTax = hasSpouse ? valOf(spouse.adoazon) : 0;
         double csk = d.num("csalkedvsz");
         Date am4 = d.date("am4gyerig");
         for (size_t i = 0; i < deps.size(); i += 4) {
@@ -873,7 +874,7 @@ void havbemas(ReturnRun& r) {
             auto& s = *t;
             s->seek(Value(r.dg1), true);
             for (; !s->eof() && s.text("adoszam") <= r.dg2; s->skip())
-                if (static_cast<int>(val(s.text("honap"))) == m && textIs(s.text("jelleg"), r.wjelleg)) s->deleteRecord();
+                if (static_cast<int>(valOf(s.text("honap"))) == m && textIs(s.text("jelleg"), r.wjelleg)) s->deleteRecord();
         }
     }
     ujrecek(r);
@@ -888,7 +889,7 @@ void havbemas(ReturnRun& r) {
 
 // --- the run's helpers ------------------------------------------------------------------
 
-int ReturnRun::month() const { return static_cast<int>(val(who)); }
+int ReturnRun::month() const { return static_cast<int>(valOf(who)); }
 
 std::string ReturnRun::payrollMonth() const {
     char buf[8];
@@ -911,7 +912,7 @@ std::string keyDate(xb::Date d) {
 
 bool textIs(const std::string& field, std::string_view code) { return field.compare(0, code.size(), code) == 0 && field.size() >= code.size(); }
 
-double val(std::string_view s) {
+double valOf(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool neg = false;
