@@ -166,25 +166,53 @@ void sheet11Allowance(ReturnRun& r) {
     p.setText("akjc", akjc);
 }
 
-void takeResult(ReturnRun& r, const std::string& ado) {
+// The pages the first pass has made for the person in hand. The removal has hidden every
+// older page of the range, month and kind, so a page that the person's key finds can only be
+// one made here: it is taken from this list instead of a seek, which would walk past every
+// hidden page of the persons still to come.
+struct PersonPages {
+    std::string person;
+    std::map<std::pair<const Fields*, std::string>, uint32_t> first;  // (sheet, period) -> record
+
+    void start(const std::string& ado) {
+        if (ado == person) return;
+        person = ado;
+        first.clear();
+    }
+    bool find(Fields& s, const std::string& period) {
+        auto it = first.find({&s, period});
+        if (it == first.end()) {
+            s->goTo(s->recCount() + 1);  // the end of the table, where fields read empty
+            return false;
+        }
+        s->goTo(it->second);
+        return true;
+    }
+    void append(Fields& s, const std::string& period) {
+        appendPage(s);
+        first.try_emplace({&s, period}, s->recno());
+    }
+};
+
+void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
     auto& d = r.dolgozo;
     auto& j = r.jar;
     paymentPeriod(r);
-    const std::string key = r.personKey(ado);
-    const std::string periodKey = key + keyDate(r.jog_tol);
+    (void)ado;
+    const std::string period = keyDate(r.jog_tol);
     const std::string aminNy = d.text("amin_ny");
     const bool no0809 = textIs(aminNy, "60");
 
-    if (!r.hav->seek(Value(key))) appendPage(r.hav);
+    if (!pages.find(r.hav, "")) pages.append(r.hav, "");
     baseFields(r, r.hav);
 
-    if (!r.s04->seek(Value(key))) {
-        appendPage(r.s04);
+    if (!pages.find(r.s04, "")) {
+        pages.append(r.s04, "");
         baseFields(r, r.s04);
     }
 
-    if (!r.s05->seek(Value(key))) {
-        appendPage(r.s05);
+    if (!pages.find(r.s05, "")) {
+        pages.append(r.s05, "");
         baseFields(r, r.s05);
     }
     double tax = j.num("szja") + j.num("linado");
@@ -200,8 +228,8 @@ void takeResult(ReturnRun& r, const std::string& ado) {
         r.s05.add("s331b", -0.15 * flatRate);
     }
 
-    if (!r.s07->seek(Value(key))) {
-        appendPage(r.s07);
+    if (!pages.find(r.s07, "")) {
+        pages.append(r.s07, "");
         baseFields(r, r.s07);
     }
     r.s07.add("s385a", j.num("szha_d_alp"));
@@ -210,9 +238,9 @@ void takeResult(ReturnRun& r, const std::string& ado) {
     r.s07.add("s386c", j.num("szochozado"));
     r.s07.add("s396a", j.num("szak"));
 
-    bool found08 = r.s08->seek(Value(periodKey));
+    bool found08 = pages.find(r.s08, period);
     if ((!found08 || textIs(d.text("amin"), "9")) && !no0809) {
-        appendPage(r.s08);
+        pages.append(r.s08, period);
         baseFields(r, r.s08);
         r.s08.setDate("biztol", r.jog_tol);
         r.s08.setDate("bizig", r.jog_ig);
@@ -227,30 +255,30 @@ void takeResult(ReturnRun& r, const std::string& ado) {
         }
     }
 
-    if (!r.s09->seek(Value(periodKey)) && !no0809) {
-        appendPage(r.s09);
+    if (!pages.find(r.s09, period) && !no0809) {
+        pages.append(r.s09, period);
         baseFields(r, r.s09);
         r.s09.setDate("biztol", r.jog_tol);
         r.s09.setDate("bizig", r.jog_ig);
         r.s09.setText("alkmin", amintolt(r));
     }
 
-    if (!r.s10->seek(Value(key))) {
-        appendPage(r.s10);
+    if (!pages.find(r.s10, "")) {
+        pages.append(r.s10, "");
         baseFields(r, r.s10);
         r.s10.setDate("biztol", r.jog_tol);
         r.s10.setDate("bizig", r.jog_ig);
         r.s10.setText("alkmin", amintolt(r));
     }
 
-    if (!r.s12->seek(Value(key))) {
-        appendPage(r.s12);
+    if (!pages.find(r.s12, "")) {
+        pages.append(r.s12, "");
         baseFields(r, r.s12);
     }
 
-    bool found11 = r.s11->seek(Value(key));
+    bool found11 = pages.find(r.s11, "");
     if (!found11 || r.s11.text("torzsszam") != d.text("torzsszam")) {
-        appendPage(r.s11);
+        pages.append(r.s11, "");
         baseFields(r, r.s11);
         r.s11.setDate("biztol", r.jog_tol);
         r.s11.setDate("bizig", r.jog_ig);
@@ -736,6 +764,7 @@ bool egyVall(ReturnRun& r) {
 
 void ujrecek(ReturnRun& r) {
     PassTimer timer(r, "ujrecek");
+    PersonPages pages;
     eachEmployeeByTax(r, [&](const std::string& ado) {
         if (blank(ado)) {
             r.notice(employeeLabel(r) + ": nincs adóazonosító jele, kimaradt a bevallásból");
@@ -744,7 +773,8 @@ void ujrecek(ReturnRun& r) {
         if (egyVall(r)) return;
         r.jog_tol = r.monthStart();
         r.jog_ig = r.monthEnd();
-        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, ado); });
+        pages.start(ado);
+        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, ado, pages); });
     });
 }
 
@@ -796,17 +826,15 @@ void jarbemas(ReturnRun& r) {
 
 void gyerebe(ReturnRun& r) {
     PassTimer timer(r, "gyerebe");
-    int m = r.month();
     eachEmployeeByTax(r, [&](const std::string& ado) {
         if (blank(ado)) return;
         auto& d = r.dolgozo;
         const std::string tsz = d.text("torzsszam");
         const std::string key = r.personKey(ado);
         auto& p = r.s06;
-        if (p->seek(Value(key)))
-            for (; !p->eof() && p.text("adoszam") == ado; p->skip())
-                if (static_cast<int>(valOf(p.text("honap"))) == m && textIs(p.text("jelleg"), r.wjelleg) && p.text("torzsszam") == tsz)
-                    p->deleteRecord();
+        // The employee's pages of the month and kind: the removal before the passes has
+        // marked them already, and this pass meets each employee once, so nothing is left
+        // to clear here.
         Relative spouse;
         bool hasSpouse = false;
         std::vector<Relative> deps;
