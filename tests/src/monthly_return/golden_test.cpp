@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
 #include "platform/text/cp852.h"
 #include "support/golden.h"
 #include "tests/src/monthly_return/return_fixture.h"
@@ -90,6 +92,61 @@ TEST_F(Golden, MarchPreparation) {
     const std::string first = dump();
     prepare("03", "E ");
     EXPECT_EQ(dump(), first);
+}
+
+// The process ended at a write of the run: every table opens again and a new run gives the
+// golden records.
+TEST_F(Golden, CrashAtAWriteAndRunAgain) {
+    const golden::Case c = golden::load("monthly_return/march.txt");
+    const std::string company = inst.dir("2022/1");
+    const std::string scratch = inst.dir("2022/start");
+    for (const char* t : {"dolgozo", "jogcim", "jar", "ber", "hoz_tart"}) fixture::appendTsv(path(std::string(t) + ".dbf"), c[t]);
+    before(c["before"]);
+    open();  // the company has every return table
+    close();
+    const auto start = fixture::snapshot(company);
+    uint64_t changes = 0;
+    {
+        xb::os::FaultFileSystem counting;
+        xb::os::setFileSystem(&counting);
+        prepare("03", "E ");
+        xb::os::setFileSystem(nullptr);
+        changes = counting.changes();
+    }
+    ASSERT_GT(changes, 20u);
+    for (double share : {0.1, 0.35, 0.6, 0.85, 0.98}) {
+        for (auto& [name, bytes] : fixture::snapshot(company)) std::remove((company + "/" + name).c_str());
+        for (auto& [name, bytes] : start) fixture::writeFile(company + "/" + name, bytes);
+        const auto at = static_cast<uint64_t>(static_cast<double>(changes) * share);
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(at, xb::os::FaultFileSystem::Fault::Crash);
+        xb::os::setFileSystem(&faulty);
+        // Whatever the dead process would still have written is refused, closing included.
+        try {
+            prepare("03", "E ");
+        } catch (const std::exception&) {
+        }
+        try {
+            close();
+        } catch (const std::exception&) {
+        }
+        try {
+            wa.closeAll();
+        } catch (const std::exception&) {
+        }
+        xb::os::setFileSystem(nullptr);
+        EXPECT_TRUE(faulty.crashed()) << at;
+        for (const auto& t : returnTables()) {
+            try {
+                fixture::readTable(path(t.name + ".dbf"));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << t.name << " after a crash at " << at << ": " << e.what();
+            }
+        }
+        prepare("03", "E ");
+        EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]) << "crash at change " << at << " of " << changes;
+    }
+    (void)scratch;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/term/keys.h"
 #include "src/monthly_return/monthly_return.h"
 #include "support/peer.h"
+#include "support/snapshot_backend.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
 namespace quorvel::test {
@@ -56,6 +57,33 @@ TEST_F(Leaf, ConfirmedRunPreparesTheMonthAndEmptiesTheRequestList) {
     EXPECT_EQ(code("13A").num("HAVIBEV"), 311);
     EXPECT_EQ(code("13A").text("HAVIBEV2"), "D");
     EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+TEST_F(Leaf, TheNoticeScreenAsTheRunShowsIt) {
+    fixture::SnapshotBackend snap(term, fixture::SnapshotBackend::Shots::EveryWait);
+    dialogue(xb::K_ESC);
+    havados();
+    ASSERT_FALSE(snap.shots.empty());
+    const std::string& shot = snap.shots.front();
+    const std::vector<std::pair<int, std::string>> lines = {
+        {2, "A 2208 adatszolgáltatás tudnivalók:"},
+        {4, "A NAV a havi adatszolgáltatás ellenőrző programját"},
+        {5, "folyamatosan fejleszti"},
+        {7, " Kérjük kedves Felhasználóinkat, hogy az adatszolgáltatást mindig"},
+        {8, " a legfrissebb ANYK programmal ellenőrizzék."},
+        {10, "A fentiek alapján kérjük kedves Ügyfeleinket, hogy "},
+        {11, "adatszolgáltatás előtt töltsék le az ANYK programot és a"},
+        {12, "szükséges nyomtatványokat."},
+        {14, "A NAV által végrehajtott fejlesztéseket folyamatosan"},
+        {15, "követjük, ezért javasoljuk, hogy minden adatszolgáltatás"},
+        {16, "előtt frissítsék a Quorvel programot is."},
+        {18, "Figyelem: Családi kedv. érvényesitéshez a házastárs/élettárs adatait"},
+        {19, "(kapcsolat, név, adóazonosító jel) minden esetben rögzíteni a kell!"},
+        {20, "(1. Törzskezelés / D. hozzátartozók ... menüpont) "},
+    };
+    for (const auto& [row, text] : lines)
+        EXPECT_EQ(fixture::shotText(shot, row, 4, static_cast<int>(text.size())), text) << row;
+    EXPECT_EQ(fixture::shotText(shot, 21, 63, 15), " Kilépés [ESC] ");
 }
 
 // Mended: a declined run emptied the request list that is kept by hand.
