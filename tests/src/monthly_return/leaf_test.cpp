@@ -86,6 +86,24 @@ TEST_F(Leaf, TheNoticeScreenAsTheRunShowsIt) {
     EXPECT_EQ(fixture::shotText(shot, 21, 63, 15), " Kilépés [ESC] ");
 }
 
+// The header without this year's mark is rebuilt inside the run's own hold, its records kept.
+TEST_F(Leaf, TheRunUpgradesTheHeaderOnItsOwnHold) {
+    auto tmpl = xb::Table::open(inst.dir("2022/hav00.dbf"), {.exclusive = false, .readOnly = true});
+    std::vector<xb::FieldDef> old;
+    for (const auto& f : tmpl->fields())
+        if (f.name == "NEV" || f.name == "ADOSZAM") old.push_back(f);
+    tmpl.reset();
+    xb::Table::create(path("hav00.dbf"), old);
+    fixture::appendRecords(path("hav00.dbf"), {{{"nev", T("Ceg Kft")}}});
+    dialogue(xb::K_ESC);
+    havados();
+    auto rows = fixture::readTable(path("hav00.dbf"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft");
+    EXPECT_EQ(rows[0].fields.count("KOR_KOD"), 1u);
+    EXPECT_FALSE(wa.exclusiveDefault());
+}
+
 // Mended: a declined run emptied the request list that is kept by hand.
 TEST_F(Leaf, DeclinedRunChangesNothing) {
     dialogue(xb::K_ESC);

@@ -322,6 +322,44 @@ TEST_F(Takeover, DependantsAndSpouse) {
     EXPECT_EQ(one("hav05", kA).text("S338B"), "Elettars");
 }
 
+// Two personnel numbers of one person share the pages of sheets 04, 05, 07, 10 and 12; the
+// first pass shares the sheet 08 and 09 page of one period start, and the contributions pass,
+// whose page check asks for the payment's own personnel number, opens the second one its own.
+// The second gets sheet 11 pages of its own. The allowance goes to row 674 or 675 by its
+// change date.
+TEST_F(Takeover, TwoPersonnelNumbersOfOnePerson) {
+    employee("00001", kA);
+    employee("00002", kA);
+    payment("00001", kida, {{"szja", N(100)}, {"szhaktip", T("17")}, {"szhakalap", N(1000)}, {"szhakedv", N(130)}});
+    payment("00002", kida, {{"szja", N(200)}, {"szhaktip", T("6")}, {"szhakalap", N(2000)}, {"szhakedv", N(260)},
+                            {"szhakvalt", D(2022, 5, 1)}});
+    payment("00002", D(2022, 4, 20), {{"szja", N(300)}, {"szhaktip", T("6")}, {"szhakalap", N(3000)}, {"szhakedv", N(390)},
+                                      {"szhakvalt", D(2022, 2, 1)}});
+    item("00001", kida, "A01", 1000);
+    item("00002", kida, "A01", 500);
+    takeOver();
+    for (const char* t : {"hav", "hav04", "hav05", "hav07", "hav10", "hav12"}) EXPECT_EQ(of(t, kA).size(), 1u) << t;
+    for (const char* t : {"hav08", "hav09"}) {
+        auto pages = of(t, kA);
+        ASSERT_EQ(pages.size(), 2u) << t;
+        EXPECT_EQ(pages[0].text("TORZSSZAM"), "00001");
+        EXPECT_EQ(pages[1].text("TORZSSZAM"), "00002");
+    }
+    EXPECT_EQ(one("hav05", kA).num("S330B"), 600);
+    EXPECT_EQ(one("hav04", kA).num("S301C"), 1500);
+    // The list record ends with the last result record's personnel number.
+    EXPECT_EQ(one("hav", kA).text("TORZSSZAM"), "00002");
+    auto s11 = of("hav11", kA);
+    ASSERT_EQ(s11.size(), 3u);
+    EXPECT_EQ(s11[0].text("TORZSSZAM"), "00001");
+    EXPECT_EQ(s11[0].text("AKJC"), "17");
+    EXPECT_EQ(s11[0].num("S674A"), 1000);
+    EXPECT_EQ(s11[1].text("AKJC"), "06");
+    EXPECT_EQ(s11[1].num("S674A"), 2000);  // changes in a later month: row 674
+    EXPECT_EQ(s11[2].num("S675A"), 3000);  // changed before the month: row 675
+    EXPECT_EQ(s11[2].num("S675C"), 390);
+}
+
 TEST_F(Takeover, RangeKindAndRepetition) {
     employee("00001", kA);
     employee("00002", kB);
