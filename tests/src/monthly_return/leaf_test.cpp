@@ -6,6 +6,7 @@
 #include "platform/term/keys.h"
 #include "src/monthly_return/monthly_return.h"
 #include "support/peer.h"
+#include "support/print_setup.h"
 #include "support/snapshot_backend.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
@@ -102,6 +103,24 @@ TEST_F(Leaf, TheRunUpgradesTheHeaderOnItsOwnHold) {
     EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft");
     EXPECT_EQ(rows[0].fields.count("KOR_KOD"), 1u);
     EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+// The run's notices come as one list after it, through the viewer of the screen output.
+TEST_F(Leaf, NoticesAfterTheRun) {
+    fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"}, {"cNyTipus", "EPSON-ESC/P"},
+                             {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""}, {"nyom_mod", "MAX"},
+                             {"spulfi", ""}, {"lKepernyore", true}});
+    fixture::spoolToScreen(inst.dir("spool"), "3");
+    codes({{{"jogcim", T("MIS")}, {"havibev", N(317)}, {"havibev2", T("B")}}});
+    fixture::appendRecords(path("ber.dbf"), {{{"torzsszam", T("00001")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)},
+                                              {"jogcim", T("MIS")}, {"osszeg", N(5)}}});
+    dialogue(xb::K_ENTER);
+    term.key(xb::K_ESC);  // the viewer
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string list = fixture::readFile(inst.dir("2022/wrk1_3.txt"));
+    EXPECT_NE(list.find("A 2208 el"), std::string::npos) << list;
+    EXPECT_NE(list.find("00001 Elso: a MIS jogc"), std::string::npos) << list;
 }
 
 // Mended: a declined run emptied the request list that is kept by hand.
