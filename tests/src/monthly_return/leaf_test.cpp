@@ -141,6 +141,24 @@ TEST_F(Leaf, PayCode230OnAnotherRowSendsTheUserToTheReturnCodes) {
     EXPECT_EQ(live("hav").size(), 0u);
 }
 
+// The forced rows are written together under the table's lock: one record another
+// workstation holds changes none of them, and the run ends before the dialogue.
+TEST_F(Leaf, ARefusedLockOnThePayCodesChangesNone) {
+    codes({{{"jogcim", T("121")}, {"havibev", N(300)}, {"havibev2", T("B")}},
+           {{"jogcim", T("13A")}, {"havibev", N(300)}, {"havibev2", T("D")}}});
+    fixture::Peer peer(fixture::lockingRecord(path("jogcim.dbf"), 2));
+    ASSERT_EQ(peer.receive(), '.');
+    fixture::SnapshotBackend snap(term);
+    term.key(xb::K_ENTER).timeout(10).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(fixture::shown(snap.shots, "A jogcím foglalt, az előkészítés nem indult el: 121"));
+    EXPECT_EQ(code("121").num("HAVIBEV"), 300);
+    EXPECT_EQ(code("13A").num("HAVIBEV"), 300);
+}
+
 TEST_F(Leaf, EscapeOnTheMonthIsAWrongParameter) {
     term.key(xb::K_ENTER).key(xb::K_ESC).timeout();
     havados();
