@@ -2,7 +2,15 @@
 // of the absence-fee calculation.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "platform/value/date.h"
+
 namespace quorvel {
+
+struct JarEredmeny;
+class NoticeSink;
 
 // The payroll run over the employees of one work place.
 void ber1();
@@ -23,5 +31,26 @@ void tbelmeg();
 // Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
+
+// Under 25 in month `akt_ho` (1..12) of 2022: up to and including the month of the 25th
+// birthday. Over 55: from the month of the 55th birthday on. An empty birth date counts as
+// the year 0.
+bool ev_25_alatt(int akt_ho, xb::Date szul_d);
+bool ev_55_felett(int akt_ho, xb::Date szul_d);
+
+// The engine's run of one payment on the open tables: the employee on whom `dolgozo`
+// stands, month `who` (" 3"), payment date `wkida`, the work file under the alias in KB_file,
+// `jar` (with `jard`), `jogcim`, `hozcsjk` (when open) and `kparam`. Recomputes `r`
+// (src/payroll/engine/jar_eredmeny.h), gives its notices to `notices`, draws the result panel
+// when asked, and leaves the work file selected under the standing filter at its first
+// item. False, with nothing computed, when one of those tables is not open.
+bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
+                    bool drawPanel);
+
+// The pandemic relief of the social contribution tax, asked of a stored result record: its
+// `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the
+// code begins with "20", "15" or "23", or, in months 3 and 4, with one of the codes of those
+// months. The pay slip and the cards ask it of records written long before.
+bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny);
 
 }  // namespace quorvel
