@@ -2,6 +2,8 @@
 // of the absence-fee calculation.
 #pragma once
 
+#include <string_view>
+
 namespace quorvel {
 
 // The payroll run over the employees of one work place.
@@ -23,5 +25,12 @@ void tbelmeg();
 // Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
+
+// The sole-proprietor test: true when the insurance-relationship code begins with "21", "26",
+// "38", "78", "79" or "36" (two characters compared, so "21 " matches and "2  " does not).
+bool egy_vall(std::string_view amin_ny);
+// The same of the current record of dolgozo; false when dolgozo is not open or stands at its
+// end. Selects, moves and locks nothing.
+bool egy_vall();
 
 }  // namespace quorvel
