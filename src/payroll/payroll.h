@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/value/date.h"
+
 namespace quorvel {
 
 // The payroll run over the employees of one work place.
@@ -25,6 +27,12 @@ void tbelmeg();
 // Hot key 222: the payroll runs take the new absence-fee calculation (Uj_Tav_Dij := 1) for the rest
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
+
+// Under 25 in month `akt_ho` (1..12) of 2022: up to and including the month of the 25th
+// birthday. Over 55: from the month of the 55th birthday on. An empty birth date counts as
+// the year 0.
+bool ev_25_alatt(int akt_ho, xb::Date szul_d);
+bool ev_55_felett(int akt_ho, xb::Date szul_d);
 
 // The sole-proprietor test: true when the insurance-relationship code begins with "21", "26",
 // "38", "78", "79" or "36" (two characters compared, so "21 " matches and "2  " does not).
