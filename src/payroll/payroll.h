@@ -41,4 +41,10 @@ bool egy_vall(std::string_view amin_ny);
 // end. Selects, moves and locks nothing.
 bool egy_vall();
 
+// The pandemic relief of the social contribution tax, asked of a stored result record: its
+// `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the
+// code begins with "20", "15" or "23", or, in months 3 and 4, with one of the codes of those
+// months. The pay slip and the cards ask it of records written long before.
+bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny);
+
 }  // namespace quorvel
