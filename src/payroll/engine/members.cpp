@@ -2,6 +2,8 @@
 // least the prorated minimum wage, the payment's withdrawal, the declared base and the items'
 // own bases; class "7" is bounded by the year to date and class "8" owes none of them.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "src/payroll/engine/engine.h"
 
@@ -14,6 +16,9 @@ constexpr double kSocialSecurityRate = 0.185;
 
 double max4(double a, double b, double c, double d) { return std::max(std::max(a, b), std::max(c, d)); }
 
+// The value of month m (1..12) of a per-month array.
+double& ofMonth(std::array<double, 12>& a, int m) { return a[static_cast<size_t>(m - 1)]; }
+
 // Days of membership per month, less the month's lost days, a whole month counting 30.
 void membershipDays(EngineRun& run) {
     EngineContext& c = run.c;
@@ -22,15 +27,15 @@ void membershipDays(EngineRun& run) {
     const int first = kezd_dat(d.belepes, 1, d.belepes).month();
     const int last = vege_dat(d.kilepes, 12, yearEnd, run.k.targyev).month();
     for (int m = std::max(first, 1); m <= std::min(last, 12); ++m)
-        c.havi_mnap[m - 1] = vege_dat(d.kilepes, m, yearEnd, run.k.targyev) - kezd_dat(d.belepes, m, d.belepes) + 1;
+        ofMonth(c.havi_mnap, m) = vege_dat(d.kilepes, m, yearEnd, run.k.targyev) - kezd_dat(d.belepes, m, d.belepes) + 1;
 
     kiva_oszt_al(run);
     c.TAG_szhaa += run.r.wkiva_oszt;
 
     const double february = ho_vege(2).day();
     for (int m = 1; m <= 12; ++m) {
-        double& days = c.havi_mnap[m - 1];
-        days -= c.havi_kiesnap[m - 1];
+        double& days = ofMonth(c.havi_mnap, m);
+        days -= ofMonth(c.havi_kiesnap, m);
         if (days >= 31) days = 30;
         if (m == 2 && days == february) days = 30;
     }
@@ -114,8 +119,8 @@ void yearToDateBases(EngineRun& run) {
     c.eddigi_minber = 0;
     c.vallalt_minber = 0;
     for (int m = 1; m <= std::min(run.month(), 12); ++m) {
-        c.eddigi_minber += c.minimalber / 30 * c.havi_mnap[m - 1];
-        if (!(c.minimalber > d.piaciert)) c.vallalt_minber += d.piaciert / 30 * c.havi_mnap[m - 1];
+        c.eddigi_minber += c.minimalber / 30 * ofMonth(c.havi_mnap, m);
+        if (!(c.minimalber > d.piaciert)) c.vallalt_minber += d.piaciert / 30 * ofMonth(c.havi_mnap, m);
     }
     const MemberBases y = scanT1T4(run.in.results(), scanKey(run));
     c.TG_nyjalap = y.TG_nyjalap;
@@ -172,7 +177,7 @@ void Tag_jar(EngineRun& run) {
 
     c.minimalber = std::max(k.minber, d.vall_m_ber);
     const int month = run.month();
-    c.havi_minber = month >= 1 && month <= 12 ? c.minimalber / 30 * c.havi_mnap[month - 1] : 0;
+    c.havi_minber = month >= 1 && month <= 12 ? c.minimalber / 30 * ofMonth(c.havi_mnap, month) : 0;
 
     c.KN_kivet = scanT5(run.in.items(), scanKey(run));
     c.EV_atal_kivet = EV_at_ki(run.in.items(), run.key);

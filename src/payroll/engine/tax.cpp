@@ -3,6 +3,7 @@
 // tax and contributions, the cumulative mode, the flat-rate and withholding tax, and the
 // small-business tax addition with the members' lost days.
 #include <algorithm>
+#include <cstddef>
 
 #include "src/payroll/engine/engine.h"
 
@@ -163,7 +164,7 @@ void kiva_oszt_al(EngineRun& run) {
         const int itemMonth = static_cast<int>(val(it.honap));
         // An item without its dates (a new item) has no days.
         if (member && val(pc.jarulko) > 0 && itemMonth >= 1 && itemMonth <= 12)
-            c.havi_kiesnap[itemMonth - 1] += periodDays(it.tol, it.ig);
+            c.havi_kiesnap[static_cast<size_t>(itemMonth - 1)] += periodDays(it.tol, it.ig);
         if (smallBusinessTax && (pc.havibev == 364 || pc.havibev == 397) && it.kida >= run.key.wkida &&
             itemMonth == month)
             r.wkiva_oszt += it.osszeg;

@@ -19,8 +19,8 @@ struct Member : Payment {
         code("1TG");
     }
     void tagJar() {
-        EngineRun r = run();
-        Tag_jar(r);
+        EngineRun engine = run();
+        Tag_jar(engine);
     }
 };
 
@@ -45,7 +45,7 @@ TEST(TagJar, ProratesTheMinimumByTheDaysOfMembership) {
         m.in.employee.belepes = c.belepes;
         m.in.employee.kilepes = c.kilepes;
         m.tagJar();
-        EXPECT_EQ(m.c.havi_mnap[c.month - 1], c.days);
+        EXPECT_EQ(m.c.havi_mnap[static_cast<size_t>(c.month - 1)], c.days);
         EXPECT_NEAR(m.c.havi_minber, 200000.0 / 30 * c.days, 1e-6);
         // No withdrawal, no declared base, no item base: the prorated minimum decides.
         EXPECT_NEAR(m.r.wnyjalap, m.c.havi_minber, 1e-6);

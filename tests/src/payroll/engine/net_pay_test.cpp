@@ -108,10 +108,11 @@ TEST_F(HandEntered, ItemOfPayabilityHAddsOnlyToTheDeductions) {
 }
 
 TEST_F(HandEntered, HealthServiceItemCountsForClassEightOnly) {
+    p.in.employee.amin = "6";
     p.code("F01", 'F', 'I');
     p.item("F01", 2500);
     run();
-    EXPECT_EQ(p.r.weuszolgjar, 0);  // class "1"; class "6" alike
+    EXPECT_EQ(p.r.weuszolgjar, 0);
     Payment q;
     q.in.employee.amin = "8";
     q.code("F01", 'F', ' ');
