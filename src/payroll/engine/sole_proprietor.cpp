@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "src/payroll/engine/engine.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/prelude.h"
 
@@ -16,6 +17,8 @@ bool egy_vall(std::string_view amin_ny) {
         if (head == code) return true;
     return false;
 }
+
+bool egy_vall(const EmployeeData& d) { return egy_vall(d.amin_ny); }
 
 bool egy_vall() {
     xb::WorkAreas* wa = xb::WorkAreas::active();
