@@ -11,6 +11,7 @@
 #include "platform/text/dates.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/relief.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel {
 
@@ -391,6 +392,22 @@ std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace) {
     }
     const xb::FieldDef& f = mhely.fields()[static_cast<size_t>(posK)];
     return std::string(static_cast<size_t>(f.width), ' ');
+}
+
+ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
+    ResultRecordInputs in;
+    in.kifhely = std::string(6, ' ');
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return in;
+    if (const int area = wa->areaOf("mhely")) in.kifhely = kifhelyOf(*wa->table(area), d.mhely);
+    if (const int area = wa->areaOf("HOZ_tart")) {
+        xb::Table* hoz_tart = wa->table(area);
+        const std::string number = d.torzsszam;
+        in.dependants = [hoz_tart, number] { return dependantsOf(*hoz_tart, number); };
+    }
+    const xb::Value feb = varValue("FEB_NAP");
+    if (feb.isNum() && feb.numUnchecked() >= 28 && feb.numUnchecked() <= 29) in.FEB_NAP = feb.numUnchecked();
+    return in;
 }
 
 }  // namespace quorvel

@@ -90,5 +90,9 @@ ResultRecordOutcome jarbair(JarEredmeny& r, EngineInputs& inputs, NoticeSink& no
 
 // The payment place of a work place from `mhely` (ordered on its code); blank when missing.
 std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace);
+// The writer's inputs from the run's work areas: the payment place from `mhely`, the
+// dependants from `HOZ_tart` (read only when asked), FEB_NAP from its variable (28 without
+// one). A table that is not open gives a blank payment place or no dependants.
+ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d);
 
 }  // namespace quorvel

@@ -21,6 +21,7 @@
 namespace {
 
 using quorvel::ResultRecordStatus;
+using xb::Value;
 
 xb::Date ymd(int y, int m, int d) { return xb::Date::fromYmd(y, m, d); }
 
@@ -411,4 +412,25 @@ TEST_F(ResultRecordTest, RemindersComeInTheFirstStepBeforeAnyLock) {
     EXPECT_EQ(quorvel::writeResultRecord(jar(), values).status, ResultRecordStatus::Rewritten);
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(notices.texts.size(), 2u);
+}
+
+TEST_F(ResultRecordTest, TheWritersInputsFromTheOpenTables) {
+    EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");  // mhely not open
+    fixture::makeTable(dir / "mhely.dbf", "mhely",
+                       {{{"mhely", Value("000002")}, {"kifhely", Value("K2")}},
+                        {{"mhely", Value("000001")}, {"kifhely", Value("K1")}}});
+    fixture::makeTable(dir / "hoz_tart.dbf", "hoz_tart",
+                       {{{"dolgozo", Value("00000000007")}, {"eltmin", Value("1")}, {"kapcsolat", Value("3")}}});
+    wa.select(2);
+    ASSERT_TRUE(wa.use("mhely", {.exclusive = 1, .alias = {}, .readOnly = false}));
+    wa.indexOn("mhely", "mhely");
+    wa.select(3);
+    ASSERT_TRUE(wa.use("hoz_tart", {.exclusive = 1, .alias = "HOZ_tart", .readOnly = false}));
+    const auto extra2 = quorvel::resultRecordInputsFromAreas(in.employee);
+    EXPECT_EQ(extra2.kifhely, "K1    ");
+    ASSERT_TRUE(extra2.dependants);
+    EXPECT_EQ(extra2.dependants().size(), 1u);
+    EXPECT_EQ(extra2.FEB_NAP, 28);
+    in.employee.mhely = "000009";  // not a work place of the table
+    EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");
 }
