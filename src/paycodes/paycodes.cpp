@@ -6,7 +6,6 @@ namespace quorvel {
 // No screen of the system keeps the pension funds: the employee record's check and pick list
 // read a company's `mnyp` as it is.
 void mnyp() {}
-void jcelo() {}
 void hoz() {}
 
 }  // namespace quorvel

@@ -2,11 +2,15 @@
 // of the absence-fee calculation.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/value/date.h"
 
 namespace quorvel {
+
+struct JarEredmeny;
+class NoticeSink;
 
 // The payroll run over the employees of one work place.
 void ber1();
@@ -40,6 +44,15 @@ bool egy_vall(std::string_view amin_ny);
 // The same of the current record of dolgozo; false when dolgozo is not open or stands at its
 // end. Selects, moves and locks nothing.
 bool egy_vall();
+
+// The engine's run of one payment on the open tables: the employee on whom `dolgozo`
+// stands, month `who` (" 3"), payment date `wkida`, the work file under the alias in KB_file,
+// `jar` (with `jard`), `jogcim`, `hozcsjk` (when open) and `kparam`. Recomputes `r`
+// (src/payroll/engine/jar_eredmeny.h), gives its notices to `notices`, draws the result panel
+// when asked, and leaves the work file selected under the standing filter at its first
+// item. False, with nothing computed, when one of those tables is not open.
+bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
+                    bool drawPanel);
 
 // The pandemic relief of the social contribution tax, asked of a stored result record: its
 // `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the

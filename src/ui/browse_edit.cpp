@@ -168,10 +168,19 @@ public:
 
     bool escaped() const { return xb::keyboard().lastKey() == xb::K_ESC; }
 
+    // The member's notice on the read; how the read ended stays what the question goes by,
+    // whatever key the notice took.
+    void afterRead() {
+        if (!f_.afterRead) return;
+        readEscaped_ = escaped();
+        f_.afterRead();
+        noticed_ = true;
+    }
+
     // The question once, unless the read was left with Esc (the Down binding goes then).
     void confirm() {
         set("wok", xb::Value("N"), kind_ == Kind::QuickAdd);
-        if (escaped()) {
+        if (noticed_ ? readEscaped_ : escaped()) {
             releaseDown();
             return;
         }
@@ -304,6 +313,8 @@ private:
     std::string saved_;
     RecordImage loaded_;
     uint32_t recno_ = 0;
+    bool noticed_ = false;
+    bool readEscaped_ = false;
 };
 
 void selectArea(int area) { areas().select(area); }
@@ -354,6 +365,7 @@ bool newRecord(const EditForm& form) {
     s.start(false);
     s.run();
     while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
+    s.afterRead();
     s.confirm();
     s.finish();
     bool written = false;
@@ -368,6 +380,7 @@ bool modifyRecord(const EditForm& form) {
     s.start(true);
     s.run();
     while (!s.escaped() && form.readAgain && form.readAgain()) s.run();
+    s.afterRead();
     s.confirm();
     s.finish();
     bool written = false;
@@ -438,6 +451,7 @@ bool onVisibleRecord(int area) {
 
 int BrowseKeys::operator()(int mode, int column) {
     const int key = xb::keyboard().lastKey();
+    if (m_.onCall) m_.onCall(mode);
     switch (mode) {
         case 0:
             emptyOffered_ = false;

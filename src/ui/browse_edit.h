@@ -103,6 +103,9 @@ struct EditForm {
     std::function<bool()> readAgain;
     // A line the delete screen's question adds before "Törölhetem ?" ("" = none).
     std::function<std::string()> deleteNote;
+    // Run once the read of a new or changed record is over, however it ended (Esc too),
+    // before the question: a notice on what was typed.
+    std::function<void()> afterRead;
 };
 
 // The screens; each restores the screen before anything is written, and ends with the
@@ -171,6 +174,9 @@ struct BrowseMember {
     std::function<bool()> before;
     // A key handler of the member's own, asked first: -1 leaves the key to the family.
     std::function<int(int key, int column)> except;
+    // Told the browser's state at every call of the user function, before the family
+    // answers (a member's own state, such as the text of a typed search).
+    std::function<void(int mode)> onCall;
     bool releaseDown = true;  // the Down-arrow binding released after the browse
 };
 

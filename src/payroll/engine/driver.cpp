@@ -66,9 +66,6 @@ void JARadki(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const Ru
     leaveCheck(run);                       // 10
     monthAllowancesUsed(run);              // 11
     contributions(run);                    // 12
-    // The family-allowance cap of a flat-rate sole proprietor reads this payment's
-    // withdrawal, never what an earlier run or another employee left.
-    c.EV_atal_kivet = scanE1(inputs.items(), scanKey(run));
     allowances(run);                       // 13
     ADOesJAR(run);                         // 14
     taxAfterADOesJAR(run);                 // 15

@@ -9,6 +9,7 @@
 
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/jar_eredmeny.h"
+#include "src/ui/dates.h"  // eeeehh: the year-month of a date, six blanks when empty
 
 namespace quorvel {
 
@@ -55,8 +56,6 @@ bool codeIs(std::string_view value, std::string_view code);
 char flag(std::string_view s);
 // STR(month, 2).
 std::string monthText(int month);
-// The year-month of a date as six characters ("202203"); six blanks for the empty date.
-std::string eeeehh(xb::Date d);
 // The computed year-month: the company's tax year and the month as two digits.
 std::string runYearMonth(const EngineRun& run);
 // The days of a period counting both ends; 0 when either date is empty.

@@ -58,13 +58,6 @@ std::string monthText(int month) {
     return buf;
 }
 
-std::string eeeehh(xb::Date d) {
-    if (d.empty()) return "      ";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d", d.year(), d.month());
-    return buf;
-}
-
 std::string runYearMonth(const EngineRun& run) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", run.month());

@@ -66,7 +66,7 @@ struct Walk {
 const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
     {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
-    {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {}},
+    {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {xb::K_ESC, xb::K_ESC}},
     {"1B", {"hoz"}, {}},           {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
     {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
     {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {}},

@@ -289,7 +289,14 @@ void runCase(const std::string& file) {
     // Trailing blanks of a notice are part of its text; the file keeps them before an end mark.
     for (std::string& n : wantNotices)
         if (n.size() >= 1 && n.back() == '|') n.pop_back();
-    EXPECT_EQ(notices.texts, wantNotices);
+    // The program's texts are code page 852; the file is UTF-8.
+    std::vector<std::string> got;
+    for (const std::string& n : notices.texts) {
+        std::string u = golden::readable(n + "\n");
+        if (!u.empty() && u.back() == '\n') u.pop_back();
+        got.push_back(u);
+    }
+    EXPECT_EQ(got, wantNotices);
 }
 
 }  // namespace engine_golden

@@ -1,0 +1,68 @@
+// The engine's inputs on the program's tables: the workstation's work file, `jar` through its
+// index `jard`, `hozcsjk`, the pay-code cache, and the employee and company records as read.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/jar_eredmeny.h"
+
+namespace xb {
+class Table;
+}
+
+namespace quorvel {
+
+class TableInputs : public EngineInputs {
+public:
+    struct Tables {
+        xb::Table* workFile = nullptr;  // the work file (KB_file)
+        xb::Table* jar = nullptr;
+        xb::Table* hozcsjk = nullptr;   // may be absent: no brought-in allowance
+        PayCodeCache* codes = nullptr;
+    };
+    TableInputs(Tables tables, EmployeeData employee, CompanyParams company);
+
+    // The fields the engine reads of the current record of `dolgozo` and of `kparam`.
+    static EmployeeData employeeOf(xb::Table& dolgozo);
+    static CompanyParams companyOf(xb::Table& kparam);
+
+    const EmployeeData& dolgozo() override { return employee_; }
+    const CompanyParams& kparam() override { return company_; }
+    const std::vector<PayItem>& items() override;
+    const PayCode& payCode(std::string_view code) override;
+    const std::vector<JarRecord>& results() override;
+    const std::vector<HozcsjkRecord>& hozcsjk() override;
+    // The work file under the standing filter at its first item, `jar` in the order of
+    // `jard`.
+    void afterRun(const RunKey& key) override;
+    // Forgets what was read, so that the next run reads the tables again.
+    void reload() {
+        itemsRead_ = resultsRead_ = hozcsjkRead_ = false;
+        runCodes_.clear();
+    }
+
+private:
+    Tables t_;
+    EmployeeData employee_;
+    CompanyParams company_;
+    std::vector<PayItem> items_;
+    std::vector<JarRecord> results_;
+    std::vector<HozcsjkRecord> hozcsjk_;
+    bool itemsRead_ = false, resultsRead_ = false, hozcsjkRead_ = false;
+    PayCode blank_;
+    // The codes of one run: the cache checks the file at every look-up, a run needs that
+    // once per code.
+    std::unordered_map<std::string, PayCode> runCodes_;
+};
+
+// The employee's records of a table whose order `order` (1-based; 0 none) is keyed on the
+// personnel number first: a seek and a walk while the number matches; without such an
+// order, one pass over the whole table. Deleted records are left out either way. `read`
+// is called on each record, positioned.
+void forEmployeeRecords(xb::Table& table, const std::string& torzsszam,
+                        const std::function<void()>& read);
+
+}  // namespace quorvel
