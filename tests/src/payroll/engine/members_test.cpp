@@ -198,5 +198,43 @@ TEST(EvAtKi, CountsThePaymentsOwnItems) {
     EXPECT_EQ(EV_at_ki(p.in.workItems, p.key), 3000);
 }
 
+// A flat-rate sole proprietor computed first leaves nothing for the next employee: the family
+// allowance cap of the ordinary employee is not his withdrawal.
+TEST(TagJar, ProprietorBeforeAnOrdinaryEmployeeChangesNothing) {
+    auto ordinary = [] {
+        Payment p;
+        p.in.company.tartc2 = "2 ";
+        p.in.employee.TB_mv = "I";
+        p.in.employee.csalkedv = 300000;
+        p.in.employee.csjk = "I";
+        PayCode& wage = p.code("100");
+        wage.szja = wage.TB_MV = wage.szochoz = 'I';
+        p.item("100", 300000).szjaalap = 300000;
+        return p;
+    };
+    Payment alone = ordinary();
+    JARadki(alone.r, alone.in, alone.notices, alone.key);
+
+    Member proprietor;
+    proprietor.in.company.tartc2 = "2 ";
+    proprietor.in.employee.amin_ny = "21";
+    proprietor.in.employee.csalkedv = 300000;
+    proprietor.code("14E");
+    proprietor.item("14E", 10000);
+    proprietor.item("1TG", 10000);
+    JARadki(proprietor.r, proprietor.in, proprietor.notices, proprietor.key);
+    EXPECT_NEAR(proprietor.r.wcsalkedv, 10000 * 0.185 / 0.15, 1e-6);
+
+    Payment after = ordinary();
+    JARadki(after.r, after.in, after.notices, after.key);
+    EXPECT_EQ(after.r.wcsalkedv, 300000);
+    for (const std::string& name : JarEredmeny::names()) {
+        JarEredmeny::Ref a = alone.r.field(name), b = after.r.field(name);
+        if (a.kind == JarEredmeny::Ref::Kind::Number) {
+            EXPECT_EQ(*a.number, *b.number) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvel::engtax_test

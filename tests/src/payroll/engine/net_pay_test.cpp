@@ -2,6 +2,7 @@
 // rounding for cash payment; the pandemic-relief tests.
 #include <gtest/gtest.h>
 
+#include "platform/term/headless.h"
 #include "src/payroll/engine/net_pay.h"
 #include "src/payroll/engine/relief.h"
 #include "src/payroll/payroll.h"
@@ -188,6 +189,44 @@ TEST(Relief, RunMarksTheRelievedEmployee) {
     EngineRun s = q.run();
     kif_szam(s);
     EXPECT_EQ(q.r.wkorjar, " ");
+}
+
+// The panel shows the relieved charges as 0 and changes no computed result.
+TEST(Relief, PanelOverride) {
+    struct Case {
+        int month;
+        const char* amin_ny;
+        const char* row20;
+        const char* row24;
+    };
+    const Case cases[] = {
+        {3, "30", "SZHA.      0", "Szkp.      0"},
+        {3, "10", "            ", "Szkp.      0"},
+        {5, "10", "            ", "            "},
+    };
+    for (const Case& c : cases) {
+        xb::HeadlessBackend term;
+        Payment p{c.month};
+        p.in.company.korjar = "I";
+        p.in.employee.amin_ny = c.amin_ny;
+        p.r.wSzocHozAdo = 26000;
+        EngineRun r = p.run();
+        r.drawPanel = true;
+        Korona_Nyomkov(r);
+        EXPECT_EQ(term.text(20, 39, 12), c.row20) << c.month << c.amin_ny;
+        EXPECT_EQ(term.text(24, 39, 12), c.row24) << c.month << c.amin_ny;
+        EXPECT_EQ(p.r.wSzocHozAdo, 26000);
+    }
+    // A run that does not draw draws nothing.
+    xb::HeadlessBackend term;
+    Payment p{3};
+    p.in.company.korjar = "I";
+    p.in.employee.amin_ny = "30";
+    p.r.wkor_szha = 9;
+    EngineRun r = p.run();
+    Korona_Nyomkov(r);
+    EXPECT_EQ(term.text(20, 39, 12), "            ");
+    EXPECT_EQ(p.r.wkor_szha, 0);
 }
 
 }  // namespace

@@ -134,6 +134,21 @@ TEST_F(Allowances, ThirdPaymentOfTheMonthGetsNothingAgain) {
     EXPECT_EQ(p.r.wcsalkedv, 0);
 }
 
+TEST_F(Allowances, DisabilityAndFirstMarriageLessWhatTheMonthUsed) {
+    p.in.employee.rokk = "I";
+    p.in.employee.ehazkedv = 5000;
+    p.in.employee.ehazvege = ymd(2022, 12, 31);
+    JarRecord& first = otherPayment(ymd(2022, 3, 20));
+    first.fogykedv = 50000;
+    first.ehazkedv = 3000;
+    p.result(" 2", ymd(2022, 3, 5)).fogykedv = 66700;  // another month counts nothing
+    p.result(" 3", p.key.wkida).fogykedv = 66700;      // this payment's own stored record neither
+    run();
+    EXPECT_EQ(p.c.trokk, 50000);
+    EXPECT_EQ(p.r.wfogykedv, 16700);
+    EXPECT_EQ(p.r.wehazkedv, 2000);
+}
+
 TEST_F(Allowances, BroughtInFamilyAllowanceReducesNothing) {
     p.in.employee.csalkedv = 50000;
     p.in.hozcsjkRecords.push_back({p.key.wtorzs, 3, 40000, 3000});
