@@ -242,6 +242,10 @@ TEST_F(ResultRecordTest, FundByTheExitDate) {
         const std::string got = quorvel::fundInMonth(in.employee, c.month, 2022);
         EXPECT_EQ(got.substr(0, got.find_last_not_of(' ') + 1), c.fund) << c.exit.dtos() << " " << c.month;
     }
+    in.employee.mnyp_ki = xb::Date();
+    in.employee.mnypCode.clear();  // inputs that give only the number: its four digits
+    EXPECT_EQ(quorvel::fundInMonth(in.employee, 3, 2022), "0012");
+    in.employee.mnypCode = "0012";
     in.employee.mnyp_ki = ymd(2022, 5, 15);
     const quorvel::RunKey june{"00000000007", " 6", ymd(2022, 6, 10)};
     addItem(june);
@@ -433,4 +437,36 @@ TEST_F(ResultRecordTest, TheWritersInputsFromTheOpenTables) {
     EXPECT_EQ(extra2.FEB_NAP, 28);
     in.employee.mhely = "000009";  // not a work place of the table
     EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");
+}
+
+TEST_F(ResultRecordTest, AComputedPaymentIsStoredAsTheEngineLeftIt) {
+    quorvel::PayCode& wage = in.addCode("100");
+    wage.tipus = '1';
+    wage.szja = wage.kifiz = wage.TB_MV = wage.szochoz = 'I';
+    in.employee.TB_mv = "I";
+    in.company.SzocHozAdo = 0.13;
+    in.company.minber = 200000;
+    in.sortItems();
+    r = quorvel::JarEredmeny{};
+    quorvel::JARadki(r, in, notices, key);
+    ASSERT_TRUE(confirm().ok());
+    quorvel::JarEredmeny again;
+    quorvel::JARadki(again, in, notices, key);  // a second run before the second confirmation
+    r = again;
+    ASSERT_EQ(confirm().status, ResultRecordStatus::Rewritten);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u);
+    const fixture::Row& rec = all[0];
+    EXPECT_GT(r.wpenz, 0);
+    EXPECT_EQ(rec.num("penz"), r.wpenz);
+    EXPECT_EQ(rec.num("tb_mv"), r.wTB_mv);
+    EXPECT_EQ(rec.num("tb_mv_a"), r.wtb_mv_a);
+    EXPECT_EQ(rec.num("szja"), r.szjaelo);
+    EXPECT_EQ(rec.num("SzocHozAdo"), r.wSzocHozAdo);
+    EXPECT_EQ(rec.num("SzocHozAlp"), r.wSzocHozAlap);
+    EXPECT_EQ(rec.num("kif"), r.wkif);
+    EXPECT_EQ(rec.num("kif") - rec.num("kerkul"),
+              rec.num("penz") - rec.num("szja") - rec.num("linado") - rec.num("tb_mv") - rec.num("levon") -
+                  rec.num("szak") - rec.num("nyj") - rec.num("ebj") - rec.num("ebj2") - rec.num("mvj") -
+                  rec.num("szha_dolg") - rec.num("nyj_10"));
 }
