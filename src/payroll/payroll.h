@@ -20,6 +20,19 @@ void ber2();
 void ell();
 // The view of a month's payroll results.
 void szmegn();
+// The pay data brought in from earlier employers of the year, one employee at a time.
+void hoz();
+
+// A pay item copied between `ber` and a work table of its layout, field by field; each
+// writes under the target record's lock (one attempt) and copies nothing, giving false,
+// when that lock is refused. kisbe: the current `ber` item into the current record of the
+// selected work area, which stays selected and locked.
+bool kisbe();
+// berbe: the current record of the work area "kisber" into the current `ber` record, all
+// but `szhaszaz`; then the item's pay code is marked as used (`flag` "1") when its `jogcim`
+// record can be locked. Ends with `ber` selected.
+bool berbe();
+
 // Correction of an employee's absence items.
 void ctav();
 // The absence-fee increment.
@@ -37,6 +50,13 @@ bool Uj_Tav();
 // the year 0.
 bool ev_25_alatt(int akt_ho, xb::Date szul_d);
 bool ev_55_felett(int akt_ho, xb::Date szul_d);
+
+// The sole-proprietor test: true when the insurance-relationship code begins with "21", "26",
+// "38", "78", "79" or "36" (two characters compared, so "21 " matches and "2  " does not).
+bool egy_vall(std::string_view amin_ny);
+// The same of the current record of dolgozo; false when dolgozo is not open or stands at its
+// end. Selects, moves and locks nothing.
+bool egy_vall();
 
 // The engine's run of one payment on the open tables: the employee on whom `dolgozo`
 // stands, month `who` (" 3"), payment date `wkida`, the work file under the alias in KB_file,
