@@ -10,6 +10,7 @@
 #include "platform/text/dates.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_run.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/dates.h"
 #include "src/ui/texts.h"
 
@@ -755,11 +756,8 @@ std::string amintolt(ReturnRun& r) {
 }
 
 bool egyVall(ReturnRun& r) {
-    // TODO(integration): replace by the engine's egy_vall() over the current dolgozo record
-    // (src/payroll/payroll.h); the same codes. Kept here while the engine's helpers clash
-    // at link time with src/ui/dates (a second quorvel::eeeehh).
-    std::string a = r.dolgozo.text("amin_ny");
-    return anyOf(a, {"21", "26", "38", "78", "79", "36"});
+    (void)r;  // the engine's test reads the current dolgozo record, on which the walk stands
+    return egy_vall();
 }
 
 void ujrecek(ReturnRun& r) {
