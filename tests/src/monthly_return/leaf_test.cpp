@@ -167,6 +167,17 @@ TEST_F(Leaf, EscapeOnTheMonthIsAWrongParameter) {
     EXPECT_EQ(live("hav0103").size(), 1u);
 }
 
+TEST_F(Leaf, ReversedBoundsAreAWrongParameter) {
+    fixture::SnapshotBackend snap(term);
+    term.key(xb::K_ENTER).type("3").keys({xb::K_ENTER, xb::K_ENTER}).type("8000000002").key(xb::K_ENTER);
+    term.type("8000000001").key(xb::K_ENTER).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(fixture::shown(snap.shots, "Hibás paraméter!"));
+    EXPECT_EQ(live("hav").size(), 0u);
+    EXPECT_EQ(live("hav0103").size(), 1u);
+}
+
 TEST_F(Leaf, APayrollRunHoldingTheCalendarStopsTheRun) {
     fixture::Peer peer(fixture::holding(path("ido.dbf"), false));
     ASSERT_EQ(peer.receive(), '.');
