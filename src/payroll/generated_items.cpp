@@ -18,6 +18,11 @@ xb::Table* employee() {
     return d && !d->eof() ? d : nullptr;
 }
 
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
 double dailyHours() {
     xb::Table* d = employee();
     return d ? fieldNumber(*d, "kotora") : 0;
@@ -174,7 +179,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     const double kotelezo_ora = dailyHours() != 0 ? dailyHours() : 8;
     const int month = static_cast<int>(val(v.who));
     for (teljes->goTop(); !teljes->eof(); teljes->skip(1)) {
-        if (teljes->deleted() || fieldText(*teljes, "torzsszam") != v.wtorzs) continue;
+        if (teljes->deleted() || trimmed(fieldText(*teljes, "torzsszam")) != trimmed(v.wtorzs)) continue;
         const xb::Date datum = fieldDate(*teljes, "datum");
         if (datum.empty() || datum.month() != month) continue;
         const double osszeg = fieldNumber(*teljes, "osszeg");
