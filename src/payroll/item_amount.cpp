@@ -364,6 +364,36 @@ ItemAmount szamitItem(EntryVars& v) {
     return out;
 }
 
+bool oraszam(EntryVars& v) {
+    xb::WorkAreas& wa = areas();
+    double kotora = 0;
+    if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) kotora = fieldNumber(*dolgozo, "kotora");
+    v.wora = v.wnap * kotora;
+    const std::string code = payCodeKey(v.wjogcim);
+    const PayCode pc = seekCode(code);
+    xb::Table* kparam = tableOf("kparam");
+    if (kparam && kparam->eof()) kparam->goTop();
+    const bool empty = v.wszazalek == 0 && v.wosszeg == 0;
+    if (pc.szazalek == 0 && empty) {
+        v.wszazalek = 100;
+        for (const char* c : {"13A", "14A", "154", "157", "13C"})
+            if (code == c) v.wszazalek = 90;
+        if (code == "14E" && kparam) {
+            switch (flag(fieldText(*kparam, "tartc2"))) {
+            case '1': v.wszazalek = 60; break;
+            case '2': v.wszazalek = 20; break;
+            case '3': v.wszazalek = 10; break;
+            default: break;
+            }
+        }
+    } else if (empty) {
+        v.wszazalek = pc.szazalek;
+    }
+    if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = fieldNumber(*kparam, "szha_dolg") * 100;
+    if (int area = wa.areaOf(workAlias())) wa.select(area);
+    return true;
+}
+
 bool szamit(EntryVars& v) {
     szamitItem(v);
     return true;

@@ -66,6 +66,10 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in);
 // limit stopped the amount.
 ItemAmount szamitItem(EntryVars& v);
 
+// The hours, the default percentage and the social contribution tax percentage proposed when
+// the item form enters its hours field. Always true; the work file is selected afterwards.
+bool oraszam(EntryVars& v);
+
 // The work file under the alias in KB_file.
 xb::Table& workFile();
 std::string workAlias();

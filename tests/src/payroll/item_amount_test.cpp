@@ -237,3 +237,48 @@ TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HoursCase {
+    const char* what;
+    const char* code;
+    const char* tartc2;
+    double wszazalek, wosszeg;
+    double proposed;
+};
+
+class Oraszam : public SzamitOnTables, public ::testing::WithParamInterface<HoursCase> {};
+
+TEST_P(Oraszam, ProposesHoursAndPercentage) {
+    const HoursCase& c = GetParam();
+    tsv("jogcim.dbf", "jogcim",
+        "JOGCIM\tNEV\tSZAZALEK\tSZHA_DOLG\n100\tAlapbér\t0\tN\n13A\tÉtkezés\t0\tN\n14E\tEV\t0\tI\n"
+        "15B\tRész\t50\tN\n");
+    tsv("kparam.dbf", "kparam", std::string("TARGYEV\tTARTC2\tSZHA_DOLG\n2022\t") + c.tartc2 + "\t0.155\n");
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    open("TORZSSZAM\n");
+    wa.select("jogcim");
+    v.wjogcim = c.code;
+    v.wnap = 2.5;
+    v.wora = 3;
+    v.wszazalek = c.wszazalek;
+    v.wosszeg = c.wosszeg;
+    EXPECT_TRUE(quorvel::oraszam(v));
+    EXPECT_EQ(v.wora, 20);
+    EXPECT_EQ(v.wszazalek, c.proposed);
+    EXPECT_EQ(v.wszhaszaz, std::string(c.code) == "14E" ? 15.5 : 0);
+    EXPECT_EQ(wa.alias(), "KISBER1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Oraszam,
+                         ::testing::Values(HoursCase{"Full", "100", "0", 0, 0, 100},
+                                           HoursCase{"MealAt90", "13A", "0", 0, 0, 90},
+                                           HoursCase{"FlatRateCategory2", "14E", "2", 0, 0, 20},
+                                           HoursCase{"FlatRateOtherCategory", "14E", "N", 0, 0, 100},
+                                           HoursCase{"CodesDefault", "15B", "0", 0, 0, 50},
+                                           HoursCase{"TypedPercentageStays", "15B", "0", 30, 0, 30},
+                                           HoursCase{"AnAmountKeepsNoPercentage", "100", "0", 0, 500, 0}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
