@@ -11,7 +11,7 @@ void ber2() {}
 void ell() {}
 void szmegn() {}
 void ctav() {}
-void catlag() {}
+
 void TB_alap_kalk() {}
 void tbelmeg() {}
 bool Uj_Tav() {
