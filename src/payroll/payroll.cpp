@@ -8,8 +8,6 @@ namespace quorvel {
 
 void ber1() {}
 void ber2() {}
-void ell() {}
-void szmegn() {}
 void ctav() {}
 
 void TB_alap_kalk() {}
