@@ -18,6 +18,7 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
@@ -188,6 +189,11 @@ void report(const AbsenceFeeRefusals& r) {
 void catlag() {
     xb::tableSettings().deletedHidden = true;
     const std::string path = memText("path");
+    // The stored payroll read here is complete: a store a crash left half done is finished first.
+    if (!completePayrollJournals(path)) {
+        Uzenet("Befejezetlen számfejtés rögzítése van folyamatban, próbálja később!", memText("PIROS"));
+        return;
+    }
     std::vector<OpenTable> open;
     for (auto [name, index, exclusive] :
          {std::tuple{"dolgozo", "dolgozo", false}, std::tuple{"jogcim", "jogcim", false}, std::tuple{"ber", "berd", true}}) {

@@ -8,7 +8,6 @@ namespace quorvel {
 
 void ber1() {}
 void ber2() {}
-void ctav() {}
 
 void TB_alap_kalk() {}
 void tbelmeg() {}
