@@ -144,15 +144,17 @@ void codeList(char tipus, const char* title) {
     m.box = {4, 4, 20, 74};
     m.view = {8, 5, 19, 73};
     m.hint.clear();
-    m.before = [tipus, title] {
+    m.before = [tipus] {
         xb::Table& t = areas().current();
         t.setFilter(std::string("tipus = '") + tipus + "'");
         t.goTop();
-        scr().clear(4, 4, 20, 74);
+        return true;
+    };
+    // The titles stand inside the browse's box, which is drawn after `before`.
+    m.onCall = [title](int) {
         scr().say(5, 6, title);
         scr().say(6, 6, "Új jogcímet az <Insert> billentü megnyomásával tud felvinni.");
         scr().say(6, 21, "<Insert>", memText("VILLOG"));
-        return true;
     };
     m.onNew = [&] { newRecord(add); };
     m.onModify = [&] { modifyRecord(change); };

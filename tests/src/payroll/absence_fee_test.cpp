@@ -2,10 +2,12 @@
 // quotient stored in the employee record, and the employees it must leave unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/text/cp852.h"
 #include "src/payroll/absence_fee.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
 
@@ -122,6 +124,63 @@ TEST_F(AbsenceFee, AnIncrementThatDoesNotFitOrARecordHeldElsewhereLeavesTheEmplo
     EXPECT_EQ(rows[0].num("TAVDIJKORR"), 12.5);
     EXPECT_EQ(rows[1].num("TAVDIJKORR"), 7);
     EXPECT_EQ(rows[2].num("TAVDIJKORR"), 90);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AbsenceFee, TheScreenComputesFromTheConfirmedStartMonth) {
+    tsv("jogcim.dbf", "jogcim", "JOGCIM\tNEV\n100\tAlapbér\n120\tPótlék\n");
+    tsv("ber.dbf", "ber",
+        "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tORA\n"
+        "00001\t 1\t20220110\t120\t20000\t0\n"
+        "00001\t 1\t20220110\t100\t300000\t160\n");
+    // No previous year's table: made empty, and its own index beside it.
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the two lists
+    term.type("8");                      // August of 2021 to January
+    term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER);               // the question: yes
+    quorvel::catlag();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("A távolléti díj növekménybe beletartozó jogcimek:"));
+    EXPECT_TRUE(sawText("A ledolgozott időbe beletartozó jogcimek:"));
+    EXPECT_TRUE(std::filesystem::exists(company("ber21.dbf")));
+    EXPECT_TRUE(std::filesystem::exists(company("ber21tav.ntx")));
+    EXPECT_FALSE(std::filesystem::exists(company("ber21.ntx")));
+    const auto rows = fixture::readTable(company("dolgozo.dbf"));
+    EXPECT_EQ(rows[0].num("TAVDIJKORR"), 125);
+    EXPECT_EQ(rows[1].num("TAVDIJKORR"), 0);
+}
+
+TEST_F(AbsenceFee, EscAtTheStartMonthChangesNobody) {
+    tsv("jogcim.dbf", "jogcim", "JOGCIM\tNEV\n100\tAlapbér\n");
+    tsv("ber.dbf", "ber", "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tORA\n00001\t 1\t20220110\t120\t20000\t10\n");
+    term.key(xb::K_ESC).key(xb::K_ESC).key(xb::K_ESC);
+    quorvel::catlag();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_EQ(fixture::readTable(company("dolgozo.dbf"))[0].num("TAVDIJKORR"), 12.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AbsenceFee, ANewEntryTakesTheListsTypeAndThePayCodesName) {
+    tsv("jogcim.dbf", "jogcim", "JOGCIM\tNEV\n100\tAlapbér\n191\tSzabadság\n");
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    term.key(xb::K_ESC);                                   // the increment list
+    term.key(xb::K_INS).type("191");                       // the worked-time list: a new entry
+    term.key(xb::K_ENTER);                                 // its name as the code gave it
+    term.key(xb::K_ENTER);                                 // "O.k. ?" yes
+    term.key(xb::K_ESC).key(xb::K_ESC);                    // the list, the start month
+    quorvel::catlag();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    const auto help = fixture::readTable(year("help.dbf"));
+    ASSERT_EQ(help.size(), 6u);
+    EXPECT_EQ(help[5].text("TIPUS"), "C");
+    EXPECT_EQ(help[5].text("KOD"), "191");
+    EXPECT_EQ(help[5].text("NEV"), "Szabadság");
 }
 
 }  // namespace
