@@ -1,4 +1,5 @@
-// Not yet built, except the hot key: every other routine returns at once to its menu.
+// Not yet built, except the hot key: every other routine returns at once to its menu (the
+// payroll runs live in runs.cpp).
 #include "src/payroll/payroll.h"
 
 #include "platform/memvar/memvar.h"
@@ -6,8 +7,6 @@
 
 namespace quorvel {
 
-void ber1() {}
-void ber2() {}
 void ell() {}
 void szmegn() {}
 void ctav() {}
