@@ -1,13 +1,12 @@
-// Not yet built, except the hot key: every other routine returns at once to its menu.
+// Not yet built, except the hot key: every other routine returns at once to its menu (the
+// payroll runs live in runs.cpp, the views in payroll_view.cpp, the absence screens in
+// absence_items.cpp and absence_fee.cpp).
 #include "src/payroll/payroll.h"
 
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
 
 namespace quorvel {
-
-void ber1() {}
-void ber2() {}
 
 void TB_alap_kalk() {}
 void tbelmeg() {}
