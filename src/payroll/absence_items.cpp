@@ -15,7 +15,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
-#include "src/paycodes/pay_code.h"
+#include "src/paycodes/paycodes.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"

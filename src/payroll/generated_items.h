@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "src/paycodes/pay_code.h"
+#include "src/paycodes/paycodes.h"
 #include "src/payroll/run_items.h"
 
 namespace xb {

@@ -7,7 +7,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "src/paycodes/pay_code.h"
+#include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/table_inputs.h"
 #include "src/payroll/payroll.h"
@@ -279,7 +279,7 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 
 }  // namespace
 
-ItemAmount szamitItem(EntryVars& v) {
+ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     xb::WorkAreas& wa = areas();
     xb::Table& work = workFile();
     const std::string alias = workAlias();
@@ -315,7 +315,7 @@ ItemAmount szamitItem(EntryVars& v) {
 
     // The item being computed stands in the work file when the current record is the
     // payment's item of this code; a new item typed in the form has no record yet.
-    if (!work.eof() && !work.deleted() && fieldText(work, "torzsszam") == torzsszam &&
+    if (item == ItemRecord::Current && !work.eof() && !work.deleted() && fieldText(work, "torzsszam") == torzsszam &&
         fieldText(work, "honap") == v.who && fieldDate(work, "kida") == v.wkida &&
         payCodeKey(fieldText(work, "jogcim")) == code) {
         in.ownRecord = true;

@@ -63,8 +63,12 @@ double whaviora(bool pot174, char amin, double kotora, double munap);
 ItemAmount computeItemAmount(const ItemAmountInputs& in);
 
 // szamit with its outcome: the generators of the standing codes need to know whether a
-// limit stopped the amount.
-ItemAmount szamitItem(EntryVars& v);
+// limit stopped the amount. `item` says where the item being computed stands: Current, the
+// work file's current record when that is the payment's item of the code (the generators'
+// appended item, the item form's changed one); New, nowhere yet (an item typed after Ins),
+// so that no neighbour's stored amount is ever taken for its own.
+enum class ItemRecord { Current, New };
+ItemAmount szamitItem(EntryVars& v, ItemRecord item = ItemRecord::Current);
 
 // The hours, the default percentage and the social contribution tax percentage proposed when
 // the item form enters its hours field. Always true; the work file is selected afterwards.

@@ -222,6 +222,8 @@ TEST_F(SzamitOnTables, TheOneForintCorrectionReadsTheItemBeingComputed) {
     wa.table()->goTo(2);
     EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 14287);
     EXPECT_EQ(wa.table()->recno(), 2u);
+    // A second "102" typed after Ins while the browse stands on the first.
+    EXPECT_EQ(quorvel::szamitItem(v, quorvel::ItemRecord::New).wosszeg, 14286);
 }
 
 TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
