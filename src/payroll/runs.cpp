@@ -17,7 +17,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
-#include "src/lookup/lookup_frame.h"
+#include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
