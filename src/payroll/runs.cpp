@@ -323,7 +323,8 @@ void ber2() {
             xb::read(list);
         }
         if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;
-        xb::keyboard().inkey(0.01);
+        // The Ctrl+Enter a pick list leaves behind.
+        if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);
         ellKida();
         if (d.eof()) d.goTop();
         if (d.eof()) return;

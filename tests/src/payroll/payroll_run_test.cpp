@@ -158,4 +158,38 @@ TEST_F(PayrollRun, APaymentAnotherWorkstationComputesIsLeftToIt) {
     EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
 }
 
+// An income-tax advance typed over the panel with F9: the net pay follows it, the browse's
+// next idle call keeps it, and F10 stores it.
+TEST_F(PayrollRun, AResultTypedWithF9IsWhatF10Stores) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_F9).type("12345").key(xb::K_ENTER);
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);  // TB, CSAK, CSJK, EÜsz, LA as they stand
+    term.key(xb::K_DOWN).key(xb::K_UP);                 // the browse goes idle in between
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);  // 00002 left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].num("SZJA"), 12345);
+    EXPECT_EQ(jar[0].num("KIF"), 457655);
+}
+
+// The individual run: a number typed chooses the first employee whose number begins with it;
+// a number no employee has is told and the first employee taken; Esc in the choice ends it.
+TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
+    term.keys({xb::K_ENTER, xb::K_ENTER});                          // date and month
+    term.type("00002").keys({xb::K_ENTER, xb::K_ENTER});             // number and name
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');                   // 00002 stored
+    term.type("9").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);  // told, then the first employee
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);           // 00001 left with Esc
+    term.key(xb::K_ESC);                                             // the choice ends the run
+    run(quorvel::ber2);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Hibás törzsszámot adott meg!"));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
+}
+
 }  // namespace
