@@ -387,6 +387,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
     StoreOptions o;
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
+    o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
     const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
     selectAlias(e.work);
     if (res.ok()) return true;

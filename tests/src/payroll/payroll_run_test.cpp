@@ -192,4 +192,35 @@ TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
     EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
 }
 
+// Another process holds a record of ber: the store waits a bounded time, says it was not
+// made, and the browse comes back with the typed items; Esc then leaves with nothing stored.
+TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
+    const std::string dir = company("");
+    fixture::Peer holder([dir](int in, int out) -> int {
+        auto ber = xb::Table::open(dir + "ber.dbf", {});
+        ber->goTo(3);
+        fixture::Peer::sendOn(out, ber->rlock() ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 30000);
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'L');
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I');   // 00001: A01 deleted
+    term.key(xb::K_F10).key('I').key(xb::K_ENTER);   // refused and told
+    term.key(xb::K_ESC).key(xb::K_ENTER);            // the browse again, left
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    holder.send();
+    EXPECT_EQ(holder.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText(quorvel::kStoreNotMade));
+    // The browse came back without A01.
+    bool browsedWithoutA01 = false;
+    for (const std::string& shot : back.shots)
+        if (fixture::shotText(shot, 19, 4, 7) == " /F10-R" && fixture::shotText(shot, 10, 5, 3) == "A02") browsedWithoutA01 = true;
+    EXPECT_TRUE(browsedWithoutA01);
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+    EXPECT_TRUE(live("jar").empty());
+}
+
 }  // namespace
