@@ -85,7 +85,7 @@ int openWorkFile() {
         wa.copyStructureIfMissing(name);
     }
     wa.select(0);
-    if (NET_USE(name, true, -1)) {
+    if (NET_USE(name, true, 1)) {
         wa.current().zap();
         wa.indexOn(kWorkKey, name);
         wa.close();
@@ -118,7 +118,11 @@ bool openRunTables(RunTables& t, bool group) {
     if (!(t.jogcim = openShared("jogcim", {"jogcim"}))) return busy();
     t.kparam->goTop();
     t.jogcim.select();
-    if (!JC_JAV()) Uzenet("Hiányzik beépített jogcím, a számfejtés nem teljes!", memText("PIROS"));
+    if (!JC_JAV()) {
+        // Computing without a built-in code would price its items as nothing.
+        Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", memText("PIROS"));
+        return false;
+    }
     if (xb::os::fileExists("TELJES", ".dbf")) {
         if (!(t.teljes = openShared("teljes", {"TELJES"}))) return busy();
         t.teljes->goTop();

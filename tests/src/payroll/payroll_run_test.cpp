@@ -223,4 +223,37 @@ TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
     EXPECT_TRUE(live("jar").empty());
 }
 
+// The month typed in any of its forms is the right-aligned one, and the calendar record is
+// found by the month's number; a month the calendar lacks is told, not computed with 0 days.
+TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
+    struct Case {
+        xb::Date wkida;
+        const char* typed;
+        const char* ido;  // the calendar's month form
+        bool told;
+    } cases[] = {{xb::Date::fromYmd(2022, 6, 10), "05", " 4", true},
+                 {xb::Date::fromYmd(2022, 6, 10), "5", " 5", false},
+                 {xb::Date::fromYmd(2022, 6, 10), "05", "05", false},
+                 {xb::Date::fromYmd(2022, 5, 10), "4", " 4", false}};  // "4" + Enter leaves "4 "
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + "/" + c.ido);
+        tsv(company("ido.dbf"), "ido", std::string("HONAP\tMUNAP\tFUNAP\n") + c.ido + "\t21\t0\n");
+        std::remove(company("ido.ntx").c_str());
+        back.shots.clear();
+        xb::setVar("wkida", Value(c.wkida));
+        term.key(xb::K_ENTER).type(c.typed);
+        if (std::string(c.typed).size() < 2) term.key(xb::K_ENTER);
+        term.type("000001");
+        for (int i = 0; i < 2; ++i) {
+            if (c.told) term.key(xb::K_ENTER);
+            term.key(xb::K_ESC).key(xb::K_ENTER);  // the empty browse left
+        }
+        run(quorvel::ber1);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        EXPECT_EQ(xb::getVar("who").str(), c.wkida.month() == 6 ? " 5" : " 4");
+        EXPECT_EQ(sawText("A naptárban nincs meg a(z) " + xb::getVar("who").str() + ". hónap, időadat nem készül!"), c.told);
+        EXPECT_TRUE(live("jar").empty());
+    }
+}
+
 }  // namespace
