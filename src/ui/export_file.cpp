@@ -81,12 +81,28 @@ void ExportFile::write(std::string_view text) {
         throw;
     }
     writeRaw(bytes);
+    col_ += static_cast<int>(text.size());
+}
+
+void ExportFile::say(int row, int col, std::string_view text) {
+    if (row < lines_ || (row == lines_ && col < col_))
+        throw xb::Error("A mező a fájl már megírt részére esne (" + std::to_string(row) + ". sor, " +
+                            std::to_string(col) + ". oszlop): " + path(),
+                        "EXPORT");
+    while (lines_ < row) {
+        writeRaw(options_.lineEnd);
+        ++lines_;
+        col_ = 0;
+    }
+    if (col > col_) write(std::string(static_cast<size_t>(col - col_), ' '));
+    write(text);
 }
 
 void ExportFile::line(std::string_view text) {
     write(text);
     writeRaw(options_.lineEnd);
     ++lines_;
+    col_ = 0;
 }
 
 void ExportFile::writeRaw(std::string_view bytes) {

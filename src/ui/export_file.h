@@ -60,6 +60,14 @@ public:
     // Bytes as they are, already in the file's code page.
     void writeRaw(std::string_view bytes);
 
+    // Positioned output as the printer channel puts it into a file, from row 0, column 0:
+    // a later row ends the line with the line end once per row advanced, blanks fill up to
+    // the column, the text advances the column by its length. A place before the current
+    // position would overwrite what is written, so it is an xb::Error.
+    void say(int row, int col, std::string_view text);
+    int prow() const { return lines_; }
+    int pcol() const { return col_; }
+
     // Complete: synced and renamed into place. Any failure is an xb::Error.
     void commit();
 
@@ -74,6 +82,7 @@ private:
     Options options_;
     std::string pending_;  // written in large pieces, not a system call a field
     int lines_ = 0;
+    int col_ = 0;  // characters written on the current line
 };
 
 // --- Fixed-width fields, as COPY TO ... SDF writes them -----------------------------------

@@ -23,7 +23,7 @@ double round0(double v) {
     // the half the decimal figure means.
     double a = std::fabs(v);
     double r = std::floor(a + 0.5 + std::max(1e-9, a * 1e-13));
-    return v < 0 ? -r : r;
+    return v < 0 && r != 0 ? -r : r;  // never a negative zero
 }
 
 double roundTo(double v, int decimals) {

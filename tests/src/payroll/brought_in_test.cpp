@@ -36,8 +36,8 @@ constexpr const char* kCodes =
     "66A\tHozott csal.kedv.\t0\n"
     "66B\tHozott első ház.\t0\n";
 
-// Payroll items of both employees (with a payment date) and brought-in items of the first:
-// one of a month, and one under 600 that the screen never stores.
+// Payroll items of both employees (with a payment date, one of them of a code from 600) and
+// brought-in items of the first: one of a month, and one under 600 that the screen never stores.
 constexpr const char* kItems =
     "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tJCN\tOSSZEG\tSZJAALAP\n"
     "00001\t 3\t20220410\t100\tAlapbér\t420000\t420000\n"
@@ -45,7 +45,8 @@ constexpr const char* kItems =
     "00001\t\t\t600\tHozott bérjövedelem\t900000\t900000\n"
     "00001\t\t\t602\tHozott SZJA\t135000\t0\n"
     "00001\t 2\t\t605\tHozott tagdíj\t3000\t0\n"
-    "00001\t\t\t100\tAlapbér\t7000\t7000\n";
+    "00001\t\t\t100\tAlapbér\t7000\t7000\n"
+    "00001\t 4\t20220510\t602\tHozott SZJA\t1\t0\n";
 
 // A table from a text of the source's code page.
 void tsv(const std::string& hostPath, const char* schema, const std::string& text) {
@@ -284,8 +285,10 @@ TEST_F(BroughtIn, AVisitWithoutChangeStoresTheSameItemsAndRecord) {
         EXPECT_EQ(sorted(broughtIn()), before) << visit;  // the month's item not doubled, 100 kept
         // The payroll items keep their records and fields.
         const auto after = fixture::readTable(company("ber.dbf"));
-        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(line(after[i]), line(payroll[i]));
-        EXPECT_FALSE(after[0].deleted || after[1].deleted);
+        for (size_t i : {0u, 1u, 6u}) {
+            EXPECT_EQ(line(after[i]), line(payroll[i]));
+            EXPECT_FALSE(after[i].deleted);
+        }
         const auto jar = live("jar");
         ASSERT_EQ(jar.size(), 2u);
         EXPECT_EQ(jar[0]["HONAP"].str(), " 3");

@@ -69,9 +69,9 @@ const Walk kWalks[] = {
     {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {xb::K_ESC, xb::K_ESC}},
     {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {xb::K_ESC, xb::K_ESC}},
     {"22", {"ber2"}, {xb::K_ESC, xb::K_ESC}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
-    {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {}},
-    {"312", {"kifli"}, {}},        {"313", {"kiflito"}, {}},     {"314", {"cimlet"}, {}},
-    {"315", {"bankli"}, {}},       {"316", {"tavli"}, {}},       {"321", {"bosz"}, {'N'}},
+    {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
+    {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
+    {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
     {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
     {"324", {"boszms"}, {}},       {"325", {"jar"}, {}},         {"326", {"felad"}, {}},
     {"327", {"bevall"}, {}},       {"328", {"fokfel"}, {}},      {"329", {"ceka"}, {}},
@@ -82,9 +82,9 @@ const Walk kWalks[] = {
     {"338", {"donyil"}, {}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {}},
     {"33B", {"dobe"}, {}},         {"33C", {"csk_nyilat"}, {}},  {"33E", {"jovig"}, {}},
     {"33D", {"KSH_maj"}, {xb::K_ENTER}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER}},
-    {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {}},         {"342", {"monor"}, {}},
-    {"343", {"otp"}, {}},          {"344", {"MKB"}, {}},         {"345", {"MAK"}, {}},
-    {"346", {"raiff"}, {}},        {"347", {"KandH"}, {}},       {"348", {"bpBank"}, {}},
+    {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {' '}},      {"342", {"monor"}, {' '}},
+    {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
+    {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
@@ -144,9 +144,9 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
         const std::string path = c.path;
-        keys(c.path, path == "43" || path == "1D" ? std::initializer_list<int>{' ', xb::K_ALT_X}
-                     : path == "12"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse
-                     : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the employee
+        keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+                     : path == "12" || path == "311" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse, the form
+                     : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
                      : path == "21" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // form, message
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
@@ -157,7 +157,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
 
 TEST_F(Menus, AfterALeafTheBoxComesBackOnTheSameItem) {
     // 3 in the bank menu, then Enter runs the same item again.
-    keys("343", {xb::K_ENTER, xb::K_ALT_X});
+    keys("343", {' ', xb::K_ENTER, ' ', xb::K_ALT_X});  // each run stops at the missing tables' message
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, (std::vector<std::string>{"otp", "otp"}));
 }

@@ -227,4 +227,23 @@ TEST(Routing, PeriodAndMemberItems) {
     EXPECT_EQ(r2.wig, ymd(2022, 3, 31));
 }
 
+// A code missing from the table reads blank flags: its item enters no base and no total, but
+// its own code still decides the period of the standing codes.
+TEST(Routing, MissingCodeReadsBlankFlags) {
+    MemoryInputs in = base();
+    in.workItems[0].jogcim = "2XX";
+    in.workItems[0].tol = ymd(2022, 4, 2);
+    in.workItems[0].ig = ymd(2022, 4, 29);
+    JarEredmeny r;
+    CollectingNotices n;
+    JARadki(r, in, n, kKey);
+    EXPECT_EQ(r.kn_adoalap, 0);
+    EXPECT_EQ(r.wtb_mv_a, 0);
+    EXPECT_EQ(r.wSzocHozAlap, 60000);  // raised to the floor all the same
+    EXPECT_EQ(r.wpenz, 0);
+    EXPECT_EQ(r.wtol, ymd(2022, 4, 2));
+    EXPECT_EQ(r.wig, ymd(2022, 4, 29));
+    EXPECT_TRUE(n.texts.empty());
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The month and age helpers over the cases their rules single out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/payroll.h"
 
@@ -63,6 +65,7 @@ TEST(EngineUtil, RoundingAndTexts) {
     EXPECT_EQ(round0(1030 * 0.15), 155);
     EXPECT_EQ(round0(1003 * 0.15), 150);
     EXPECT_EQ(round0(-2.5), -3);
+    EXPECT_FALSE(std::signbit(round0(-0.4)));
     EXPECT_EQ(round0(0.0 / 0.0), 0);
     EXPECT_EQ(div0(5, 0), 0);
     EXPECT_EQ(roundTo(54054 * 0.185 / 0.15, 1), 66666.6);

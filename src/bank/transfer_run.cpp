@@ -1,0 +1,389 @@
+// The salary transfer run: tables, form, confirmation, the check of every selected item and
+// the file written whole under the pay items' file lock, or nothing written at all.
+#include "src/bank/transfer_run.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/os/replace_file.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/export_file.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/texts.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel::bank {
+namespace {
+
+using xb::Value;
+
+const std::string kBankFolder = "c:\\Quorvel\\2022\\bank\\";
+const char* const kAdvice = "A tényleges utalás előtt küldjön a bankjába egy TESZ utalást!";
+const char* const kNotMade = "A fájl nem készült el!;";
+
+std::string text(xb::Table& t, const char* field) {
+    const Value v = t.get(field);
+    return v.isChar() ? v.str() : std::string();
+}
+std::string memString(const char* name) {
+    const Value v = xb::getVar(name);
+    return v.isChar() ? v.str() : std::string();
+}
+xb::Date memDate(const char* name) {
+    const Value v = xb::getVar(name);
+    return v.isDate() ? v.date() : xb::Date();
+}
+
+struct Tables {
+    OpenTable kparam, dolgozo, havijc, ber, jogcim;
+};
+
+// kparam once, without retry; the others with NET_USE's five seconds. A refusal is said and
+// nothing is written.
+bool openTables(Tables& t) {
+    OpenOptions once;
+    once.wait = 1;
+    t.kparam = openTable("kparam", once);
+    if (!t.kparam) {
+        FileFoglalt();
+        return false;
+    }
+    struct {
+        OpenTable* into;
+        const char* name;
+    } rest[] = {{&t.dolgozo, "dolgozo"}, {&t.havijc, "havijc"}, {&t.ber, "ber"}, {&t.jogcim, "jogcim"}};
+    for (auto& r : rest) {
+        OpenOptions shared;
+        shared.indexes = {r.name};
+        *r.into = openTable(r.name, shared);
+        if (!*r.into) {
+            FileFoglalt();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The employee's address and the beneficiary of the item's account: the last standing code
+// in code order whose account is the item's, else the item's own name.
+void gather(Layout layout, Tables& t, ItemValues& item) {
+    xb::Table& d = *t.dolgozo;
+    const bool found = d.seek(Value(item.torzsszam));
+    const std::string hazszam = found ? text(d, "hazszam") : std::string(10, ' ');
+    if (layout == Layout::Otp) {
+        item.nevCim = xb::rtrim(found ? text(d, "nev") : "") + " " + xb::rtrim(found ? text(d, "lakhely") : "") + " " +
+                      xb::rtrim(found ? text(d, "utca") : "") + " " + hazszam + std::string(32, ' ');
+        return;
+    }
+    if (layout == Layout::Bb) return;
+    if (found)
+        item.address = xb::rtrim(text(d, "lakhely")) + " " + xb::rtrim(text(d, "utca")) + " " + hazszam;
+    std::string wkedvezm = " ";
+    xb::Table& h = *t.havijc;
+    if (h.seek(Value(item.torzsszam)))
+        for (; !h.eof() && text(h, "torzsszam") == item.torzsszam; h.skip())
+            if (text(h, "szamla") == item.szamla) wkedvezm = text(h, "kedvezm");
+    item.beneficiary = wkedvezm.empty() || wkedvezm[0] == ' ' ? item.nev : wkedvezm;
+}
+
+// The selected items in the run's order: key order, or stored order for the State Treasury.
+template <class Fn>
+void eachItem(Layout layout, Tables& t, const std::string& wjogcim, xb::Date kd1, xb::Date kd2, Fn&& fn) {
+    xb::Table& b = *t.ber;
+    b.setOrder(layout == Layout::Mak ? 0 : 1);
+    for (b.goTop(); !b.eof(); b.skip()) {
+        const Value kida = b.get("kida");
+        const xb::Date d = kida.isDate() ? kida.date() : xb::Date();
+        if (d < kd1 || d > kd2) continue;
+        if (text(b, "jogcim").compare(0, wjogcim.size(), wjogcim) != 0) continue;
+        ItemValues item;
+        item.torzsszam = text(b, "torzsszam");
+        item.nev = text(b, "nev");
+        item.szamla = text(b, "szamla");
+        item.osszeg = b.get("osszeg").num();
+        gather(layout, t, item);
+        fn(item);
+    }
+}
+
+void refuse(const std::string& why) { Uzenet(kNotMade + why, memText("PIROS")); }
+
+bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
+    auto& fs = xb::os::fileSystem();
+    if (!fs.isDirectory(hostDir)) return false;
+    for (const std::string& name : fs.list(hostDir))
+        if (name.size() >= ext.size() && xb::os::sameName(std::string_view(name).substr(name.size() - ext.size()), ext))
+            return true;
+    return false;
+}
+
+bool hasControl(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
+}
+
+// The field rows of each form; the folder line comes last.
+void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
+    int row = 7;
+    labelledField(list, row++, 11, "Kifiz. dat.-tól               :", "kd1");
+    labelledField(list, row++, 11, "           -ig                :", "kd2");
+    labelledField(list, row++, 11, "Jogcím                        :", "wjogcim", "!!!")
+        .when([] { return lookupCall("jchlpa"); })
+        .valid([] { return lookupCall("jcvan"); });
+    switch (r.layout) {
+        case Layout::Group:
+            labelledField(list, row++, 11, "Eredeti példány(0), Másolat(n):", "eredeti", "9");
+            labelledField(list, row++, 11, "Input sorszám                 :", "isor", "9999");
+            break;
+        case Layout::Otp: labelledField(list, row++, 11, "Input sorszám                 :", "isor", "99"); break;
+        case Layout::Mak:
+            labelledField(list, row++, 11, "Kezdeményező azonosítója      :", "kezdazon");
+            xb::screen().say(row++, 11, "Közlemény (3xKTK kód + összeg) (elválasztó jel:,,/)");
+            list.add(row++, 21, "kozlemeny");
+            labelledField(list, row++, 11, "Input sorszám                 :", "isor", "9999");
+            break;
+        case Layout::Bb: break;
+    }
+    if (r.layout != Layout::Bb) labelledField(list, row++, 11, "Összeállitás dátuma           :", "osszdat");
+    labelledField(list, row++, 11, "Átutalás dátuma               :", "utdat");
+    folderRow = row;
+    if (r.layout == Layout::Mak) return;  // the second form shows the folder
+    if (r.folderField) {
+        labelledField(list, row, 11, "Fájl útvonala                 :", "utvonal");
+    } else {
+        xb::screen().say(row, 11, "Fájl útvonala                 :");
+        xb::screen().say(row, 43, kBankFolder + std::string(12, ' '));
+    }
+}
+
+// The form (both forms for the State Treasury) and the confirmation; true to write.
+bool runForm(const Receiver& r) {
+    xb::Screen& s = xb::screen();
+    xb::Keyboard& kb = xb::keyboard();
+    s.clear(5, 10, 20, 70);
+    s.box(5, 10, 20, 70, memText("SIMA"));
+    s.say(5, 20, r.title, memText("CIAN"));
+    int folderRow = 0;
+    {
+        xb::GetList list;
+        formFields(r, list, folderRow);
+        if (r.advice) Uzenet(kAdvice, memText("PIROS"));
+        xb::read(list);
+    }
+    if (r.layout == Layout::Mak) {
+        // The first form's ending key makes no difference; the name follows its transfer date.
+        xb::setVar("filenev", Value(makFileName(memDate("utdat"))));
+        xb::GetList list;
+        labelledField(list, 16, 11, "Fájlnév                       :", "filenev");
+        s.say(17, 11, "Fájl útvonala                 :");
+        s.say(17, 43, kBankFolder + std::string(12, ' '));
+        xb::read(list);
+    }
+    xb::setVar("utvonal", Value(xb::rtrim(memString("utvonal"))));
+    kb.setKey(xb::K_DOWN, {});
+    if (kb.lastKey() == xb::K_ESC) return false;
+    const char* question = r.layout == Layout::Otp ? "  Fájlkészítés indulhat ?  " : "  Indulhat a fájl készítés ?  ";
+    return IgenNem(14, 35, "", question, "", "", memText("FZOLD"));
+}
+
+// The folder of the file: the typed one checked and made as the group run makes it, the
+// fixed one made; the host path of the file, or nothing with the reason said.
+std::optional<std::string> targetPath(const Receiver& r, const std::string& utvonal, const std::string& filenev) {
+    std::string host, dir;
+    try {
+        if (hasControl(utvonal)) throw xb::Error("Az útvonalban vezérlőkarakter van");
+        if (r.folderField) {
+            const std::string folder = xb::os::findExisting(xb::os::mapPath(utvonal));
+            if (folder.empty() || !anyFileEnding(folder, ".121")) {
+                try {
+                    xb::os::makeDirectory(utvonal);
+                } catch (const xb::Error&) {
+                }
+                xb::keyboard().inkey(1);
+            }
+        } else {
+            try {
+                xb::os::makeDirectory(utvonal);
+            } catch (const xb::Error&) {
+            }
+        }
+        host = xb::os::fileForWrite(utvonal + filenev);
+        dir = xb::os::directoryOf(host);
+    } catch (const xb::Error& e) {
+        refuse(e.message() + (e.text().empty() ? "" : ": " + e.text()));
+        return std::nullopt;
+    }
+    if (!xb::os::fileSystem().isDirectory(dir)) {
+        refuse("A mappa nem létezik: " + utvonal);
+        return std::nullopt;
+    }
+    return host;
+}
+
+// Lets the pay items' file lock go however the writing ends.
+class FileLock {
+public:
+    explicit FileLock(xb::Table& t) : t_(t) {}
+    ~FileLock() { t_.unlock(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    xb::Table& t_;
+};
+
+}  // namespace
+
+void transferRun(const Receiver& r) {
+    try {
+        xb::os::makeDirectory(".\\BANK");
+    } catch (const xb::Error&) {
+    }
+    DefaultDirectory inCompany(shared::path.str());
+    Tables t;
+    if (!openTables(t)) return;
+    xb::Table& ber = *t.ber;
+    if (r.layout == Layout::Mak) ber.setOrder(0);
+    ber.goBottom();
+    const Value lastKida = ber.get("kida");
+    const xb::Date kd = ber.eof() || !lastKida.isDate() ? xb::Date() : lastKida.date();
+
+    const xb::Date today = xb::Date::today();
+    xb::Private vars;
+    vars.declare("kd1", Value(kd));
+    vars.declare("kd2", Value(kd));
+    vars.declare("wjogcim", Value("   "));
+    vars.declare("eredeti", Value("0"));
+    vars.declare("isor", Value(r.layout == Layout::Otp ? "01" : r.layout == Layout::Mak ? "0000" : "9999"));
+    vars.declare("osszdat", Value(today));
+    vars.declare("utdat", Value(today + 1));
+    vars.declare("utvonal", Value(kBankFolder + (r.folderField ? std::string(10, ' ') : std::string())));
+    vars.declare("kezdazon", Value(std::string(13, ' ')));
+    vars.declare("kozlemeny", Value(std::string(41, ' ')));
+    vars.declare("filenev", Value(""));
+    vars.declare("wok", Value("N"));
+    if (!runForm(r)) return;
+    xb::setVar("wok", Value("I"));
+
+    FileValues f;
+    f.eredeti = memString("eredeti");
+    f.isor = memString("isor");
+    f.osszdat = memDate("osszdat");
+    f.utdat = memDate("utdat");
+    f.taxDigits = cadosz();
+    f.account = text(*t.kparam, "bank");
+    f.company = text(*t.kparam, "ceg1");
+    f.kezdazon = memString("kezdazon");
+    f.kozlemeny = memString("kozlemeny");
+    f.headerMark = r.headerMark;
+    const std::string wjogcim = memString("wjogcim");
+    const xb::Date kd1 = memDate("kd1"), kd2 = memDate("kd2");
+
+    if (auto fault = headerFault(r.layout, f)) {
+        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        return;
+    }
+    std::string filenev;
+    switch (r.layout) {
+        case Layout::Group: filenev = groupFileName(f, r.extension); break;
+        case Layout::Otp: filenev = otpFileName(f); break;
+        case Layout::Mak: filenev = xb::rtrim(memString("filenev")); break;
+        case Layout::Bb: filenev = "ATUTAL.TXT"; break;
+    }
+    if (auto fault = r.layout == Layout::Mak ? fileNameFault(filenev) : std::nullopt) {
+        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        return;
+    }
+
+    const std::optional<std::string> host = targetPath(r, memString("utvonal"), filenev);
+    if (!host) return;
+
+    // A payroll store replaces an employee's items under this lock: read without it, an
+    // employee could be left out or written twice.
+    t.ber.select();
+    if (!FIL_LOCK(5)) {
+        FileFoglalt();
+        return;
+    }
+    std::optional<FileLock> locked;
+    locked.emplace(ber);
+
+    std::optional<std::string> bad;
+    f.tsz = f.sum = 0;
+    eachItem(r.layout, t, wjogcim, kd1, kd2, [&](const ItemValues& item) {
+        if (bad) return;
+        if (auto fault = itemFault(r.layout, item))
+            bad = xb::rtrim(item.torzsszam) + " " + xb::rtrim(item.nev) + ": " + *fault;
+        f.tsz += 1;
+        f.sum += item.osszeg;
+    });
+    if (!bad)
+        if (auto fault = totalsFault(r.layout, f)) bad = *fault;
+    if (bad) {
+        locked.reset();
+        Uzenet(badDataMessage(*bad), memText("PIROS"));
+        return;
+    }
+
+    try {
+        ExportFile::Options cp852;
+        cp852.codePage = CodePage::Cp852;
+        ExportFile out(*host, cp852);
+        f.tsz = f.sum = 0;
+        int row = 0;
+        if (r.layout == Layout::Group) out.say(row, 0, groupHeader(f));
+        if (r.layout == Layout::Otp) out.say(row, 0, otpHeader(f));
+        if (r.layout == Layout::Mak) out.say(row, 0, makHeader(f));
+        eachItem(r.layout, t, wjogcim, kd1, kd2, [&](const ItemValues& item) {
+            f.tsz += 1;
+            f.sum += item.osszeg;
+            switch (r.layout) {
+                case Layout::Group: out.say(++row, 0, groupItem(f, item)); break;
+                case Layout::Otp: out.say(++row, 0, otpItem(f, item)); break;
+                case Layout::Mak: out.say(++row, 0, makItem(f, item)); break;
+                case Layout::Bb: out.line(bbLine(f, item)); break;
+            }
+        });
+        switch (r.layout) {
+            case Layout::Group:
+                out.say(++row, 0, groupTrailer(f));
+                if (r.endMark) out.say(++row, 0, "\x1A");
+                break;
+            case Layout::Otp:
+                out.say(++row, 0, otpTrailer(f));
+                out.say(++row, 0, "\x1A");
+                break;
+            case Layout::Mak: out.say(++row, 0, "\x1A"); break;
+            case Layout::Bb: out.writeRaw("\x1A"); break;
+        }
+        locked.reset();
+        out.commit();
+    } catch (const xb::Error& e) {
+        locked.reset();
+        refuse(e.message());
+        return;
+    }
+    if (r.countAfter)
+        Uzenet("Tételszam:" + xb::str(f.tsz, 6) + ", Összeg:" + xb::str(f.sum, 10), memText("CIAN"));
+}
+
+}  // namespace quorvel::bank
