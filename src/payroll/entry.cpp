@@ -20,7 +20,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
-#include "src/paycodes/pay_code.h"
+#include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/result_record.h"
 #include "src/payroll/engine/table_inputs.h"
@@ -238,6 +238,65 @@ void torrecsz(Entry& e) {
     w.goTop();
 }
 
+// The engine's inputs of the payment from the open tables; `fn` gets a run over them.
+template <class Fn>
+bool withRun(Entry& e, Fn fn) {
+    xb::Table* jar = byAlias("jar");
+    xb::Table* jogcim = byAlias("jogcim");
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    if (!jar || !dolgozo || !kparam || !jogcim) return false;
+    TableInputs::Tables tt;
+    tt.workFile = &e.workFile();
+    tt.jar = jar;
+    tt.hozcsjk = byAlias("hozcsjk");
+    tt.codes = &codeCache(jogcim->path());
+    TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
+    EngineContext c;
+    EngineRun run(e.r, c, inputs, e.notices, key);
+    fn(run, inputs, key, *jar);
+    selectAlias(e.work);
+    return true;
+}
+
+// F9: results typed over the panel; they stand until an item changes, and F10 stores them.
+void resultOverride(Entry& e) {
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    const bool member = dolgozo && text(*dolgozo, "amin") == "6";
+    const bool kiva = kparam && text(*kparam, "KIVA").rfind('I', 0) == 0;
+    struct Cell {
+        int row, col;
+        double JarEredmeny::*field;
+        const char* picture;
+        bool present;
+    } cells[] = {
+        {22, 17, &JarEredmeny::szjaelo, "9999999", true},     {23, 17, &JarEredmeny::wTB_mv, "9999999", true},
+        {22, 30, &JarEredmeny::wcsak, "9999999", true},       {23, 30, &JarEredmeny::wcsjk, "9999999", true},
+        {20, 58, &JarEredmeny::weuszolgjar, "999999", !member}, {21, 57, &JarEredmeny::wkivaalap, "9999999", kiva},
+        {22, 58, &JarEredmeny::wkivakalap, "999999", kiva},    {24, 57, &JarEredmeny::linszja, "9999999", true},
+    };
+    scr().setCursor(1);
+    {
+        xb::GetList list;
+        int n = 0;
+        for (const Cell& c : cells) {
+            if (!c.present) continue;
+            double JarEredmeny::*f = c.field;
+            list.add(c.row, c.col, "panel" + std::to_string(++n), [&e, f] { return xb::Value(e.r.*f); },
+                     [&e, f](const xb::Value& v) { e.r.*f = v.isNum() ? v.num() : 0; }, c.picture);
+        }
+        xb::read(list);
+    }
+    scr().setCursor(0);
+    withRun(e, [](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
+        run.r.wkerkul = 0;
+        kif_szam(run);
+        nyomkov(run);
+    });
+}
+
 // The browse's user function.
 int usersz(Entry& e, int mode) {
     xb::Table& w = e.workFile();
@@ -281,6 +340,9 @@ int usersz(Entry& e, int mode) {
             ujrecsz(e);
             if (e.itemsChanged) e.compute();
             return 2;
+        case xb::K_F9:
+            resultOverride(e);
+            return 1;
         default: scr().tone(100, 1); return 1;
     }
 }
@@ -325,6 +387,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
     StoreOptions o;
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
+    o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
     const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
     selectAlias(e.work);
     if (res.ok()) return true;

@@ -17,7 +17,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
-#include "src/lookup/lookup_frame.h"
+#include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
@@ -85,7 +85,7 @@ int openWorkFile() {
         wa.copyStructureIfMissing(name);
     }
     wa.select(0);
-    if (NET_USE(name, true, -1)) {
+    if (NET_USE(name, true, 1)) {
         wa.current().zap();
         wa.indexOn(kWorkKey, name);
         wa.close();
@@ -118,7 +118,11 @@ bool openRunTables(RunTables& t, bool group) {
     if (!(t.jogcim = openShared("jogcim", {"jogcim"}))) return busy();
     t.kparam->goTop();
     t.jogcim.select();
-    if (!JC_JAV()) Uzenet("Hiányzik beépített jogcím, a számfejtés nem teljes!", memText("PIROS"));
+    if (!JC_JAV()) {
+        // Computing without a built-in code would price its items as nothing.
+        Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", memText("PIROS"));
+        return false;
+    }
     if (xb::os::fileExists("TELJES", ".dbf")) {
         if (!(t.teljes = openShared("teljes", {"TELJES"}))) return busy();
         t.teljes->goTop();
@@ -323,7 +327,8 @@ void ber2() {
             xb::read(list);
         }
         if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;
-        xb::keyboard().inkey(0.01);
+        // The Ctrl+Enter a pick list leaves behind.
+        if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);
         ellKida();
         if (d.eof()) d.goTop();
         if (d.eof()) return;

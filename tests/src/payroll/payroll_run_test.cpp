@@ -158,4 +158,102 @@ TEST_F(PayrollRun, APaymentAnotherWorkstationComputesIsLeftToIt) {
     EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
 }
 
+// An income-tax advance typed over the panel with F9: the net pay follows it, the browse's
+// next idle call keeps it, and F10 stores it.
+TEST_F(PayrollRun, AResultTypedWithF9IsWhatF10Stores) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_F9).type("12345").key(xb::K_ENTER);
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);  // TB, CSAK, CSJK, EÜsz, LA as they stand
+    term.key(xb::K_DOWN).key(xb::K_UP);                 // the browse goes idle in between
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);  // 00002 left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].num("SZJA"), 12345);
+    EXPECT_EQ(jar[0].num("KIF"), 457655);
+}
+
+// The individual run: a number typed chooses the first employee whose number begins with it;
+// a number no employee has is told and the first employee taken; Esc in the choice ends it.
+TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
+    term.keys({xb::K_ENTER, xb::K_ENTER});                          // date and month
+    term.type("00002").keys({xb::K_ENTER, xb::K_ENTER});             // number and name
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');                   // 00002 stored
+    term.type("9").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);  // told, then the first employee
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);           // 00001 left with Esc
+    term.key(xb::K_ESC);                                             // the choice ends the run
+    run(quorvel::ber2);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Hibás törzsszámot adott meg!"));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
+}
+
+// Another process holds a record of ber: the store waits a bounded time, says it was not
+// made, and the browse comes back with the typed items; Esc then leaves with nothing stored.
+TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
+    const std::string dir = company("");
+    fixture::Peer holder([dir](int in, int out) -> int {
+        auto ber = xb::Table::open(dir + "ber.dbf", {});
+        ber->goTo(3);
+        fixture::Peer::sendOn(out, ber->rlock() ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 30000);
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'L');
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I');   // 00001: A01 deleted
+    term.key(xb::K_F10).key('I').key(xb::K_ENTER);   // refused and told
+    term.key(xb::K_ESC).key(xb::K_ENTER);            // the browse again, left
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    holder.send();
+    EXPECT_EQ(holder.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText(quorvel::kStoreNotMade));
+    // The browse came back without A01.
+    bool browsedWithoutA01 = false;
+    for (const std::string& shot : back.shots)
+        if (fixture::shotText(shot, 19, 4, 7) == " /F10-R" && fixture::shotText(shot, 10, 5, 3) == "A02") browsedWithoutA01 = true;
+    EXPECT_TRUE(browsedWithoutA01);
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+    EXPECT_TRUE(live("jar").empty());
+}
+
+// The month typed in any of its forms is the right-aligned one, and the calendar record is
+// found by the month's number; a month the calendar lacks is told, not computed with 0 days.
+TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
+    struct Case {
+        xb::Date wkida;
+        const char* typed;
+        const char* ido;  // the calendar's month form
+        bool told;
+    } cases[] = {{xb::Date::fromYmd(2022, 6, 10), "05", " 4", true},
+                 {xb::Date::fromYmd(2022, 6, 10), "5", " 5", false},
+                 {xb::Date::fromYmd(2022, 6, 10), "05", "05", false},
+                 {xb::Date::fromYmd(2022, 5, 10), "4", " 4", false}};  // "4" + Enter leaves "4 "
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + "/" + c.ido);
+        tsv(company("ido.dbf"), "ido", std::string("HONAP\tMUNAP\tFUNAP\n") + c.ido + "\t21\t0\n");
+        std::remove(company("ido.ntx").c_str());
+        back.shots.clear();
+        xb::setVar("wkida", Value(c.wkida));
+        term.key(xb::K_ENTER).type(c.typed);
+        if (std::string(c.typed).size() < 2) term.key(xb::K_ENTER);
+        term.type("000001");
+        for (int i = 0; i < 2; ++i) {
+            if (c.told) term.key(xb::K_ENTER);
+            term.key(xb::K_ESC).key(xb::K_ENTER);  // the empty browse left
+        }
+        run(quorvel::ber1);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        EXPECT_EQ(xb::getVar("who").str(), c.wkida.month() == 6 ? " 5" : " 4");
+        EXPECT_EQ(sawText("A naptárban nincs meg a(z) " + xb::getVar("who").str() + ". hónap, időadat nem készül!"), c.told);
+        EXPECT_TRUE(live("jar").empty());
+    }
+}
+
 }  // namespace

@@ -67,8 +67,8 @@ const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
     {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
     {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {xb::K_ESC, xb::K_ESC}},
-    {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
-    {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
+    {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {xb::K_ESC, xb::K_ESC}},
+    {"22", {"ber2"}, {xb::K_ESC, xb::K_ESC}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
     {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
     {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
@@ -147,6 +147,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12" || path == "311" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse, the form
                      : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
+                     : path == "21" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // form, message
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
