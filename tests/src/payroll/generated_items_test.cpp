@@ -212,3 +212,38 @@ TEST_F(Generators, StandingCodesEarningsThenDeductionsWithinTheirLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Generators, AttachableShareTakesTheEnginesDeductionsAndTheDecision) {
+    tsv("jogcim.dbf", "jogcim",
+        "JOGCIM\tNEV\tTIPUS\tSZAMITAS\tLETILT\n100\tAlapbér\t1\t1\tI\n120\tPótlék\t1\t1\tN\n302\tLetiltás\t3\t6\tN\n");
+    tsv("havijc.dbf", "havijc",
+        "TORZSSZAM\tJOGCIM\tOSSZEG\tSZAZALEK\tKERET\tHATAROZAT\n00001\t302\t0\t33\t60000\tV-7\n");
+    tsv("ber.dbf", "ber", "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tHATAROZAT\n00001\t 1\t20220110\t302\t40000\tV-7\n");
+    open();
+    xb::Table& work = *wa.table();
+    for (auto [code, amount] : {std::pair{"100", 300000.0}, std::pair{"120", 50000.0}}) {
+        ASSERT_TRUE(wa.appendBlank());
+        work.put("torzsszam", xb::Value("00001"));
+        work.put("honap", xb::Value(" 3"));
+        work.put("kida", xb::Value(v.wkida));
+        work.put("jogcim", xb::Value(code));
+        work.put("osszeg", xb::Value(amount));
+    }
+    // The contributions and tax of the earnings as the engine computed them: 100000.
+    r.wnyj = 30000;
+    r.webj = 20000;
+    r.szjaelo = 45000;
+    r.wTB_mv = 5000;
+    EXPECT_EQ(quorvel::havijc(v, 2), 1);
+    const auto rows = items();
+    ASSERT_EQ(rows.size(), 3u);
+    // (300000 - 100000) x 33 % is 66000; 40000 deducted before leaves 20000 of the 60000.
+    EXPECT_EQ(rows[2].text("JOGCIM"), "302");
+    EXPECT_EQ(rows[2].num("OSSZEG"), 20000);
+    EXPECT_EQ(rows[2].text("HATAROZAT"), "V-7");
+    EXPECT_EQ(rows[2].num("SZAZALEK"), 33);
+}
+
+}  // namespace

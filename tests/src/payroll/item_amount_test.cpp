@@ -2,6 +2,7 @@
 // amount already deducted under a decision, the one-forint correction and the payment's sums.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/text/cp852.h"
@@ -282,5 +283,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, Oraszam,
                                            HoursCase{"TypedPercentageStays", "15B", "0", 30, 0, 30},
                                            HoursCase{"AnAmountKeepsNoPercentage", "100", "0", 0, 500, 0}),
                          [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(SzamitOnTables, NetShareRunsTheEngineOverThePayment) {
+    tsv("jogcim.dbf", "jogcim",
+        "JOGCIM\tNEV\tTIPUS\tSZAMITAS\tSZJA\tKIFIZ\tNYJ\tEBJ\tSZOCHOZ\n"
+        "100\tAlapbér\t1\t1\tI\tI\tI\tI\tI\n"
+        "14E\tEV átalány AK\t1\t7\tN\tI\tN\tN\tN\n"
+        "410\tNettó levonás\t3\t7\tN\tI\tN\tN\tN\n");
+    tsv("jar.dbf", "jar", "TORZSSZAM\n");
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n"
+         "00001\t 3\t20220310\t100\t300000\n"
+         "00001\t 3\t20220310\t410\t0\n");
+    quorvel::OpenOptions o;
+    o.indexes = {"jard"};
+    tables_.push_back(quorvel::openTable("jar", o));
+    ASSERT_TRUE(tables_.back());
+    wa.select("KISBER1");
+    wa.table()->goTo(2);
+    v.wtol = xb::Date::fromYmd(2022, 3, 5);
+    v.wszazalek = 50;
+    v.wjogcim = "410";
+    const double half = quorvel::szamitItem(v).wosszeg;
+    EXPECT_GT(r.wkif, 0);
+    EXPECT_EQ(half, std::round((r.wkif - r.wkerkul) * 0.5));
+    EXPECT_EQ(wa.table()->recno(), 2u);
+    EXPECT_EQ(v.wtol, xb::Date::fromYmd(2022, 3, 5));
+    v.wjogcim = "14E";
+    v.wszazalek = 100;
+    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 0);
+}
 
 }  // namespace
