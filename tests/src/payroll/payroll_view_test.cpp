@@ -2,7 +2,9 @@
 // headless screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/text/cp852.h"
 #include "src/payroll/payroll.h"
@@ -81,6 +83,36 @@ TEST_F(PayrollViews, ResultViewShowsEveryPaymentOfTheMonth) {
     EXPECT_EQ(xb::getVar("who").str(), " 3");
     EXPECT_EQ(term.tones().size(), 1u);  // the key the view does not know
     EXPECT_EQ(fixture::readTable(company("jar.dbf")).size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PayrollViews, LeftOutGoesOnOverTheFirstPageAfterAKey) {
+    std::string employees = "TORZSSZAM\tNEV\n";
+    for (int i = 1; i <= 20; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%05d\tDolgozó %02d\n", 100 + i, i);
+        employees += line;
+    }
+    tsv("dolgozo.dbf", "dolgozo", employees);
+    std::vector<std::string> pages;
+    back.onWait = [&] { pages.push_back(back.shots.back()); };
+    term.type("3 ");
+    term.key(' ');  // the full first page
+    term.key(' ');  // "Vége"
+    quorvel::ell();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    ASSERT_GE(pages.size(), 2u);
+    const std::string& first = pages[pages.size() - 2];
+    const std::string& last = pages.back();
+    EXPECT_NE(fixture::shotRow(first, 8).find("Dolgozó 01"), std::string::npos);
+    EXPECT_NE(fixture::shotRow(first, 22).find("Dolgozó 15"), std::string::npos);
+    EXPECT_NE(fixture::shotRow(last, 7).find("Dolgozó 16"), std::string::npos);
+    EXPECT_NE(fixture::shotRow(last, 11).find("Dolgozó 20"), std::string::npos);
+    EXPECT_NE(fixture::shotRow(last, 13).find("Vége"), std::string::npos);
+    EXPECT_NE(fixture::shotRow(last, 14).find("Dolgozó 07"), std::string::npos);  // the first page's line stays
 }
 
 }  // namespace
