@@ -174,7 +174,9 @@ TEST_F(ResultRecordTest, APaymentWithoutItemsDeletesOnlyItsRecord) {
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(image(after[i]), image(before[i])) << i;
     EXPECT_TRUE(after[3].deleted);
-    // Nothing left to delete, and the deleted record is not written into again.
+    // Nothing left to delete, and the deleted record is not written into again, even where
+    // deleted records are not hidden.
+    xb::tableSettings().deletedHidden = false;
     EXPECT_EQ(confirm().status, ResultRecordStatus::NothingToDelete);
     addItem(key);
     EXPECT_EQ(confirm().status, ResultRecordStatus::Appended);
