@@ -5,7 +5,10 @@
 // built-in pay codes and six of its own ("100", "101", "150", "1TG", "155", "300"), and for
 // each month and employee the items payrollMonth draws. Each month every employee's payment
 // is computed (JARadki, without the panel) and confirmed (jarbair on the shared jar table with
-// its three indexes); the next month's run reads the results written before.
+// its three indexes); the next month's run reads the results written before. Twice: once on
+// in-memory inputs (the engine and the writer alone), once on the program's tables (the
+// employee's items loaded into the work file as the entry screen does, his earlier results
+// read from jar through jard, the pay codes from the cache).
 // Usage: engine_bench [directory to leave the files in]
 #include <stdlib.h>
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/result_record.h"
+#include "src/payroll/engine/table_inputs.h"
 
 namespace {
 
@@ -217,6 +222,129 @@ struct Figures {
     double mean() const { return n ? total / static_cast<double>(n) : 0; }
 };
 
+// Three months of payroll of every employee, on in-memory inputs or on the tables; jar is
+// open in the selected area under its alias.
+void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k,
+               const std::map<std::string, quorvel::PayCode>& codes,
+               const std::vector<quorvel::EmployeeData>& employees,
+               const std::vector<std::vector<quorvel::PayItem>>& items) {
+    xb::Table& jar = wa.current();
+    const int jarArea = wa.selected();
+    xb::Table* work = nullptr;
+    xb::Table* dolgozo = nullptr;
+    std::unique_ptr<quorvel::PayCodeCache> cache;
+    if (onTables) {
+        xb::WorkAreas::UseOptions use;
+        use.exclusive = 1;
+        use.alias = "KISBER";
+        wa.select(5);
+        if (!wa.use("kisber1", use)) std::abort();
+        wa.indexOn("torzsszam + honap + dtoc(kida)", "kberd1");
+        work = &wa.current();
+        use.exclusive = 0;
+        use.alias = "dolgozo";
+        wa.select(3);
+        if (!wa.use("dolgozo", use)) std::abort();
+        wa.setIndex({"dolgozo"});
+        dolgozo = &wa.current();
+        cache = std::make_unique<quorvel::PayCodeCache>(wa.table(2)->path());
+        wa.select(jarArea);
+    }
+    BenchInputs memory(k, codes);
+    std::vector<std::vector<quorvel::JarRecord>> results(employees.size());
+    quorvel::CollectingNotices notices;
+    long noticeCount = 0, refused = 0;
+    double netPay = 0;
+    Figures allRuns, allWrites, allLoads;
+    std::printf("%s\n", onTables ? "on the program's tables:" : "on in-memory inputs:");
+    for (int m = 1; m <= kMonths; ++m) {
+        Figures runs, writes, loads;
+        const double monthStart = bench::nowMs();
+        const quorvel::RunKey base{"", quorvel::monthText(m), Date::fromYmd(2022, m + 1, 10)};
+        for (size_t i = 0; i < employees.size(); ++i) {
+            const quorvel::EmployeeData& e = employees[i];
+            quorvel::RunKey key = base;
+            key.wtorzs = e.torzsszam;
+            quorvel::JarEredmeny r;
+            notices.texts.clear();
+            std::unique_ptr<quorvel::TableInputs> tables;
+            quorvel::EngineInputs* in = &memory;
+            const double l0 = bench::nowMs();
+            if (onTables) {
+                // The entry screen's load: the work file holds this employee's items only.
+                work->clearFilter();
+                work->zap();
+                for (const quorvel::PayItem& it : items[i]) {
+                    if (static_cast<int>(quorvel::val(it.honap)) > m) continue;
+                    work->appendBlank();
+                    work->put("torzsszam", Value(it.torzsszam));
+                    work->put("honap", Value(it.honap));
+                    work->put("kida", Value(it.kida));
+                    work->put("jogcim", Value(it.jogcim));
+                    work->put("osszeg", Value(it.osszeg));
+                    work->put("ora", Value(it.ora));
+                    work->put("szjaalap", Value(it.szjaalap));
+                }
+                dolgozo->seek(Value(e.torzsszam));
+                quorvel::TableInputs::Tables t;
+                t.workFile = work;
+                t.jar = &jar;
+                t.codes = cache.get();
+                tables = std::make_unique<quorvel::TableInputs>(t, quorvel::TableInputs::employeeOf(*dolgozo), k);
+                in = tables.get();
+            } else {
+                memory.employee = &e;
+                memory.items_.clear();
+                for (const quorvel::PayItem& it : items[i])
+                    if (static_cast<int>(quorvel::val(it.honap)) <= m) memory.items_.push_back(it);
+                memory.results_ = results[i];
+            }
+            const double a = bench::nowMs();
+            quorvel::JARadki(r, *in, notices, key);
+            const double b = bench::nowMs();
+            quorvel::ResultRecordInputs extra;
+            extra.kifhely = "      ";
+            quorvel::ResultRecordValues values;
+            quorvel::ResultRecordOutcome out =
+                quorvel::buildResultRecord(r, *in, notices, key, extra, jar.fields(), values);
+            if (out.status == quorvel::ResultRecordStatus::Built) out = quorvel::writeResultRecord(jar, values);
+            const double c = bench::nowMs();
+            loads.add(a - l0);
+            runs.add(b - a);
+            writes.add(c - b);
+            if (!out.ok()) ++refused;
+            if (!onTables && !values.remove && out.ok()) results[i].push_back(resultOf(values));
+            noticeCount += static_cast<long>(notices.texts.size());
+            netPay += r.wkif;
+            if (i == 0 && m == kMonths)
+                std::printf("  employee 1, month %d: money %.0f, tax base %.0f, tax %.0f, social security %.0f, "
+                            "social contribution tax %.0f, net pay %.0f\n",
+                            m, r.wpenz, r.tszjaalap, r.szjaelo, r.wTB_mv, r.wSzocHozAdo, r.wkif);
+        }
+        const double monthMs = bench::nowMs() - monthStart;
+        std::printf("  month %d: %.0f ms for %d payments (%.3f ms each); ", m, monthMs, kEmployees, monthMs / kEmployees);
+        if (onTables) std::printf("work-file load mean %.3f ms; ", loads.mean());
+        std::printf("JARadki mean %.3f ms, worst %.3f ms; jarbair mean %.3f ms, worst %.3f ms\n", runs.mean(),
+                    runs.worst, writes.mean(), writes.worst);
+        for (auto [all, one] : {std::pair{&allRuns, &runs}, {&allWrites, &writes}, {&allLoads, &loads}}) {
+            all->total += one->total;
+            all->n += one->n;
+            all->worst = std::max(all->worst, one->worst);
+        }
+    }
+    jar.commit();
+    std::printf("  all: JARadki %.0f ms (mean %.3f ms), jarbair %.0f ms (mean %.3f ms)", allRuns.total, allRuns.mean(),
+                allWrites.total, allWrites.mean());
+    if (onTables) std::printf(", work-file loads %.0f ms", allLoads.total);
+    std::printf("; %u jar records, %ld refused, %ld notices, net pay %.0f; peak memory %ld KB\n", jar.recCount(), refused,
+                noticeCount, netPay, bench::peakKb());
+    if (onTables) {
+        wa.close(5);
+        wa.close(3);
+    }
+    wa.select(jarArea);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +364,9 @@ int main(int argc, char** argv) {
     xb::WorkAreas wa;
     wa.install();
     wa.setExclusiveDefault(false);
-    for (const char* t : {"dolgozo", "jogcim", "kparam", "jar"}) create(t, dir);
+    for (const char* t : {"dolgozo", "jogcim", "kparam"}) create(t, dir);
+    create("kisber", dir);
+    fs::rename(dir + "/kisber.dbf", dir + "/kisber1.dbf");
 
     const double t0 = bench::nowMs();
     xb::WorkAreas::UseOptions shared;
@@ -264,6 +394,7 @@ int main(int argc, char** argv) {
     ex.exclusive = 1;
     if (!wa.use("dolgozo", ex)) return 1;
     bench::generateEmployees(wa.current(), kEmployees, g, bench::payrollEmployee);
+    wa.indexOn("torzsszam", "dolgozo");
     for (wa.current().goTop(); !wa.current().eof(); wa.current().skip()) employees.push_back(employeeOf(wa.current()));
     wa.close();
 
@@ -293,75 +424,27 @@ int main(int argc, char** argv) {
             return a.jogcim < b.jogcim;
         });
 
-    wa.select(4);
-    if (!wa.use("jar", ex)) return 1;
-    wa.indexOn("torzsszam", "jar");
-    wa.indexOn("mhely + torzsszam", "jarm");
-    wa.indexOn("torzsszam + honap + dtoc(kida)", "jard");
-    wa.close();
-    if (!wa.use("jar", shared)) return 1;
-    wa.setIndex({"jard", "jarm", "jar"});
-    xb::Table& jar = wa.current();
     const double t1 = bench::nowMs();
     std::printf("engine_bench: %d employees, %d months, %zu pay codes; generated in %.0f ms\n", kEmployees, kMonths,
                 codes.size(), t1 - t0);
-
     const quorvel::CompanyParams k = params2022();
-    BenchInputs in(k, codes);
-    std::vector<std::vector<quorvel::JarRecord>> results(employees.size());
-    quorvel::CollectingNotices notices;
-    long noticeCount = 0, refused = 0;
-    double netPay = 0;
-    Figures allRuns, allWrites;
-    for (int m = 1; m <= kMonths; ++m) {
-        Figures runs, writes;
-        const double monthStart = bench::nowMs();
-        const quorvel::RunKey base{"", quorvel::monthText(m), Date::fromYmd(2022, m + 1, 10)};
-        for (size_t i = 0; i < employees.size(); ++i) {
-            const quorvel::EmployeeData& e = employees[i];
-            in.employee = &e;
-            in.items_.clear();
-            for (const quorvel::PayItem& it : items[i])
-                if (static_cast<int>(quorvel::val(it.honap)) <= m) in.items_.push_back(it);
-            in.results_ = results[i];
-            quorvel::RunKey key = base;
-            key.wtorzs = e.torzsszam;
-            quorvel::JarEredmeny r;
-            notices.texts.clear();
-
-            const double a = bench::nowMs();
-            quorvel::JARadki(r, in, notices, key);
-            const double b = bench::nowMs();
-            quorvel::ResultRecordInputs extra;
-            extra.kifhely = "      ";
-            quorvel::ResultRecordValues values;
-            quorvel::ResultRecordOutcome out =
-                quorvel::buildResultRecord(r, in, notices, key, extra, jar.fields(), values);
-            if (out.status == quorvel::ResultRecordStatus::Built) out = quorvel::writeResultRecord(jar, values);
-            const double c = bench::nowMs();
-            runs.add(b - a);
-            writes.add(c - b);
-            if (!out.ok()) ++refused;
-            if (!values.remove && out.ok()) results[i].push_back(resultOf(values));
-            noticeCount += static_cast<long>(notices.texts.size());
-            netPay += r.wkif;
-        }
-        const double monthMs = bench::nowMs() - monthStart;
-        std::printf("month %d: %.0f ms for %d payments (%.3f ms each); JARadki mean %.3f ms, worst %.3f ms; "
-                    "jarbair mean %.3f ms, worst %.3f ms\n",
-                    m, monthMs, kEmployees, monthMs / kEmployees, runs.mean(), runs.worst, writes.mean(), writes.worst);
-        allRuns.total += runs.total;
-        allRuns.n += runs.n;
-        allRuns.worst = std::max(allRuns.worst, runs.worst);
-        allWrites.total += writes.total;
-        allWrites.n += writes.n;
-        allWrites.worst = std::max(allWrites.worst, writes.worst);
+    for (bool onTables : {false, true}) {
+        const std::string jarName = onTables ? "jar" : "jarmem";
+        create("jar", dir);
+        if (!onTables) fs::rename(dir + "/jar.dbf", dir + "/jarmem.dbf");
+        wa.select(4);
+        if (!wa.use(jarName, ex)) return 1;
+        wa.indexOn("torzsszam", jarName + "1");
+        wa.indexOn("mhely + torzsszam", jarName + "m");
+        wa.indexOn("torzsszam + honap + dtoc(kida)", jarName + "d");
+        wa.close();
+        xb::WorkAreas::UseOptions jarUse = shared;
+        jarUse.alias = "jar";
+        if (!wa.use(jarName, jarUse)) return 1;
+        wa.setIndex({jarName + "d", jarName + "m", jarName + "1"});
+        runMonths(wa, onTables, k, codes, employees, items);
+        wa.close(4);
     }
-    jar.commit();
-    std::printf("all: JARadki %.0f ms (mean %.3f ms), jarbair %.0f ms (mean %.3f ms); %u jar records, %ld refused, "
-                "%ld notices, net pay %.0f; peak memory %ld KB\n",
-                allRuns.total, allRuns.mean(), allWrites.total, allWrites.mean(), jar.recCount(), refused, noticeCount,
-                netPay, bench::peakKb());
     wa.closeAll();
     if (!keep) fs::remove_all(dir);
     return 0;

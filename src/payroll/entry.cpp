@@ -365,16 +365,8 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
     p.key = e.key();
     xb::Table& w = e.workFile();
     p.items = itemsOfPayment(w, p.key);
-    TableInputs::Tables tt;
-    tt.workFile = &w;
-    tt.jar = jar;
-    tt.hozcsjk = byAlias("hozcsjk");
-    tt.codes = &codeCache(jogcim->path());
-    TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
-    RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
     // The result set as it stands (an override typed over the panel included): no engine here.
-    const ResultRecordOutcome built =
-        buildResultRecord(e.r, inputs, e.notices, key, resultRecordInputsFromAreas(inputs.dolgozo()), jar->fields(), p.result);
+    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.who, e.wkida, p.result);
     selectAlias(e.work);
     if (built.status == ResultRecordStatus::DoesNotFit) {
         Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, memText("PIROS"));

@@ -8,9 +8,12 @@
 #include <cstdio>
 
 #include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/dates.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/relief.h"
+#include "src/payroll/engine/table_inputs.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
@@ -408,6 +411,64 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
     const xb::Value feb = varValue("FEB_NAP");
     if (feb.isNum() && feb.numUnchecked() >= 28 && feb.numUnchecked() <= 29) in.FEB_NAP = feb.numUnchecked();
     return in;
+}
+
+namespace {
+
+xb::Table* byAlias(xb::WorkAreas& wa, std::string_view alias) {
+    const int area = wa.areaOf(alias);
+    return area ? wa.table(area) : nullptr;
+}
+
+std::string workFileAlias() {
+    const xb::Var* v = xb::findVar("KB_file");
+    return v && v->value.isChar() && !trimmedRight(v->value.strUnchecked()).empty() ? v->value.strUnchecked()
+                                                                                    : std::string("KISBER");
+}
+
+}  // namespace
+
+ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
+                                       ResultRecordValues& out) {
+    out = ResultRecordValues{};
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
+    xb::Table* work = byAlias(*wa, workFileAlias());
+    xb::Table* jar = byAlias(*wa, "jar");
+    xb::Table* dolgozo = byAlias(*wa, "dolgozo");
+    xb::Table* kparam = byAlias(*wa, "kparam");
+    if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
+    TableInputs::Tables t;
+    t.workFile = work;
+    // The work file's filter and position are the entry screen's: read the items, put them back.
+    const uint32_t at = work->recno();
+    TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    const RunKey key{inputs.dolgozo().torzsszam, who, wkida};
+    const ResultRecordOutcome built = buildResultRecord(r, inputs, notices, key, resultRecordInputsFromAreas(inputs.dolgozo()),
+                                                        jar->fields(), out);
+    inputs.afterRun(key);
+    if (at <= work->recCount()) work->goTo(at);
+    return built;
+}
+
+ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    const int jarArea = wa ? wa->areaOf("jar") : 0;
+    if (!jarArea) return {ResultRecordStatus::NoPayment, {}, 0};
+    const ResultRecordOutcome out = writeResultRecord(*wa->table(jarArea), values);
+    const int workArea = wa->areaOf(workFileAlias());
+    if (out.status == ResultRecordStatus::Deleted && workArea)
+        wa->select(workArea);
+    else
+        wa->select(jarArea);
+    return out;
+}
+
+ResultRecordOutcome jarbair(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida) {
+    ResultRecordValues values;
+    const ResultRecordOutcome built = buildPaymentRecord(r, notices, who, wkida, values);
+    if (built.status != ResultRecordStatus::Built) return built;
+    return writePaymentRecord(values);
 }
 
 }  // namespace quorvel

@@ -246,9 +246,11 @@ TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
         term.type("000001");
         for (int i = 0; i < 2; ++i) {
             if (c.told) term.key(xb::K_ENTER);
-            term.key(xb::K_ESC).key(xb::K_ENTER);  // the empty browse left
+            term.key(xb::K_DEL).key(xb::K_ESC).key(xb::K_ENTER);  // Del on the empty view, then left
         }
+        const size_t tones = term.tones().size();
         run(quorvel::ber1);
+        EXPECT_EQ(term.tones().size(), tones + 2);  // the two Dels only sound the tone
         EXPECT_EQ(term.scriptLeft(), 0u) << waits();
         EXPECT_EQ(xb::getVar("who").str(), c.wkida.month() == 6 ? " 5" : " 4");
         EXPECT_EQ(sawText("A naptárban nincs meg a(z) " + xb::getVar("who").str() + ". hónap, időadat nem készül!"), c.told);

@@ -138,6 +138,19 @@ TEST_F(PanelFixture, ConditionalCells) {
         for (const auto& [where, text] : cs.expected)
             EXPECT_EQ(at(where / 100, where % 100, static_cast<int>(text.size())), text) << cs.name;
     }
+    // The pandemic relief shows the relieved charges as 0 over the computed ones.
+    in.company.KIVA = "N";
+    in.company.korjar = "I";
+    in.employee.amin_ny = "20 ";
+    {
+        auto rn = run(3);
+        rn.drawPanel = true;
+        quorvel::nyomkov(rn);
+        EXPECT_EQ(at(20, 39, 12), "SZHA.      0");
+        EXPECT_EQ(at(24, 39, 12), "Szkp.      0");
+        EXPECT_EQ(r.wSzocHozAdo, 45500);
+    }
+    in.company.korjar = "N";
     // The relief is computed and kept whether or not its cell shows.
     r.wBenzinKutKedv = 0;
     in.company.KIVA = "I";

@@ -174,7 +174,9 @@ TEST_F(ResultRecordTest, APaymentWithoutItemsDeletesOnlyItsRecord) {
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(image(after[i]), image(before[i])) << i;
     EXPECT_TRUE(after[3].deleted);
-    // Nothing left to delete, and the deleted record is not written into again.
+    // Nothing left to delete, and the deleted record is not written into again, even where
+    // deleted records are not hidden.
+    xb::tableSettings().deletedHidden = false;
     EXPECT_EQ(confirm().status, ResultRecordStatus::NothingToDelete);
     addItem(key);
     EXPECT_EQ(confirm().status, ResultRecordStatus::Appended);
@@ -242,6 +244,10 @@ TEST_F(ResultRecordTest, FundByTheExitDate) {
         const std::string got = quorvel::fundInMonth(in.employee, c.month, 2022);
         EXPECT_EQ(got.substr(0, got.find_last_not_of(' ') + 1), c.fund) << c.exit.dtos() << " " << c.month;
     }
+    in.employee.mnyp_ki = xb::Date();
+    in.employee.mnypCode.clear();  // inputs that give only the number: its four digits
+    EXPECT_EQ(quorvel::fundInMonth(in.employee, 3, 2022), "0012");
+    in.employee.mnypCode = "0012";
     in.employee.mnyp_ki = ymd(2022, 5, 15);
     const quorvel::RunKey june{"00000000007", " 6", ymd(2022, 6, 10)};
     addItem(june);
@@ -433,4 +439,80 @@ TEST_F(ResultRecordTest, TheWritersInputsFromTheOpenTables) {
     EXPECT_EQ(extra2.FEB_NAP, 28);
     in.employee.mhely = "000009";  // not a work place of the table
     EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");
+}
+
+TEST_F(ResultRecordTest, AComputedPaymentIsStoredAsTheEngineLeftIt) {
+    quorvel::PayCode& wage = in.addCode("100");
+    wage.tipus = '1';
+    wage.szja = wage.kifiz = wage.TB_MV = wage.szochoz = 'I';
+    in.employee.TB_mv = "I";
+    in.company.SzocHozAdo = 0.13;
+    in.company.minber = 200000;
+    in.sortItems();
+    r = quorvel::JarEredmeny{};
+    quorvel::JARadki(r, in, notices, key);
+    ASSERT_TRUE(confirm().ok());
+    quorvel::JarEredmeny again;
+    quorvel::JARadki(again, in, notices, key);  // a second run before the second confirmation
+    r = again;
+    ASSERT_EQ(confirm().status, ResultRecordStatus::Rewritten);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u);
+    const fixture::Row& rec = all[0];
+    EXPECT_GT(r.wpenz, 0);
+    EXPECT_EQ(rec.num("penz"), r.wpenz);
+    EXPECT_EQ(rec.num("tb_mv"), r.wTB_mv);
+    EXPECT_EQ(rec.num("tb_mv_a"), r.wtb_mv_a);
+    EXPECT_EQ(rec.num("szja"), r.szjaelo);
+    EXPECT_EQ(rec.num("SzocHozAdo"), r.wSzocHozAdo);
+    EXPECT_EQ(rec.num("SzocHozAlp"), r.wSzocHozAlap);
+    EXPECT_EQ(rec.num("kif"), r.wkif);
+    EXPECT_EQ(rec.num("kif") - rec.num("kerkul"),
+              rec.num("penz") - rec.num("szja") - rec.num("linado") - rec.num("tb_mv") - rec.num("levon") -
+                  rec.num("szak") - rec.num("nyj") - rec.num("ebj") - rec.num("ebj2") - rec.num("mvj") -
+                  rec.num("szha_dolg") - rec.num("nyj_10"));
+}
+
+TEST_F(ResultRecordTest, TwoWorkstationsConfirmingTheirOwnPaymentsAtOnce) {
+    quorvel::ResultRecordValues mine, theirs;
+    ASSERT_EQ(quorvel::buildResultRecord(r, in, notices, key, extra, jar().fields(), mine).status,
+              ResultRecordStatus::Built);
+    in.employee.torzsszam = "00000000008";
+    in.employee.nev = "Barack Bea";
+    const quorvel::RunKey other{"00000000008", " 3", ymd(2022, 3, 10)};
+    addItem(other);
+    r.wkif = 99995;
+    ASSERT_EQ(quorvel::buildResultRecord(r, in, notices, other, extra, jar().fields(), theirs).status,
+              ResultRecordStatus::Built);
+    fixture::Peer peer([&](int, int out) {
+        // The other workstation: its own work areas on the same files.
+        xb::setDataContext(nullptr);
+        xb::WorkAreas station;
+        station.install();
+        station.select(1);
+        if (!station.use("jar", {.exclusive = 0, .alias = "jar", .readOnly = false})) return 91;
+        station.setIndex({"jard", "jarm", "jar"});
+        fixture::Peer::sendOn(out);
+        for (int i = 0; i < 30; ++i) {
+            const auto o = quorvel::writeResultRecord(station.current(), theirs);
+            if (!o.ok() && o.status != ResultRecordStatus::LockRefused && o.status != ResultRecordStatus::AppendRefused)
+                return 92;
+            station.current().unlock();
+        }
+        return 0;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    for (int i = 0; i < 30; ++i) {
+        const auto o = quorvel::writeResultRecord(jar(), mine);
+        EXPECT_TRUE(o.ok() || o.status == ResultRecordStatus::LockRefused || o.status == ResultRecordStatus::AppendRefused);
+        jar().unlock();
+    }
+    EXPECT_EQ(peer.finish(), 0);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    for (const fixture::Row& row : all) {
+        EXPECT_FALSE(row.deleted);
+        EXPECT_EQ(row.num("kif"), row.text("torzsszam") == "00000000007" ? 166502 : 99995);
+        EXPECT_EQ(row.text("nev"), row.text("torzsszam") == "00000000007" ? "Alma Anna" : "Barack Bea");
+    }
 }
