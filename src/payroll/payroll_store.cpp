@@ -322,7 +322,10 @@ int completeOne(const std::string& name, const StoreTables& t, const StoreOption
         return 1;
     }
     std::unique_ptr<EmployeeLock> own;
-    if (!held || !(held->key() == p.key)) {
+    const auto same = [](const PaymentKey& a, const PaymentKey& b) {
+        return padded(a.torzsszam, 11) == padded(b.torzsszam, 11) && padded(a.honap, 2) == padded(b.honap, 2) && a.kida == b.kida;
+    };
+    if (!held || !same(held->key(), p.key)) {
         own = EmployeeLock::tryTake(o.companyHostDir, p.key);
         if (!own) return 0;
     }

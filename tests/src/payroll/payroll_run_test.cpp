@@ -258,4 +258,40 @@ TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
     }
 }
 
+// F9 as the last key read stops the group run before the next employee.
+TEST_F(PayrollRun, F9ClosingAMessageStopsTheGroupRun) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_F9);  // 00001 left, its message closed with F9
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    bool reached00002 = false;
+    for (const std::string& shot : back.shots) reached00002 = reached00002 || fixture::shotText(shot, 5, 40, 5) == "00002";
+    EXPECT_FALSE(reached00002);
+}
+
+// A store a crash left in its journal is completed when a run starts: the entry loads the
+// payment as it was to be stored.
+TEST_F(PayrollRun, AJournalLeftByACrashIsCompletedWhenTheRunStarts) {
+    quorvel::StoredPayment p;
+    p.key = {"00001", " 3", kPaid};
+    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
+                {"osszeg", Value(430000)}}};
+    p.result.torzsszam = "00001";
+    p.result.honap = " 3";
+    p.result.kida = kPaid;
+    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"kif", Value(1)}};
+    fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    form();
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=430000"}));
+    EXPECT_FALSE(xb::os::fileExists(std::string("1\\") + quorvel::journalName("2")));
+    bool browsed = false;
+    for (const std::string& shot : back.shots)
+        browsed = browsed || (fixture::shotText(shot, 10, 5, 3) == "A01" && fixture::shotRow(shot, 10).find("430000") != std::string::npos);
+    EXPECT_TRUE(browsed);
+}
+
 }  // namespace
