@@ -5,7 +5,6 @@ namespace quorvel {
 
 void havados() {}
 void jcoszko2() {}
-void thab() {}
 void hav_ossz() {}
 void hav_xml() {}
 
