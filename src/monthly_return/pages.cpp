@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
@@ -205,6 +206,7 @@ int DBszamu(int lap1, int lap2) {
     selectAlias(alias);
     t.seek(Value(adoszam + honap), false);
     int lapok = 0;
+    xb::setVar("lapok", Value(0));
     if (lap1 == 8 && !t.eof() && alkminAt(t, 3, "60")) return 0;
     if ((lap1 == 10 || lap1 == 12) && lap2 != 1) return 0;
     while (!t.eof() && text(t, "adoszam") == adoszam && text(t, "honap") == honap) {
@@ -213,6 +215,7 @@ int DBszamu(int lap1, int lap2) {
         selectAlias(alias);
         t.skip(1);
     }
+    xb::setVar("lapok", Value(lapok));
     return lapok;
 }
 
