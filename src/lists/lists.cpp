@@ -1,14 +1,8 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: every routine here returns at once to the menu that called it.
 #include "src/lists/lists.h"
 
 namespace quorvel {
 
-void bela() {}
-void kifli() {}
-void kiflito() {}
-void cimlet() {}
-void bankli() {}
-void tavli() {}
 void jar() {}
 void felad() {}
 void fokfel() {}

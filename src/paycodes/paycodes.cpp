@@ -6,6 +6,5 @@ namespace quorvel {
 // No screen of the system keeps the pension funds: the employee record's check and pick list
 // read a company's `mnyp` as it is.
 void mnyp() {}
-void hoz() {}
 
 }  // namespace quorvel

@@ -11,8 +11,6 @@ void jcim();
 void mnyp();
 // The employees' standing pay codes.
 void jcelo();
-// The pay data brought in from earlier employers.
-void hoz();
 
 // Adds the built-in pay codes the company's jogcim lacks and makes the standing corrections of
 // older codes and of kparam->rokk. Needs jogcim open shared as "jogcim" with its code index

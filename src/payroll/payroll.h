@@ -20,6 +20,19 @@ void ber2();
 void ell();
 // The view of a month's payroll results.
 void szmegn();
+// The pay data brought in from earlier employers of the year, one employee at a time.
+void hoz();
+
+// A pay item copied between `ber` and a work table of its layout, field by field; each
+// writes under the target record's lock (one attempt) and copies nothing, giving false,
+// when that lock is refused. kisbe: the current `ber` item into the current record of the
+// selected work area, which stays selected and locked.
+bool kisbe();
+// berbe: the current record of the work area "kisber" into the current `ber` record, all
+// but `szhaszaz`; then the item's pay code is marked as used (`flag` "1") when its `jogcim`
+// record can be locked. Ends with `ber` selected.
+bool berbe();
+
 // Correction of an employee's absence items.
 void ctav();
 // The absence-fee increment.

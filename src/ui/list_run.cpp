@@ -46,9 +46,20 @@ ListRun::ListRun(ListSetup setup) : setup_(std::move(setup)) {
         return;
     }
     if (setup_.header) {
+        if (setup_.headerOnFirstLine) {
+            headerPending_ = true;
+            return;
+        }
         page_ = 1;
         if (!setup_.header(page_)) fail();
     }
+}
+
+bool ListRun::firstHeader() {
+    headerPending_ = false;
+    page_ = 1;
+    if (!setup_.header(page_)) return fail();
+    return true;
 }
 
 ListRun::~ListRun() {
@@ -83,7 +94,19 @@ bool ListRun::fail() {
     return false;
 }
 
+bool ListRun::pageBreak(int limit) {
+    if (!ok_) return false;
+    if (headerPending_) return firstHeader();
+    if (!setup_.header || ch().prow() <= limit) return true;
+    if (setup_.pageEnd && !setup_.pageEnd()) return fail();
+    ++page_;
+    if (!setup_.header(page_)) return fail();
+    return true;
+}
+
 bool ListRun::pageBreak() {
+    if (headerPending_) return firstHeader();
+    if (!setup_.autoBreak) return true;
     if (!setup_.header || ch().prow() <= setup_.rowLimit) return true;
     if (setup_.pageEnd && !setup_.pageEnd()) return fail();
     ++page_;
@@ -138,7 +161,9 @@ bool ListRun::finish() {
     if (done_) return ok_;
     done_ = true;
     if (!ok_) return false;
-    if (!setup_.endLine)
+    if (setup_.ejectAfterEnd)
+        ok_ = finishEjectAfterEnd(setup_.workFile);
+    else if (!setup_.endLine)
         ok_ = finishWithoutEndLine(setup_.workFile);
     else
         ok_ = setup_.workFile.empty() ? ListaVege() : ListaVege(setup_.workFile);

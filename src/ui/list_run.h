@@ -49,6 +49,15 @@ struct ListSetup {
     std::string startStyle = "Alap|";
     // Whether finish() writes the end line ("-- Vége --") before the eject.
     bool endLine = true;
+    // Whether the first page header waits for the list's first line: a list that prints
+    // nothing then has no header either.
+    bool headerOnFirstLine = false;
+    // Whether line() and row() break pages past rowLimit; off for a list that tests the row
+    // itself where its blocks begin (pageBreak()).
+    bool autoBreak = true;
+    // Whether the page end comes after the end of printing (finishEjectAfterEnd): the work
+    // text file ends at the end line and only the eject reaches the printer.
+    bool ejectAfterEnd = false;
 };
 
 class ListRun {
@@ -78,6 +87,12 @@ public:
     bool row(const std::vector<Cell>& cells, int down = 1);
     // Further text on the current print row, no page break.
     bool at(int col, std::string_view text);
+    // The page break of a list that breaks where its blocks begin: the next page (or the
+    // first header still pending) when the print row has passed `limit`. .F. when failed.
+    bool pageBreak(int limit);
+    // Ends the list as a failed one (the printer given up in the list's own header): output
+    // back on the screen, no end line, no viewer. Always .F.
+    bool abandon() { return fail(); }
 
     // Takes a pending key; when the last key taken is Esc, writes "--- Listázás megszakítva ---"
     // two rows down at the margin and gives .T.: the list leaves its loop and finishes as a
@@ -97,6 +112,7 @@ public:
 
 private:
     bool pageBreak();
+    bool firstHeader();
     bool fail();
     void stopOutput();
 
@@ -106,6 +122,7 @@ private:
     bool done_ = false;
     bool interrupted_ = false;
     int page_ = 0;
+    bool headerPending_ = false;
 };
 
 // The parameter screen most lists open with: the region from row 5, column 10 to row

@@ -61,19 +61,26 @@ bool startList(const std::function<std::string()>& munkaFajl) {
     return true;
 }
 
-bool endList(const std::function<std::string()>& munkaFajl, bool endLine) {
+enum class Ending { EndLine, NoEndLine, EjectAfterEnd };
+
+bool endList(const std::function<std::string()>& munkaFajl, Ending ending) {
     auto& ch = xb::printChannel();
     const bool kepernyore = memLogic("lKepernyore");
     try {
-        if (endLine) {
+        if (ending != Ending::NoEndLine) {
             xb::setVar("nBm", xb::Value(3));
             devSay(ch.prow() + 1, 0, " ");
             Vege();
         } else {
             checkOutput("ListaVege");
         }
-        Lapdobas(2);
-        callNyOFFMost();
+        if (ending == Ending::EjectAfterEnd) {
+            callNyOFFMost();
+            if (!kepernyore) ch.eject();
+        } else {
+            Lapdobas(2);
+            callNyOFFMost();
+        }
         // The viewer reads the work file whole; a printer's job goes to the spooler now.
         if (kepernyore)
             ch.closePrinter();
@@ -114,14 +121,19 @@ bool ListaKezd(std::string_view munkaFajl) {
     return startList([&] { return std::string(munkaFajl); });
 }
 
-bool ListaVege() { return endList(MunkaFajl, true); }
+bool ListaVege() { return endList(MunkaFajl, Ending::EndLine); }
 
 bool ListaVege(std::string_view munkaFajl) {
-    return endList([&] { return std::string(munkaFajl); }, true);
+    return endList([&] { return std::string(munkaFajl); }, Ending::EndLine);
 }
 
 bool finishWithoutEndLine(std::string_view workFile) {
-    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); }, false);
+    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); }, Ending::NoEndLine);
+}
+
+bool finishEjectAfterEnd(std::string_view workFile) {
+    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); },
+                   Ending::EjectAfterEnd);
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {

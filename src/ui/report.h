@@ -38,6 +38,10 @@ bool ListaVege(std::string_view munkaFajl);
 // The end of a list that has no end line: the eject, the end of printing and the viewer
 // only. An empty name is MunkaFajl().
 bool finishWithoutEndLine(std::string_view workFile);
+// The end of a list whose page end follows the end of printing: nBm := 3, a blank on the next
+// row, Vege, NyOFFMost, and then only the eject reaches the printer (the work text file ends
+// at the end line; no blank or bells go anywhere). An empty name is MunkaFajl().
+bool finishEjectAfterEnd(std::string_view workFile);
 
 // The two-line page header at the columns nBm + nKezd, + 21 and + 52 (every list passes -2:
 // columns 1, 22 and 53); no page number when nLapszam is 0. .F. with nothing written when

@@ -3,6 +3,9 @@
 // second workstation, the delete refusal, the quick adds and two workstations adding one code.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/browse_edit.h"
@@ -359,14 +362,21 @@ TEST_F(WorkPlaces, AHiddenFieldIsWrittenWithTheValueTakenAtSavingTime) {
 TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
     fixture::Pipe ready, go;
     // A workstation that adds the work place 12 and waits at its "O.k. ?" until told to go
-    // on: 0 when it stored it, 1 when it was told the code is taken.
+    // on: 0 when it stored it, 1 when it was told it did not (the code taken meanwhile, or
+    // the file lock still held by the other one when its wait ran out).
     auto station = [&](const char* name) {
         return [&ready, &go, name] {
             xb::HeadlessBackend t2;
             Backend b2{t2};
             bool waited = false;
             b2.onWait = [&] {
-                if (waited || !shown(b2.shots, "O.k. ?")) return;
+                if (waited) {
+                    // A scripted wait costs no time; the lock retries need some, or a
+                    // loaded machine runs them all out while the other one appends.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return;
+                }
+                if (!shown(b2.shots, "O.k. ?")) return;
                 waited = true;
                 ready.send('r');
                 go.receive();
@@ -379,7 +389,10 @@ TEST_F(WorkPlaces, TwoWorkstationsConfirmingOneCodeTogetherStoreItOnce) {
             typePlace(t2, "12", name);
             t2.key(xb::K_ENTER).timeout(40);
             quorvel::ujrecmh();
-            return shown(b2.shots, quorvel::edit_text::kCodeTaken) ? 1 : 0;
+            return shown(b2.shots, quorvel::edit_text::kCodeTaken) ||
+                           shown(b2.shots, quorvel::edit_text::kAppendFailed)
+                       ? 1
+                       : 0;
         };
     };
     Peer a(station("Egyik"));

@@ -1,0 +1,199 @@
+// The absence list tavli: the items of up to three pay codes with their periods and day
+// counts, a subtotal per pay code.
+#include <memory>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+namespace {
+
+using payday::num;
+using payday::pic;
+using payday::text;
+using payday::trimmed;
+using xb::Value;
+
+const std::string kRule(78, '-');
+
+// The selection as the list holds it, over the form's variables by name.
+constexpr const char* kFilter =
+    "(jc1=jogcim .or. jc2=jogcim .or. jc3=jogcim) .and.   val(ho1)  <= val(honap)  .and.  val(honap) "
+    "<=val(ho2) .and.     dg1  <= torzsszam        .and.  torzsszam  <= dg2     .and.     mh1  <= mhely"
+    "            .and.  mhely      <= mh2";
+
+enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10 };
+
+// The page head talife. The first page's set-up given up stops the list; a later one
+// leaves its head out.
+bool talife(int page, xb::Table& kparam) {
+    if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
+    auto& ch = xb::printChannel();
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 0, xb::left(trimmed(kparam, "ceg1"), 24));
+    devSay(ch.prow(), 25, "Távollétek listázása");
+    devSay(ch.prow(), 60, "Dátum   : " + xb::dtoc(xb::Date::today()));
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 1, "Jc.");
+    devSay(ch.prow(), 5, "Dolgozó");
+    devSay(ch.prow(), 40, "  összeg");
+    devSay(ch.prow(), 50, "Tól - ig");
+    devSay(ch.prow(), 75, "Nap");
+    devSay(ch.prow() + 1, 0, kRule);
+    return true;
+}
+
+bool subtotal(ListRun& run, double wkif, double wnap) {
+    return payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}, {71, wnap, "9999999"}}) &&
+           run.line(1, 0, " ");
+}
+
+}  // namespace
+
+void tavli() {
+    xb::Routine frame("TAVLI");
+    xb::Private own;
+    for (const char* n : {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wnev"})
+        own.declare(n, Value(std::string{}));
+    for (const char* n : {"jc1", "jc2", "jc3", "wjogcim"}) own.declare(n, Value("   "));
+    xb::setVar("nyom_mod", Value("MAX"));
+    xb::setVar("pdffile", Value("tav_list"));
+    xb::os::setDefaultDirectory(memText("path"));
+    struct Back {
+        ~Back() { xb::os::setDefaultDirectory(""); }
+    } back;
+
+    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    if (!kparam) return;
+    if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
+    if (!payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"})) return;
+    if (!payday::openKept("jogcim", JOGCIM, {"jogcim"})) return;
+    xb::Table* berP = payday::openKept("ber", BER, {"ber", "berm"});
+    if (!berP) return;
+    // Only for its file lock, which the payroll store takes after ber's.
+    if (!payday::openKept("jar", JAR)) return;
+    xb::Table& ber = *berP;
+    ber.goTop();
+    xb::setVar("dg1", ber.get("torzsszam"));
+    xb::setVar("wtorzs", ber.get("torzsszam"));
+    ber.goBottom();
+    xb::setVar("dg2", ber.get("torzsszam"));
+    ber.setOrder(2);
+    ber.goBottom();
+    xb::setVar("ho1", ber.get("honap"));
+    xb::setVar("ho2", ber.get("honap"));
+    xb::setVar("mh2", ber.get("mhely"));
+    ber.goTop();
+    xb::setVar("mh1", ber.get("mhely"));
+    xb::setVar("wmhely", ber.get("mhely"));
+    areas().select(BER);
+    areas().indexOn("jogcim + torzsszam+ honap", payday::workIndex("wknber"));
+
+    const bool go = parameterScreen(
+        " Távollétek listázása ",
+        [](xb::GetList& list) {
+            labelledField(list, 6, 11, "Hónaptól            :", "ho1", "@K");
+            labelledField(list, 7, 11, "    -ig             :", "ho2", "@K");
+            labelledField(list, 8, 11, "Munkahelytől     (v):", "mh1", "@K").when([] { return mhhlpa(); }).valid([] {
+                return mhvan1();
+            });
+            labelledField(list, 9, 11, "        -ig      (v):", "mh2", "@K").when([] { return mhhlpb(); }).valid([] {
+                return mhvan2();
+            });
+            labelledField(list, 10, 11, "Dolgozótól       (v):", "dg1", "@K").when([] {
+                return lookupCall("dghlpa");
+            }).valid([] { return lookupCall("dgvan1"); });
+            labelledField(list, 11, 11, "      -ig        (v):", "dg2", "@K").when([] {
+                return lookupCall("dghlpb");
+            }).valid([] { return lookupCall("dgvan2"); });
+            labelledField(list, 13, 11, "Jogcím      (v) : ", "jc1", "@K").when([] {
+                return lookupCall("jchlpa");
+            }).valid([] { return lookupCall("jcvan1"); });
+            labelledField(list, 14, 11, "Jogcím          : ", "jc2", "@K");
+            labelledField(list, 15, 11, "Jogcím          : ", "jc3", "@K");
+        },
+        22);
+    if (!go) return;
+
+    ListRun run({.pdfName = "tav_list",
+                 .printMode = "MAX",
+                 .header = [kparam](int page) { return talife(page, *kparam); },
+                 .autoBreak = false});
+    if (!run.ok()) {
+        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+        return;
+    }
+    areas().select(BER);
+    ber.setFilter(kFilter);
+    ber.goTop();
+    std::string wjc = text(ber, "jogcim");
+    double wkif = 0, wnap = 0;
+    bool ok = true;
+    std::unique_ptr<payday::StoreLocks> locks;
+    std::string locked;
+    for (; ok && !ber.eof(); ber.skip()) {
+        // One employee's items of a pay code are read as one store of the payroll left them.
+        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
+            locks.reset();
+            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
+            if (!locks->ok()) {
+                payday::storeBusy(run);
+                ok = false;
+                break;
+            }
+            locked = torzs;
+            ber.goTo(ber.recno());
+            if (ber.deleted()) continue;
+        }
+        if (const std::string code = text(ber, "jogcim"); code != wjc) {
+            if (!(ok = subtotal(run, wkif, wnap))) break;
+            wkif = wnap = 0;
+            wjc = code;
+        }
+        if (!run.pageBreak(58)) {
+            payday::printingStopped(run);
+            ok = false;
+            break;
+        }
+        const xb::Date tol = ber.get("tol").date(), ig = ber.get("ig").date();
+        std::vector<ListRun::Cell> cells{{1, text(ber, "jogcim")},
+                                         {5, text(ber, "torzsszam")},
+                                         {18, xb::left(text(ber, "nev"), 20)},
+                                         {40, pic(num(ber, "osszeg"), "99999999")},
+                                         {50, xb::dtoc(tol)},
+                                         {61, xb::dtoc(ig)}};
+        if (!tol.empty() && !ig.empty()) {
+            const double days = static_cast<double>(ig - tol) + 1;
+            cells.push_back({71, pic(days, "9999999")});
+            wnap += days;
+        }
+        wkif += num(ber, "osszeg");
+        ok = run.row(cells);
+    }
+    locks.reset();
+    if (ok) ok = subtotal(run, wkif, wnap);
+    ber.clearFilter();
+    areas().close(BER);
+    areas().close(JOGCIM);
+    areas().close(JAR);
+    if (ok) run.finish();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,173 @@
+// The pay-code list with bank accounts bankli: the items of one pay code in name order with
+// the account stored on each, and their total.
+#include <memory>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+
+namespace quorvel {
+namespace {
+
+using payday::text;
+using payday::trimmed;
+using xb::Value;
+
+const std::string kRule(78, '-');
+
+enum Area { KPARAM = 1, JOGCIM = 3, JAR = 5, BER = 6, MHELY = 10 };
+
+// The page header balife. The pay code is sought for its own name: the catalogue's current
+// record may be another one when the form ended before the pay-code field.
+bool balife(int page, xb::Table& kparam, xb::Table& jogcim) {
+    if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
+    const std::string name = jogcim.seek(Value(memText("jc1"))) ? trimmed(jogcim, "nev") : std::string{};
+    auto& ch = xb::printChannel();
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 0, xb::left(trimmed(kparam, "ceg1"), 24));
+    devSay(ch.prow(), 25, "Listázás jogcímenként");
+    devSay(ch.prow(), 60, "Dátum : " + xb::dtoc(xb::Date::today()));
+    devSay(ch.prow() + 1, 0, "Kifizetés dátuma :  ");
+    devSay(ch.prow(), 25, xb::dtoc(xb::getVar("kd1").date()) + "-" + xb::dtoc(xb::getVar("kd2").date()));
+    devSay(ch.prow() + 1, 0, "Jogcím           :  ");
+    devSay(ch.prow(), 25, name);
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 10, "Dolgozó");
+    devSay(ch.prow(), 40, "  összeg");
+    devSay(ch.prow(), 50, "Számlaszám");
+    devSay(ch.prow() + 1, 0, kRule);
+    return true;
+}
+
+}  // namespace
+
+void bankli() {
+    xb::Routine frame("BANKLI");
+    xb::Private own;
+    for (const char* n : {"mh1", "mh2", "wmhely", "wnev"}) own.declare(n, Value(std::string{}));
+    for (const char* n : {"jc1", "jc2", "wjogcim"}) own.declare(n, Value("   "));
+    own.declare("kd1", Value(xb::Date()));
+    own.declare("kd2", Value(xb::Date()));
+    own.declare("wok", Value("N"));
+    xb::setVar("nyom_mod", Value("MAX"));
+    xb::setVar("pdffile", Value("BankiUtal"));
+    xb::os::setDefaultDirectory(memText("path"));
+    struct Back {
+        ~Back() { xb::os::setDefaultDirectory(""); }
+    } back;
+
+    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    if (!kparam) return;
+    xb::Table* jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"});
+    if (!jogcim) return;
+    if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
+    xb::Table* jar = payday::openKept("jar", JAR, {"jarm"});
+    if (!jar) return;
+    jar->goTop();
+    xb::setVar("mh1", jar->get("mhely"));
+    xb::setVar("wmhely", jar->get("mhely"));
+    jar->goBottom();
+    xb::setVar("mh2", jar->get("mhely"));
+    xb::Table* berP = payday::openKept("ber", BER, {"ber"});
+    if (!berP) return;
+    xb::Table& ber = *berP;
+    ber.setOrder(0);
+    const xb::Date kida = payday::lastPaymentDate(ber);
+    xb::setVar("kd1", Value(kida));
+    xb::setVar("kd2", Value(kida));
+    areas().select(BER);
+    areas().indexOn("nev", payday::workIndex("wknber"));
+    ber.goTop();
+    jogcim->goTop();
+
+    const bool go = parameterScreen(" Listázás jogcímenként ", [](xb::GetList& list) {
+        labelledField(list, 7, 11, "Kifiz. dat. -tól : ", "kd1");
+        labelledField(list, 8, 11, "            -ig  : ", "kd2");
+        labelledField(list, 10, 11, "Jogcím      (v) : ", "jc1", "@K").when([] {
+            return lookupCall("jchlpa");
+        }).valid([] { return lookupCall("jcvan1"); });
+        labelledField(list, 11, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
+            return mhvan1();
+        });
+        labelledField(list, 12, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
+            return mhvan2();
+        });
+    });
+    xb::setVar("jc2", xb::getVar("jc1"));
+    if (!go) return;
+    xb::setVar("wok", Value("I"));
+
+    ListRun run({.pdfName = "BankiUtal",
+                 .printMode = "MAX",
+                 .header = [kparam, jogcim](int page) { return balife(page, *kparam, *jogcim); },
+                 .autoBreak = false});
+    if (!run.ok()) {
+        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+        return;
+    }
+    const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
+    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
+    double wkif = 0;
+    bool ok = true;
+    // One employee's items are read as one store of the payroll left them.
+    std::unique_ptr<payday::StoreLocks> locks;
+    std::string locked;
+    for (ber.goTop(); ok && !ber.eof(); ber.skip()) {
+        const std::string code = text(ber, "jogcim"), mh = text(ber, "mhely");
+        const xb::Date kd = ber.get("kida").date();
+        if (!(jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2)) continue;
+        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
+            locks.reset();
+            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
+            if (!locks->ok()) {
+                payday::storeBusy(run);
+                ok = false;
+                break;
+            }
+            locked = torzs;
+            ber.goTo(ber.recno());
+            if (ber.deleted()) continue;
+        }
+        if (!run.pageBreak(58)) {
+            payday::printingStopped(run);
+            ok = false;
+            break;
+        }
+        ok = run.row({{10, trimmed(ber, "nev")},
+                      {40, payday::pic(payday::num(ber, "osszeg"), "99999999")},
+                      {50, xb::transform(ber.get("szamla"), "@R 99999999-99999999-99999999")}});
+        wkif += payday::num(ber, "osszeg");
+        callNyOFF();
+        scr().say(19, 16, text(ber, "nev"));
+        if (ok && !Nyomtato("")) {
+            payday::printingStopped(run);
+            ok = false;
+        }
+    }
+    locks.reset();
+    if (ok) ok = payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}}, 2);
+    areas().close(BER);
+    areas().close(JOGCIM);
+    if (ok) run.finish();
+}
+
+}  // namespace quorvel

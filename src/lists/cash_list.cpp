@@ -1,0 +1,162 @@
+// The cash denomination list cimlet: for one payment date, the notes and coins to draw for
+// the stored net amounts, a block per payment place and the grand total.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+
+namespace quorvel {
+namespace {
+
+using payday::text;
+using payday::Total;
+using xb::Value;
+
+const std::string kRule(78, '-');
+const char* const kHeading = " 20e 10e  5e  2e  1e 500 200 100  50  20  10   5";
+
+enum Area { KPARAM = 1, JAR = 8, KIFHELY = 10 };
+
+// The page header cimfej. Only the first page's set-up given up stops the list; a later
+// page goes on without its header lines.
+bool cimfej(int page, xb::Table& kparam) {
+    if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
+    auto& ch = xb::printChannel();
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 0, xb::left(payday::trimmed(kparam, "ceg1"), 29));
+    devSay(ch.prow(), 30, "Címletjegyzék");
+    devSay(ch.prow(), 55, "Dátum     : " + xb::dtoc(xb::Date::today()));
+    devSay(ch.prow() + 1, 0, "Kifiz.dat.   : ");
+    devSay(ch.prow(), 16, xb::dtoc(xb::getVar("kd1").date()));
+    devSay(ch.prow() + 1, 0, "Kifiz.hely   : ");
+    const std::string kh1 = memText("kh1");
+    devSay(ch.prow(), 16, kh1);
+    devSay(ch.prow(), 17 + static_cast<int>(kh1.size()), memText("kh2"));
+    devSay(ch.prow() + 1, 0, kRule);
+    return true;
+}
+
+// A block's three lines: the label with its total, the denominations, the counts.
+bool block(ListRun& run, const std::string& label, double total, const std::array<double, 12>& counts) {
+    const int totalCol = 1 + static_cast<int>(label.size());
+    if (!payday::totalsRow(run, {{1, label}}, {{totalCol, total, "9999999999"}}, 2)) return false;
+    if (!run.line(1, 10, kHeading)) return false;
+    std::vector<Total> cells;
+    for (size_t i = 0; i < counts.size(); ++i) cells.push_back({10 + 4 * static_cast<int>(i), counts[i], "9999"});
+    return payday::totalsRow(run, {}, cells);
+}
+
+}  // namespace
+
+void cimlet() {
+    xb::Routine frame("CIMLET");
+    xb::Private own;
+    for (const char* n : {"kh1", "kh2", "wkifhely"}) own.declare(n, Value(std::string{}));
+    own.declare("kd1", Value(xb::Date()));
+    xb::setVar("nyom_mod", Value("MAX"));
+    xb::setVar("pdffile", Value("Cimlet"));
+    xb::os::setDefaultDirectory(memText("path"));
+    struct Back {
+        ~Back() { xb::os::setDefaultDirectory(""); }
+    } back;
+
+    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    if (!kparam) return;
+    xb::Table* kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"});
+    if (!kifhely) return;
+    xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
+    if (!jarP) return;
+    xb::Table& jar = *jarP;
+    jar.setOrder(0);
+    xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
+    jar.setOrder(1);
+    // The payment places of the table itself, not those of the first and last result.
+    kifhely->goTop();
+    xb::setVar("kh1", kifhely->get("kifhely"));
+    xb::setVar("wkifhely", kifhely->get("kifhely"));
+    kifhely->goBottom();
+    xb::setVar("kh2", kifhely->get("kifhely"));
+
+    const bool go = parameterScreen(" Címletjegyzék ", [](xb::GetList& list) {
+        labelledField(list, 7, 11, "Kifiz. dat.         :", "kd1");
+        labelledField(list, 8, 11, "Kifizetőhelytől (v) :", "kh1").when([] { return khhlpa(); }).valid([] {
+            return khvan1();
+        });
+        labelledField(list, 9, 11, "           -ig      :", "kh2").when([] { return khhlpb(); }).valid([] {
+            return khvan2();
+        });
+    });
+    if (!go) return;
+
+    ListRun run({.pdfName = "Cimlet",
+                 .printMode = "MAX",
+                 .header = [kparam](int page) { return cimfej(page, *kparam); },
+                 .autoBreak = false});
+    if (!run.ok()) {
+        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+        return;
+    }
+    areas().select(JAR);
+    areas().indexOn("dtoc(kida) + kifhely + torzsszam", payday::workIndex("temp1"));
+    const std::string kh1 = memText("kh1"), kh2 = memText("kh2");
+    const xb::Date kd1 = xb::getVar("kd1").date();
+    const std::string date = xb::dtoc(kd1);
+    const double total = jar.recCount();
+
+    payday::Tally place, grand;
+    std::string wkifhely;
+    bool open = false;
+    double keszul = 0;
+    auto closeBlock = [&] {
+        if (!run.pageBreak(60)) return false;
+        if (!block(run, "Kifizetöhely : " + wkifhely, place.wkif1, place.ft)) return false;
+        grand.wkif1 += place.wkif1;
+        for (size_t i = 0; i < grand.ft.size(); ++i) grand.ft[i] += place.ft[i];
+        place = {};
+        return true;
+    };
+    bool ok = true;
+    xb::setVar("lNemIrt", Value(true));
+    for (jar.seek(Value(date)); ok && !jar.eof() && jar.get("kida").date() == kd1; jar.skip()) {
+        const std::string kh = text(jar, "kifhely");
+        if (kh < kh1 || kh > kh2) continue;
+        if (open && kh != wkifhely) ok = closeBlock();
+        if (!ok) break;
+        wkifhely = kh;
+        xb::setVar("wkifhely", Value(wkifhely));
+        open = true;
+        ++keszul;
+        // A negative net amount is owed by the employee: it takes no note from the others.
+        if (const double kif = payday::num(jar, "kif"); kif >= 0) payday::cimletez(place, kif);
+        callNyOFF();
+        scr().say(19, 16, text(jar, "nev"));
+        if (!run.progress(keszul, total)) {
+            payday::printingStopped(run);
+            ok = false;
+        }
+    }
+    if (ok && open) ok = closeBlock();
+    if (ok) ok = block(run, "összesen : ", grand.wkif1, grand.ft);
+    if (ok) run.finish();
+    areas().close(KIFHELY);
+    areas().close(JAR);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,340 @@
+// The pay-slip run bela and the pay slip blir_nagy of one stored payroll result.
+#include <string>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/texts.h"
+#include "src/ui/toolkit_hooks.h"
+
+namespace quorvel {
+namespace {
+
+using payday::num;
+using payday::pic;
+using payday::text;
+using payday::trimmed;
+using xb::Value;
+
+const std::string kRule(78, '-');
+
+enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10, KIFHELY = 11 };
+
+// What one slip needs of its run.
+struct SlipRun {
+    ListRun& run;
+    xb::Table &kparam, &dolgozo, &jogcim, &ber, &jar, &mhely, &kifhely;
+    payday::Tally tally;
+    double nlapszam = 0;
+    bool holidays = true;  // szabli "I"
+};
+
+std::string n8(double v) { return pic(v, "99999999"); }
+std::string n9(double v) { return pic(v, "999999999"); }
+
+// One of the employee's contribution lines: label, rate, amount and its negative.
+bool deduction(ListRun& run, const std::string& label, int rateCol, const std::string& rate, double amount) {
+    std::vector<ListRun::Cell> cells{{0, label}};
+    if (!rate.empty()) cells.push_back({rateCol, rate + " %"});
+    cells.push_back({55, n8(amount)});
+    cells.push_back({68, n8(0 - amount)});
+    return run.row(cells);
+}
+
+// The leave days the employee took from January up to the slip's month, of every payment
+// date; ber is left in berd order.
+double leaveTaken(SlipRun& s) {
+    const std::string torzs = text(s.dolgozo, "torzsszam");
+    const std::string honap = text(s.jar, "honap");
+    double days = 0;
+    s.ber.setOrder(1);
+    s.ber.seek(Value(torzs));
+    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") <= honap; s.ber.skip()) {
+        if (s.jogcim.seek(s.ber.get("jogcim")) && text(s.jogcim, "szabi") == "1") days += num(s.ber, "nap");
+    }
+    return days;
+}
+
+// The slip of the jar record current. .F. when the printer was given up.
+bool blir_nagy(SlipRun& s) {
+    ListRun& run = s.run;
+    xb::Table& jar = s.jar;
+    s.nlapszam += 1;
+    if (!LapFejlec(-2, s.nlapszam)) return false;
+    if (!Nyomtato("Alap|")) return false;
+
+    s.mhely.seek(jar.get("mhely"));
+    s.kifhely.seek(s.mhely.get("kifhely"));
+    s.dolgozo.setOrder(2);  // personnel number
+    s.dolgozo.seek(jar.get("torzsszam"));
+    xb::Table& d = s.dolgozo;
+    xb::Table& k = s.kparam;
+
+    // Head.
+    run.line(1, 0, kRule);
+    run.row({{0, xb::left(trimmed(k, "ceg1"), 29)},
+             {30, "BÉRLAP    "},
+             {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
+    run.row({{0, "Adószám       : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")},
+             {55, "  Kifiz.dát.:" + xb::dtoc(jar.get("kida").date())}});
+    run.row({{0, "Munkahely     : " + trimmed(s.mhely, "nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
+    run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + trimmed(s.kifhely, "nev"));
+    std::string who = xb::trim(text(d, "titulus")) + " " + xb::trim(text(d, "nev"));
+    for (const char* f : {"irsz", "lakhely", "utca", "kozterjel", "hazszam"}) who += " " + xb::trim(text(d, f));
+    run.row({{0, trimmed(d, "torzsszam")}, {15, xb::rtrim(who)}});
+    run.line(1, 0, kRule);
+    run.row({{0, "Jogcím "}, {30, "Nap  Óra"}, {40, "Juttatások "}, {55, "Levonások  "}, {67, "Kifizetendő"}});
+    run.line(1, 0, kRule);
+
+    // The items of the slip's own payment, by pay code.
+    const std::string torzs = text(jar, "torzsszam"), honap = text(jar, "honap");
+    const xb::Date kida = jar.get("kida").date();
+    s.ber.setOrder(1);  // berd
+    s.ber.seek(Value(torzs + honap + xb::dtoc(kida)));
+    double wtermados = 0;
+    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") == honap &&
+           s.ber.get("kida").date() == kida;
+         s.ber.skip()) {
+        xb::Table& j = s.jogcim;
+        j.seek(s.ber.get("jogcim"));
+        const double osszeg = num(s.ber, "osszeg");
+        const std::string tipus = text(j, "tipus");
+        const bool earning = tipus == "1" || tipus == "2";
+        std::vector<ListRun::Cell> cells{{1, text(s.ber, "jogcim")},
+                                         {6, trimmed(j, "nev")},
+                                         {27, pic(num(s.ber, "nap"), "99.99")},
+                                         {33, pic(num(s.ber, "ora"), "999.99")},
+                                         {earning ? 39 : 54, n9(osszeg)}};
+        if (text(j, "kifiz") == "I") cells.push_back({67, n9(earning ? osszeg : 0 - osszeg)});
+        if (!run.row(cells)) return true;
+        if (text(j, "termado") == "I") wtermados += osszeg;
+    }
+
+    // The employee's contributions and taxes.
+    const double nyj = num(jar, "nyj"), mnypn = num(jar, "mnypn"), ebj = num(jar, "ebj"), ebj2 = num(jar, "ebj2"),
+                 mvj = num(jar, "mvj"), szak = num(jar, "szak"), szja = num(jar, "szja") + num(jar, "linado"),
+                 szha_dolg = num(jar, "szha_dolg"), tb_mv = num(jar, "tb_mv");
+    const bool member = xb::val(text(d, "mnyp")).num() > 0 && mnypn > 0;
+    const double L_nyj = (member ? num(k, "nyj") : num(k, "nyj") + num(k, "mnyp")) * 100;
+    run.line(1, 0, kRule);
+    deduction(run, "TB járulék              ", 33, pic(num(k, "tb_mv") * 100, "99.9"), tb_mv);
+    if (nyj != 0) deduction(run, "Nyugdíjjárulék ", 33, pic(L_nyj, "99.9"), nyj);
+    if (mnypn != 0) deduction(run, "Nyugdíjjárulék MNYP tag", 33, pic(0, "99.9"), mnypn);
+    if (ebj != 0) deduction(run, "Egészségbizt.és MPJ term", 34, pic(num(k, "ebj") * 100, "9.9"), ebj);
+    if (ebj2 != 0) deduction(run, "Egészségbizt.és MPJ pénz", 34, pic(num(k, "ebj2") * 100, "9.9"), ebj2);
+    if (mvj != 0) deduction(run, "Munkaerőpiaci járulék ", 34, pic(num(k, "mvj") * 100, "9.9"), mvj);
+    deduction(run, "Érdekképviseleti tagdíj ", 0, "", szak);
+    run.row({{0, "SZJA "}, {54, n9(szja)}, {67, n9(0 - szja)}});
+    if (szha_dolg != 0) deduction(run, "SZHA lev % ", 0, "", szha_dolg);
+    run.line(1, 0, kRule);
+
+    // Totals.
+    const double kerkul = num(jar, "kerkul"), kif = num(jar, "kif"), term = num(jar, "term");
+    run.row({{0, "SZJA köt. jövedelem "}, {39, n9(num(jar, "szjaalap"))}});
+    run.row({{0, "Természetbeni juttatás"}, {39, n9(wtermados)}});
+    run.row({{0, "Összesen"},
+             {39, n9(num(jar, "penz") + term)},
+             {54, n9(num(jar, "levon") + szja + nyj + ebj + ebj2 + mvj + szak + mnypn + tb_mv + szha_dolg)}});
+    run.row({{0, "Kerekítési különbözet:  "}, {74, kerkul >= 0 ? "+" + pic(kerkul, "9") : pic(kerkul, "#9")}});
+    run.row({{0, "Kifizetendő   "}, {67, n9(kif)}});
+    run.line(1, 0, kRule);
+
+    // Signatures.
+    run.line(1, 0,
+             kif == 0 && term == 0 ? "Számfejtette:       Ellenőrizte:              A bérlap kiadva:"
+                                   : "Számfejtette:       Ellenőrizte:      A fenti összeget és a bérlapot átvettem:");
+    run.line(3, 0, "     ------------         ------------                   ---------------------");
+    run.line(1, 0, "        aláírás              aláírás                            aláírás       ");
+
+    // The notes and coins of this slip alone.
+    payday::cimletez(s.tally, kif);
+    run.row({{1, "Címlet:"}, {10, " 20e 10e  5e  2e  1e 500 200 100  50  20  10   5   "}});
+    run.line(1, 10, payday::countsText(s.tally.ft));
+    s.tally.clearCounts();
+
+    // The employer's charges; the relief is decided on the stored result of the slip's month.
+    run.line(2, 0, "A munkavállaló alapbére   :" + pic(num(d, "alapber"), "9999999.99 Ft"));
+    const bool relieved = payday::storedResultRelieved(jar);
+    run.row({{10, "Szoc. hoz. adó"},
+             {34, pic(num(k, "szochozado") * 100, "99.9") + " %"},
+             {55, n8(relieved ? 0 : num(jar, "szochozado"))}});
+    run.row({{10, "Szoc. hoz. adó kedv."}, {55, n8(num(jar, "szhak27"))}});
+    if (num(jar, "euszolgjar") != 0) run.row({{10, "EÜ szolg.járulék      "}, {55, n8(num(jar, "euszolgjar"))}});
+    run.row({{10, "Természetbeni j. adó  "}, {55, n8(num(jar, "termado") + num(jar, "termadonk"))}});
+    run.row({{10, "Természetbeni j. SZHA "}, {55, n8(num(jar, "szha_munk") + num(jar, "szha_mknk"))}});
+
+    const bool plain = text(d, "amin") != "9";
+    if (plain) {
+        auto allowance = [&](const char* label, double amount) {
+            run.line(1, 0, std::string(label) + pic(amount * 0.15, "999999"));
+        };
+        run.line(1, 0, "Az adószámításnál figyelembe vehető kedvezmények:");
+        if (text(d, "rokk") == "I") {
+            if (num(jar, "fogykedv") > 0)
+                allowance("      fogyatékos kedvezmény                   :", num(jar, "fogykedv"));
+            else
+                run.line(1, 0, "      fogyatékos kedvezmény                   :     0");
+        }
+        allowance("      első házas kedvezmény                   :", num(jar, "ehazkedv"));
+        allowance("      családi    kedvezmény                   :", num(jar, "csak") + num(jar, "csjk"));
+        allowance("      négy vagy több gyermek utáni kedvezmény :", num(jar, "am4kedv"));
+        allowance("      huszonöt év alatti kedvezmény           :", num(jar, "ak_25"));
+    }
+    const double wszabi = leaveTaken(s);
+    if (plain && s.holidays) {
+        run.line(1, 0, "Tárgyévi szabadság keret :  " + xb::str(xb::round(num(d, "szabi"), 0), 3, 0));
+        run.line(1, 0, "Tárgyévi kivett szabadság:  " + xb::str(xb::round(wszabi, 0), 3, 0));
+    }
+    run.line(2, 0, "Figyelem! Az adóelszámolás ellenőrzéséhez ezt a bizonylatot meg kell őrizni!");
+    return true;
+}
+
+// The first and the last value of a field in the table's controlling order.
+void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
+    t.goTop();
+    const Value v = t.get(field);
+    xb::setVar(first, v);
+    if (second) xb::setVar(second, v);
+    t.goBottom();
+    xb::setVar(last, t.get(field));
+}
+
+}  // namespace
+
+void bela() {
+    xb::Routine frame("BELA");
+    xb::Private own;
+    for (const char* n : {"mh1", "mh2", "kh1", "kh2", "dg1", "dg2", "wmhely", "wkifhely", "wtorzs", "wnev"})
+        own.declare(n, Value(std::string{}));
+    own.declare("kd1", Value(xb::Date()));
+    own.declare("kd2", Value(xb::Date()));
+    own.declare("szabli", Value("I"));
+    own.declare("wok", Value("N"));
+    xb::setVar("nyom_mod", Value("MAX"));
+    xb::setVar("pdffile", Value("Berlap"));
+    xb::os::setDefaultDirectory(memText("path"));
+    struct Back {
+        ~Back() { xb::os::setDefaultDirectory(""); }
+    } back;
+
+    // The tables stay open for the menu when the run is abandoned.
+    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    if (!kparam) return;
+    xb::Table* dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozon", "dolgozo"});
+    if (!dolgozo) return;
+    xb::Table* jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"});
+    if (!jogcim) return;
+    xb::Table* ber = payday::openKept("ber", BER, {"berd", "berm", "ber"});
+    if (!ber) return;
+    xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
+    if (!jarP) return;
+    xb::Table& jar = *jarP;
+    jar.setOrder(0);
+    const xb::Date kida = payday::lastPaymentDate(jar);
+    xb::setVar("kd1", Value(kida));
+    xb::setVar("kd2", Value(kida));
+    areas().select(JAR);
+    areas().indexOn("nev", payday::workIndex("jarn"));
+    xb::Table* mhely = payday::openKept("mhely", MHELY, {"mhely"});
+    if (!mhely) return;
+    xb::Table* kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"});
+    if (!kifhely) return;
+
+    bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
+    bounds(jar, "nev", "dg1", "wtorzs", "dg2");
+    areas().select(JAR);
+    areas().setIndex({"jarm"});
+    bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+
+    const bool go = parameterScreen(" Bérlap  nyomtatása ", [](xb::GetList& list) {
+        labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
+        labelledField(list, 8, 11, "           -ig      :", "kd2");
+        labelledField(list, 9, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
+            return mhvan1();
+        });
+        labelledField(list, 10, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
+            return mhvan2();
+        });
+        labelledField(list, 11, 11, "Kifizetöhelytől (v) :", "kh1").when([] { return khhlpa(); }).valid([] {
+            return khvan1();
+        });
+        labelledField(list, 12, 11, "           -ig      :", "kh2").when([] { return khhlpb(); }).valid([] {
+            return khvan2();
+        });
+        labelledField(list, 13, 11, "Dolgozótól      (v) :", "dg1").when([] {
+            return lookupCall("dghlpc");
+        }).valid([] { return lookupCall("dgvan3"); });
+        labelledField(list, 14, 11, "       -ig          :", "dg2").when([] {
+            return lookupCall("dghlpd");
+        }).valid([] { return lookupCall("dgvan4"); });
+        labelledField(list, 16, 11, "Szabadság adatokat listázzam? ", "szabli", "!").valid(isOneOf("szabli", "IN"));
+    });
+    if (!go) return;
+    xb::setVar("wok", Value("I"));
+
+    ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
+    if (!run.ok()) {
+        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+        return;
+    }
+    areas().select(JAR);
+    areas().indexOn("nev", payday::workIndex("tempj"));
+    const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),
+                      dg1 = memText("dg1"), dg2 = memText("dg2");
+    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
+    SlipRun s{run, *kparam, *dolgozo, *jogcim, *ber, jar, *mhely, *kifhely, {}, 0, true};
+    s.holidays = memText("szabli") == "I";
+    const double total = jar.recCount();
+    xb::setVar("lNemIrt", Value(true));
+    double keszul = 0;
+    for (jar.goTop();; jar.skip()) {
+        ++keszul;
+        if (jar.eof()) break;
+        const std::string mh = text(jar, "mhely"), kh = text(jar, "kifhely"), nev = text(jar, "nev");
+        const xb::Date kd = jar.get("kida").date();
+        if (!(mh1 <= mh && mh <= mh2 && kh1 <= kh && kh <= kh2 && kd1 <= kd && kd <= kd2 && dg1 <= nev &&
+              nev <= dg2))
+            continue;
+        callNyOFF();
+        scr().say(19, 16, text(*dolgozo, "torzsszam") + text(*dolgozo, "nev"));
+        if (!run.progress(keszul, total)) {
+            payday::printingStopped(run);
+            break;
+        }
+        // The employee's payment as one store left it, never half of two.
+        payday::StoreLocks locks(BER, JAR);
+        if (!locks.ok()) {
+            payday::storeBusy(run);
+            break;
+        }
+        jar.goTo(jar.recno());
+        if (jar.deleted()) continue;
+        if (!blir_nagy(s)) {
+            payday::printingStopped(run);
+            break;
+        }
+        if (!run.ok()) break;
+    }
+    if (run.ok()) run.finish();
+    areas().closeAll();
+}
+
+}  // namespace quorvel

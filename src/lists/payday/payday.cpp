@@ -1,0 +1,182 @@
+// The frame the pay-day lists share.
+#include "src/lists/payday/payday.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
+#include "platform/print/channel.h"
+#include "platform/text/numbers.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel::payday {
+
+void cimletez(Tally& tally, double osszeg) {
+    tally.wkif1 += osszeg;
+    double rest = osszeg;
+    for (size_t i = 0; i < kDenominations.size(); ++i) {
+        const double q = std::trunc(rest / kDenominations[i]);
+        tally.ft[i] += q;
+        rest -= q * kDenominations[i];
+    }
+}
+
+std::string countsText(const std::array<double, 12>& counts) {
+    std::string out;
+    for (double c : counts) out += xb::str(c, 4, 0);
+    return out;
+}
+
+OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes) {
+    OpenOptions o;
+    o.area = area;
+    o.indexes = std::move(indexes);
+    OpenTable t = openTable(table, o);
+    if (!t) FileFoglalt();
+    return t;
+}
+
+xb::Table* openKept(std::string_view table, int area, std::vector<std::string> indexes) {
+    OpenTable t = openIn(table, area, std::move(indexes));
+    if (!t) return nullptr;
+    xb::Table* kept = &*t;
+    t.release();
+    return kept;
+}
+
+xb::Date lastPaymentDate(xb::Table& jar) {
+    xb::Date found;
+    for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
+        const xb::Date d = jar.get("kida").date();
+        if (!d.empty()) {
+            found = d;
+            break;
+        }
+    }
+    jar.goTop();
+    return found;
+}
+
+std::string workIndex(std::string_view base) {
+    std::string name(base);
+    if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar()) {
+        const std::string gep = xb::alltrim(t->value.str());
+        if (!gep.empty()) name += "_" + gep;
+    }
+    return name;
+}
+
+std::string text(xb::Table& t, const char* field) {
+    const xb::Value v = t.get(field);
+    return v.isChar() ? v.str() : std::string{};
+}
+
+std::string trimmed(xb::Table& t, const char* field) { return xb::rtrim(text(t, field)); }
+
+double num(xb::Table& t, const char* field) {
+    const xb::Value v = t.get(field);
+    return v.isNum() ? v.num() : 0;
+}
+
+std::string pic(double value, std::string_view picture) { return xb::transform(xb::Value(value), picture); }
+
+namespace {
+
+void place(std::string& line, int col, std::string_view s) {
+    const size_t at = static_cast<size_t>(col);
+    if (line.size() < at + s.size()) line.resize(at + s.size(), ' ');
+    line.replace(at, s.size(), s);
+}
+
+bool blank(const std::string& line, int from, int to) {
+    for (int i = from; i < to; ++i)
+        if (i < static_cast<int>(line.size()) && line[static_cast<size_t>(i)] != ' ') return false;
+    return true;
+}
+
+bool emit(ListRun& run, int down, const std::string& line) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return run.line(down, 0, "");
+    return run.line(down, static_cast<int>(first), xb::rtrim(line.substr(first)));
+}
+
+}  // namespace
+
+bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
+               int down) {
+    std::string line, extra;
+    for (const ListRun::Cell& c : texts) place(line, c.col, c.text);
+    for (const Total& t : totals) {
+        std::string s = pic(t.value, t.picture);
+        const int end = t.col + static_cast<int>(s.size());
+        if (s.find('*') == std::string::npos) {
+            place(line, t.col, s);
+            continue;
+        }
+        s = xb::alltrim(xb::str(t.value, 20, 0));
+        const int start = std::max(0, end - static_cast<int>(s.size()));
+        if (blank(line, start, t.col))
+            place(line, start, s);
+        else
+            place(extra, start, s);
+    }
+    if (!emit(run, down, line)) return false;
+    return extra.empty() || emit(run, 1, extra);
+}
+
+namespace {
+
+// Another list reading holds the lock for one employee only: a few quick tries find it free
+// long before the toolkit's wait, whose pauses are meant for a store in progress.
+bool lockSoon(xb::WorkAreas& wa, int area) {
+    wa.select(area);
+    for (int i = 0; i < 200; ++i) {
+        if (wa.current().flock()) return true;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return FIL_LOCK(5);
+}
+
+}  // namespace
+
+StoreLocks::StoreLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {
+    xb::WorkAreas& wa = areas();
+    const int was = wa.selected();
+    berLocked_ = lockSoon(wa, ber_);
+    if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
+    ok_ = berLocked_ && jarLocked_;
+    wa.select(was);
+}
+
+StoreLocks::~StoreLocks() {
+    xb::WorkAreas& wa = areas();
+    if (jarLocked_ && wa.table(jar_)) wa.table(jar_)->unlock();
+    if (berLocked_ && wa.table(ber_)) wa.table(ber_)->unlock();
+}
+
+void printingStopped(ListRun& run) {
+    run.abandon();
+    Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+}
+
+void storeBusy(ListRun& run) {
+    run.abandon();
+    Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+}
+
+bool storedResultRelieved(xb::Table& jar) {
+    const std::string honap = text(jar, "honap");
+    xb::setVar("who", xb::Value(honap));
+    return Kor_Ke_Jar_SZHA(text(jar, "korjar"), static_cast<int>(xb::val(honap).num()), text(jar, "amin_ny"));
+}
+
+}  // namespace quorvel::payday

@@ -1,0 +1,98 @@
+// The frame the pay-day lists share: the denomination tally and its split, the tables opened
+// in their fixed work areas, the default payment date, the per-workstation work indexes,
+// totals that never print as asterisks, the reading of one employee's stored payment under
+// the store's locks, and the end of a list whose printer was given up.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/value/value.h"
+#include "src/ui/list_run.h"
+#include "src/ui/open_table.h"
+
+namespace quorvel::payday {
+
+// The twelve denominations, largest first; there is none below 5.
+constexpr std::array<int, 12> kDenominations = {20000, 10000, 5000, 2000, 1000, 500,
+                                                200,   100,   50,   20,   10,   5};
+
+// A run's denomination tally: wkif1 and the counts ft20000 ... ft5, owned by the caller.
+struct Tally {
+    double wkif1 = 0;
+    std::array<double, 12> ft{};
+    void clearCounts() { ft.fill(0); }
+};
+
+// Adds the whole amount to wkif1 and the greedy split of it to the counts, each quotient
+// truncated toward zero; what is left below 5 is dropped.
+void cimletez(Tally& tally, double osszeg);
+
+// The twelve counts, each right-aligned in four characters, one after the other.
+std::string countsText(const std::array<double, 12>& counts);
+
+// Opens a catalogued table shared with NET_USE's 5 tries in work area `area`, its indexes
+// attached in order; when it cannot be had, "File foglalt " and a key, and an empty handle.
+OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes = {});
+// The same, the table left open beyond the call (the menu closes it, or the list when it has
+// printed); nullptr when it cannot be had.
+xb::Table* openKept(std::string_view table, int area, std::vector<std::string> indexes = {});
+
+// The payment date the lists propose: the kida of the last record in record order that has
+// one (brought-in records have none); an empty date when no record has one. Leaves the
+// table at its first record in record order.
+xb::Date lastPaymentDate(xb::Table& jar);
+
+// A work index of one workstation: "tempj" becomes "tempj_3" on workstation 3.
+std::string workIndex(std::string_view base);
+
+// A text field's value, rtrimmed; "" when the field is no text (at end of file: blanks).
+std::string text(xb::Table& t, const char* field);
+std::string trimmed(xb::Table& t, const char* field);
+double num(xb::Table& t, const char* field);
+
+// A number in its picture.
+std::string pic(double value, std::string_view picture);
+
+// One cell of a totals row: a number in its picture ending where the picture ends.
+struct Total {
+    int col;
+    double value;
+    std::string_view picture;
+};
+
+// A row of texts and totals, one row down (or `down`). A total that does not fit its
+// picture is printed whole, ending at its column's last position over the blank columns to
+// its left; where those are not blank, on one extra row below at the same place.
+bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
+               int down = 1);
+
+// The locks under which a list reads one employee's stored payment: the file locks of ber
+// and then jar, as the payroll store takes them, with the toolkit's bounded wait; released
+// when the reading ends. A lock not had in time gives ok() false.
+class StoreLocks {
+public:
+    StoreLocks(int berArea, int jarArea);
+    ~StoreLocks();
+    StoreLocks(const StoreLocks&) = delete;
+    StoreLocks& operator=(const StoreLocks&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int ber_, jar_;
+    bool berLocked_ = false, jarLocked_ = false, ok_ = false;
+};
+
+// A list that cannot go on because the printer was given up, or a lock not had: the output
+// ended, and the screen says why.
+void printingStopped(ListRun& run);
+void storeBusy(ListRun& run);
+
+// The social contribution tax relief of the stored result on which `jar` stands (the
+// engine's Kor_Ke_Jar_SZHA), with `who` set to its month first.
+bool storedResultRelieved(xb::Table& jar);
+
+}  // namespace quorvel::payday

@@ -1,0 +1,189 @@
+// The payout list by work place kifli: a line per stored result in work-place and personnel
+// number order, a page per work place with its total.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/print/channel.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/toolkit_hooks.h"
+
+namespace quorvel {
+namespace {
+
+using payday::text;
+using payday::trimmed;
+using xb::Value;
+
+const std::string kRule(78, '-');
+
+enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10, KIFHELY = 11 };
+
+struct Tables {
+    xb::Table *kparam, *dolgozo, *jar, *mhely, *kifhely;
+};
+
+// The page header kiflife of the work place of the record current in jar. The first page's
+// set-up given up stops the list; a later one leaves its header lines out.
+bool kiflife(int page, const Tables& t) {
+    if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
+    t.mhely->seek(t.jar->get("mhely"));
+    t.kifhely->seek(t.mhely->get("kifhely"));
+    auto& ch = xb::printChannel();
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 0, xb::left(trimmed(*t.kparam, "ceg1"), 29));
+    devSay(ch.prow(), 30, "Kifizetési lista");
+    devSay(ch.prow(), 55, "Dátum     : " + xb::dtoc(xb::Date::today()));
+    devSay(ch.prow() + 1, 0, "Munkahely     : " + trimmed(*t.mhely, "nev"));
+    devSay(ch.prow(), 55, "Hónap     : " + text(*t.jar, "honap"));
+    devSay(ch.prow() + 1, 0, "Kifizető hely : " + trimmed(*t.kifhely, "nev"));
+    devSay(ch.prow() + 1, 0, kRule);
+    devSay(ch.prow() + 1, 0, "Dolgozó");
+    devSay(ch.prow(), 47, "Kif.dat ");
+    devSay(ch.prow(), 57, "Kifizetendő");
+    devSay(ch.prow(), 69, "Megjegyzés");
+    devSay(ch.prow() + 1, 0, kRule);
+    return true;
+}
+
+}  // namespace
+
+void kifli() {
+    xb::Routine frame("KIFLI");
+    xb::Private own;
+    for (const char* n : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs"}) own.declare(n, Value(std::string{}));
+    own.declare("kd1", Value(xb::Date()));
+    own.declare("kd2", Value(xb::Date()));
+    own.declare("wok", Value("N"));
+    xb::setVar("nyom_mod", Value("MAX"));
+    xb::setVar("pdffile", Value("Kifizlist"));
+    xb::os::setDefaultDirectory(memText("path"));
+    struct Back {
+        ~Back() { xb::os::setDefaultDirectory(""); }
+    } back;
+
+    Tables t{};
+    if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
+    if (!(t.dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"}))) return;
+    if (!payday::openKept("jogcim", JOGCIM, {"jogcim"})) return;
+    if (!payday::openKept("ber", BER, {"berd", "berm", "ber"})) return;
+    if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
+    xb::Table& jar = *t.jar;
+    jar.setOrder(0);
+    const xb::Date kida = payday::lastPaymentDate(jar);
+    xb::setVar("kd1", Value(kida));
+    xb::setVar("kd2", Value(kida));
+    if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
+    if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
+    jar.setOrder(1);
+    jar.goTop();
+    xb::setVar("dg1", jar.get("torzsszam"));
+    xb::setVar("wtorzs", jar.get("torzsszam"));
+    jar.goBottom();
+    xb::setVar("dg2", jar.get("torzsszam"));
+    jar.setOrder(2);
+    jar.goTop();
+    xb::setVar("mh1", jar.get("mhely"));
+    xb::setVar("wmhely", jar.get("mhely"));
+    jar.goBottom();
+    xb::setVar("mh2", jar.get("mhely"));
+
+    const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
+        labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
+        labelledField(list, 8, 11, "           -ig      :", "kd2");
+        labelledField(list, 9, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
+            return mhvan1();
+        });
+        labelledField(list, 10, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
+            return mhvan2();
+        });
+        labelledField(list, 11, 11, "Dolgozótól      (v) :", "dg1").when([] {
+            return lookupCall("dghlpa");
+        }).valid([] { return lookupCall("dgvan1"); });
+        labelledField(list, 12, 11, "       -ig          :", "dg2").when([] {
+            return lookupCall("dghlpb");
+        }).valid([] { return lookupCall("dgvan2"); });
+        const std::string& piros = memText("PIROS");
+        scr().box(14, 14, 18, 66, memText("SIMA"), piros);
+        scr().say(15, 15, "Figyelem: A lista személyiségi jogokat sérthet,    ", piros);
+        scr().say(16, 15, "          ezért a kifizetés átvételének igazolására", piros);
+        scr().say(17, 15, "          nem javasoljuk.                          ", piros);
+    });
+    if (!go) return;
+    xb::setVar("wok", Value("I"));
+
+    ListRun run({.pdfName = "Kifizlist",
+                 .printMode = "MAX",
+                 .header = [&t](int page) { return kiflife(page, t); },
+                 .headerOnFirstLine = true,
+                 .autoBreak = false});
+    if (!run.ok()) {
+        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+        return;
+    }
+    const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
+    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
+    const double total = jar.recCount();
+    xb::Table& d = *t.dolgozo;
+    d.setOrder(1);
+    std::string group;
+    bool open = false, ok = true;
+    double wkif = 0, keszul = 0;
+    auto closeGroup = [&] {
+        open = false;
+        const bool done = payday::totalsRow(run, {{0, group + "összesen : "}}, {{57, wkif, "99999999"}});
+        wkif = 0;
+        return done;
+    };
+    xb::setVar("lNemIrt", Value(true));
+    jar.setOrder(2);
+    for (jar.seek(Value(mh1), true); ok; jar.skip()) {
+        ++keszul;
+        if (jar.eof() || text(jar, "mhely") > mh2) break;
+        const std::string mh = text(jar, "mhely"), torzs = text(jar, "torzsszam");
+        const xb::Date kd = jar.get("kida").date();
+        if (!(mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && dg1 <= torzs && torzs <= dg2)) continue;
+        if (open && mh != group && !closeGroup()) break;
+        if (!run.pageBreak(open ? 58 : -1)) {
+            payday::printingStopped(run);
+            ok = false;
+            break;
+        }
+        d.seek(jar.get("torzsszam"));
+        ok = run.row({{0, trimmed(d, "torzsszam")},
+                      {11, text(d, "titulus") + trimmed(d, "nev")},
+                      {47, xb::dtoc(kd)},
+                      {57, payday::pic(payday::num(jar, "kif"), "99999999")},
+                      {65, std::string(14, '.')}},
+                     2);
+        wkif += payday::num(jar, "kif");
+        group = mh;
+        open = true;
+        callNyOFF();
+        scr().say(19, 16, text(d, "torzsszam") + text(d, "nev"));
+        if (ok && !run.progress(keszul, total)) {
+            payday::printingStopped(run);
+            ok = false;
+        }
+    }
+    if (ok && open) ok = closeGroup();
+    if (ok) run.finish();
+    areas().closeAll();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,343 @@
+// The brought-in data screen: an employee's items from earlier employers of the year loaded
+// into the company's work table, kept in its browse, and stored back into `ber` with the
+// employee's brought-in result record of `jar` rebuilt from them.
+#include "src/payroll/brought_in.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/text.h"
+#include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/browse_edit.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel::brought_in {
+namespace {
+
+using xb::Value;
+
+constexpr const char* kItemsBusy = "Tételek foglaltak, a hozott adatok tárolása nem történt meg!";
+constexpr const char* kResultBusy = "Rekord foglalt, a hozott adatok tárolása nem történt meg!";
+constexpr const char* kAppendFailed = "File foglalt, a hozott adatok tárolása nem történt meg!";
+
+xb::Table& table(const char* alias) {
+    xb::WorkAreas& wa = areas();
+    const int area = wa.areaOf(alias);
+    if (area == 0 || !wa.table(area)) throw xb::Error("A tábla nincs megnyitva", "hoz", alias);
+    return *wa.table(area);
+}
+
+void select(const char* alias) { areas().select(alias); }
+
+std::string trimmed(const Value& v) { return v.isChar() ? xb::trim(v.str()) : std::string{}; }
+double amount(const Value& v) { return v.isNum() ? v.num() : 0; }
+bool emptyDate(const Value& v) { return !v.isDate() || v.date().empty(); }
+
+// The employee on whom dolgozo stands, as the items carry the number.
+std::string employee() { return trimmed(table("dolgozo").get("torzsszam")); }
+
+bool storedBack(xb::Table& item, const std::string& who) {
+    return trimmed(item.get("torzsszam")) == who && item.get("jogcim").str() >= kFirstCode;
+}
+
+}  // namespace
+
+void loadItems() {
+    xb::Table& ber = table("ber");
+    xb::Table& work = table("kisber");
+    const std::string who = employee();
+    select("ber");
+    for (ber.seek(table("dolgozo").get("torzsszam"), false); !ber.eof() && trimmed(ber.get("torzsszam")) == who;
+         ber.skip(1)) {
+        if (!emptyDate(ber.get("kida"))) continue;
+        select("kisber");
+        if (work.appendBlank()) kisbe();
+        select("ber");
+    }
+    select("kisber");
+    work.goTop();
+}
+
+bool hozjar() {
+    xb::Table& work = table("kisber");
+    xb::Table& codes = table("jogcim");
+    xb::Table& dolgozo = table("dolgozo");
+    double szjaalap = 0, szja = 0, szak = 0, csalkedv = 0;
+    select("kisber");
+    for (work.goTop(); !work.eof(); work.skip(1)) {
+        if (work.deleted()) continue;
+        const std::string code = work.get("jogcim").str();
+        const double osszeg = amount(work.get("osszeg"));
+        select("jogcim");
+        const bool taxable = codes.seek(Value(code), false) && codes.get("tipus").str() == "1";
+        select("kisber");
+        if (taxable) szjaalap += osszeg;
+        else if (code == "602" || code == "611" || code == "671") szja += osszeg;
+        else if (code == "605") szak += osszeg;
+        else if (code == "66A") csalkedv += osszeg;
+    }
+    select("jar");
+    xb::Table& jar = table("jar");
+    if (!jar.recordLocked() && !jar.rlock()) {
+        Uzenet(kResultBusy, memText("PIROS"));
+        return false;
+    }
+    jar.put("torzsszam", dolgozo.get("torzsszam"));
+    jar.put("honap", Value("  "));
+    jar.put("szja", Value(szja));
+    jar.put("szak", Value(szak));
+    jar.put("csalkedv", Value(csalkedv));
+    jar.put("nyj", Value(0));
+    jar.put("ebj", Value(0));
+    jar.put("mvj", Value(0));
+    jar.put("szjaalap", Value(szjaalap));
+    jar.put("mhely", dolgozo.get("mhely"));
+    bool zero = true;
+    for (const char* f : {"szja", "szak", "nyj", "ebj", "mvj", "szjaalap"}) zero = zero && amount(jar.get(f)) == 0;
+    if (zero) jar.deleteRecord();
+    jar.flush();
+    return true;
+}
+
+bool storeBack() {
+    xb::Table& ber = table("ber");
+    xb::Table& jar = table("jar");
+    xb::Table& work = table("kisber");
+    const std::string who = employee();
+    const Value number = table("dolgozo").get("torzsszam");
+    struct Release {
+        ~Release() {
+            for (const char* alias : {"ber", "jar", "jogcim"}) {
+                const int area = areas().areaOf(alias);
+                if (area != 0 && areas().table(area)) areas().table(area)->unlock();
+            }
+            areas().select("kisber");
+        }
+    } release;
+
+    // Every item it replaces locked at once, with the table: nothing is changed before.
+    select("ber");
+    if (!FIL_LOCK(5)) {
+        Uzenet(kItemsBusy, memText("PIROS"));
+        return false;
+    }
+    std::vector<uint32_t> replaced;
+    for (ber.seek(number, false); !ber.eof() && trimmed(ber.get("torzsszam")) == who; ber.skip(1))
+        if (emptyDate(ber.get("kida")) && storedBack(ber, who)) replaced.push_back(ber.recno());
+
+    select("jar");
+    jar.seek(number, false);
+    const bool hasRecord = !jar.eof() && trimmed(jar.get("torzsszam")) == who && emptyDate(jar.get("kida"));
+    if (hasRecord && !REC_LOCK(5)) {
+        Uzenet(kResultBusy, memText("PIROS"));
+        return false;
+    }
+
+    // The new copies first, so that a refused append can be taken back before the old items go.
+    std::vector<uint32_t> added;
+    auto takeBack = [&](const char* text) {
+        select("ber");
+        for (uint32_t r : added) {
+            ber.goTo(r);
+            ber.deleteRecord();
+        }
+        ber.flush();
+        Uzenet(text, memText("PIROS"));
+        return false;
+    };
+    select("kisber");
+    for (work.goTop(); !work.eof(); work.skip(1)) {
+        if (work.deleted() || !storedBack(work, who)) continue;
+        select("ber");
+        if (!ADD_REC(5)) return takeBack(kAppendFailed);
+        added.push_back(ber.recno());
+        berbe();
+        select("kisber");
+    }
+    if (!hasRecord) {
+        select("jar");
+        if (!ADD_REC(5)) return takeBack(kAppendFailed);
+        jar.put("torzsszam", number);
+    }
+
+    select("ber");
+    for (uint32_t r : replaced) {
+        ber.goTo(r);
+        ber.deleteRecord();
+    }
+    ber.flush();
+    select("jar");
+    return hozjar();
+}
+
+}  // namespace quorvel::brought_in
+
+namespace quorvel {
+namespace {
+
+using xb::Value;
+
+// The company's work table: made anew with the structure of `ber` (or emptied, when it has
+// that structure), always under exclusive use, so that no other workstation in this screen
+// loses its items. The caller holds hozcsjk exclusively, which keeps any second screen out.
+OpenTable openWorkTable(const std::string& dir) {
+    xb::WorkAreas& wa = areas();
+    const int berArea = wa.areaOf("ber");
+    const std::string name = dir + "kisber";
+    if (xb::os::fileExists(name, ".dbf")) {
+        wa.select(0);
+        if (!NET_USE(name, true, 5)) return {};
+        OpenTable work(wa, wa.selected());
+        if (work->fields() == wa.table(berArea)->fields()) {
+            work->zap();
+        } else {
+            work.close();
+            wa.select(berArea);
+            wa.copyStructure(name);
+            wa.select(0);
+            if (!NET_USE(name, true, 5)) return {};
+            work = OpenTable(wa, wa.selected());
+        }
+        return work;
+    }
+    wa.select(berArea);
+    wa.copyStructure(name);
+    wa.select(0);
+    if (!NET_USE(name, true, 5)) return {};
+    return OpenTable(wa, wa.selected());
+}
+
+// The work table's indexes, kberd in control. The fourth, kberd with the workstation
+// character, is left out: that name is the workstation payroll file's own index.
+void indexWorkTable(const std::string& dir) {
+    xb::WorkAreas& wa = areas();
+    wa.indexOn("torzsszam + jogcim + honap", dir + "kber");
+    wa.indexOn("mhely + torzsszam", dir + "kberm");
+    wa.indexOn("torzsszam + honap + dtoc(kida)", dir + "kberd");
+    wa.setIndex({dir + "kberd", dir + "kber", dir + "kberm"});
+}
+
+// hozcsjk from the year directory's template when the company has none.
+bool ensureAllowanceTable(const std::string& dir) {
+    if (xb::os::fileExists(dir + "hozcsjk", ".dbf")) return true;
+    xb::WorkAreas& wa = areas();
+    wa.select(0);
+    if (!NET_USE(".\\hozcsjk", false, 5)) return false;
+    OpenTable templ(wa, wa.selected());
+    wa.copyStructureIfMissing(dir + "hozcsjk");
+    return true;
+}
+
+OpenTable open(const char* name, std::vector<std::string> indexes, bool exclusive = false) {
+    OpenOptions o;
+    o.indexes = std::move(indexes);
+    o.exclusive = exclusive;
+    o.rebuild = exclusive;
+    try {
+        return openTable(name, o);
+    } catch (const xb::TableBusy&) {
+        return {};
+    }
+}
+
+bool askEmployee() {
+    scr().clear(10, 8, 18, 70);
+    scr().box(10, 8, 18, 70, memText("SIMA"));
+    areas().select("dolgozo");
+    xb::GetList list;
+    labelledField(list, 11, 10, "Törszszám (v):", "wtorzs")
+        .when([] { return lookupCall("dghlp"); })
+        .valid([] { return lookupCall("dgvan"); });
+    xb::read(list);
+    if (xb::keyboard().lastKey() == xb::K_ESC) {
+        releaseDown();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void hoz() {
+    xb::Routine routine("HOZ");
+    xb::tableSettings().deletedHidden = true;
+    const std::string company = xb::alltrim(shared::path.str());
+    const std::string dir = company + "\\";
+    DefaultDirectory inCompany(company);
+    xb::Private vars;
+    vars.declare("wtorzs", Value(std::string(11, ' ')));
+    vars.declare("wjogcim", Value(std::string(3, ' ')));
+    vars.declare("wosszeg", Value(0));
+
+    // The allowance table first: held exclusively it keeps the payroll runs and a second
+    // screen of this company out before anything is touched.
+    if (!ensureAllowanceTable(dir)) {
+        FileFoglalt();
+        return;
+    }
+    OpenTable allowance = open("hozcsjk", {"hozcsjk"}, true);
+    if (!allowance) {
+        FileFoglalt();
+        return;
+    }
+    OpenTable dolgozo = open("dolgozo", {"dolgozo"});
+    OpenTable codes = dolgozo ? open("jogcim", {"jogcim"}) : OpenTable();
+    OpenTable ber = codes ? open("ber", {"berd", "berm", "ber"}) : OpenTable();
+    OpenTable work = ber ? openWorkTable(dir) : OpenTable();
+    if (work) indexWorkTable(dir);
+    OpenTable jar = work ? open("jar", {"jard", "jar", "jarm"}) : OpenTable();
+    if (!jar) {
+        FileFoglalt();
+        return;
+    }
+
+    if (!askEmployee()) return;
+    brought_in::loadItems();
+
+    BrowseMember m;
+    m.browsed = work.area();
+    m.columns = {{"torzsszam", "@X", "Törzs"},
+                 {"jogcim", "@X", "Jogcím"},
+                 {"jCN", "@X", "Jogcim neve"},
+                 {"osszeg", "99999999", "Összeg"}};
+    m.before = [] {
+        scr().say(20, 30, "F5 - CSJK rögzítése", memText("PIROS"));
+        return true;
+    };
+    m.onNew = brought_in::ujrechz;
+    m.onModify = brought_in::modrechz;
+    m.onDelete = brought_in::torrechz;
+    // Ins leaves the browse as it stands; F5 the allowance screen.
+    m.except = [](int key, int) {
+        if (key == xb::K_INS) {
+            brought_in::ujrechz();
+            return 1;
+        }
+        if (key == xb::K_F5) {
+            brought_in::h_CSJK();
+            return 2;
+        }
+        return -1;
+    };
+    runBrowse(m);
+
+    brought_in::storeBack();
+}
+
+}  // namespace quorvel

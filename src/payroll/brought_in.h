@@ -1,0 +1,33 @@
+// The parts of the brought-in data screen that its record screens, its allowance screen and
+// the tests reach. Every part works on the screen's tables by their aliases: dolgozo (on the
+// employee), jogcim, ber, jar, hozcsjk and the work table kisber, and on the screen's
+// variables wtorzs, wjogcim and wosszeg.
+#pragma once
+
+namespace quorvel::brought_in {
+
+// The lowest pay code a brought-in item may have, compared as text.
+inline constexpr const char* kFirstCode = "600";
+
+// The record screens of the browse (Ins and the empty browse, Enter, Del).
+void ujrechz();
+void modrechz();
+void torrechz();
+
+// The brought-in family contribution allowance of the employee wtorzs, month by month.
+void h_CSJK();
+
+// The employee's brought-in items of `ber` (empty payment date) into the work table.
+void loadItems();
+
+// The work table back into `ber` and the brought-in result record of `jar`, for the
+// employee on whom dolgozo stands. Every lock is taken first; one that cannot be had, or an
+// append that fails, is said and leaves `ber` and `jar` as they were. True when stored.
+bool storeBack();
+
+// The work table's items summed into the `jar` record on which jar stands, which is removed
+// again when its tax, fee, contribution and income amounts are all 0. A refused lock is said;
+// false then.
+bool hozjar();
+
+}  // namespace quorvel::brought_in
