@@ -69,7 +69,7 @@ const Walk kWalks[] = {
     {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {xb::K_ESC, xb::K_ESC}},
     {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
     {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
-    {"25", {"TB_alap_kalk"}, {20}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
+    {"25", {"TB_alap_kalk"}, {20, xb::K_ESC}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
     {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
     {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
@@ -88,11 +88,11 @@ const Walk kWalks[] = {
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
-    {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
-    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
+    {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
+    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
     {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
     {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
-    {"62", {"jcoszko2"}, {}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
+    {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
     {"69", {"bev_41"}, {}},        {"6A", {"bev_42"}, {}},
 };
 
@@ -144,7 +144,8 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
         const std::string path = c.path;
-        keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+        keys(c.path, path == "43" || path == "1D" || path == "341" || path == "611"
+                         ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12" || path == "311" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse, the form
                      : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
