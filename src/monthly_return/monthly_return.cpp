@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void thab() {}
 void hav_ossz() {}
 void hav_xml() {}
 

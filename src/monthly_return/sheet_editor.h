@@ -1,0 +1,50 @@
+// The sheet editor family of the monthly return: one page browser with its new-page,
+// edit, deletion and in-place period edit, driven by one description per sheet. The
+// chooser calls hav_04 ... hav_07; the next sheets add their descriptions.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/monthly_return/sheet_form.h"
+
+namespace quorvel {
+
+struct SheetRect {
+    int top, left, bottom, right;
+};
+
+struct SheetSpec {
+    int number = 0;                 // 4
+    std::string table;              // "hav04"
+    std::string title;              // "04 - Jövedelmek"
+    std::vector<std::string> mez, kep, fej;  // the page browser's five columns
+    // The value fields in load and store order; each is edited through the private variable
+    // "w" + field, made when the browser starts with its field's empty value (numbers with
+    // the field's width and decimals).
+    std::vector<std::string> values;
+    bool onePage = false;           // a second page of the month and kind is refused
+    std::string newTitle;           // the new-page screen's title
+    // Page fields a new page also sets, each from a field of the new record ({"biztol", "tol"}).
+    std::vector<std::pair<std::string, std::string>> newPageCopies;
+    SheetRect editClear{3, 3, 21, 76};  // what the edit cycle clears before the form
+    // The typed search is reset by any key below 32, or (sheets 10 to 12) by the space bar only.
+    bool resetOnControlKeys = true;
+    const FormSheet* form = nullptr;
+};
+
+// The descriptions of sheets 04 to 07; another number is an xb::Error.
+const SheetSpec& sheetSpec(int sheet);
+
+// The page browser of a sheet for the employee on whom hav stands (the family's hav_NN).
+// Returns with the sheet's table selected and still filtered.
+void runSheetBrowser(const SheetSpec& sheet);
+
+// The members the chooser calls.
+void hav_04();
+void hav_05();
+void hav_06();
+void hav_07();
+
+}  // namespace quorvel
