@@ -1,6 +1,8 @@
 // The generated company of the benchmarks: its employees from MINSTD
 // (s = s * 48271 mod 2147483647, seed 20220601), torzsszam i with leading zeros to 11 digits,
-// nev one of eight words and i, mhely 1 + r % 20; and the clock and memory figures they print.
+// nev one of eight words and i, mhely 1 + r % 20; the payroll fields and monthly pay items of
+// the engine's benchmark drawn from the same generator; and the clock and memory figures
+// they print.
 #pragma once
 
 #include <sys/resource.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/value/value.h"
@@ -45,6 +48,53 @@ inline void generateEmployees(xb::Table& dolgozo, int count, Minstd& g,
         dolgozo.put("mhely", xb::Value(padded(1 + r % 20, 6)));
         if (more) more(dolgozo, i, r);
     }
+}
+
+// The payroll fields of employee i from its draw r (the `more` of generateEmployees): one in
+// fifty a company member (class "6", insurance code "21 "), the rest employees (class "1",
+// code "20 "); one in thirty a pensioner; born 1960 + r % 45 (so some are under 25); one in
+// five claims the family allowance of one child; one in twelve entered this year.
+inline void payrollEmployee(xb::Table& d, int, uint32_t r) {
+    const bool member = r % 50 == 7;
+    d.put("amin", xb::Value(member ? "6" : "1"));
+    d.put("amin_ny", xb::Value(member ? "21 " : "20 "));
+    d.put("nyugdijas", xb::Value(r % 30 == 1 ? "I" : "N"));
+    d.put("szul_dat", xb::Value(xb::Date::fromYmd(1960 + static_cast<int>(r % 45), 1 + static_cast<int>(r % 12), 15)));
+    d.put("belepes", xb::Value(r % 12 == 5 ? xb::Date::fromYmd(2022, 1 + static_cast<int>(r % 3), 1 + static_cast<int>(r % 28))
+                                            : xb::Date::fromYmd(2010 + static_cast<int>(r % 12), 1, 1)));
+    d.put("TB_mv", xb::Value("I"));
+    d.put("AK_25", xb::Value("I"));
+    for (const char* flag : {"nyj", "EBJ", "EBJ2", "mvj", "euszolg", "csjk", "rokk", "szak"}) d.put(flag, xb::Value("N"));
+    if (r % 5 == 2) {
+        d.put("csalkedv", xb::Value(66670.0));
+        d.put("csalkedvsz", xb::Value(66670.0));
+        d.put("gyermek", xb::Value(1.0));
+    }
+    d.put("alapber", xb::Value(r % 4 == 0 ? 1500.0 + r % 1500 : 200000.0 + (r % 60) * 10000.0));
+}
+
+// One pay item of the generated payroll.
+struct BenchItem {
+    const char* jogcim;
+    double osszeg;
+    double ora;
+};
+
+// The items of one employee's month from the next draw r: the wage ("100" monthly, or "101"
+// hourly for the quarter whose base is an hourly rate, 168 hours), a bonus "150" of 50,000 to
+// 150,000 for one draw in seven, the non-taxable "1TG" 10,000 for one in three and "155"
+// 15,000 for one in eleven, and a deduction "300" of 5,000 for one in five.
+inline std::vector<BenchItem> payrollMonth(double alapber, uint32_t r) {
+    std::vector<BenchItem> out;
+    if (alapber < 10000)
+        out.push_back({"101", alapber * 168, 168});
+    else
+        out.push_back({"100", alapber, 0});
+    if (r % 7 == 3) out.push_back({"150", 50000.0 + (r % 101) * 1000.0, 0});
+    if (r % 3 == 1) out.push_back({"1TG", 10000, 0});
+    if (r % 11 == 4) out.push_back({"155", 15000, 0});
+    if (r % 5 == 0) out.push_back({"300", 5000, 0});
+    return out;
 }
 
 // <chrono> cannot be compiled to code page 852 (it holds a "µs" literal).

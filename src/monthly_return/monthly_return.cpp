@@ -1,10 +1,8 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: the sheet editors, the summary and the export return at once to the menu.
 #include "src/monthly_return/monthly_return.h"
 
 namespace quorvel {
 
-void havados() {}
-void jcoszko2() {}
 void hav_ossz() {}
 void hav_xml() {}
 

@@ -1,5 +1,8 @@
-// The monthly return 2208 as the tax menus call it.
+// The monthly return 2208 as the tax menus call it, and what the other subsystems use of it:
+// the return tables' description (return_tables.h) and the pension fund membership test.
 #pragma once
+
+#include "src/monthly_return/return_tables.h"
 
 namespace quorvel {
 
@@ -13,5 +16,9 @@ void thab();
 void hav_ossz();
 // The XML file of the return.
 void hav_xml();
+
+// Whether the employee on the current record of the table open as "dolgozo" is a member of a
+// private pension fund in the month `who` of the tax year. Changes nothing.
+bool MNYP_tag();
 
 }  // namespace quorvel

@@ -51,6 +51,13 @@ bool Uj_Tav();
 bool ev_25_alatt(int akt_ho, xb::Date szul_d);
 bool ev_55_felett(int akt_ho, xb::Date szul_d);
 
+// The sole-proprietor test: true when the insurance-relationship code begins with "21", "26",
+// "38", "78", "79" or "36" (two characters compared, so "21 " matches and "2  " does not).
+bool egy_vall(std::string_view amin_ny);
+// The same of the current record of dolgozo; false when dolgozo is not open or stands at its
+// end. Selects, moves and locks nothing.
+bool egy_vall();
+
 // The engine's run of one payment on the open tables: the employee on whom `dolgozo`
 // stands, month `who` (" 3"), payment date `wkida`, the work file under the alias in KB_file,
 // `jar` (with `jard`), `jogcim`, `hozcsjk` (when open) and `kparam`. Recomputes `r`

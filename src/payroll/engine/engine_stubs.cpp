@@ -5,8 +5,4 @@
 
 namespace quorvel {
 
-// ---- the panel, the sole-proprietor test ----
-void nyomkov(EngineRun&) {}
-bool egy_vall(const EmployeeData&) { return false; }
-
 }  // namespace quorvel

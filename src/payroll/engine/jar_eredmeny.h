@@ -148,6 +148,7 @@ struct EmployeeData {
     double csalkedv = 0, csalkedvsz = 0, ehazkedv = 0, szabi = 0, bszabi = 0, mnyp = 0;
     double piaciert = 0, vall_m_ber = 0, kotora = 0, kotoraheti = 0, alapber = 0;
     double gyermek = 0, fogyatekos = 0;
+    std::string mnypCode;  // `mnyp` as stored (the number above is its VAL), for the result record
 };
 
 // The fields of the company parameter record (`kparam`) the engine reads. Rates are

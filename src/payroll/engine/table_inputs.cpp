@@ -122,6 +122,7 @@ EmployeeData TableInputs::employeeOf(xb::Table& t) {
     d.szabi = number(t, "szabi");
     d.bszabi = number(t, "bszabi");
     d.mnyp = number(t, "mnyp");
+    d.mnypCode = text(t, "mnyp");
     d.piaciert = number(t, "piaciert");
     d.vall_m_ber = number(t, "vall_m_ber");
     d.kotora = number(t, "kotora");

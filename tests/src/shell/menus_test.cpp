@@ -89,10 +89,10 @@ const Walk kWalks[] = {
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
-    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {}},
+    {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
     {"612", {"thab"}, {}},         {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
     {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
-    {"62", {"jcoszko2"}, {}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
+    {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
     {"69", {"bev_41"}, {}},        {"6A", {"bev_42"}, {}},
 };
 
@@ -144,7 +144,8 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
         fresh();
         onLeaf = [&during](const std::string&) { during = xb::screen().cursor(); };
         const std::string path = c.path;
-        keys(c.path, path == "43" || path == "1D" || path == "341" ? std::initializer_list<int>{' ', xb::K_ALT_X}
+        keys(c.path, path == "43" || path == "1D" || path == "341" || path == "611"
+                         ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12" || path == "311" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse, the form
                      : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse

@@ -1,0 +1,90 @@
+// The fourteen tables of the monthly return as one description (names, the preparation's
+// keys, the cells each sheet has), cells reached by name with their field positions resolved
+// once per table, and the re-creation and layout tests of a company's copies.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/value/date.h"
+#include "platform/value/value.h"
+
+namespace quorvel {
+
+struct ReturnTableInfo {
+    std::string name;
+    // The key the preparation builds into the table's index file; "" when it does not open it.
+    std::string preparationKey;
+    bool employeeTable;  // identified by adoszam, honap and jelleg (hav, hav04..hav12)
+};
+
+// The fourteen tables in the order uj_fajlok copies them.
+const std::vector<ReturnTableInfo>& returnTables();
+// The nine sheet tables hav04..hav12.
+const std::vector<std::string>& sheetTables();
+
+// The cell types the code relies on.
+enum class CellKind { Number, Text, Date };
+struct CellUse {
+    std::string table;
+    std::string cell;  // lower case, "s520a"
+    CellKind kind;
+};
+// Every cell and named field that the preparation and its computations read or write.
+const std::vector<CellUse>& cellsInUse();
+
+// One table's fields by name: each name is resolved to its position once. A name the table
+// lacks reads as 0, blanks or the empty date, and has() tells; nothing is written at the end
+// of the table, where a seek that found nothing leaves it.
+class Fields {
+public:
+    Fields() = default;
+    explicit Fields(xb::Table& t) : t_(&t) {}
+    void bind(xb::Table& t) {
+        t_ = &t;
+        pos_.clear();
+    }
+    bool bound() const { return t_ != nullptr; }
+    xb::Table& table() const { return *t_; }
+    xb::Table* operator->() const { return t_; }
+
+    int pos(std::string_view name);
+    bool has(std::string_view name) { return pos(name) >= 0; }
+    double num(std::string_view name);
+    std::string text(std::string_view name);  // as stored, blank-padded
+    std::string trimmed(std::string_view name);
+    xb::Date date(std::string_view name);
+    // A write of a field the table lacks is a program fault (xb::Error); at the end of the
+    // table nothing is written.
+    void set(std::string_view name, const xb::Value& v);
+    void setNum(std::string_view name, double v) { set(name, xb::Value(v)); }
+    void setText(std::string_view name, std::string_view v) { set(name, xb::Value(v)); }
+    void setDate(std::string_view name, xb::Date d) { set(name, xb::Value(d)); }
+    void add(std::string_view name, double v) { setNum(name, num(name) + v); }
+
+private:
+    xb::Table* t_ = nullptr;
+    std::unordered_map<std::string, int> pos_;
+};
+
+// "S" + row + column, lower case: cellName(304, "D") == "s304d".
+std::string cellName(int row, std::string_view column);
+
+// The layout tests on a company's copies (company directory `dir`, a host path): the table
+// is missing, hav07 still has KORJAR (last year's layout), hav02 lacks S110D (an older one).
+bool returnTableMissing(const std::string& dir, std::string_view table);
+// The tables whose layout is outdated, among those open: a structure test is only ever
+// taken from a table that is open.
+bool outdatedLayout(xb::Table& hav07, xb::Table& hav02);
+
+// uj_fajlok over tables the caller holds exclusively (or that are missing): every table
+// replaced by an empty copy of its template from the year directory `yearDir` into the
+// company directory `companyDir` (host paths). `only` limits it to the tables named (a
+// missing table created from its template); empty: all fourteen.
+void uj_fajlok(const std::string& yearDir, const std::string& companyDir,
+               const std::vector<std::string>& only = {});
+
+}  // namespace quorvel

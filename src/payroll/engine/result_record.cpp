@@ -1,0 +1,474 @@
+// The payment's result record: its values from the result set, their check against the
+// table's fields, and the write into the one record of the payment.
+#include "src/payroll/engine/result_record.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
+#include "platform/text/dates.h"
+#include "src/payroll/engine/engine.h"
+#include "src/payroll/engine/relief.h"
+#include "src/payroll/engine/table_inputs.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kPaymentKey = "torzsszam+honap+dtoc(kida)";
+
+std::string trimmedRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string compactLower(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+const xb::FieldDef* findField(const std::vector<xb::FieldDef>& fields, std::string_view name) {
+    for (const xb::FieldDef& f : fields) {
+        if (f.name.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::toupper(static_cast<unsigned char>(f.name[i])) == std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return &f;
+    }
+    return nullptr;
+}
+
+bool noPayment(const std::string& honap, xb::Date kida) {
+    return trimmedRight(honap).empty() || kida.empty();
+}
+
+// The record's values, gathered in the order of writing; the first value that its field
+// cannot hold stops the gathering.
+class Builder {
+public:
+    explicit Builder(const std::vector<xb::FieldDef>& fields) : fields_(fields) {}
+
+    // A number as the field stores it (rounded to its decimals), for the sums of the record.
+    double put(const char* name, double v) {
+        if (!check(name, xb::Value(v))) return 0;
+        const xb::FieldDef& f = *findField(fields_, name);
+        char buf[40];
+        xb::dbf::formatNumber(v, f.width, f.decimals, buf);
+        const double stored = xb::dbf::parseNumber(buf, static_cast<size_t>(f.width));
+        out_.emplace_back(name, xb::Value(stored));
+        return stored;
+    }
+    void put(const char* name, const std::string& v) {
+        if (check(name, xb::Value(v))) out_.emplace_back(name, xb::Value(v));
+    }
+    void put(const char* name, xb::Date v) {
+        if (check(name, xb::Value(v))) out_.emplace_back(name, xb::Value(v));
+    }
+
+    const std::string& failed() const { return failed_; }
+    std::vector<std::pair<std::string, xb::Value>> take() { return std::move(out_); }
+
+private:
+    bool check(const char* name, const xb::Value& v) {
+        if (!failed_.empty()) return false;
+        const xb::FieldDef* f = findField(fields_, name);
+        if (!f || !fitsField(*f, v)) {
+            failed_ = name;
+            return false;
+        }
+        return true;
+    }
+
+    const std::vector<xb::FieldDef>& fields_;
+    std::vector<std::pair<std::string, xb::Value>> out_;
+    std::string failed_;
+};
+
+std::string fieldText(xb::Table& t, int pos) {
+    const xb::Value v = t.get(pos);
+    return v.isChar() ? v.strUnchecked() : std::string{};
+}
+
+// The order of `jar` on the payment's key, made the controlling one; 0 when it has none.
+int paymentOrder(xb::Table& jar) {
+    for (int n = 1; n <= jar.orderCount(); ++n) {
+        if (compactLower(jar.indexKey(n)) == kPaymentKey) {
+            if (jar.order() != n) jar.setOrder(n);
+            return n;
+        }
+    }
+    return 0;
+}
+
+// The live record of the payment; 0 when there is none.
+uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
+    const int posT = jar.fieldPos("torzsszam"), posH = jar.fieldPos("honap"), posK = jar.fieldPos("kida");
+    if (posT < 0 || posH < 0 || posK < 0) return 0;
+    const std::string number = trimmedRight(v.torzsszam);
+    auto matches = [&] {
+        return trimmedRight(fieldText(jar, posT)) == number && fieldText(jar, posH) == v.honap &&
+               jar.get(posK).isDate() && jar.get(posK).date() == v.kida;
+    };
+    if (paymentOrder(jar) > 0) {
+        std::string key = v.torzsszam;
+        const int width = jar.fields()[static_cast<size_t>(posT)].width;
+        if (static_cast<int>(key.size()) < width) key.append(static_cast<size_t>(width) - key.size(), ' ');
+        {
+            xb::FourDigitYearScope years;
+            key += v.honap + xb::dtoc(v.kida);
+        }
+        for (jar.seek(xb::Value(key)); !jar.eof() && matches(); jar.skip())
+            if (!jar.deleted()) return jar.recno();
+        return 0;
+    }
+    for (jar.goTop(); !jar.eof(); jar.skip())
+        if (!jar.deleted() && matches()) return jar.recno();
+    return 0;
+}
+
+// The record stands on `rec` under its lock and still holds the payment.
+bool lockedOnPayment(xb::Table& jar, uint32_t rec, const ResultRecordValues& v) {
+    jar.goTo(rec);
+    if (!jar.rlock()) return false;
+    const int posT = jar.fieldPos("torzsszam"), posH = jar.fieldPos("honap"), posK = jar.fieldPos("kida");
+    return !jar.deleted() && trimmedRight(fieldText(jar, posT)) == trimmedRight(v.torzsszam) &&
+           fieldText(jar, posH) == v.honap && jar.get(posK).date() == v.kida;
+}
+
+}  // namespace
+
+int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int febNap) {
+    int days = 31;
+    if (month == 2)
+        days = febNap;
+    else if (month == 4 || month == 6 || month == 9 || month == 11)
+        days = 30;
+    if (!kilepes.empty() && kilepes.year() == targyev && kilepes.month() == month) days = kilepes.day();
+    if (!belepes.empty() && belepes.year() == targyev && belepes.month() == month) days = days - belepes.day() + 1;
+    return days;
+}
+
+std::string fundInMonth(const EmployeeData& d, int month, int targyev) {
+    std::string code = d.mnypCode;
+    if (trimmedRight(code).empty() && d.mnyp > 0) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(d.mnyp));
+        code = buf;
+    }
+    if (code.empty()) code = " ";
+    const xb::Date out = d.mnyp_ki;
+    if (out.empty()) return code;
+    if (out.year() == targyev && out.month() >= month) return code;
+    // An exit in a later year has not happened yet in any month of this one.
+    if (out.year() > targyev) return code;
+    return " ";
+}
+
+bool fitsField(const xb::FieldDef& f, const xb::Value& v) {
+    switch (f.type) {
+        case 'N': {
+            if (!v.isNum() || !std::isfinite(v.numUnchecked())) return false;
+            char buf[40];
+            return f.width <= 32 && xb::dbf::formatNumber(v.numUnchecked(), f.width, f.decimals, buf);
+        }
+        case 'C':
+            return v.isChar() && trimmedRight(v.strUnchecked()).size() <= static_cast<size_t>(f.width);
+        case 'D':
+            return v.isDate();
+        case 'L':
+            return v.isLogic();
+        default:
+            return false;
+    }
+}
+
+ResultRecordOutcome buildResultRecord(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices,
+                                      const RunKey& key, const ResultRecordInputs& extra,
+                                      const std::vector<xb::FieldDef>& jarFields, ResultRecordValues& out) {
+    const EmployeeData& d = inputs.dolgozo();
+    const CompanyParams& k = inputs.kparam();
+    out = ResultRecordValues{};
+    out.torzsszam = key.wtorzs;
+    out.honap = key.who;
+    out.kida = key.wkida;
+    if (noPayment(key.who, key.wkida) || key.month() == 0) return {ResultRecordStatus::NoPayment, {}, 0};
+
+    HOZ_TART_ELL(d, extra.dependants, notices);
+
+    bool anyItem = false;
+    for (const PayItem& it : inputs.items())
+        if (it.honap == key.who && it.kida == key.wkida) {
+            anyItem = true;
+            break;
+        }
+    if (!anyItem) {
+        out.remove = true;
+        return {ResultRecordStatus::Built, {}, 0};
+    }
+
+    const int month = key.month();
+    const int targyev = static_cast<int>(val(k.targyev));
+    Builder b(jarFields);
+    b.put("torzsszam", d.torzsszam);
+    b.put("amin", d.amin);
+    b.put("amin_ny", d.amin_ny);
+    b.put("honap", key.who);
+    b.put("kida", key.wkida);
+    b.put("mhely", d.mhely);
+    b.put("kifhely", extra.kifhely);
+    b.put("szakalap", r.wszakalap);
+    const double szjaalap = b.put("szjaalap", r.tszjaalap - r.wszak);
+    const double nyjalap = b.put("nyjalap", r.hnyjalap + r.QNYJalap + (k.nyj != 0 ? r.wnyjalap : 0));
+    b.put("ebjalap", r.hebjalap + r.QEBJalap + (k.ebj != 0 ? r.webjalap : 0));
+    b.put("mvjalap", k.mvj != 0 ? r.wmvjalap : 0);
+    b.put("fogykedv", r.wfogykedv);
+    b.put("csalkedv", r.wcsalkedv);
+    b.put("ehazkedv", r.wehazkedv);
+    b.put("am4kedv", r.wam4kedv);
+    b.put("ak_25", r.wak_25);
+    b.put("szakkepal", r.wszakkepal);
+    b.put("szakkep", r.wszakkep);
+    b.put("termalap", r.wtermalap);
+    b.put("termalapnk", r.wtermalapnk);
+    b.put("termado", r.wtermado);
+    b.put("termadonk", r.wtermadonk);
+    b.put("szak", r.wszak + r.QSZAK);
+    const double nyj = b.put("nyj", r.wnyj + r.QNYJ);
+    b.put("jutalom", r.wjutalom);
+    b.put("mnyp", fundInMonth(d, month, targyev));
+    const double mnypn = b.put("mnypn", r.wmnypn + r.QMNYPN);
+    const double ebj = b.put("ebj", r.webj + r.QEBJ);
+    const double ebj2 = b.put("ebj2", r.webj2);
+    const double mvj = b.put("mvj", r.wmvj + r.QMVJ);
+    const double szocHozAdo = b.put("SzocHozAdo", r.wSzocHozAdo);
+    b.put("SzocHozAlp", r.wSzocHozAlap);
+    b.put("tartn2", r.wBenzinKutKedv);
+    b.put("szh_mkalap", r.wtb_mkalap);
+    b.put("szh_mk", r.wtb_mkalap);
+    b.put("euszolgjar", r.weuszolgjar);
+    b.put("euszolgked", r.weuszolgkedv);
+    const double szja = b.put("szja", r.szjaelo);
+    const double linado = b.put("linado", r.linszja);
+    b.put("forrado", r.forrszja);
+    b.put("felszolg", r.wfelszolg);
+    b.put("penz", r.wpenz);
+    b.put("term", r.wterm);
+    b.put("levon", r.wlevon);
+    b.put("kif", round0(r.wkif));
+    b.put("kerkul", r.wkerkul);
+    b.put("szha_dolg", r.wszha_dolg);
+    b.put("szha_munk", r.wszha_munk);
+    b.put("szha_mknk", r.wszha_mknk);
+    b.put("szha_d_alp", r.wszha_d_alp);
+    b.put("szha_m_alp", r.wszha_M_alp);
+    b.put("szha_n_alp", r.wszha_N_alp);
+    const double tb_mv = b.put("tb_mv", r.wTB_mv);
+    b.put("tb_mv_a", r.wtb_mv_a);
+    b.put("TB_A_KIEG", r.valos_tb_mv_a_kieg);
+    b.put("TB_KIEG", round0(r.valos_tb_mv_a_kieg * k.TB_mv));
+    b.put("nyj_10", r.wnyj_10);
+    b.put("nyj_10_a", r.wnyj_10_a);
+    // The other of the two is cleared on every write: after a change of fund membership it
+    // would otherwise keep the old contribution beside the new one.
+    const bool fundMember = d.mnyp > 0;
+    b.put(fundMember ? "nyj1" : "nyj2", nyj);
+    b.put(fundMember ? "nyj2" : "nyj1", 0.0);
+    b.put("nev", d.nev);
+    b.put("belepes", d.belepes);
+    b.put("kilepes", d.kilepes);
+
+    r.havi_naptari_nap = serviceDays(month, targyev, xb::Date(), xb::Date(), static_cast<int>(extra.FEB_NAP));
+    r.warszolg = serviceDays(month, targyev, d.belepes, d.kilepes, static_cast<int>(extra.FEB_NAP));
+    r.nyj_kot_jov = nyjalap;
+    r.havi_min_ber = div0(d.piaciert, r.havi_naptari_nap) * (r.warszolg - r.havi_kieso_nap);
+    b.put("arszolg", r.warszolg);
+
+    b.put("szhaktip", d.szhaktip);
+    b.put("szhakkezd", d.szhakkezd);
+    b.put("szhakvege", d.szhakvege);
+    b.put("szhakvalt", d.szhakvalt);
+    b.put("szhakalap", r.wszhakalap);
+    b.put("szhakedv", r.wkedv27);
+    b.put("szha_kszaz", r.wszha_kszaz);
+    b.put("befado", szja + linado);
+    b.put("befjar", nyj + mnypn + ebj + ebj2 + mvj + tb_mv);
+    const double szhak27 = b.put("szhak27", r.wkedv27);
+    b.put("szamcsk", r.wszamcsk);
+    b.put("szamado", r.wszamado);
+    b.put("szamjar", r.wszamjar);
+    b.put("szamebjt", r.wszamebjt);
+    b.put("szamebjp", r.wszamebjp);
+    b.put("szamnyj", r.wszamnyj);
+    b.put("szamnyj_10", r.wszamnyj_10);
+    b.put("szamtb_mv", r.wszamtb_mv);
+    b.put("csak", r.wcsak);
+    b.put("csjk", r.wcsjk);
+    b.put("EHK", r.wehk);
+
+    const char amin = flag(d.amin);
+    if (amin == '8') {
+        r.wkivaalap = 0;
+        r.wkivakalap = 0;
+    } else if (amin == '7') {
+        r.wkivaalap = std::min(r.wkivaalap, szjaalap);
+        r.wkivakalap = std::min(r.wkivaalap, r.wkivakalap);
+        r.wkivakalap = std::min(r.wkiva_kedv_al_max, r.wkivakalap);
+    }
+    b.put("kivaal", r.wkivaalap);
+    b.put("kivakal", r.wkivakalap);
+    std::string korjar = flag(k.korjar) == 'I' ? "I" : "N";
+    b.put("korjar", korjar);
+
+    // The relief's share: a relieved employee's social contribution tax less its allowance;
+    // otherwise the record keeps what it holds.
+    double korSzha = 0;
+    Korona_Jarba(k, month, d.amin_ny, szocHozAdo, szhak27, korSzha, korjar);
+    if (flag(k.korjar) == 'I') {
+        if (reliefOfSocialTax(k.korjar, month, d.amin_ny)) b.put("Kor_szha", korSzha);
+        b.put("korjar", korjar);
+    }
+
+    if (!b.failed().empty()) return {ResultRecordStatus::DoesNotFit, b.failed(), 0};
+    out.fields = b.take();
+    return {ResultRecordStatus::Built, {}, 0};
+}
+
+ResultRecordOutcome writeResultRecord(xb::Table& jar, const ResultRecordValues& v) {
+    if (noPayment(v.honap, v.kida) || trimmedRight(v.torzsszam).empty())
+        return {ResultRecordStatus::NoPayment, {}, 0};
+    for (const auto& [name, value] : v.fields) {
+        const int pos = jar.fieldPos(name);
+        if (pos < 0 || !fitsField(jar.fields()[static_cast<size_t>(pos)], value))
+            return {ResultRecordStatus::DoesNotFit, name, 0};
+    }
+    uint32_t rec = findPayment(jar, v);
+    if (v.remove) {
+        if (rec == 0) return {ResultRecordStatus::NothingToDelete, {}, 0};
+        if (!lockedOnPayment(jar, rec, v)) {
+            // Refused, or another workstation removed or changed the record meanwhile.
+            if (!jar.recordLocked()) return {ResultRecordStatus::LockRefused, {}, rec};
+            return {ResultRecordStatus::NothingToDelete, {}, 0};
+        }
+        jar.deleteRecord();
+        jar.flush();
+        return {ResultRecordStatus::Deleted, {}, rec};
+    }
+    ResultRecordStatus status = ResultRecordStatus::Rewritten;
+    if (rec != 0 && !lockedOnPayment(jar, rec, v)) {
+        if (!jar.recordLocked()) return {ResultRecordStatus::LockRefused, {}, rec};
+        rec = 0;  // the record went meanwhile: the payment gets a new one
+    }
+    if (rec == 0) {
+        if (!jar.appendBlank()) return {ResultRecordStatus::AppendRefused, {}, 0};
+        rec = jar.recno();
+        status = ResultRecordStatus::Appended;
+    }
+    for (const auto& [name, value] : v.fields) jar.put(name, value);
+    jar.flush();
+    return {status, {}, rec};
+}
+
+ResultRecordOutcome jarbair(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const RunKey& key,
+                            const ResultRecordInputs& extra, xb::Table& jar) {
+    ResultRecordValues values;
+    const ResultRecordOutcome built = buildResultRecord(r, inputs, notices, key, extra, jar.fields(), values);
+    if (built.status != ResultRecordStatus::Built) return built;
+    return writeResultRecord(jar, values);
+}
+
+std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace) {
+    const int posM = mhely.fieldPos("mhely"), posK = mhely.fieldPos("kifhely");
+    if (posM < 0 || posK < 0 || trimmedRight(workPlace).empty()) return std::string(6, ' ');
+    const std::string wanted = trimmedRight(workPlace);
+    if (mhely.order() > 0 && compactLower(mhely.indexKey()) == "mhely") {
+        for (mhely.seek(xb::Value(wanted)); !mhely.eof() && trimmedRight(fieldText(mhely, posM)) == wanted; mhely.skip())
+            if (!mhely.deleted()) return fieldText(mhely, posK);
+    } else {
+        for (mhely.goTop(); !mhely.eof(); mhely.skip())
+            if (!mhely.deleted() && trimmedRight(fieldText(mhely, posM)) == wanted) return fieldText(mhely, posK);
+    }
+    const xb::FieldDef& f = mhely.fields()[static_cast<size_t>(posK)];
+    return std::string(static_cast<size_t>(f.width), ' ');
+}
+
+ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
+    ResultRecordInputs in;
+    in.kifhely = std::string(6, ' ');
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return in;
+    if (const int area = wa->areaOf("mhely")) in.kifhely = kifhelyOf(*wa->table(area), d.mhely);
+    if (const int area = wa->areaOf("HOZ_tart")) {
+        xb::Table* hoz_tart = wa->table(area);
+        const std::string number = d.torzsszam;
+        in.dependants = [hoz_tart, number] { return dependantsOf(*hoz_tart, number); };
+    }
+    const xb::Value feb = varValue("FEB_NAP");
+    if (feb.isNum() && feb.numUnchecked() >= 28 && feb.numUnchecked() <= 29) in.FEB_NAP = feb.numUnchecked();
+    return in;
+}
+
+namespace {
+
+xb::Table* byAlias(xb::WorkAreas& wa, std::string_view alias) {
+    const int area = wa.areaOf(alias);
+    return area ? wa.table(area) : nullptr;
+}
+
+std::string workFileAlias() {
+    const xb::Var* v = xb::findVar("KB_file");
+    return v && v->value.isChar() && !trimmedRight(v->value.strUnchecked()).empty() ? v->value.strUnchecked()
+                                                                                    : std::string("KISBER");
+}
+
+}  // namespace
+
+ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
+                                       ResultRecordValues& out) {
+    out = ResultRecordValues{};
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
+    xb::Table* work = byAlias(*wa, workFileAlias());
+    xb::Table* jar = byAlias(*wa, "jar");
+    xb::Table* dolgozo = byAlias(*wa, "dolgozo");
+    xb::Table* kparam = byAlias(*wa, "kparam");
+    if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
+    TableInputs::Tables t;
+    t.workFile = work;
+    // The work file's filter and position are the entry screen's: read the items, put them back.
+    const uint32_t at = work->recno();
+    TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    const RunKey key{inputs.dolgozo().torzsszam, who, wkida};
+    const ResultRecordOutcome built = buildResultRecord(r, inputs, notices, key, resultRecordInputsFromAreas(inputs.dolgozo()),
+                                                        jar->fields(), out);
+    inputs.afterRun(key);
+    if (at <= work->recCount()) work->goTo(at);
+    return built;
+}
+
+ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    const int jarArea = wa ? wa->areaOf("jar") : 0;
+    if (!jarArea) return {ResultRecordStatus::NoPayment, {}, 0};
+    const ResultRecordOutcome out = writeResultRecord(*wa->table(jarArea), values);
+    const int workArea = wa->areaOf(workFileAlias());
+    if (out.status == ResultRecordStatus::Deleted && workArea)
+        wa->select(workArea);
+    else
+        wa->select(jarArea);
+    return out;
+}
+
+ResultRecordOutcome jarbair(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida) {
+    ResultRecordValues values;
+    const ResultRecordOutcome built = buildPaymentRecord(r, notices, who, wkida, values);
+    if (built.status != ResultRecordStatus::Built) return built;
+    return writePaymentRecord(values);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,153 @@
+// The golden preparation of March: the payroll of tests/golden/monthly_return/march.txt
+// written into the company's tables, the confirmed run for month 3, kind E, over the whole
+// range, and every live record of the return against the hand-written expectation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
+#include "platform/text/cp852.h"
+#include "support/golden.h"
+#include "tests/src/monthly_return/return_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+std::string number(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string lowerName(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class Golden : public ReturnFixture {
+protected:
+    // Every live record of the return tables, one line each, fields in the table's order.
+    std::string dump() {
+        std::string out;
+        for (const auto& t : returnTables()) {
+            if (!t.employeeTable) continue;
+            auto table = xb::Table::open(path(t.name + ".dbf"), {.exclusive = false, .readOnly = true});
+            for (table->goTop(); !table->eof(); table->skip()) {
+                if (table->deleted()) continue;
+                std::string line = t.name;
+                for (int i = 0; i < table->fieldCount(); ++i) {
+                    xb::Value v = table->get(i);
+                    std::string text;
+                    if (v.isNum()) text = v.num() == 0 ? "" : number(v.num());
+                    else if (v.isDate()) text = v.date().empty() ? "" : v.date().dtos();
+                    else if (v.isChar()) {
+                        text = v.str();
+                        while (!text.empty() && text.back() == ' ') text.pop_back();
+                    }
+                    if (!text.empty()) line += " " + lowerName(table->fields()[static_cast<size_t>(i)].name) + "=" + text;
+                }
+                out += line + "\n";
+            }
+        }
+        return out;
+    }
+    // The "before" section: for each table a header line and its records, each line led by the
+    // table's name.
+    void before(const std::string& text) {
+        std::istringstream in(text);
+        std::string line, table, tsv;
+        auto flush = [&] {
+            if (!table.empty()) add(table, xb::cp852::fromUtf8(tsv));
+            tsv.clear();
+        };
+        while (std::getline(in, line)) {
+            auto tab = line.find('\t');
+            std::string name = line.substr(0, tab);
+            if (name != table) {
+                flush();
+                table = name;
+                fixture::makeTable(path(table + ".dbf"), table);
+            }
+            tsv += line.substr(tab + 1) + "\n";
+        }
+        flush();
+    }
+};
+
+TEST_F(Golden, MarchPreparation) {
+    const golden::Case c = golden::load("monthly_return/march.txt");
+    for (const char* t : {"dolgozo", "jogcim", "jar", "ber", "hoz_tart"}) fixture::appendTsv(path(std::string(t) + ".dbf"), c[t]);
+    before(c["before"]);
+    std::vector<std::string> notices = prepare("03", "E ");
+    EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]);
+    std::string told;
+    for (const auto& n : notices) told += n + "\n";
+    EXPECT_EQ(xb::cp852::toUtf8(told), c["notices"]);
+    // The same run again gives the same live records.
+    const std::string first = dump();
+    prepare("03", "E ");
+    EXPECT_EQ(dump(), first);
+}
+
+// The process ended at a write of the run: every table opens again and a new run gives the
+// golden records.
+TEST_F(Golden, CrashAtAWriteAndRunAgain) {
+    const golden::Case c = golden::load("monthly_return/march.txt");
+    const std::string company = inst.dir("2022/1");
+    const std::string scratch = inst.dir("2022/start");
+    for (const char* t : {"dolgozo", "jogcim", "jar", "ber", "hoz_tart"}) fixture::appendTsv(path(std::string(t) + ".dbf"), c[t]);
+    before(c["before"]);
+    open();  // the company has every return table
+    close();
+    const auto start = fixture::snapshot(company);
+    uint64_t changes = 0;
+    {
+        xb::os::FaultFileSystem counting;
+        xb::os::setFileSystem(&counting);
+        prepare("03", "E ");
+        xb::os::setFileSystem(nullptr);
+        changes = counting.changes();
+    }
+    ASSERT_GT(changes, 20u);
+    for (double share : {0.1, 0.35, 0.6, 0.85, 0.98}) {
+        for (auto& [name, bytes] : fixture::snapshot(company)) std::remove((company + "/" + name).c_str());
+        for (auto& [name, bytes] : start) fixture::writeFile(company + "/" + name, bytes);
+        const auto at = static_cast<uint64_t>(static_cast<double>(changes) * share);
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(at, xb::os::FaultFileSystem::Fault::Crash);
+        xb::os::setFileSystem(&faulty);
+        // Whatever the dead process would still have written is refused, closing included.
+        try {
+            prepare("03", "E ");
+        } catch (const std::exception&) {
+        }
+        try {
+            close();
+        } catch (const std::exception&) {
+        }
+        try {
+            wa.closeAll();
+        } catch (const std::exception&) {
+        }
+        xb::os::setFileSystem(nullptr);
+        EXPECT_TRUE(faulty.crashed()) << at;
+        for (const auto& t : returnTables()) {
+            try {
+                fixture::readTable(path(t.name + ".dbf"));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << t.name << " after a crash at " << at << ": " << e.what();
+            }
+        }
+        prepare("03", "E ");
+        EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]) << "crash at change " << at << " of " << changes;
+    }
+    (void)scratch;
+}
+
+}  // namespace
+}  // namespace quorvel::test

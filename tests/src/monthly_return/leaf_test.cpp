@@ -1,0 +1,228 @@
+// The two leaves through the headless screen with key scripts: the preparation run with its
+// dialogue, pay-code checks and confirmation, and the return-code set-up.
+#include <gtest/gtest.h>
+
+#include "platform/memvar/memvar.h"
+#include "platform/term/keys.h"
+#include "src/monthly_return/monthly_return.h"
+#include "support/peer.h"
+#include "support/print_setup.h"
+#include "support/snapshot_backend.h"
+#include "tests/src/monthly_return/return_fixture.h"
+
+namespace quorvel::test {
+namespace {
+
+using Rec = fixture::Record;
+
+class Leaf : public ReturnFixture {
+protected:
+    void SetUp() override {
+        ReturnFixture::SetUp();
+        xb::os::setDefaultDirectory("");
+        fixture::appendRecords(path("dolgozo.dbf"),
+                               {{{"torzsszam", T("00001")}, {"adoszam", T("8000000001")}, {"nev", T("Elso")},
+                                 {"amin", T("2")}, {"amin_ny", T("20")}, {"belepes", D(2020, 1, 1)}},
+                                {{"torzsszam", T("00002")}, {"adoszam", T("8000000002")}, {"nev", T("Masodik")},
+                                 {"amin", T("2")}, {"amin_ny", T("20")}, {"belepes", D(2020, 1, 1)}}});
+        fixture::appendRecords(path("jar.dbf"), {{{"torzsszam", T("00001")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)}, {"szja", N(100)}},
+                                                 {{"torzsszam", T("00002")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)}, {"szja", N(200)}}});
+        fixture::makeTable(path("hav0103.dbf"), "hav0103", {{{"torzsszam", T("00001")}, {"nev", T("Kezzel")}}});
+    }
+    void codes(std::vector<Rec> r) { fixture::appendRecords(path("jogcim.dbf"), r); }
+    // The notice, the month, the kind and both bounds as they stand, then the confirmation.
+    void dialogue(int confirm) {
+        term.key(xb::K_ENTER).type("3").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(confirm);
+    }
+    fixture::Row code(const std::string& c) {
+        for (auto& r : fixture::readTable(path("jogcim.dbf")))
+            if (r.text("JOGCIM") == c) return r;
+        ADD_FAILURE() << c;
+        return {};
+    }
+};
+
+TEST_F(Leaf, ConfirmedRunPreparesTheMonthAndEmptiesTheRequestList) {
+    codes({{{"jogcim", T("230")}, {"havibev", N(300)}, {"havibev2", T("D")}},
+           {{"jogcim", T("121")}, {"havibev", N(300)}, {"havibev2", T("B")}},
+           {{"jogcim", T("13A")}, {"havibev", N(300)}, {"havibev2", T("D")}}});
+    dialogue(xb::K_ENTER);
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(live("hav").size(), 2u);
+    EXPECT_EQ(live("hav").front().text("HONAP"), "03");
+    EXPECT_EQ(live("hav05").front().num("S330B"), 100);
+    EXPECT_EQ(live("hav0103").size(), 0u);
+    EXPECT_EQ(code("121").num("HAVIBEV"), 627);
+    EXPECT_EQ(code("121").text("HAVIBEV2"), "C");
+    EXPECT_EQ(code("13A").num("HAVIBEV"), 311);
+    EXPECT_EQ(code("13A").text("HAVIBEV2"), "D");
+    EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+TEST_F(Leaf, TheNoticeScreenAsTheRunShowsIt) {
+    fixture::SnapshotBackend snap(term, fixture::SnapshotBackend::Shots::EveryWait);
+    dialogue(xb::K_ESC);
+    havados();
+    ASSERT_FALSE(snap.shots.empty());
+    const std::string& shot = snap.shots.front();
+    const std::vector<std::pair<int, std::string>> lines = {
+        {2, "A 2208 adatszolgáltatás tudnivalók:"},
+        {4, "A NAV a havi adatszolgáltatás ellenőrző programját"},
+        {5, "folyamatosan fejleszti"},
+        {7, " Kérjük kedves Felhasználóinkat, hogy az adatszolgáltatást mindig"},
+        {8, " a legfrissebb ANYK programmal ellenőrizzék."},
+        {10, "A fentiek alapján kérjük kedves Ügyfeleinket, hogy "},
+        {11, "adatszolgáltatás előtt töltsék le az ANYK programot és a"},
+        {12, "szükséges nyomtatványokat."},
+        {14, "A NAV által végrehajtott fejlesztéseket folyamatosan"},
+        {15, "követjük, ezért javasoljuk, hogy minden adatszolgáltatás"},
+        {16, "előtt frissítsék a Quorvel programot is."},
+        {18, "Figyelem: Családi kedv. érvényesitéshez a házastárs/élettárs adatait"},
+        {19, "(kapcsolat, név, adóazonosító jel) minden esetben rögzíteni a kell!"},
+        {20, "(1. Törzskezelés / D. hozzátartozók ... menüpont) "},
+    };
+    for (const auto& [row, text] : lines)
+        EXPECT_EQ(fixture::shotText(shot, row, 4, static_cast<int>(text.size())), text) << row;
+    EXPECT_EQ(fixture::shotText(shot, 21, 63, 15), " Kilépés [ESC] ");
+}
+
+// The header without this year's mark is rebuilt inside the run's own hold, its records kept.
+TEST_F(Leaf, TheRunUpgradesTheHeaderOnItsOwnHold) {
+    auto tmpl = xb::Table::open(inst.dir("2022/hav00.dbf"), {.exclusive = false, .readOnly = true});
+    std::vector<xb::FieldDef> old;
+    for (const auto& f : tmpl->fields())
+        if (f.name == "NEV" || f.name == "ADOSZAM") old.push_back(f);
+    tmpl.reset();
+    xb::Table::create(path("hav00.dbf"), old);
+    fixture::appendRecords(path("hav00.dbf"), {{{"nev", T("Ceg Kft")}}});
+    dialogue(xb::K_ESC);
+    havados();
+    auto rows = fixture::readTable(path("hav00.dbf"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft");
+    EXPECT_EQ(rows[0].fields.count("KOR_KOD"), 1u);
+    EXPECT_FALSE(wa.exclusiveDefault());
+}
+
+// The run's notices come as one list after it, through the viewer of the screen output.
+TEST_F(Leaf, NoticesAfterTheRun) {
+    fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"}, {"cNyTipus", "EPSON-ESC/P"},
+                             {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""}, {"nyom_mod", "MAX"},
+                             {"spulfi", ""}, {"lKepernyore", true}});
+    fixture::spoolToScreen(inst.dir("spool"), "3");
+    codes({{{"jogcim", T("MIS")}, {"havibev", N(317)}, {"havibev2", T("B")}}});
+    fixture::appendRecords(path("ber.dbf"), {{{"torzsszam", T("00001")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)},
+                                              {"jogcim", T("MIS")}, {"osszeg", N(5)}}});
+    dialogue(xb::K_ENTER);
+    term.key(xb::K_ESC);  // the viewer
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string list = fixture::readFile(inst.dir("2022/wrk1_3.txt"));
+    EXPECT_NE(list.find("A 2208 el"), std::string::npos) << list;
+    EXPECT_NE(list.find("00001 Elso: a MIS jogc"), std::string::npos) << list;
+}
+
+// Mended: a declined run emptied the request list that is kept by hand.
+TEST_F(Leaf, DeclinedRunChangesNothing) {
+    dialogue(xb::K_ESC);
+    havados();
+    EXPECT_EQ(live("hav").size(), 0u);
+    EXPECT_EQ(live("hav0103").size(), 1u);
+}
+
+TEST_F(Leaf, PayCode230OnAnotherRowSendsTheUserToTheReturnCodes) {
+    codes({{{"jogcim", T("230")}, {"havibev", N(304)}, {"havibev2", T("D")}},
+           {{"jogcim", T("121")}, {"havibev", N(300)}, {"havibev2", T("B")}}});
+    term.key(xb::K_ENTER).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(code("121").num("HAVIBEV"), 300);
+    EXPECT_EQ(live("hav").size(), 0u);
+}
+
+// The forced rows are written together under the table's lock: one record another
+// workstation holds changes none of them, and the run ends before the dialogue.
+TEST_F(Leaf, ARefusedLockOnThePayCodesChangesNone) {
+    codes({{{"jogcim", T("121")}, {"havibev", N(300)}, {"havibev2", T("B")}},
+           {{"jogcim", T("13A")}, {"havibev", N(300)}, {"havibev2", T("D")}}});
+    fixture::Peer peer(fixture::lockingRecord(path("jogcim.dbf"), 2));
+    ASSERT_EQ(peer.receive(), '.');
+    fixture::SnapshotBackend snap(term);
+    term.key(xb::K_ENTER).timeout(10).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(fixture::shown(snap.shots, "A jogcím foglalt, az előkészítés nem indult el: 121"));
+    EXPECT_EQ(code("121").num("HAVIBEV"), 300);
+    EXPECT_EQ(code("13A").num("HAVIBEV"), 300);
+}
+
+TEST_F(Leaf, EscapeOnTheMonthIsAWrongParameter) {
+    term.key(xb::K_ENTER).key(xb::K_ESC).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(live("hav").size(), 0u);
+    EXPECT_EQ(live("hav0103").size(), 1u);
+}
+
+TEST_F(Leaf, ReversedBoundsAreAWrongParameter) {
+    fixture::SnapshotBackend snap(term);
+    term.key(xb::K_ENTER).type("3").keys({xb::K_ENTER, xb::K_ENTER}).type("8000000002").key(xb::K_ENTER);
+    term.type("8000000001").key(xb::K_ENTER).timeout();
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(fixture::shown(snap.shots, "Hibás paraméter!"));
+    EXPECT_EQ(live("hav").size(), 0u);
+    EXPECT_EQ(live("hav0103").size(), 1u);
+}
+
+TEST_F(Leaf, APayrollRunHoldingTheCalendarStopsTheRun) {
+    fixture::Peer peer(fixture::holding(path("ido.dbf"), false));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_ENTER).timeout(5).key('x');
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(live("hav").size(), 0u);
+    EXPECT_EQ(live("hav0103").size(), 1u);
+}
+
+TEST_F(Leaf, ReturnCodesFromTheReferenceList) {
+    codes({{{"jogcim", T("230")}, {"havibev", N(304)}, {"havibev2", T("C")}},
+           {{"jogcim", T("12M")}, {"havibev", N(0)}, {"havibev2", T(" ")}},
+           {{"jogcim", T("ZZZ")}, {"havibev", N(555)}, {"havibev2", T("Q")}}});
+    // Yes to the rows, the message box, Enter alone at the reset: the tables stay.
+    fixture::makeTable(path("hav05.dbf"), "hav05", {{{"adoszam", T("8000000001")}, {"honap", T("02")}}});
+    term.key(xb::K_ENTER).timeout().key(xb::K_ENTER);
+    jcoszko2();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(code("230").num("HAVIBEV"), 300);
+    EXPECT_EQ(code("230").text("HAVIBEV2"), "D");
+    EXPECT_EQ(code("12M").num("HAVIBEV"), 301);
+    EXPECT_EQ(code("ZZZ").num("HAVIBEV"), 555);
+    EXPECT_EQ(live("hav05").size(), 1u);
+    // No to the rows (Esc), yes to the reset.
+    fixture::makeTable(path("jogcim.dbf"), "jogcim", {{{"jogcim", T("230")}, {"havibev", N(304)}}});
+    term.key(xb::K_ESC).keys({xb::K_LEFT, xb::K_LEFT, xb::K_ENTER});
+    jcoszko2();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(code("230").num("HAVIBEV"), 304);
+    EXPECT_EQ(live("hav05").size(), 0u);
+}
+
+TEST_F(Leaf, ReturnCodesWithThePayCodesOpenElsewhere) {
+    fixture::Peer peer(fixture::holding(path("jogcim.dbf"), false));
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5).key('x');
+    jcoszko2();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(term.dump().find("File foglalt"), std::string::npos);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel::test
