@@ -180,6 +180,48 @@ void fe90908M(XmlReturnOut& out, EmitterState& state) {
                       {tol.isDate() ? tol.date() : xb::Date(), ig.isDate() ? ig.date() : xb::Date()});
 }
 
+void N90908M(XmlReturnOut& out) {
+    xb::Table& hav00 = tableOf("hav00");
+    xb::Table& hav = tableOf("hav");
+    xb::Table& d = tableOf("dolgozo");
+    const std::string adoazon = text(hav00, "adoazon");
+    const std::string nev = text(d, "nev"), leany = text(d, "leany"), anyja = text(d, "anyjaneve");
+    ad_kar(out, "0A0001C001A", text(hav00, "adoszam"));
+    if (filledId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
+    if (begins(text(hav00, "vezeteknev"), "  ")) ad_kar(out, "0A0001C003A", text(hav00, "nev"));
+    ad_kar(out, "0A0001C004A", text(hav00, "titulus"));
+    ad_kar(out, "0A0001C005A", text(hav00, "vezeteknev"));
+    ad_kar(out, "0A0001C006A", text(hav00, "utonev"));
+    ad_kar(out, "0A0001C007A", text(hav, "adoszam"));
+    ad_kar(out, "0A0001C008A", text(d, "szemszam").substr(0, 1));
+    const std::string allampolg = text(d, "allampolg");
+    ad_kar(out, "0A0001C009A", begins(xb::cp852::upper(allampolg), "MAGYAR") ? "HU" : allampolg.substr(0, 2));
+    if (!filledId(text(hav, "adoszam"))) ad_kar(out, "0A0001C010A", text(hav00, "adoszam"));
+    ad_kar(out, "0A0001C011A", text(hav00, "kozasz"));
+    const std::string kulfold = text(d, "kulfold");
+    if (!xb::trim(kulfold).empty()) ad_kar(out, "0A0001C012A", "X");
+    ad_kar(out, "0A0001C014A", kulfold);
+    ad_kar(out, "0A0001C017A", xb::trim(text(d, "titulus")));
+    ad_kar(out, "0A0001C018A", xb::trim(vezetek(nev)));
+    ad_kar(out, "0A0001C019A", xb::trim(kereszt(nev)));
+    ad_kar(out, "0A0001C023A", xb::trim(vezetek(leany)));
+    ad_kar(out, "0A0001C024A", xb::trim(kereszt(leany)));
+    ad_kar(out, "0A0001C025A", xb::trim(vezetek(anyja)));
+    ad_kar(out, "0A0001C026A", xb::trim(kereszt(anyja)));
+    ad_kar(out, "0A0001C027A", xb::trim(text(d, "szulhely")));
+    const Value szul = d.get("szul_dat");
+    ad_dat(out, "0A0001C028A", szul.isDate() ? szul.date() : xb::Date());
+    ad_kar(out, "0A0001D001A", text(d, "taj"));
+    const Value tol = hav00.get("tol"), ig = hav00.get("ig");
+    ad_dat(out, "0A0001E001A", tol.isDate() ? tol.date() : xb::Date());
+    ad_dat(out, "0A0001E002A", ig.isDate() ? ig.date() : xb::Date());
+    ad_kar(out, "0A0001E003A", text(hav00, "helyesbit"));
+    const std::string tbj56 = text(d, "tbj56");
+    if (begins(tbj56, "1") || begins(tbj56, "2")) ad_kar(out, "0A0001E005A", "X");
+    ad_kar(out, "0A0001F001A", text(d, "tarsasz"));
+    ad_kar(out, "0A0001F002A", xb::trim(text(d, "tarsnev")));
+}
+
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
     const SheetWalk& walk = sheetWalk(sheet);
     const int count = DBszamu(walk.lap1, walk.lap2);

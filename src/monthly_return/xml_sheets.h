@@ -58,6 +58,8 @@ struct EmployeeXml {
 
 // The close of the form before and the employee's form head (fe90908M).
 void fe90908M(XmlReturnOut& out, EmitterState& state);
+// The employee form's main sheet (N90908M).
+void N90908M(XmlReturnOut& out);
 // Sheets 04 to 07 of the employee: the header lines and the cells of every page.
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout);
 // The facts the emitter's rules read for the employee on whom dolgozo stands.

@@ -25,8 +25,10 @@ protected:
     void SetUp() override {
         CorrectionTest::SetUp();
         fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
-                              utf8("ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTITULUS\tFOGLALK\n"
-                                   "8111111111\tKOVÁCS ANNA & MÁRIA\t1\t10\tN\tN\tdr.\tI\n"));
+                              utf8("ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTITULUS\tFOGLALK\tSZEMSZAM\t"
+                                   "ALLAMPOLG\tKULFOLD\tANYJANEVE\tSZULHELY\tSZUL_DAT\tTAJ\tTBJ56\n"
+                                   "8111111111\tKOVÁCS ANNA & MÁRIA\t1\t10\tN\tN\tdr.\tI\t28005151234\t"
+                                   "HUN\t  \tNAGY ILONA\tPécs\t19800515\t123456789\t1\n"));
         fixture::makeTableTsv(year("1/hav00.dbf"), "hav00",
                               utf8("ADOSZAM\tADOAZON\tNEV\tVEZETEKNEV\tTOL\tIG\n"
                                    "12345678213\t\tKovács & Társa Kft.\t\t20220301\t20220331\n"));
@@ -60,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(XmlSheets, EmployeeFormHeadAndSheetsFourToSeven) {
+TEST_F(XmlSheets, EmployeeFormHeadMainSheetAndSheetsFourToSeven) {
     // Sheet 04: the first record is of another kind; the page of the return's kind is 0001.
     pages("hav04", "S300D\tS301A\tS301B\tS301C\tS301D",
           {page("E ", "20220301", "700\t\t0\t0\t0"), page("H ", "20220301", "1000\t1\t5\t0\t0")});
@@ -82,6 +84,7 @@ TEST_F(XmlSheets, EmployeeFormHeadAndSheetsFourToSeven) {
     EmitterState state;
     xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
     fe90908M(out, state);
+    N90908M(out);
     EmployeeXml x{out, state, employeeFacts()};
     for (int sheet = 4; sheet <= 7; ++sheet) {
         const SheetWalk& walk = sheetWalk(sheet);
