@@ -15,21 +15,29 @@
 
 namespace quorvel {
 
-// How one sheet's layout is walked.
+// How one sheet's layout is walked: which rows, which columns, which pages.
 struct SheetWalk {
-    const char* table;        // "hav04"
-    const char* layout;       // "f_hab04"
-    int lap1 = 0, lap2 = 0;   // DBszamu's arguments
-    const char* rowsOf = "";  // only the layout rows of this sheet code; "" every row
-    int copied = 6;           // entries a.. copied (the rest read as empty)
-    int emptyTest = 5;        // a row whose entries a.. are all empty is passed over
+    int sheet = 0;             // 4 .. 12; 91 and 92 the sheets 09-01 and 09-02
+    const char* code;          // the header identifiers' sheet code ("0B")
+    const char* table;         // "hav04"
+    const char* layout;        // "f_hab04"
+    int lap1 = 0, lap2 = 0;    // DBszamu's arguments
+    const char* rowsOf = "";   // only the layout rows of this sheet code; "" every row
+    const char* emptyTest;     // a row whose entries in these columns are all empty is passed over
     bool blankBlockSkips = false;
-    int exported = 6;         // columns a.. written
+    const char* exported;      // the columns written, in order
+    bool cutAAbove582 = false; // column a left out when its entry's row is above "582"
+    bool from615 = false;      // the row only when column a's or c's row is "615" or more
     enum class Letter { Own, FifthOfEntry, Own386d } letter = Letter::Own;
-    bool gated = false;       // nothing at all without a page
+    bool gated = false;        // nothing at all without a page
 };
 
-const SheetWalk& sheetWalk(int sheet);  // 4 .. 7
+// 4 .. 12, 91, 92.
+const SheetWalk& sheetWalk(int sheet);
+
+// The page filter of sheet 08 on the record hav08 stands on: false for a record without a
+// relationship code, hours and the kinds 34 and 41; true also on the end-of-file record.
+bool lap_08_ki();
 
 // A sheet's layout read once per export and resolved against its sheet table. A row naming
 // a field the table lacks, or no s-cell, is an xb::Error "Hibás elrendezés tábla: f_hab04
@@ -54,13 +62,17 @@ struct EmployeeXml {
     XmlReturnOut& out;
     EmitterState& state;
     EmitterFacts facts;
+    // The absence code of each of his sheet 08 pages by its start date: a sheet 09 page's
+    // zeros follow the code of the sheet 08 page with the same start.
+    std::vector<std::pair<std::string, std::string>> absenceByTol = {};
 };
 
 // The close of the form before and the employee's form head (fe90908M).
 void fe90908M(XmlReturnOut& out, EmitterState& state);
 // The employee form's main sheet (N90908M).
 void N90908M(XmlReturnOut& out);
-// Sheets 04 to 07 of the employee: the header lines and the cells of every page.
+// A sheet of the employee: its header lines and the cells of every page. Sheet 08 sets its
+// page filter on hav08 for the rest of the export.
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout);
 // The facts the emitter's rules read for the employee on whom dolgozo stands.
 EmitterFacts employeeFacts();

@@ -112,3 +112,68 @@ TEST_F(XmlSheets, ALayoutRowNamingAFieldTheSheetLacksStopsBeforeWriting) {
         EXPECT_EQ(e.message(), "Hibás elrendezés tábla: f_hab04 (ssz 12)");
     }
 }
+
+// Sheets 08 to 12: a sheet 08 page dropped by the page filter, sheet 09 and 09-01 for
+// amin_ny "46" with TB_mv "N", the absence code of the sheet 08 page of the same start
+// writing the zero of S634C, a blank block passed over, column a of a row above 582 left out,
+// sheet 10's header, no sheet 11, and two sheet 12 pages each with its own cells.
+TEST_F(XmlSheets, SheetsEightToTwelve) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          utf8("ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTITULUS\tTB_MV\n"
+                               "8111111111\tKOVÁCS ANNA & MÁRIA\t1\t46\tN\tN\tdr.\tN\n"));
+    fixture::makeTableTsv(year("f_hab08.dbf"), "f_hab08",
+                          std::string(kLayoutHead) + "10\tNN\t\t526\t\tS526A\tS523A\tS539B\t\t\t\t0F\tC\n");
+    fixture::makeTableTsv(year("f_hab09.dbf"), "f_hab09",
+                          std::string(kLayoutHead) +
+                              "10\tNN\t\t560\t\t\t\tS560C\t\t\t\t0G\tC\n"
+                              "20\tNN\t\t626\t\tS603A\t\tS626C\tS634C\t\t\t0G\tC\n"
+                              "30\tNN\t\t604\t\t\t\tS604C\t\t\t\t0H\tC\n"
+                              "40\tNN\t\t615\t\tS615A\t\tS615C\t\t\t\t0I\tC\n"
+                              "50\tNN\t\t560\t\t\t\tS560C\t\t\t\t0G\t\n");
+    fixture::makeTableTsv(year("f_hab10.dbf"), "f_hab10",
+                          std::string(kLayoutHead) + "10\tNN\t\t650\t\t\t\tS650C\t\t\t\t0J\tC\n");
+    fixture::makeTableTsv(year("f_hab11.dbf"), "f_hab11",
+                          std::string(kLayoutHead) + "10\tNN\t\t673\t\t\t\tS673C\t\t\t\t0K\tC\n");
+    fixture::makeTableTsv(year("f_hab12.dbf"), "f_hab12",
+                          std::string(kLayoutHead) + "10\tNN\t\t716\t\t\t\t\t\tS716E\t\t0L\tC\n");
+    pages("hav08", "ALKMIN\tBIZTOL\tBIZIG\tNEMBIZT\tALHAT\tS526A\tS523A\tS539B",
+          {page("E ", "20220301", "1 46 123456789\t20220301\t20220331\t1\t2\t11\t160\t0"),
+           page("E ", "20220315", "1 41 000000000\t\t\t\t\t\t0\t5")});
+    pages("hav09", "ALKMIN\tBIZTOL\tBIZIG\tS560C\tS566C\tS604C\tS626C\tS634C\tS603A",
+          {page("E ", "20220301", "1 46 123456789\t20220301\t20220331\t5000\t1000\t200\t0\t0\t7")});
+    pages("hav10", "ALKMIN\tERTHAT\tTIPUS\tSPORTOLO\tS650C",
+          {page("E ", "20220301", "2 10 000001001\tA\tB\tN\t1000")});
+    pages("hav12", "ALKMIN\tS716E", {page("E ", "20220301", "3 20 000002002\t3"),
+                                        page("E ", "20220302", "3 20 000003003\t4")});
+    openReturn();
+    wa.select(5);
+    ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
+    xb::setVar("who", Value("03"));
+    xb::setVar("wjelleg", Value("E "));
+    xb::setVar("path", Value("1"));
+    onEmployee("8111111111", "03", "E ");
+    wa.select(4);
+    wa.current().seek(Value("8111111111"));
+
+    fixture::TempDir dir("qrvxmls");
+    ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+    XmlReturnOut out(file);
+    EmitterState state;
+    xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
+    fe90908M(out, state);
+    EmployeeXml x{out, state, employeeFacts()};
+    for (int sheet : {8, 9, 91, 10, 11, 12}) {
+        const SheetWalk& walk = sheetWalk(sheet);
+        const PreparedLayout layout = prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
+        writeSheet(x, sheet, layout);
+    }
+    xmlDocumentEnd(out);
+    file.commit();
+
+    const std::string bytes = fixture::readFile(dir / "r.xml");
+    EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets_08_12.golden")["expected"], "WINDOWS-1250",
+                               "\r\n"));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    // The filter stays on hav08 for the rest of the export.
+    EXPECT_EQ(wa.table(wa.areaOf("hav08"))->filterText(), "lap_08_ki() = .T.");
+}
