@@ -12,8 +12,6 @@ void ell() {}
 void szmegn() {}
 void ctav() {}
 void catlag() {}
-void TB_alap_kalk() {}
-void tbelmeg() {}
 bool Uj_Tav() {
     xb::setVar("Uj_Tav_Dij", xb::Value(1));
     xb::keyboard().wait("Uj_Tav_Dij számítás");
