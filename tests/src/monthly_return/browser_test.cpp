@@ -188,6 +188,65 @@ TEST_F(Browser, SheetsFiveAndSixPages) {
     EXPECT_EQ(got, (std::vector<std::string>{"|ELSO GYEREK", "N|MASODIK GYEREK"}));
 }
 
+TEST_F(Browser, AConfirmedHeaderEditWritesTheRecordAndLeavesThePagesKind) {
+    prompt("3");
+    // Kovács: the kind to H, Tól to 2022.03.05, Ig kept; PgDn, Igen; the chooser: Esc; Esc.
+    term.key(xb::K_ENTER).type("H ").key(xb::K_ENTER).type("20220305").keys({xb::K_ENTER, xb::K_PGDN, xb::K_ENTER});
+    term.keys({xb::K_ESC, xb::K_ESC});
+    quorvel::thab();
+    EXPECT_TRUE(sawText("          O.k. ?     "));
+    wa.closeAll();
+    int h = 0, moved = 0;
+    for (const fixture::Row& r : live("hav"))
+        if (r.text("ADOSZAM") == "8111111111" && r["HONAP"].str() == "03" && r["JELLEG"].str() == "H ") {
+            ++h;
+            if (r["TOL"].date().dtos() == "20220305") {
+                ++moved;
+                EXPECT_EQ(r["IG"].date().dtos(), "20220331");
+            }
+        }
+    EXPECT_EQ(h, 2);  // the one made H now, and the H record that was there
+    EXPECT_EQ(moved, 1);
+    int e = 0;
+    for (const fixture::Row& r : live("hav06")) e += r["JELLEG"].str() == "E ";
+    EXPECT_EQ(e, 2);
+}
+
+TEST_F(Browser, SheetFourEscOnThePageOneAndIgenStoresThePageTwoValues) {
+    prompt("3");
+    term.key(xb::K_ENTER).key(xb::K_ESC).type("4").key(xb::K_ENTER);
+    // Page 1: 55 into s300d and Esc in the next cell; page 2 (row 309 first, s309b): 66.
+    term.type("55").key(xb::K_ENTER).type("1").key(xb::K_ESC);
+    term.type("66").keys({xb::K_ENTER, xb::K_PGDN, xb::K_ENTER});
+    term.keys({xb::K_ESC, xb::K_ESC, xb::K_ESC});
+    quorvel::thab();
+    wa.closeAll();
+    for (const fixture::Row& r : live("hav04"))
+        if (r.text("ADOSZAM") == "8111111111" && r["HONAP"].str() == "03" && r["JELLEG"].str() == "E ") {
+            EXPECT_EQ(r.num("S300D"), 55);
+            EXPECT_EQ(r.num("S300E"), 0);
+            EXPECT_EQ(r.num("S309B"), 66);
+        }
+}
+
+TEST_F(Browser, SheetSevenOnePageAndItsTextValue) {
+    pages("hav07", "S402A\tS360B", {pageOf(kKov, "03", "E ", "20220301", 1, "AB\t3")});
+    prompt("3");
+    term.key(xb::K_ENTER).key(xb::K_ESC).type("7").key(xb::K_INS).key(xb::K_ENTER);
+    // The form: the first cell is s360b; PgDn to page 2, where s402a is the 17th cell.
+    term.key(xb::K_ENTER).key(xb::K_PGDN);
+    for (int i = 0; i < 10; ++i) term.key(xb::K_ENTER);  // 385a, 385c, 386d, 386c, 396a ... 401a
+    term.type("XY").keys({xb::K_ENTER, xb::K_PGDN, xb::K_ENTER});
+    term.keys({xb::K_ESC, xb::K_ESC, xb::K_ESC});
+    quorvel::thab();
+    EXPECT_TRUE(sawText("Egynél több lap nem megengedett!"));
+    EXPECT_TRUE(sawText("07 - Előző évi adatok "));
+    wa.closeAll();
+    ASSERT_EQ(live("hav07").size(), 1u);
+    EXPECT_EQ(live("hav07")[0]["S402A"].str(), "XY        ");
+    EXPECT_EQ(live("hav07")[0].num("S360B"), 3);
+}
+
 TEST_F(Browser, RemovalTakesThePagesOfTheMonthAndKindOnly) {
     prompt("3");
     term.key(xb::K_DEL).key(xb::K_ENTER).key(xb::K_ESC);

@@ -223,4 +223,21 @@ TEST_F(ShippedLayouts, EveryFieldOnceInACellThatSuitsItAndEveryPageFits) {
     }
 }
 
+TEST_F(ShippedLayouts, TwoWorkstationsReadALayoutAtOnce) {
+    // The other one holds the layout open shared and reads it in turn.
+    fixture::Peer peer([path = year("f_hab04.dbf")](int in, int out) {
+        auto t = xb::Table::open(path, {false, false});
+        fixture::Peer::sendOn(out);
+        fixture::Peer::receiveOn(in);
+        t->goTop();
+        return t->eof() ? 1 : 0;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    const auto rows = quorvel::loadLayout("f_hab04");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_FALSE(xb::os::fileExists("f_hab04", ".ntx"));
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
 }  // namespace
