@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct ReturnRun {
     int dolgozoByTax = 1, dolgozoByNumber = 2;
     // The return tables, held exclusively, ordered by the preparation's keys.
     Fields hav, s04, s05, s06, s07, s08, s09, s10, s11, s12;
+
+    // The pay codes' return rows and lost-time codes, read once each: the run changes none.
+    struct PayCode {
+        bool found = false;
+        double havibev = 0;
+        std::string havibev2, jarulko;
+    };
+    std::unordered_map<std::string, PayCode> payCodes;
+    const PayCode& payCode(const std::string& code);
 
     std::vector<std::string> notices;
     // Seconds spent in each pass and computation, for the benchmark.

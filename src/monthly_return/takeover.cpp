@@ -359,11 +359,12 @@ void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
     const std::string code = b.text("jogcim");
     const double amount = b.num("osszeg");
     r.jog_tol = paymentStartOfItem(r, d.text("torzsszam"));
-    if (!r.jogcim->seek(Value(code))) return;
-    double havibev = r.jogcim.num("havibev");
+    const ReturnRun::PayCode& pc = r.payCode(code);
+    if (!pc.found) return;
+    double havibev = pc.havibev;
     if (!(havibev >= 1)) return;
     int row = static_cast<int>(havibev);
-    std::string col = r.jogcim.text("havibev2");
+    std::string col = pc.havibev2;
     std::string cell = cellName(row, blank(col) ? "" : col.substr(0, 1));
     const std::string key = r.personKey(ado);
 
@@ -509,7 +510,13 @@ void contributions09(ReturnRun& r, PageMarks& marks) {
     p.add("s616c", j.num("nyj_10_a"));
 }
 
-void legalRelation08(ReturnRun& r, const std::string& torzsszam) {
+// A lost-time pay item of the payment: its code's lost-time code and its period.
+struct LostItem {
+    std::string jarulko, code;
+    xb::Date tol, ig;
+};
+
+void legalRelation08(ReturnRun& r, const std::vector<LostItem>& lost) {
     auto& p = r.s08;
     auto& d = r.dolgozo;
     auto& j = r.jar;
@@ -571,20 +578,16 @@ void legalRelation08(ReturnRun& r, const std::string& torzsszam) {
             row = k + 1;
             break;
         }
-    eachItemOfPayment(r, torzsszam, j.text("honap"), j.date("kida"), [&] {
-        std::string code = r.ber.text("jogcim");
-        if (!r.jogcim->seek(Value(code))) return;
-        std::string ko = r.jogcim.text("jarulko");
-        if (!(valOf(ko) > 0)) return;
+    for (const auto& item : lost) {
         if (row > 538) {
-            r.notice(employeeLabel(r) + ": a 08-as lap 13 kiesett idő sora betelt (" + rtrim(code) + ")");
-            return;
+            r.notice(employeeLabel(r) + ": a 08-as lap 13 kiesett idő sora betelt (" + rtrim(item.code) + ")");
+            continue;
         }
         std::string n = std::to_string(row++);
-        p.setText("s" + n + "a", ko);
-        p.setDate("s" + n + "b", r.ber.date("tol"));
-        p.setDate("s" + n + "c", r.ber.date("ig"));
-    });
+        p.setText("s" + n + "a", item.jarulko);
+        p.setDate("s" + n + "b", item.tol);
+        p.setDate("s" + n + "c", item.ig);
+    }
     Date kil = d.date("kilepes");
     if (!kil.empty() && eeeehh(kil) == runYearMonth(r)) p.setDate("s541b", kil);
 }
@@ -598,11 +601,22 @@ void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzss
     const std::string honap = j.text("honap");
     const Date kida = j.date("kida");
 
-    // T_havi_ber: an item of another month extends the page.
-    Date nthVege;
+    // One walk over the payment's items: T_havi_ber (an item of another month extends the
+    // page), the first item (the period of a commission) and the lost-time items.
+    Date nthVege, firstTol, firstIg;
+    bool anyItem = false;
+    std::vector<LostItem> lost;
     eachItemOfPayment(r, torzsszam, honap, kida, [&] {
         Date t = r.ber.date("tol");
         if (t.month() > 0 && t.month() != r.month()) nthVege = r.ber.date("ig");
+        if (!anyItem) {
+            anyItem = true;
+            firstTol = t;
+            firstIg = r.ber.date("ig");
+        }
+        const std::string code = r.ber.text("jogcim");
+        const ReturnRun::PayCode& pc = r.payCode(code);
+        if (pc.found && valOf(pc.jarulko) > 0) lost.push_back({pc.jarulko, code, t, r.ber.date("ig")});
     });
 
     if (!r.s04->seek(Value(key))) {
@@ -629,13 +643,8 @@ void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzss
     const bool commission = textIs(aminNy, "41");
     Date megbizTol, megbizIg;
     if (commission) {
-        bool any = false;
-        eachItemOfPayment(r, torzsszam, honap, kida, [&] {
-            if (any) return;
-            any = true;
-            megbizTol = r.ber.date("tol");
-            megbizIg = r.ber.date("ig");
-        });
+        megbizTol = firstTol;
+        megbizIg = firstIg;
         // A first item without dates: the payment's own period.
         if (megbizTol.empty()) {
             megbizTol = r.jog_tol;
@@ -678,7 +687,7 @@ void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzss
         s8.setDate("ig", nthVege);
         s8.setDate("bizig", nthVege);
     }
-    legalRelation08(r, torzsszam);
+    legalRelation08(r, lost);
 }
 
 // --- gyerebe, htarsbe ---------------------------------------------------------------------
@@ -914,6 +923,19 @@ void havbemas(ReturnRun& r) {
 }
 
 // --- the run's helpers ------------------------------------------------------------------
+
+const ReturnRun::PayCode& ReturnRun::payCode(const std::string& code) {
+    auto it = payCodes.find(code);
+    if (it != payCodes.end()) return it->second;
+    PayCode pc;
+    if (jogcim->seek(Value(code))) {
+        pc.found = true;
+        pc.havibev = jogcim.num("havibev");
+        pc.havibev2 = jogcim.text("havibev2");
+        pc.jarulko = jogcim.text("jarulko");
+    }
+    return payCodes.emplace(code, std::move(pc)).first->second;
+}
 
 int ReturnRun::month() const { return static_cast<int>(valOf(who)); }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/term/keys.h"
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "support/peer.h"
 #include "tests/src/monthly_return/return_fixture.h"
@@ -176,6 +178,50 @@ TEST_F(ReturnTables, HeaderUpgrade) {
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
     EXPECT_EQ(fixture::readFile(path("hav00.dbf")), held);
+}
+
+// A crash at each change of the header upgrade leaves the old copy or the new one, never a mix,
+// and the template as it was.
+TEST_F(ReturnTables, HeaderUpgradeCrashLeavesOldOrNew) {
+    const std::string templateBytes = fixture::readFile(inst.dir("2022/hav00.dbf"));
+    auto header = tmpl("hav00");
+    std::vector<xb::FieldDef> old;
+    for (const auto& f : header->fields())
+        if (f.name == "NEV" || f.name == "ADOSZAM") old.push_back(f);
+    header.reset();
+    auto makeOld = [&] {
+        xb::Table::create(path("hav00.dbf"), old);
+        fixture::appendRecords(path("hav00.dbf"), {{{"nev", T("Ceg Kft")}}});
+    };
+    makeOld();
+    uint64_t changes = 0;
+    {
+        xb::os::FaultFileSystem counting;
+        xb::os::setFileSystem(&counting);
+        EXPECT_TRUE(hav_stru("KOR_KOD"));
+        xb::os::setFileSystem(nullptr);
+        changes = counting.changes();
+    }
+    ASSERT_GT(changes, 0u);
+    for (uint64_t at = 1; at <= changes; ++at) {
+        makeOld();
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(at, xb::os::FaultFileSystem::Fault::Crash);
+        xb::os::setFileSystem(&faulty);
+        try {
+            hav_stru("KOR_KOD");
+        } catch (const std::exception&) {
+        }
+        try {
+            wa.closeAll();
+        } catch (const std::exception&) {
+        }
+        xb::os::setFileSystem(nullptr);
+        auto rows = fixture::readTable(path("hav00.dbf"));
+        ASSERT_EQ(rows.size(), 1u) << at;
+        EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft") << at;
+        EXPECT_EQ(fixture::readFile(inst.dir("2022/hav00.dbf")), templateBytes) << at;
+    }
 }
 
 TEST_F(ReturnTables, PensionFundMembership) {

@@ -360,6 +360,33 @@ TEST_F(Takeover, TwoPersonnelNumbersOfOnePerson) {
     EXPECT_EQ(s11[2].num("S675C"), 390);
 }
 
+// A commission (code 41): the pages carry the period of the payment's first pay item, and a
+// second payment with the same first-item period reuses them. Decided: a first item without
+// dates takes the payment's own period.
+TEST_F(Takeover, CommissionPagesTakeTheFirstItemsPeriod) {
+    employee("00001", kA, {{"amin_ny", T("41")}});
+    const xb::Value k2 = D(2022, 4, 20), k3 = D(2022, 4, 25);
+    payment("00001", kida, {{"nyjalap", N(100)}});
+    payment("00001", k2, {{"nyjalap", N(200)}});
+    payment("00001", k3, {{"nyjalap", N(400)}});
+    item("00001", kida, "A01", 10, D(2022, 3, 5), D(2022, 3, 9));
+    item("00001", kida, "A07", 10, D(2022, 3, 1), D(2022, 3, 31));
+    item("00001", k2, "A01", 10, D(2022, 3, 5), D(2022, 3, 9));
+    item("00001", k3, "A01", 10);
+    takeOver();
+    for (const char* t : {"hav08", "hav09"}) {
+        auto pages = of(t, kA);
+        ASSERT_EQ(pages.size(), 2u) << t;
+        EXPECT_EQ(pages[0]["TOL"].date(), xb::Date::fromYmd(2022, 3, 1)) << t;
+        EXPECT_EQ(pages[0]["IG"].date(), xb::Date::fromYmd(2022, 3, 31)) << t;
+        EXPECT_EQ(pages[1]["TOL"].date(), xb::Date::fromYmd(2022, 3, 5)) << t;
+        EXPECT_EQ(pages[1]["BIZIG"].date(), xb::Date::fromYmd(2022, 3, 9)) << t;
+    }
+    auto s9 = of("hav09", kA);
+    EXPECT_EQ(s9[1].num("S574C"), 300);
+    EXPECT_EQ(s9[0].num("S574C"), 400);
+}
+
 TEST_F(Takeover, RangeKindAndRepetition) {
     employee("00001", kA);
     employee("00002", kB);
