@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/os/fault_fs.h"
+
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml_export.h"
 #include "support/temp_dir.h"
@@ -124,4 +126,32 @@ TEST_F(XmlExport, AFailureLeavesNoFileUnderTheNameAndKeepsTheEarlierOne) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
+    using Fault = xb::os::FaultFileSystem::Fault;
+    open();
+    struct Case {
+        const char* what;
+        Fault fault;
+        uint64_t at;
+    } cases[] = {{"a full disk", Fault::DiskFull, 1}, {"an I/O error", Fault::IoError, 1},
+                 {"a crash at the rename", Fault::Crash, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempDir dir("qrvxmlx");
+        const std::string target = dir / "12_3E.xml";
+        fixture::writeFile(target, "earlier");
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(c.at, c.fault);
+        xb::os::setFileSystem(&faulty);
+        const std::string msg = error([&] { writeReturnXml(target); });
+        xb::os::setFileSystem(nullptr);
+        EXPECT_NE(msg, "no error");
+        EXPECT_EQ(fixture::readFile(target), "earlier");
+        // A crash leaves its temporary as a killed process would; every other failure removes it.
+        if (c.fault != Fault::Crash) {
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"12_3E.xml"});
+        }
+    }
 }
