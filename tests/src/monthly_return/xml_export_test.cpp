@@ -155,3 +155,50 @@ TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
         }
     }
 }
+
+// Fifty employees with random pages of sheets 04, 06 and 08 and names holding accents, "&",
+// "<" and "ł": every form valid, no identifier twice in a form, one form per hav record, and
+// every name read back as it stands in dolgozo.
+TEST_F(XmlExport, AGeneratedMonthOfFiftyEmployees) {
+    uint64_t s = 20220301;
+    auto next = [&](int n) {
+        s = s * 48271 % 2147483647;
+        return static_cast<int>(s % static_cast<uint64_t>(n));
+    };
+    const char* surnames[] = {"ÁRVAI", "KISS", "ŐRI", "SZŰCS", "NAGY"};
+    const char* given[] = {"ŁUKASZ", "& FIA", "<BT> ANNA", "ÉVA", "ÜLLŐ ÖDÖN"};
+    std::string dolgozo = "ADOSZAM\tNEV\tAMIN_NY\tTB_MV\n", hav = "ADOSZAM\tNEV\tHONAP\tJELLEG\n";
+    std::vector<std::string> p04, p06, p08, names;
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = std::to_string(8000000000LL + i * 7919);
+        const std::string nev = std::string(surnames[next(5)]) + " " + given[next(5)];
+        names.push_back(nev);
+        dolgozo += id + "\t" + xb::cp852::toUtf8(nev) + "\t" + (next(2) ? "46" : "20") + "\tN\n";
+        hav += id + "\tX\t03\tE \n";
+        const std::string head = id + "\tX\t03\tE \t2022030";
+        for (int k = 0, n = 1 + next(2); k < n; ++k) p04.push_back(head + std::to_string(k + 1) + "\t\t0\t" + std::to_string(100 + next(900)));
+        for (int k = 0, n = next(4); k < n; ++k) p06.push_back(head + std::to_string(k + 1) + "\t\t0\t8444444444\t");
+        for (int k = 0, n = next(3); k < n; ++k)
+            p08.push_back(head + std::to_string(k + 1) + "\t\t1\t1 20 000000000\t" + std::to_string(1 + next(160)));
+    }
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo", dolgozo);
+    fixture::makeTableTsv(year("1/hav.dbf"), "hav", hav);
+    for (const char* t : {"hav04", "hav06", "hav08"}) fixture::makeTable(year(std::string("1/") + t + ".dbf"), t);
+    pages("hav04", "S300D", p04);
+    pages("hav06", "S350B\tS350E", p06);
+    pages("hav08", "ALKMIN\tS523A", p08);
+    open();
+    fixture::TempDir dir("qrvxmlx");
+    EXPECT_EQ(writeReturnXml(dir / "r.xml"), 50);
+    const std::string bytes = fixture::readFile(dir / "r.xml");
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(count(bytes, "<nyomtatvanyazonosito>2208M<"), 50);
+    EXPECT_GT(count(bytes, "0B0002C0300DA"), 0);  // second pages of each sheet were written
+    EXPECT_GT(count(bytes, "0D0002C0350BA"), 0);
+    EXPECT_GT(count(bytes, "0F0002C0523AA"), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string xpath =
+            "(//*[local-name()='munkavallalo'])[" + std::to_string(i + 1) + "]/*[local-name()='nev']";
+        EXPECT_EQ(xb::cp852::fromUtf8(xmlcheck::text(bytes, xpath)), names[i]) << i;
+    }
+}
