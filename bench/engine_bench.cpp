@@ -316,6 +316,10 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
             if (!onTables && !values.remove && out.ok()) results[i].push_back(resultOf(values));
             noticeCount += static_cast<long>(notices.texts.size());
             netPay += r.wkif;
+            if (i == 0 && m == kMonths)
+                std::printf("  employee 1, month %d: money %.0f, tax base %.0f, tax %.0f, social security %.0f, "
+                            "social contribution tax %.0f, net pay %.0f\n",
+                            m, r.wpenz, r.tszjaalap, r.szjaelo, r.wTB_mv, r.wSzocHozAdo, r.wkif);
         }
         const double monthMs = bench::nowMs() - monthStart;
         std::printf("  month %d: %.0f ms for %d payments (%.3f ms each); ", m, monthMs, kEmployees, monthMs / kEmployees);

@@ -59,7 +59,7 @@ struct ReturnRun {
 
 // DTOC as the keys hold it, ten characters "yyyy.mm.dd" (blanks and dots for the empty date).
 std::string keyDate(xb::Date d);
-// Clipper's `=` with SET EXACT OFF: the left text begins with the right one.
+// The runtime's `=` on texts with exact comparison off: the left text begins with the right one.
 bool textIs(const std::string& field, std::string_view code);
 // VAL of a text: its leading number ("05" and " 5" give 5).
 double valOf(std::string_view s);

@@ -1,4 +1,6 @@
-// Not yet built, except the hot key: every other routine returns at once to its menu.
+// Not yet built, except the hot key: every other routine returns at once to its menu (the
+// payroll runs live in runs.cpp, the views in payroll_view.cpp, the absence screens in
+// absence_items.cpp and absence_fee.cpp).
 #include "src/payroll/payroll.h"
 
 #include "platform/memvar/memvar.h"
@@ -6,12 +8,6 @@
 
 namespace quorvel {
 
-void ber1() {}
-void ber2() {}
-void ell() {}
-void szmegn() {}
-void ctav() {}
-void catlag() {}
 bool Uj_Tav() {
     xb::setVar("Uj_Tav_Dij", xb::Value(1));
     xb::keyboard().wait("Uj_Tav_Dij számítás");

@@ -33,6 +33,13 @@ bool kisbe();
 // record can be locked. Ends with `ber` selected.
 bool berbe();
 
+// Completes the payment stores that a crash or a failed apply left half done in the company of
+// DOS directory `companyDosDir` (as `path` holds it), each under its employee's lock. False
+// when one of a store still in progress (or one that could not be completed) is left. The
+// monthly return, the bank files and the absence correction call it before they read or
+// change the stored payroll, while they have none of `ber`, `jar` and `jogcim` open.
+bool completePayrollJournals(const std::string& companyDosDir);
+
 // Correction of an employee's absence items.
 void ctav();
 // The absence-fee increment.

@@ -67,8 +67,8 @@ const Walk kWalks[] = {
     {"11", {"UjKezdes"}, {xb::K_ESC, xb::K_ENTER}}, {"12", {"khely"}, {xb::K_ESC}}, {"13", {"mhely"}, {xb::K_ESC}},
     {"14", {"dolg"}, {xb::K_ESC}}, {"15", {"dolg2"}, {}},        {"16", {"ido"}, {xb::K_ESC}},
     {"17", {"jcim"}, {xb::K_ESC}},       {"18", {"mnyp"}, {}},         {"1a", {"jcelo"}, {xb::K_ESC, xb::K_ESC}},
-    {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {}},
-    {"22", {"ber2"}, {}},          {"23", {"ell"}, {}},          {"24", {"szmegn"}, {}},
+    {"1B", {"hoz"}, {xb::K_ESC}},   {"1D", {"HOZ_TART"}, {' '}},  {"21", {"ber1"}, {xb::K_ESC, xb::K_ESC}},
+    {"22", {"ber2"}, {xb::K_ESC, xb::K_ESC}},          {"23", {"ell"}, {xb::K_ESC}},          {"24", {"szmegn"}, {xb::K_ESC, xb::K_ESC}},
     {"25", {"TB_alap_kalk"}, {20, xb::K_ESC}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
     {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
@@ -85,10 +85,10 @@ const Walk kWalks[] = {
     {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {' '}},      {"342", {"monor"}, {' '}},
     {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
     {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
-    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {}},         {"43", {"cpar"}, {' '}},
+    {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {' '}},         {"43", {"cpar"}, {' '}},
     {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
-    {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {}},       {"52", {"CegJavitas"}, {' '}},
+    {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
     {"612", {"thab"}, {' '}},      {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
     {"614", {"hav_ossz"}, {}},     {"615", {"hav_xml"}, {}},     {"616", {"ev_bev"}, {}},
@@ -148,6 +148,8 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
                          ? std::initializer_list<int>{' ', xb::K_ALT_X}
                      : path == "12" || path == "311" ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // the browse, the form
                      : path == "1B"               ? std::initializer_list<int>{xb::K_ESC, xb::K_ALT_X}  // its first wait
+                     : path == "21" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // form, message
+                     : path == "42" ? std::initializer_list<int>{' ', xb::K_ALT_X}  // no item stored yet
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
                                                   : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);

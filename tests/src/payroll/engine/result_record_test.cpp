@@ -174,7 +174,9 @@ TEST_F(ResultRecordTest, APaymentWithoutItemsDeletesOnlyItsRecord) {
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(image(after[i]), image(before[i])) << i;
     EXPECT_TRUE(after[3].deleted);
-    // Nothing left to delete, and the deleted record is not written into again.
+    // Nothing left to delete, and the deleted record is not written into again, even where
+    // deleted records are not hidden.
+    xb::tableSettings().deletedHidden = false;
     EXPECT_EQ(confirm().status, ResultRecordStatus::NothingToDelete);
     addItem(key);
     EXPECT_EQ(confirm().status, ResultRecordStatus::Appended);
@@ -469,4 +471,48 @@ TEST_F(ResultRecordTest, AComputedPaymentIsStoredAsTheEngineLeftIt) {
               rec.num("penz") - rec.num("szja") - rec.num("linado") - rec.num("tb_mv") - rec.num("levon") -
                   rec.num("szak") - rec.num("nyj") - rec.num("ebj") - rec.num("ebj2") - rec.num("mvj") -
                   rec.num("szha_dolg") - rec.num("nyj_10"));
+}
+
+TEST_F(ResultRecordTest, TwoWorkstationsConfirmingTheirOwnPaymentsAtOnce) {
+    quorvel::ResultRecordValues mine, theirs;
+    ASSERT_EQ(quorvel::buildResultRecord(r, in, notices, key, extra, jar().fields(), mine).status,
+              ResultRecordStatus::Built);
+    in.employee.torzsszam = "00000000008";
+    in.employee.nev = "Barack Bea";
+    const quorvel::RunKey other{"00000000008", " 3", ymd(2022, 3, 10)};
+    addItem(other);
+    r.wkif = 99995;
+    ASSERT_EQ(quorvel::buildResultRecord(r, in, notices, other, extra, jar().fields(), theirs).status,
+              ResultRecordStatus::Built);
+    fixture::Peer peer([&](int, int out) {
+        // The other workstation: its own work areas on the same files.
+        xb::setDataContext(nullptr);
+        xb::WorkAreas station;
+        station.install();
+        station.select(1);
+        if (!station.use("jar", {.exclusive = 0, .alias = "jar", .readOnly = false})) return 91;
+        station.setIndex({"jard", "jarm", "jar"});
+        fixture::Peer::sendOn(out);
+        for (int i = 0; i < 30; ++i) {
+            const auto o = quorvel::writeResultRecord(station.current(), theirs);
+            if (!o.ok() && o.status != ResultRecordStatus::LockRefused && o.status != ResultRecordStatus::AppendRefused)
+                return 92;
+            station.current().unlock();
+        }
+        return 0;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    for (int i = 0; i < 30; ++i) {
+        const auto o = quorvel::writeResultRecord(jar(), mine);
+        EXPECT_TRUE(o.ok() || o.status == ResultRecordStatus::LockRefused || o.status == ResultRecordStatus::AppendRefused);
+        jar().unlock();
+    }
+    EXPECT_EQ(peer.finish(), 0);
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    for (const fixture::Row& row : all) {
+        EXPECT_FALSE(row.deleted);
+        EXPECT_EQ(row.num("kif"), row.text("torzsszam") == "00000000007" ? 166502 : 99995);
+        EXPECT_EQ(row.text("nev"), row.text("torzsszam") == "00000000007" ? "Alma Anna" : "Barack Bea");
+    }
 }

@@ -1,0 +1,660 @@
+// The payroll entry of one employee's payment: the work file loaded, the month's items
+// generated, the item browse with the engine, and the store all or nothing under the
+// employee's lock.
+#include "src/payroll/entry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/dbedit.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/value/error.h"
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/engine.h"
+#include "src/payroll/engine/result_record.h"
+#include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
+#include "src/payroll/run_items.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
+#include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kStoreFields[] = {
+    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
+    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
+    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
+    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
+
+xb::Table* byAlias(std::string_view alias) {
+    xb::WorkAreas& wa = areas();
+    const int area = wa.areaOf(alias);
+    return area ? wa.table(area) : nullptr;
+}
+
+void selectAlias(std::string_view alias) {
+    const int area = areas().areaOf(alias);
+    if (area) areas().select(area);
+}
+
+std::string text(xb::Table& t, std::string_view field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isChar() ? v.str() : std::string();
+}
+xb::Date date(xb::Table& t, std::string_view field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isDate() ? v.date() : xb::Date();
+}
+double num(xb::Table& t, std::string_view field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return 0;
+    xb::Value v = t.get(pos);
+    return v.isNum() ? v.num() : 0;
+}
+
+std::string padded(std::string s, size_t n) {
+    if (s.size() < n) s.append(n - s.size(), ' ');
+    return s;
+}
+
+void mark(const char* c) { scr().say(2, 78, c); }
+
+// The engine's notices as the entry shows them.
+class ShownNotices final : public NoticeSink {
+public:
+    void notice(const std::string& t, Colour c) override {
+        Uzenet(t, c == Colour::Red ? memText("PIROS") : std::string_view());
+    }
+};
+
+// The pay codes of the company, read again only when the file changed.
+PayCodeCache& codeCache(const std::string& path) {
+    static std::unique_ptr<PayCodeCache> cache;
+    if (!cache || cache->path() != path) cache = std::make_unique<PayCodeCache>(path);
+    return *cache;
+}
+
+// The state of one entry, shared by its browse callbacks.
+struct Entry {
+    std::string wtorzs, who;
+    xb::Date wkida;
+    std::string work;  // the work file's alias
+    JarEredmeny r;
+    ShownNotices notices;
+    bool itemsChanged = true;  // the engine runs at the next idle call
+    EntryVars v;
+
+    xb::Table& workFile() const { return *byAlias(work); }
+    PaymentKey key() const { return {wtorzs, who, wkida}; }
+
+    bool compute(bool draw = true) {
+        selectAlias(work);
+        const uint32_t at = workFile().recno();
+        const bool ok = computePayment(r, notices, who, wkida, draw);
+        itemsChanged = false;
+        selectAlias(work);
+        if (!ok) return false;
+        if (at <= workFile().recCount()) workFile().goTo(at);
+        return true;
+    }
+    void standingFilter() {
+        xb::Table& w = workFile();
+        w.clearFilter();
+        const std::string t = padded(wtorzs, 11), h = who;
+        const xb::Date k = wkida;
+        xb::Table* d = byAlias("dolgozo");
+        w.setFilter(
+            [&w, d, h, k] {
+                return d && text(*d, "torzsszam") == text(w, "torzsszam") && text(w, "honap") == h && date(w, "kida") == k;
+            },
+            "dolgozo->torzsszam = torzsszam .and. honap = who .and. kida = wkida");
+        (void)t;
+        w.goTop();
+    }
+};
+
+// ---- the item forms ---------------------------------------------------------------------
+
+bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
+
+// The fields of one item: code (new items only), amount, days and hours.
+bool itemForm(bool withCode, const char* title) {
+    const std::string saved = scr().save();
+    scr().setCursor(1);
+    scr().clear(9, 10, 16, 60);
+    scr().box(9, 10, 16, 60, memText("SIMA"));
+    scr().say(9, 12, title);
+    {
+        xb::GetList list;
+        if (withCode) labelledField(list, 10, 12, "Jogcím       :", "wjogcim", "@!");
+        labelledField(list, 11, 12, "Összeg       :", "wosszeg", "999999999");
+        labelledField(list, 12, 12, "Nap          :", "wnap", "99.99");
+        labelledField(list, 13, 12, "Óra          :", "wora", "999.99");
+        xb::read(list);
+    }
+    const bool yes = !escaped() && okConfirmed();
+    scr().setCursor(0);
+    scr().restore(saved);
+    return yes;
+}
+
+void fillItem(Entry& e, xb::Table& w) {
+    xb::Table* d = byAlias("dolgozo");
+    xb::Table* codes = byAlias("jogcim");
+    const std::string code = xb::getVar("wjogcim").str();
+    w.put("torzsszam", xb::Value(padded(e.wtorzs, 11)));
+    w.put("honap", xb::Value(e.who));
+    w.put("kida", xb::Value(e.wkida));
+    w.put("jogcim", xb::Value(code));
+    if (d) {
+        w.put("nev", xb::Value(text(*d, "nev")));
+        w.put("amin", xb::Value(text(*d, "amin")));
+        w.put("mhely", xb::Value(text(*d, "mhely")));
+    }
+    if (codes && codes->seek(xb::Value(code), false)) {
+        w.put("tipus", xb::Value(text(*codes, "tipus")));
+        w.put("jcn", xb::Value(text(*codes, "nev")));
+        w.put("rendszeres", xb::Value(text(*codes, "rendszeres")));
+    }
+}
+
+// Ins: a new item of the payment.
+void ujrecsz(Entry& e) {
+    xb::setVar("wjogcim", xb::Value("   "));
+    xb::setVar("wosszeg", xb::Value(0));
+    xb::setVar("wnap", xb::Value(0));
+    xb::setVar("wora", xb::Value(0));
+    if (!itemForm(true, " Új tétel ")) return;
+    selectAlias(e.work);
+    if (!ADD_REC(5)) {
+        FileFoglalt();
+        return;
+    }
+    xb::Table& w = e.workFile();
+    fillItem(e, w);
+    w.put("osszeg", xb::getVar("wosszeg"));
+    w.put("nap", xb::getVar("wnap"));
+    w.put("ora", xb::getVar("wora"));
+    w.flush();
+    e.itemsChanged = true;
+}
+
+// Enter: the amount, days and hours of the current item.
+void modrecsz(Entry& e) {
+    xb::Table& w = e.workFile();
+    xb::setVar("wjogcim", xb::Value(text(w, "jogcim")));
+    xb::setVar("wosszeg", xb::Value(num(w, "osszeg")));
+    xb::setVar("wnap", xb::Value(num(w, "nap")));
+    xb::setVar("wora", xb::Value(num(w, "ora")));
+    if (!itemForm(false, " Tétel módosítása ")) return;
+    if (!REC_LOCK(5)) {
+        FileFoglalt();
+        return;
+    }
+    w.put("osszeg", xb::getVar("wosszeg"));
+    w.put("nap", xb::getVar("wnap"));
+    w.put("ora", xb::getVar("wora"));
+    w.flush();
+    e.itemsChanged = true;
+}
+
+// Del: the current item, after the question.
+void torrecsz(Entry& e) {
+    xb::Table& w = e.workFile();
+    if (!IgenNem(14, 35, "", " Tétel törlése ? ", "", "", memText("FZOLD"))) return;
+    if (!REC_LOCK(5)) {
+        FileFoglalt();
+        return;
+    }
+    w.deleteRecord();
+    w.flush();
+    e.itemsChanged = true;
+    w.goTop();
+}
+
+// The engine's inputs of the payment from the open tables; `fn` gets a run over them.
+template <class Fn>
+bool withRun(Entry& e, Fn fn) {
+    xb::Table* jar = byAlias("jar");
+    xb::Table* jogcim = byAlias("jogcim");
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    if (!jar || !dolgozo || !kparam || !jogcim) return false;
+    TableInputs::Tables tt;
+    tt.workFile = &e.workFile();
+    tt.jar = jar;
+    tt.hozcsjk = byAlias("hozcsjk");
+    tt.codes = &codeCache(jogcim->path());
+    TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
+    EngineContext c;
+    EngineRun run(e.r, c, inputs, e.notices, key);
+    fn(run, inputs, key, *jar);
+    selectAlias(e.work);
+    return true;
+}
+
+// F9: results typed over the panel; they stand until an item changes, and F10 stores them.
+void resultOverride(Entry& e) {
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    const bool member = dolgozo && text(*dolgozo, "amin") == "6";
+    const bool kiva = kparam && text(*kparam, "KIVA").rfind('I', 0) == 0;
+    struct Cell {
+        int row, col;
+        double JarEredmeny::*field;
+        const char* picture;
+        bool present;
+    } cells[] = {
+        {22, 17, &JarEredmeny::szjaelo, "9999999", true},     {23, 17, &JarEredmeny::wTB_mv, "9999999", true},
+        {22, 30, &JarEredmeny::wcsak, "9999999", true},       {23, 30, &JarEredmeny::wcsjk, "9999999", true},
+        {20, 58, &JarEredmeny::weuszolgjar, "999999", !member}, {21, 57, &JarEredmeny::wkivaalap, "9999999", kiva},
+        {22, 58, &JarEredmeny::wkivakalap, "999999", kiva},    {24, 57, &JarEredmeny::linszja, "9999999", true},
+    };
+    scr().setCursor(1);
+    {
+        xb::GetList list;
+        int n = 0;
+        for (const Cell& c : cells) {
+            if (!c.present) continue;
+            double JarEredmeny::*f = c.field;
+            list.add(c.row, c.col, "panel" + std::to_string(++n), [&e, f] { return xb::Value(e.r.*f); },
+                     [&e, f](const xb::Value& v) { e.r.*f = v.isNum() ? v.num() : 0; }, c.picture);
+        }
+        xb::read(list);
+    }
+    scr().setCursor(0);
+    withRun(e, [](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
+        run.r.wkerkul = 0;
+        kif_szam(run);
+        nyomkov(run);
+    });
+}
+
+// The browse's user function.
+int usersz(Entry& e, int mode) {
+    xb::Table& w = e.workFile();
+    switch (mode) {
+        case 0:
+            // Once at the start and after an item changed: an F9 override stands otherwise.
+            if (e.itemsChanged) e.compute();
+            return 1;
+        case 1:
+        case 2:
+            scr().tone(20, 0.1);
+            return 1;
+        case 3:
+            if (e.itemsChanged) e.compute();
+            if (xb::keyboard().lastKey() == xb::K_ESC) return 0;
+            return 1;
+        default: break;
+    }
+    const int key = xb::keyboard().lastKey();
+    switch (key) {
+        case xb::K_F10:
+        case xb::K_ESC: return 0;
+        case xb::K_ENTER:
+            if (w.eof() || date(w, "kida").empty()) {
+                Uzenet(" Ins - tétel felvitel ", memText("PIROS"));
+                return 2;
+            }
+            modrecsz(e);
+            if (e.itemsChanged) e.compute();
+            return 2;
+        case xb::K_DEL:
+            // The view holds no item: nothing to delete.
+            if (w.eof()) {
+                scr().tone(100, 1);
+                return 1;
+            }
+            torrecsz(e);
+            if (e.itemsChanged) e.compute();
+            return 2;
+        case xb::K_INS:
+            ujrecsz(e);
+            if (e.itemsChanged) e.compute();
+            return 2;
+        case xb::K_F9:
+            resultOverride(e);
+            return 1;
+        default: scr().tone(100, 1); return 1;
+    }
+}
+
+// Step 19: the payment prepared, then stored all or nothing. True when it was stored; false
+// with the reason shown, nothing of it written, or with its journal left to be completed
+// (`failed`).
+bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
+    failed = false;
+    xb::Table* ber = byAlias("ber");
+    xb::Table* jar = byAlias("jar");
+    xb::Table* jogcim = byAlias("jogcim");
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
+        Uzenet(kStoreNotMade, memText("PIROS"));
+        return false;
+    }
+    StoredPayment p;
+    p.key = e.key();
+    xb::Table& w = e.workFile();
+    p.items = itemsOfPayment(w, p.key);
+    // The result set as it stands (an override typed over the panel included): no engine here.
+    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.who, e.wkida, p.result);
+    selectAlias(e.work);
+    if (built.status == ResultRecordStatus::DoesNotFit) {
+        Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, memText("PIROS"));
+        return false;
+    }
+    if (built.status != ResultRecordStatus::Built) {
+        Uzenet(kStoreNotMade, memText("PIROS"));
+        return false;
+    }
+    StoreOptions o;
+    o.companyHostDir = companyHostDirectory();
+    o.terminal = terminalText();
+    o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
+    const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
+    selectAlias(e.work);
+    if (res.ok()) return true;
+    failed = res.status == StoreStatus::ApplyFailed;
+    Uzenet(res.message, memText("PIROS"));
+    return false;
+}
+
+// The entry's variables of Data model, visible by name to what it calls.
+void declareEntryVars(xb::Private& p, const std::string& wtorzs, const std::string& who, xb::Date wkida) {
+    for (const char* n : {"wnap", "wora", "wosszeg", "wosszeg1", "wosszeg2", "wszazalek", "wszhaszaz", "wlevon"})
+        p.declare(n, xb::Value(0));
+    for (const char* n : {"wtol", "wig", "rtol", "rig"}) p.declare(n, xb::Value(xb::Date()));
+    p.declare("wszamla", xb::Value(""));
+    p.declare("MinTB_aranyos", xb::Value(true));
+    p.declare("wok", xb::Value(" "));
+    p.declare("wjogcim", xb::Value("   "));
+    p.declare("hivatali_mido", xb::Value(true));
+    p.declare("wtorzs", xb::Value(wtorzs));
+    p.declare("utfiz", xb::Value(""));
+    p.declare("wwfiz", xb::Value(""));
+    (void)who;
+    (void)wkida;
+}
+
+bool generalSchedule(xb::Table& d) {
+    const double kotora = num(d, "kotora");
+    if (kotora <= 0) return true;
+    const double ratio = num(d, "kotoraheti") / kotora;
+    return ratio > 4.8 && ratio <= 5;
+}
+
+// Step 12.4: the time items by class and wage form; how many were made.
+int timeItems(EntryVars& v, xb::Table& d, int made) {
+    if (made > 0 || !v.hivatali_mido) return 0;
+    const std::string amin = text(d, "amin"), bfor = text(d, "bfor");
+    const bool newFee = v.Uj_Tav_Dij == 1;
+    if (amin == "1" || amin == "2") {
+        if (bfor == "1") return tmhd(v, "100", newFee ? "   " : "102");
+        if (bfor == "2") return tmob(v, "101", "10F");
+    } else if (amin == "5") {
+        if (bfor == "1") return tmhd(v, "105", newFee ? "   " : "107");
+        if (bfor == "2") return tmob(v, "106", "109");
+    } else if (amin == "6" || amin == "7") {
+        return singleItem(v, "1TG");
+    } else if (amin == "8") {
+        return singleItem(v, "155");
+    }
+    return 0;
+}
+
+// The calendar record of the month, whichever form the calendar keeps the month in.
+bool seekMonth(xb::Table& ido, const std::string& who) {
+    const std::string trimmed = who.substr(who.find_first_not_of(' ') == std::string::npos ? 0 : who.find_first_not_of(' '));
+    for (const std::string& form : {who, std::string(trimmed.size() == 1 ? "0" : "") + trimmed})
+        if (ido.seek(xb::Value(form), false)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string workFileName() { return "KISBER" + terminalText(); }
+
+std::string companyHostDirectory() {
+    std::string p = xb::alltrim(shared::path.orEmpty());
+    while (!p.empty() && p.back() == '\\') p.pop_back();
+    return xb::os::mapPath(p.empty() ? std::string(".") : p);
+}
+
+bool kb_zap(double wait) {
+    const std::string alias = workFileName();
+    xb::Table* w = byAlias(alias);
+    if (!w) return false;
+    selectAlias(alias);
+    for (w->goTop(); !w->eof();) {
+        if (!REC_LOCK(wait)) return false;
+        w->deleteRecord();
+        w->skip();
+    }
+    w->unlock();
+    return true;
+}
+
+bool berbe2() {
+    xb::Table* ber = byAlias("ber");
+    xb::Table* work = byAlias(workFileName());
+    if (!ber || !work) return false;
+    selectAlias("ber");
+    if (ber->eof() || !ber->rlock()) return false;
+    for (const char* name : kStoreFields) {
+        const int src = work->fieldPos(name), dst = ber->fieldPos(name);
+        if (src >= 0 && dst >= 0) ber->put(dst, work->get(src));
+    }
+    if (xb::Table* codes = byAlias("jogcim")) {
+        selectAlias("jogcim");
+        if (codes->seek(ber->get("jogcim"), false) && codes->rlock()) {
+            codes->put("flag", xb::Value("1"));
+            selectAlias("ber");
+        }
+    }
+    return true;
+}
+
+EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
+    const std::string wtorzs = padded(wtorzsIn, 11);
+    Entry e;
+    e.wtorzs = wtorzs;
+    e.who = who;
+    e.wkida = wkida;
+    e.work = workFileName();
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    xb::Table* ber = byAlias("ber");
+    xb::Table* ido = byAlias("ido");
+    if (!dolgozo || !kparam || !ber || !byAlias(e.work) || !byAlias("jar") || !byAlias("jogcim")) {
+        FileFoglalt();
+        return EntryEnd::NotStored;
+    }
+    // The payment is this workstation's until the entry returns; a journal a crash left for it
+    // is completed first, so the items load as last stored.
+    std::unique_ptr<EmployeeLock> lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
+    if (!lock) {
+        Uzenet(kPaymentBusy, memText("PIROS"));
+        return EntryEnd::Busy;
+    }
+    {
+        StoreOptions o;
+        o.companyHostDir = companyHostDirectory();
+        o.terminal = terminalText();
+        completeJournals({ber, byAlias("jar"), byAlias("jogcim")}, o, lock.get());
+    }
+
+    xb::Private vars;
+    declareEntryVars(vars, wtorzs, who, wkida);
+    xb::Table& w = e.workFile();
+
+    // The sole proprietor without a data-supply class.
+    if (text(*dolgozo, "adoszam") == text(*kparam, "evazon") && text(*dolgozo, "amin_ny").find_first_not_of(' ') == std::string::npos &&
+        !text(*dolgozo, "adoszam").empty()) {
+        Uzenet(text(*dolgozo, "adoszam") + "- A dolgozó->Alk.min adatszolg nincs beállítva", memText("PIROS"));
+        return EntryEnd::NotStored;
+    }
+
+    selectAlias(e.work);
+    w.clearFilter();
+    if (!kb_zap(5)) {
+        FileFoglalt();
+        return EntryEnd::NotStored;
+    }
+    w.setFilter([&w, wtorzs] { return text(w, "torzsszam") == wtorzs; }, "torzsszam = wtorzs");
+
+    bool calendarMonth = ido && seekMonth(*ido, who);
+    mark("3");
+
+    // The stored items of the employee from his entry date on.
+    const xb::Date belepes = date(*dolgozo, "belepes");
+    std::string lastMonth;
+    xb::Date lastKida;
+    bool any = false;
+    selectAlias("ber");
+    const int savedOrder = ber->order();
+    ber->setOrder(1);  // "berd"
+    std::vector<uint32_t> stored;
+    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && text(*ber, "torzsszam") == wtorzs; ber->skip()) {
+        const xb::Date k = date(*ber, "kida");
+        if (!k.empty() && k < belepes) continue;
+        stored.push_back(ber->recno());
+    }
+    for (uint32_t rec : stored) {
+        ber->goTo(rec);
+        selectAlias(e.work);
+        if (!ADD_REC(5) || !kisbe()) {
+            FileFoglalt();
+            ber->setOrder(savedOrder);
+            w.clearFilter();
+            return EntryEnd::NotStored;
+        }
+        lastMonth = text(*ber, "honap");
+        lastKida = date(*ber, "kida");
+        any = true;
+        selectAlias("ber");
+    }
+    ber->setOrder(savedOrder);
+    selectAlias(e.work);
+    w.unlock();
+    w.flush();
+    mark("4");
+
+    if (any && lastKida > wkida) {
+        xb::setVar("utfiz", xb::Value(lastKida.dtos()));
+        xb::setVar("wwfiz", xb::Value(wkida.dtos()));
+        scr().tone(440, 1);
+        Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(lastKida) + "/" + xb::dtoc(wkida), memText("PIROS"));
+        if (xb::keyboard().lastKey() != '!') {
+            w.clearFilter();
+            return EntryEnd::NotStored;
+        }
+    }
+    if (any && lastMonth == who) Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(lastKida) + " ", memText("FEKETE"));
+
+    e.v.wtorzs = wtorzs;
+    e.v.who = who;
+    e.v.wkida = wkida;
+    e.v.r = &e.r;
+    e.v.notices = &e.notices;
+    if (const xb::Var* u = xb::findVar("Uj_Tav_Dij"); u && u->value.isNum()) e.v.Uj_Tav_Dij = static_cast<int>(u->value.num());
+    e.v.hivatali_mido = generalSchedule(*dolgozo);
+    if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
+    xb::setVar("hivatali_mido", xb::Value(e.v.hivatali_mido));
+
+    // Generation only for the first payment of the month.
+    bool monthHasItems = false;
+    for (w.goTop(); !w.eof(); w.skip())
+        if (text(w, "honap") == who) monthHasItems = true;
+    if (!monthHasItems) {
+        if (!calendarMonth) {
+            Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", memText("PIROS"));
+        } else {
+            naptolig(e.v);
+            int made = xb::os::fileExists("TELJES", ".dbf") ? tmtb(e.v, "125", "102", "101") : 0;
+            e.v.hivatali_mido = generalSchedule(*dolgozo);
+            if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
+            timeItems(e.v, *dolgozo, made);
+        }
+        mark("5");
+        e.compute(false);
+        mark("S");
+        havijc(e.v, 1);
+        mark("6");
+        e.compute(false);
+        havijc(e.v, 2);
+        mark("8");
+        e.itemsChanged = true;
+    }
+
+    xb::setVar("wjogcim", xb::Value("   "));
+    scr().say(6, 4, " Kifizetések és levonások ", memText("CIAN"));
+    e.standingFilter();
+    for (bool done = false; !done;) {
+        scr().box(7, 4, 19, 75, memText("DUPLA"));
+        scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", memText("SARGAF"));
+        mark("9");
+        selectAlias(e.work);
+        xb::DbEditSpec spec;
+        spec.top = 8;
+        spec.left = 5;
+        spec.bottom = 18;
+        spec.right = 74;
+        spec.columns = {"jogcim", "JCN", "osszeg", "mhely", "nap", "ora"};
+        spec.pictures = {"@X", "@X", "999999999", "@X", "99.99", "999.99"};
+        spec.headings = {"Jogcím", "      ", "Összeg", "Mhely", "Nap", "óra"};
+        spec.headSep = "\xc4";
+        xb::dbedit(spec, [&e](int mode, int) { return usersz(e, mode); });
+        mark("B");
+        xb::setVar("wok", xb::Value("N"));
+        if (xb::keyboard().lastKey() == xb::K_ESC) {
+            Uzenet("Esc leütése miatt adatrögzités nem történt !");
+            break;
+        }
+        if (!IgenNem(16, 37, "", "     O.k. ?     ", "", "", memText("FZOLD"))) break;
+        xb::setVar("wok", xb::Value("I"));
+        bool failed = false;
+        if (store(e, *lock, failed)) {
+            w.clearFilter();
+            return EntryEnd::Stored;
+        }
+        // Nothing was written: back to the browse with the typed items.
+        if (failed) {
+            w.clearFilter();
+            return EntryEnd::StoreFailed;
+        }
+    }
+    selectAlias(e.work);
+    w.clearFilter();
+    return EntryEnd::NotStored;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// The payroll entry of one employee's payment (`csz`) and the work file it computes in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/value/date.h"
+
+namespace xb {
+class Table;
+}
+
+namespace quorvel {
+
+// The work file's name and alias: "KISBER" followed by the workstation character.
+std::string workFileName();
+
+// Empties the work file: deletes every record visible under its filter, each under its lock;
+// a refused lock is tried again for `wait` seconds (Esc gives up). False, with the records
+// from the refused one on left, when a lock was not granted.
+bool kb_zap(double wait = 5);
+
+// berbe2: the current record of the work file into the current `ber` record (all of berbe's
+// fields and `szhaszaz`), then the pay code's in-use mark. False, with nothing copied, when the
+// `ber` record cannot be locked or `ber` stands on no record (a refused append).
+bool berbe2();
+
+// How an entry ended.
+enum class EntryEnd {
+    Stored,      // F10 and "Igen": the payment was stored
+    NotStored,   // left without storing (Esc, "Nem", a check or a message that stops it)
+    Busy,        // another workstation is computing the same payment
+    StoreFailed  // the store could not be made; nothing of it was written or its journal stays
+};
+
+// The entry of employee `wtorzs` (on whom `dolgozo` stands) for month `who` and payment
+// date `wkida`, on the tables the payroll runs open. The employee's payment is locked for the
+// whole call.
+EntryEnd csz(const std::string& wtorzs, std::string& who, xb::Date& wkida);
+
+// The host directory of the company the runs work on (`path`).
+std::string companyHostDirectory();
+
+}  // namespace quorvel

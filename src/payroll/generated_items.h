@@ -1,0 +1,36 @@
+// The routines that fill a new pay item of the work file, shared by the generators, the
+// standing pay codes and the item form. Private to the payroll folder.
+#pragma once
+
+#include <string>
+
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/run_items.h"
+
+namespace xb {
+class Table;
+}
+
+namespace quorvel {
+
+// Appends a blank item to the work file and leaves it current and selected. False, with
+// nothing written anywhere and the refusal told to v.notices, when the append is refused.
+bool appendWorkItem(EntryVars& v, const std::string& jogcim);
+
+// The new item's payment, employee, period and regularity (`pc` the item's pay code), with
+// the provisional amount of the classes on a wage.
+void jelen(EntryVars& v, const PayCode& pc);
+// The item's pay code, type, class and code name.
+void jc_adatok(EntryVars& v, const PayCode& pc);
+// The item's days from the month's working days (holidays = false) or paid holidays, and
+// its hours from them.
+void Nap_Ora_Tolt(EntryVars& v, bool holidays);
+// The amount and its income-tax parts into the current record of `item` by the pay code.
+bool osszbeir(xb::Table& item, const PayCode& pc, double wosszbe);
+// The same on the selected table with `jogcim` standing on the item's pay code.
+bool osszbeir(double wosszbe);
+
+// The pay code `code`, with `jogcim` positioned on it (its end when the company lacks it).
+PayCode codeRecord(const std::string& code);
+
+}  // namespace quorvel

@@ -1,0 +1,402 @@
+// The item amount calculation: the formula of an item's pay code over the employee's wage,
+// the month's calendar, the payment's other items, the standing decision and, for the share of
+// the net pay, a fresh run of the engine.
+#include "src/payroll/item_amount.h"
+
+#include <cmath>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/engine.h"
+#include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel {
+
+double whaviora(bool pot174, char amin, double kotora, double munap) {
+    if (pot174) return (amin == '2' && kotora > 0) ? 174 * kotora / 8 : 174;
+    double h = munap * kotora;
+    return h == 0 ? 174 : h;
+}
+
+namespace {
+
+// A quotient whose zero divisor makes the share 0 and is told, unless nothing was to be
+// divided anyway.
+struct Divider {
+    bool zero = false;
+    double operator()(double a, double b) {
+        if (b == 0) {
+            if (a != 0) zero = true;
+            return 0;
+        }
+        return div0(a, b);
+    }
+};
+
+bool isCode(const std::string& code, std::string_view c) { return payCodeKey(code) == payCodeKey(c); }
+
+}  // namespace
+
+ItemAmount computeItemAmount(const ItemAmountInputs& in) {
+    ItemAmount out;
+    Divider d;
+    const double base = in.alapber;
+    const double days = in.munap + in.funap;
+    const double pct = in.wszazalek;
+    const char f = in.formula;
+    double amount = in.wosszeg;
+    bool matched = true;
+
+    auto percentWhenSet = [&](double a) { return pct != 0 ? a * pct / 100 : a; };
+    // The fall-back of a monthly wage given in hours only.
+    auto fallBack = [&](double a, double hours) {
+        if (in.monthlyWage && in.wnap == 0 && in.wora > 0 && a == 0) return round0(d(base, hours) * in.wora);
+        return a;
+    };
+    // The one-forint corrections of an absence fee.
+    auto oneForint = [&](double a) {
+        double diff = base - round0(in.wpenz + a);
+        if (diff == 1 || diff == -1) a += diff;
+        if (in.ownRecord) {
+            double own = in.ownOsszeg - round0(a);
+            if (own == 1 || own == -1) a = in.ownOsszeg;
+        }
+        return a;
+    };
+    auto dailyRateFee = [&](double divisorDays) {
+        if (!in.monthlyWage) return (base + in.tavdijkorr) * in.wora;
+        double rate = d(base, divisorDays) + in.tavdijkorr * in.kotora;
+        return in.wnap != 0 ? rate * in.wnap : rate * in.wora / 8;
+    };
+
+    if ((f == '1' || f == 'B') && !in.hivatali_mido) {
+        amount = in.monthlyWage ? round0(d(base, days * in.kotoraheti / 5) * in.wora) : round0(base * in.wora);
+        amount = percentWhenSet(amount);
+    } else if (f == '2' && !in.hivatali_mido) {
+        amount = in.monthlyWage ? (d(base, days * in.kotoraheti / 5) + in.tavdijkorr) * in.wora
+                                : (base + in.tavdijkorr) * in.wora;
+        amount = percentWhenSet(amount);
+    } else if (f == '1' || f == 'B') {
+        if (in.monthlyWage) {
+            double divisor = in.Uj_Tav_Dij == 1 ? in.munap : days;
+            amount = round0(d(base, divisor) * in.wnap);
+            amount = fallBack(amount, whaviora(in.pot174, in.amin, in.kotora, in.munap));
+        } else {
+            amount = round0(base * in.wora);
+        }
+        amount = percentWhenSet(amount);
+    } else if (f == '2') {
+        amount = percentWhenSet(dailyRateFee(in.Uj_Tav_Dij == 1 ? in.munap : days));
+        amount = oneForint(amount);
+    } else if (f == '3') {
+        double divisor = in.Uj_Tav_Dij == 1 ? in.munap : days;
+        if (in.monthlyWage)
+            amount = in.wnap == 0 ? d(base + in.atlag, divisor * in.kotora) * in.wora
+                                  : d(base + in.atlag, divisor) * in.wnap;
+        else
+            amount = base * in.wora + d(d(in.atlag, divisor), in.kotora) * in.wora;
+        amount = percentWhenSet(amount);
+    } else if (f == '4') {
+        amount = in.monthlyWage ? base * pct / 100 : base * in.kotora * days * pct / 100;
+    } else if (f == '5') {
+        amount = in.sum5 * pct / 100;
+    } else if (f == '6') {
+        amount = (in.sumAttachable - in.deductions) * pct / 100;
+        if (in.keret > 0 && amount + in.levont > in.keret) {
+            amount = in.keret - in.levont;
+            out.limitUsedUp = in.levont >= in.keret;
+        }
+        if (amount < 0) amount = 0;
+    } else if (f == '7') {
+        if (isCode(in.ownJogcim, "410") && in.ownRecord && pct == 100)
+            amount = in.ownOsszeg + in.netPay * pct / 100;
+        else
+            amount = in.netPay * pct / 100;
+        if (isCode(in.jogcim, "14E")) amount = 0;
+    } else if (f == '9') {
+        // A limit of 0 is none: the instalment is deducted whole.
+        if (in.keret == 0 || in.keret >= in.levont + in.standingOsszeg) {
+            amount = in.standingOsszeg;
+        } else {
+            amount = in.keret - in.levont;
+            out.limitUsedUp = amount <= 0;
+        }
+    } else if (f == 'A') {
+        amount = in.sumA * pct / 100;
+    } else if (f == 'C') {
+        if (in.monthlyWage) {
+            amount = round0(base / 21.75 * in.wnap);
+            amount = fallBack(amount, 174);
+        } else {
+            amount = round0(base * in.wora);
+        }
+        amount = percentWhenSet(amount);
+    } else if (f == 'D') {
+        amount = in.sumD * pct / 100;
+    } else {
+        matched = false;
+    }
+    (void)matched;
+    out.wosszeg = round0(amount);
+    out.zeroDivisor = d.zero;
+    return out;
+}
+
+// ---- the table-backed calculation --------------------------------------------------------
+
+std::string workAlias() {
+    std::string alias = varText("KB_file");
+    return alias.empty() ? "KISBER" : alias;
+}
+
+xb::Table* tableOf(std::string_view alias) {
+    xb::WorkAreas& wa = areas();
+    int area = wa.areaOf(alias);
+    return area ? wa.table(area) : nullptr;
+}
+
+xb::Table& workFile() {
+    xb::Table* t = tableOf(workAlias());
+    if (!t) throw xb::Error("A munkafájl nincs megnyitva", "szamit", workAlias());
+    return *t;
+}
+
+std::string fieldText(xb::Table& t, std::string_view name) {
+    int pos = t.fieldPos(name);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isChar() ? v.str() : std::string();
+}
+
+double fieldNumber(xb::Table& t, std::string_view name) {
+    int pos = t.fieldPos(name);
+    if (pos < 0) return 0;
+    xb::Value v = t.get(pos);
+    return v.isNum() ? v.num() : 0;
+}
+
+xb::Date fieldDate(xb::Table& t, std::string_view name) {
+    int pos = t.fieldPos(name);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isDate() ? v.date() : xb::Date();
+}
+
+void putField(xb::Table& t, std::string_view name, const xb::Value& v) {
+    int pos = t.fieldPos(name);
+    if (pos >= 0) t.put(pos, v);
+}
+
+bool calendarMonth(const std::string& who, double& munap, double& funap) {
+    munap = funap = 0;
+    xb::Table* ido = tableOf("ido");
+    const int month = static_cast<int>(val(who));
+    if (!ido || month < 1 || month > 12) return false;
+    auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(fieldText(*ido, "honap"))) == month; };
+    if (!isMonth()) {
+        for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
+        }
+        if (ido->eof()) return false;
+    }
+    munap = fieldNumber(*ido, "munap");
+    funap = fieldNumber(*ido, "funap");
+    return true;
+}
+
+namespace {
+
+class QuietNotices : public NoticeSink {
+public:
+    void notice(const std::string&, Colour) override {}
+};
+
+// The pay code of `code`, with `jogcim` left on it (at its end when the company lacks it).
+PayCode seekCode(const std::string& code) {
+    xb::Table* jogcim = tableOf("jogcim");
+    if (!jogcim) return PayCode{};
+    jogcim->seek(xb::Value(payCodeKey(code)), false);
+    return payCodeOf(*jogcim);
+}
+
+// The sums over the payment's items in the work file, its record pointer put back.
+void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
+    xb::Table& work = workFile();
+    const uint32_t saved = work.recno();
+    xb::Table* jogcim = tableOf("jogcim");
+    for (work.goTop(); !work.eof(); work.skip(1)) {
+        if (work.deleted()) continue;
+        const std::string code = payCodeKey(fieldText(work, "jogcim"));
+        const double osszeg = fieldNumber(work, "osszeg");
+        const bool payment = fieldText(work, "torzsszam") == torzsszam && fieldDate(work, "kida") == v.wkida;
+        if (formula == '5' && payment && code >= "100" && code <= "102") in.sum5 += osszeg;
+        if (formula == 'A' && payment && ((code >= "100" && code <= "107") || (code >= "110" && code <= "112")))
+            in.sumA += osszeg;
+        if ((formula == 'D' || formula == '6') && jogcim) {
+            jogcim->seek(xb::Value(code), false);
+            PayCode pc = payCodeOf(*jogcim);
+            if (formula == 'D' && payment && pc.alap1 == '1') in.sumD += osszeg;
+            if (formula == '6' && pc.letilt == 'I' && fieldText(work, "honap") == v.who &&
+                fieldDate(work, "kida") == v.wkida)
+                in.sumAttachable += osszeg;
+        }
+    }
+    work.goTo(saved);
+}
+
+// The standing decision of the item: the current record of `havijc` when it is the
+// employee's code being computed, otherwise the one its index finds.
+bool standingRecord(const std::string& torzsszam, const std::string& jogcim) {
+    xb::Table* havijc = tableOf("havijc");
+    if (!havijc) return false;
+    auto mine = [&] {
+        return !havijc->eof() && fieldText(*havijc, "torzsszam") == torzsszam &&
+               payCodeKey(fieldText(*havijc, "jogcim")) == jogcim;
+    };
+    if (mine()) return true;
+    if (havijc->orderCount() > 0 && havijc->seek(xb::Value(torzsszam + jogcim), false) && mine()) return true;
+    return false;
+}
+
+// What the employee's stored items of the decision already deducted, through an index of
+// `ber` on the personnel number; the stored items of the payment being computed are left
+// out, since the store replaces them.
+double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::string& hatarozat) {
+    xb::Table* ber = tableOf("ber");
+    if (!ber) return 0;
+    const uint32_t saved = ber->recno();
+    double levont = 0;
+    forEmployeeRecords(*ber, torzsszam, [&] {
+        if (fieldText(*ber, "hatarozat") != hatarozat) return;
+        if (fieldText(*ber, "honap") == v.who && fieldDate(*ber, "kida") == v.wkida) return;
+        levont += fieldNumber(*ber, "osszeg");
+    });
+    ber->goTo(saved);
+    return levont;
+}
+
+}  // namespace
+
+ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
+    xb::WorkAreas& wa = areas();
+    xb::Table& work = workFile();
+    const std::string alias = workAlias();
+    const std::string code = payCodeKey(v.wjogcim);
+    const PayCode pc = seekCode(code);
+
+    ItemAmountInputs in;
+    in.formula = pc.found ? pc.szamitas : ' ';
+    in.jogcim = code;
+    std::string torzsszam = v.wtorzs;
+    if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) {
+        torzsszam = fieldText(*dolgozo, "torzsszam");
+        in.monthlyWage = fieldText(*dolgozo, "bfor").substr(0, 1) == "1";
+        in.alapber = fieldNumber(*dolgozo, "alapber");
+        in.kotora = fieldNumber(*dolgozo, "kotora");
+        in.kotoraheti = fieldNumber(*dolgozo, "kotoraheti");
+        in.tavdijkorr = fieldNumber(*dolgozo, "tavdijkorr");
+        in.atlag = fieldNumber(*dolgozo, "atlag");
+        in.amin = flag(fieldText(*dolgozo, "amin"));
+    }
+    calendarMonth(v.who, in.munap, in.funap);
+    if (xb::Table* kparam = tableOf("kparam")) {
+        if (kparam->eof()) kparam->goTop();
+        in.pot174 = flag(fieldText(*kparam, "pot174")) == 'I';
+    }
+    in.hivatali_mido = v.hivatali_mido;
+    in.Uj_Tav_Dij = v.Uj_Tav_Dij;
+    in.wnap = v.wnap;
+    in.wora = v.wora;
+    in.wszazalek = v.wszazalek;
+    in.wosszeg = v.wosszeg;
+    if (v.r) in.wpenz = v.r->wpenz;
+
+    // The item being computed stands in the work file when the current record is the
+    // payment's item of this code; a new item typed in the form has no record yet.
+    if (item == ItemRecord::Current && !work.eof() && !work.deleted() && fieldText(work, "torzsszam") == torzsszam &&
+        fieldText(work, "honap") == v.who && fieldDate(work, "kida") == v.wkida &&
+        payCodeKey(fieldText(work, "jogcim")) == code) {
+        in.ownRecord = true;
+        in.ownOsszeg = fieldNumber(work, "osszeg");
+        in.ownJogcim = code;
+    }
+
+    const char f = in.formula;
+    if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, in);
+    if (f == '6' || f == '9') {
+        if (standingRecord(torzsszam, code)) {
+            xb::Table& havijc = *tableOf("havijc");
+            in.keret = fieldNumber(havijc, "keret");
+            in.standingOsszeg = fieldNumber(havijc, "osszeg");
+            in.levont = alreadyDeducted(v, torzsszam, fieldText(havijc, "hatarozat"));
+        } else {
+            // No standing decision of the code: an instalment of nothing, no limit.
+            in.levont = alreadyDeducted(v, torzsszam, std::string(20, ' '));
+        }
+        if (f == '6' && v.r) {
+            const JarEredmeny& r = *v.r;
+            in.deductions = r.wnyj + r.webj + r.webj2 + r.szjaelo + r.linszja + r.wmvj + r.wTB_mv + r.wnyj_10;
+        }
+    }
+    if (f == '7') {
+        JarEredmeny local;
+        JarEredmeny& r = v.r ? *v.r : local;
+        QuietNotices quiet;
+        const uint32_t saved = work.recno();
+        const xb::Date tol = v.wtol, ig = v.wig;
+        computePayment(r, v.notices ? *v.notices : static_cast<NoticeSink&>(quiet), v.who, v.wkida, false);
+        v.wtol = tol;
+        v.wig = ig;
+        work.goTo(saved);
+        in.netPay = r.wkif - r.wkerkul;
+        in.wpenz = r.wpenz;
+    }
+
+    ItemAmount out = computeItemAmount(in);
+    v.wosszeg = out.wosszeg;
+    if (out.zeroDivisor && v.notices)
+        v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
+                          NoticeSink::Colour::Red);
+    seekCode(code);
+    wa.select(wa.areaOf(alias));
+    return out;
+}
+
+bool oraszam(EntryVars& v) {
+    xb::WorkAreas& wa = areas();
+    double kotora = 0;
+    if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) kotora = fieldNumber(*dolgozo, "kotora");
+    v.wora = v.wnap * kotora;
+    const std::string code = payCodeKey(v.wjogcim);
+    const PayCode pc = seekCode(code);
+    xb::Table* kparam = tableOf("kparam");
+    if (kparam && kparam->eof()) kparam->goTop();
+    const bool empty = v.wszazalek == 0 && v.wosszeg == 0;
+    if (pc.szazalek == 0 && empty) {
+        v.wszazalek = 100;
+        for (const char* c : {"13A", "14A", "154", "157", "13C"})
+            if (code == c) v.wszazalek = 90;
+        if (code == "14E" && kparam) {
+            switch (flag(fieldText(*kparam, "tartc2"))) {
+            case '1': v.wszazalek = 60; break;
+            case '2': v.wszazalek = 20; break;
+            case '3': v.wszazalek = 10; break;
+            default: break;
+            }
+        }
+    } else if (empty) {
+        v.wszazalek = pc.szazalek;
+    }
+    if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = fieldNumber(*kparam, "szha_dolg") * 100;
+    if (int area = wa.areaOf(workAlias())) wa.select(area);
+    return true;
+}
+
+bool szamit(EntryVars& v) {
+    szamitItem(v);
+    return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,139 @@
+// One employee's payment stored all or nothing: the employee lock that keeps two workstations
+// out of one payment, the store journal that a crash can never leave half applied, and the
+// completion of journals that a crash or a failed apply left behind.
+//
+// A store is prepared without changing anything (the new items, the result record built and
+// checked), then written to the workstation's journal and made durable, then applied to `ber`,
+// `jogcim` and `jar` under the file locks of `ber` and `jar`, committed, and the journal
+// removed. Applying a journal deletes the payment's live items and appends the journal's, so
+// applying it twice leaves the same tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/value/date.h"
+#include "platform/value/value.h"
+#include "src/payroll/engine/result_record.h"
+
+namespace xb {
+class Table;
+namespace os {
+class File;
+}
+}  // namespace xb
+
+namespace quorvel {
+
+// One payment: employee, month (" 3"; blank for brought-in data) and payment date (empty for
+// brought-in data).
+struct PaymentKey {
+    std::string torzsszam;
+    std::string honap;
+    xb::Date kida;
+    bool operator==(const PaymentKey&) const = default;
+};
+
+// The lock of one payment, a byte-range lock in a lock file of the company: another process
+// sees it at once and a dead process leaves none behind. Released when the object goes.
+class EmployeeLock {
+public:
+    // Takes the lock without waiting; null when another holder has it (or the lock file
+    // cannot be opened).
+    static std::unique_ptr<EmployeeLock> tryTake(const std::string& companyHostDir, const PaymentKey& key);
+    ~EmployeeLock();
+    EmployeeLock(const EmployeeLock&) = delete;
+    EmployeeLock& operator=(const EmployeeLock&) = delete;
+    const PaymentKey& key() const { return key_; }
+
+    // Where the lock of a key lies: the file's name in the company directory and the byte;
+    // no two keys share both.
+    static std::pair<std::string, uint64_t> placeOf(const PaymentKey& key);
+
+private:
+    EmployeeLock(PaymentKey key, std::unique_ptr<xb::os::File> file, uint64_t offset);
+    PaymentKey key_;
+    std::unique_ptr<xb::os::File> file_;
+    uint64_t offset_ = 0;
+};
+
+// The message of a payment that another workstation is computing.
+extern const char* const kPaymentBusy;
+// The message of a store that could not be made.
+extern const char* const kStoreNotMade;
+
+using ItemFields = std::vector<std::pair<std::string, xb::Value>>;
+
+// What a store writes: the payment's new items (each in the field order of berbe2) and its
+// result record (or its removal).
+struct StoredPayment {
+    PaymentKey key;
+    std::vector<ItemFields> items;
+    bool withResult = true;  // false: `jar` is not touched (the brought-in write-back keeps its own)
+    ResultRecordValues result;
+};
+
+// The items of the payment from a work table of the pay-item layout: its records of the key
+// (not deleted), in its current order, each with berbe2's fields.
+std::vector<ItemFields> itemsOfPayment(xb::Table& work, const PaymentKey& key);
+
+// The tables a store or a journal's completion works on, open in this process.
+struct StoreTables {
+    xb::Table* ber = nullptr;     // with its order on "torzsszam+honap+dtoc(kida)+jogcim"
+    xb::Table* jar = nullptr;     // needed when a payment has a result record
+    xb::Table* jogcim = nullptr;  // the pay codes to mark as used; may be null
+};
+
+struct StoreOptions {
+    std::string companyHostDir;
+    std::string terminal;  // the workstation character of the journal's name
+    double lockWait = 5;   // seconds a refused file lock is tried again (Esc gives up)
+};
+
+enum class StoreStatus {
+    Stored,       // applied, committed, journal removed
+    NotStored,    // nothing changed (a lock not granted, a journal not written, ...)
+    ApplyFailed,  // the journal is durable but its apply failed: it stays to be completed
+};
+
+struct StoreResult {
+    StoreStatus status = StoreStatus::NotStored;
+    std::string message;  // what to tell the user when not Stored
+    bool ok() const { return status == StoreStatus::Stored; }
+};
+
+// The store of a prepared payment. The caller holds the payment's employee lock (`held`, so
+// that a journal of this workstation left for the same payment is completed under it). The
+// file locks of `ber` and `jar` are released again whatever happens.
+StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const StoreOptions& o,
+                         const EmployeeLock* held = nullptr);
+
+// The journals of the company: every journal whose payment lock can be had is completed (or,
+// when unreadable, which only a write never renamed into place can be, removed). `held` is
+// a lock this process holds already, whose journal is completed under it.
+struct JournalRecovery {
+    int completed = 0;
+    bool inProgressLeft = false;  // a journal of a store another process is still making
+    bool failed = false;          // a journal whose completion failed; it stays
+};
+JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held = nullptr);
+
+// The one call for the readers and changers of the stored payroll of a company (its DOS
+// directory, as `path` holds it): when any journal is there, opens `ber`, `jar` and `jogcim`
+// of that directory in free work areas (shared, with their standing indexes) and completes
+// every journal it can. False when a journal of a store in progress (or one that could not be
+// completed, or tables that could not be opened) is left. Call it while this process has
+// none of those tables open: a second open in one process would meet its own locks.
+bool completePayrollJournals(const std::string& companyDosDir);
+
+// The journal's file name of a workstation.
+std::string journalName(const std::string& terminal);
+
+// Serialisation of a journal's payload, exposed for the tests of a torn or foreign file.
+std::string encodeJournal(const StoredPayment& p, uint32_t berCountBefore);
+bool decodeJournal(const std::string& bytes, StoredPayment& p, uint32_t& berCountBefore);
+
+}  // namespace quorvel

@@ -1,0 +1,156 @@
+// The read-only views of the payroll menu: the computed payroll results of a month, and the
+// employees that have no result in a month.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/dbedit.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
+#include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/numbers.h"
+#include "src/payroll/engine/engine.h"
+#include "src/payroll/item_amount.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+
+namespace {
+
+OpenTable openShared(const char* table, const char* index) {
+    OpenOptions o;
+    o.indexes = {index};
+    return openTable(table, o);
+}
+
+int monthOf(const std::string& text) { return static_cast<int>(val(text)); }
+
+// The month typed, kept in the payroll's right-aligned form.
+void normaliseMonth(const char* var) {
+    const int m = monthOf(xb::getVar(var).str());
+    if (m >= 1 && m <= 12) xb::setVar(var, xb::Value(monthText(m)));
+}
+
+// The key map of the result view: nothing changes anything.
+int ExceptKK(int last) {
+    switch (last) {
+    case xb::K_ESC: return xb::dbe::Abort;
+    case xb::K_ENTER:
+    case xb::K_DEL:
+    case xb::K_INS: return xb::dbe::Refresh;
+    default: scr().tone(100, 1); return xb::dbe::Continue;
+    }
+}
+
+int UserKK(int nMode) {
+    switch (nMode) {
+    case xb::dbe::Except: return ExceptKK(xb::keyboard().lastKey());
+    case xb::dbe::HitTop:
+    case xb::dbe::HitBottom: scr().tone(20, 0.1); return xb::dbe::Continue;
+    default: return xb::dbe::Continue;
+    }
+}
+
+}  // namespace
+
+void szmegn() {
+    DefaultDirectory dir(memText("path"));
+    OpenTable jar = openShared("jar", "jarm");
+    if (!jar) {
+        FileFoglalt();
+        return;
+    }
+    xb::setVar("who", xb::Value("  "));
+    scr().clear(6, 3, 20, 76);
+    scr().box(6, 3, 20, 76, memText("DUPLA"));
+    scr().say(8, 4, "                         (hónap)");
+    xb::GetList list;
+    labelledField(list, 8, 4, "Tárgyidöszak     :", "who", "@K 99")
+        .valid([] {
+            const int m = monthOf(xb::getVar("who").str());
+            return m > 0 && m < 13;
+        });
+    xb::read(list);
+    normaliseMonth("who");
+    const int month = monthOf(xb::getVar("who").str());
+    xb::Table& t = *jar;
+    t.setFilter([&t, month] { return month != 0 && monthOf(fieldText(t, "honap")) == month; }, "val(who) = val(honap)");
+    t.goTop();
+    xb::DbEditSpec spec;
+    spec.top = 7;
+    spec.left = 4;
+    spec.bottom = 18;
+    spec.right = 75;
+    // The payment date in the program's own date form.
+    spec.columns = {"torzsszam", "nev", "honap", "kida", "kif", "penz", "term"};
+    spec.pictures = {"@X", "@X", "99", "", "9999999", "9999999", "999999"};
+    spec.headings = {"Törzsszám", "Név", "Hó", "Kif.dat", "Kifiz.", "Pénzben", "Term"};
+    spec.headSep = "─";
+    jar.select();
+    xb::dbedit(spec, [](int mode, int) { return UserKK(mode); });
+    t.clearFilter();
+}
+
+void ell() {
+    DefaultDirectory dir(memText("path"));
+    OpenTable jar = openShared("jar", "jard");
+    if (!jar) {
+        FileFoglalt();
+        return;
+    }
+    xb::Table& results = *jar;
+    results.setOrder(0);
+    results.goBottom();
+    xb::Private p;
+    p.declare("whonap", xb::Value(results.eof() ? std::string("  ") : fieldText(results, "honap")));
+    results.setOrder(1);
+    results.goTop();
+    OpenTable dolgozo = openShared("dolgozo", "dolgozo");
+    if (!dolgozo) {
+        FileFoglalt();
+        return;
+    }
+    const std::string title = "A számfejtésböl kimaradt dolgozók : ";
+    scr().clear(5, 5, 22, 50);
+    scr().box(5, 5, 22, 50, memText("SIMA"));
+    scr().say(6, 6, title);
+    xb::GetList list;
+    labelledField(list, 7, 6, "Hónap :", "whonap").valid([] {
+        const int m = monthOf(xb::getVar("whonap").str());
+        return m >= 1 && m <= 12;
+    });
+    xb::read(list);
+    if (xb::keyboard().lastKey() == xb::K_ESC) return;
+    normaliseMonth("whonap");
+    const std::string whonap = xb::getVar("whonap").str();
+    const int month = monthOf(whonap);
+    xb::Table& d = *dolgozo;
+    int row = 7;
+    for (d.goTop(); !d.eof(); d.skip(1)) {
+        // Only the leaving date's month counts, as the payroll year has one year.
+        const xb::Date kilepes = fieldDate(d, "kilepes");
+        if (!kilepes.empty() && kilepes.month() >= 1 && kilepes.month() <= month - 1) continue;
+        const std::string torzsszam = fieldText(d, "torzsszam");
+        if (!results.seek(xb::Value(torzsszam + whonap), false)) {
+            ++row;
+            scr().say(row, 6, fieldText(d, "nev") + "Tsz. = " + torzsszam);
+        }
+        if (row >= 22) {
+            xb::keyboard().inkey(0);
+            scr().say(6, 6, title);
+            row = 6;
+        }
+    }
+    scr().say(row + 2, 10, "Vége");
+    xb::keyboard().inkey(0);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,352 @@
+// The payroll runs: the group run over one work place and the individual run, their tables,
+// their form and the employee walk that hands each employee to the entry.
+#include <memory>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
+#include "platform/entry/dbedit.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/lookup/lookup.h"
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/entry.h"
+#include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
+#include "src/payroll/run_checks.h"
+#include "src/ui/background.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kWorkKey = "torzsszam + honap + dtoc(kida)+ jogcim";
+
+std::string text(xb::Table& t, std::string_view field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isChar() ? v.str() : std::string();
+}
+xb::Date date(xb::Table& t, std::string_view field) {
+    const int pos = t.fieldPos(field);
+    if (pos < 0) return {};
+    xb::Value v = t.get(pos);
+    return v.isDate() ? v.date() : xb::Date();
+}
+// VAL of a text: its leading digits, 0 when none.
+int numeric(std::string_view s) {
+    const std::string t = xb::alltrim(s);
+    int n = 0;
+    for (size_t i = 0; i < t.size() && i < 9 && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + (t[i] - '0');
+    return n;
+}
+
+// The tables of a run, closed when the run ends.
+struct RunTables {
+    OpenTable kparam, mhely, dolgozo2, dolgozo, hoz_tart, help, jogcim, teljes, havijc, ido, ber, jar, hozcsjk;
+    int work = 0;
+    ~RunTables() {
+        if (work && areas().table(work)) areas().close(work);
+    }
+};
+
+OpenTable openShared(const char* table, std::vector<std::string> indexes, double wait = 5) {
+    OpenOptions o;
+    o.exclusive = false;
+    o.indexes = std::move(indexes);
+    o.wait = wait;
+    return openTable(table, o);
+}
+
+// The work file of the workstation: made from the structure of `ber` when missing, emptied
+// and indexed afresh when this workstation can have it alone, then opened shared.
+int openWorkFile() {
+    const std::string name = workFileName();
+    xb::WorkAreas& wa = areas();
+    if (!xb::os::fileExists(name, ".dbf")) {
+        wa.select("ber");
+        wa.copyStructureIfMissing(name);
+    }
+    wa.select(0);
+    if (NET_USE(name, true, 1)) {
+        wa.current().zap();
+        wa.indexOn(kWorkKey, name);
+        wa.close();
+    }
+    wa.select(0);
+    if (!NET_USE(name, false, 5)) return 0;
+    const int area = wa.selected();
+    if (!xb::os::fileExists(name, ".ntx")) wa.indexOn(kWorkKey, name);
+    else wa.setIndex({name});
+    xb::setVar("KB_file", xb::Value(name));
+    return area;
+}
+
+// The run's tables in the order of the group run; false after "File foglalt " and a key.
+bool openRunTables(RunTables& t, bool group) {
+    xb::tableSettings().deletedHidden = true;
+    // A store a crash left half done is completed before anything is read.
+    completePayrollJournals(xb::alltrim(shared::path.orEmpty()));
+    auto busy = [] {
+        FileFoglalt();
+        return false;
+    };
+    if (!(t.kparam = openShared("kparam", {}, 1))) return busy();
+    if (!(t.mhely = openShared("mhely", {"mhely"}))) return busy();
+    if (!(t.dolgozo2 = openShared("dolgozo2", {"dolgozo2"}))) return busy();
+    t.dolgozo = group ? openShared("dolgozo", {"dolgozom"}) : openShared("dolgozo", {"dolgozo", "dolgozon"});
+    if (!t.dolgozo) return busy();
+    if (!(t.hoz_tart = openShared("hoz_tart", {"hoz_tart"}))) return busy();
+    if (!(t.help = openShared("help", {"help"}))) return busy();
+    if (!(t.jogcim = openShared("jogcim", {"jogcim"}))) return busy();
+    t.kparam->goTop();
+    t.jogcim.select();
+    if (!JC_JAV()) {
+        // Computing without a built-in code would price its items as nothing.
+        Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", memText("PIROS"));
+        return false;
+    }
+    if (xb::os::fileExists("TELJES", ".dbf")) {
+        if (!(t.teljes = openShared("teljes", {"TELJES"}))) return busy();
+        t.teljes->goTop();
+    }
+    if (!(t.havijc = openShared("havijc", {"havijc"}))) return busy();
+    if (!(t.ido = openShared("ido", {"ido"}))) return busy();
+    if (!(t.ber = openShared("ber", {"berd", "berm", "ber"}))) return busy();
+    {
+        // Another workstation with the results open is only told.
+        OpenOptions ex;
+        ex.exclusive = true;
+        ex.indexes = {"jard"};
+        OpenTable trial = openTable("jar", ex);
+        if (!trial) FileFoglalt();
+    }
+    if (!(t.jar = openShared("jar", {"jard", "jarm", "jar"}))) return busy();
+    if (!xb::os::fileExists("hozcsjk", ".dbf")) {
+        // The company lacks it: made from the template of the year directory.
+        try {
+            xb::os::copyFile(".\\hozcsjk.dbf", "hozcsjk.dbf");
+        } catch (const xb::Error&) {
+        }
+    }
+    if (!(t.hozcsjk = openShared("hozcsjk", {"hozcsjk"}))) return busy();
+    if (!(t.work = openWorkFile())) return busy();
+    return true;
+}
+
+// F5 of the form: every stored item.
+bool edszam() {
+    const int saved = areas().selected();
+    const std::string screen = scr().save();
+    areas().select("ber");
+    scr().box(7, 4, 19, 75, memText("DUPLA"));
+    xb::DbEditSpec spec;
+    spec.top = 8;
+    spec.left = 5;
+    spec.bottom = 18;
+    spec.right = 74;
+    spec.headSep = "\xc4";
+    xb::dbedit(spec);
+    scr().restore(screen);
+    areas().select(saved);
+    return true;
+}
+
+// The form of the run: payment date, month and (group run) work place; false after Esc.
+bool runForm(bool group) {
+    scr().clear(2, 1, 19, 78);
+    scr().box(2, 1, 19, 78, memText("SIMA"));
+    scr().say(19, 28, "/F5-Eddigi számfejtések/", memText("SARGAF"));
+    scr().say(4, 4, "                         (hónap)");
+    xb::keyboard().setKey(xb::K_F5, [](const xb::KeyEvent&) { edszam(); });
+    const int targyev = numeric(text(*areas().table(areas().areaOf("kparam")), "targyev"));
+    xb::GetList list;
+    labelledField(list, 3, 4, "Kifizetés dátuma :", "wkida").valid([targyev] {
+        return kidaAccepted(xb::getVar("wkida").date(), targyev);
+    });
+    labelledField(list, 4, 4, "Tárgyidöszak     :", "who", "@K 99").valid([] { return whoAccepted(xb::getVar("who").str()); });
+    if (group) labelledField(list, 5, 4, "Munkahely   (v)  :", "wmhely", "999999").valid(mhvan).when(mhhlp);
+    xb::read(list);
+    return xb::keyboard().lastKey() != xb::K_ESC;
+}
+
+int targyevOf() { return numeric(text(*areas().table(areas().areaOf("kparam")), "targyev")); }
+
+// The payment place of a work place; blank when the work place or its payment place is missing.
+bool paymentPlaceMissing(const std::string& wmhely) {
+    xb::Table* mhely = areas().table(areas().areaOf("mhely"));
+    std::string kif;
+    if (mhely && mhely->seek(xb::Value(xb::alltrim(wmhely)), false)) kif = text(*mhely, "kifhely");
+    if (xb::alltrim(kif).empty()) {
+        Uzenet("Munkahely:" + wmhely + " - A kifizetőhely nincs feltöltve.");
+        return true;
+    }
+    return false;
+}
+
+void employeeWarnings(xb::Table& d) {
+    const std::string who = xb::getVar("who").str();
+    for (const std::string& w : entryDateWarnings(date(d, "belepes"), xb::getVar("wkida").date(), targyevOf(), who)) Uzenet(w);
+}
+
+void van25kedv(xb::Table& d) {
+    if (under25Misflagged(date(d, "szul_dat"), text(d, "ak_25"), targyevOf(), xb::getVar("who").str())) Uzenet(kUnder25Misflagged);
+}
+
+void ellKida() {
+    if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, memText("CIANF"));
+}
+
+// One employee through the entry, F10 given to the entry for its time.
+void computeEmployee(xb::Table& d) {
+    const std::string screen = scr().save();
+    van25kedv(d);
+    xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
+    std::string who = xb::getVar("who").str();
+    xb::Date wkida = xb::getVar("wkida").date();
+    csz(text(d, "torzsszam"), who, wkida);
+    xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
+    areas().commitAll();
+    scr().restore(screen);
+    areas().select(areas().areaOf("dolgozo"));
+}
+
+// The shared start of both runs: the proposals, the switch and the run's variables.
+void startRun(xb::Private& p) {
+    xb::Table& kparam = *areas().table(areas().areaOf("kparam"));
+    const xb::Date proposed = wkida_beall(xb::getVar("wkida").date(), xb::Date::today(), static_cast<int>(kparam.get("kida").num()));
+    xb::setVar("wkida", xb::Value(proposed));
+    xb::setVar("who", xb::Value(who_beall(proposed)));
+    p.declare("Uj_Tav_Dij", xb::Value(xb::alltrim(text(kparam, "utdij")).rfind('I', 0) == 0 ? 1 : 0));
+    p.declare("kedv_szaz", xb::Value(0));
+    p.declare("havi_kieso_nap", xb::Value(0));
+}
+
+void endBindings() {
+    xb::keyboard().setKey(xb::K_F5, {});
+    xb::keyboard().setKey(xb::K_F6, {});
+    xb::keyboard().setKey(xb::K_DOWN, {});
+}
+
+}  // namespace
+
+void ber1() {
+    xb::Private p;
+    p.declare("wmhely", xb::Value("      "));
+    p.declare("KB_file", xb::Value(workFileName()));
+    RunTables t;
+    if (!openRunTables(t, true)) return;
+    startRun(p);
+    const bool accepted = runForm(true);
+    const std::string wmhely = xb::getVar("wmhely").str();
+    if (paymentPlaceMissing(wmhely)) {
+        endBindings();
+        return;
+    }
+    ellKida();
+    xb::keyboard().setKey(xb::K_F5, {});
+    if (!accepted || xb::getVar("wkida").date().empty()) return endBindings();
+    xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
+    xb::Table& d = *t.dolgozo;
+    t.dolgozo.select();
+    for (d.seek(xb::Value(wmhely), false); !d.eof() && text(d, "mhely") == wmhely;) {
+        if (xb::keyboard().lastKey() == xb::K_F9) break;
+        const uint32_t rec = d.recno();
+        scr().say(5, 40, text(d, "torzsszam"), memText("VKEK"));
+        scr().say(5, 50, text(d, "nev"), memText("VKEK"));
+        xb::setVar("havi_kieso_nap", xb::Value(0));
+        employeeWarnings(d);
+        if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
+        else computeEmployee(d);
+        t.dolgozo.select();
+        d.goTo(rec);
+        d.skip();
+    }
+    endBindings();
+}
+
+void ber2() {
+    xb::Private p;
+    p.declare("wmhely", xb::Value("      "));
+    p.declare("KB_file", xb::Value(workFileName()));
+    p.declare("wtorzs", xb::Value(std::string(11, ' ')));
+    p.declare("wnev", xb::Value(std::string(30, ' ')));
+    RunTables t;
+    if (!openRunTables(t, false)) return;
+    startRun(p);
+    xb::Table& d = *t.dolgozo;
+    xb::keyboard().setKey(xb::K_F6, [&t](const xb::KeyEvent&) {
+        t.dolgozo->setOrder(2);
+        t.dolgozo->goTop();
+    });
+    runForm(false);  // Esc keeps the proposals and goes on
+    endBindings();
+    xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
+    const std::string screen = scr().save();
+    for (;;) {
+        scr().restore(screen);
+        xb::setVar("wtorzs", xb::Value(std::string(11, ' ')));
+        xb::setVar("wnev", xb::Value(std::string(30, ' ')));
+        xb::setVar("kedv_szaz", xb::Value(0));
+        t.dolgozo.select();
+        scr().say(5, 2, std::string(70, ' '), memText("FEKETE"));
+        scr().say(6, 2, std::string(70, ' '), memText("FEKETE"));
+        {
+            xb::GetList list;
+            labelledField(list, 5, 4, "Törzsszám    (v) :", "wtorzs", "99999999999").valid([&d] {
+                // dg_poz: the first employee whose number begins with the digits typed.
+                const std::string typed = xb::rtrim(xb::getVar("wtorzs").str());
+                if (xb::alltrim(typed).empty()) return true;
+                d.setOrder(1);
+                if (!d.seek(xb::Value(typed), true) || text(d, "torzsszam").rfind(typed, 0) != 0) {
+                    d.goTop();
+                    Uzenet("Hibás törzsszámot adott meg!");
+                }
+                xb::setVar("wnev", xb::Value(text(d, "nev")));
+                xb::setVar("wtorzs", xb::Value(text(d, "torzsszam")));
+                return true;
+            });
+            labelledField(list, 6, 4, "Név          (v) :", "wnev");
+            xb::read(list);
+        }
+        if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;
+        // The Ctrl+Enter a pick list leaves behind.
+        if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);
+        ellKida();
+        if (d.eof()) d.goTop();
+        if (d.eof()) return;
+        const std::string wmhely = text(d, "mhely");
+        xb::setVar("wmhely", xb::Value(wmhely));
+        scr().say(5, 24, text(d, "torzsszam"), memText("VKEK"));
+        scr().say(5, 40, text(d, "nev"), memText("VKEK"));
+        scr().say(6, 2, std::string(60, ' '), memText("FEKETE"));
+        xb::setVar("havi_kieso_nap", xb::Value(0));
+        employeeWarnings(d);
+        if (paymentPlaceMissing(wmhely)) return;
+        if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! ");
+        scr().say(2, 78, "2");
+        const uint32_t rec = d.recno();
+        computeEmployee(d);
+        t.dolgozo.select();
+        d.goTo(rec);
+    }
+}
+
+}  // namespace quorvel

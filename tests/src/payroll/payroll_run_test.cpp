@@ -1,0 +1,297 @@
+// The payroll runs through the headless screen: the group run over a work place computing and
+// storing each employee's payment, the leaver left out, the entry left with Esc storing
+// nothing, and a payment that another workstation is computing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/cp852.h"
+#include "src/lookup/lookup.h"
+#include "src/payroll/entry.h"
+#include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
+#include "tests/src/company/screens/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+const xb::Date kPaid = xb::Date::fromYmd(2022, 4, 10);
+
+void tsv(const std::string& hostPath, const char* schema, const std::string& text) {
+    fixture::makeTableTsv(hostPath, schema, xb::cp852::toUtf8(text));
+}
+
+class PayrollRun : public ScreensTest {
+protected:
+    static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }
+    void SetUp() override {
+        ScreensTest::SetUp();
+        inst.buildCompany("2022");
+        tsv(company("kparam.dbf"), "kparam", "TARGYEV\tKIDA\tUTDIJ\tNYJ\tEBJ\tEBJ2\tSZOCHOZADO\n2022\t10\tN\t0.1\t0.04\t0.03\t0.13\n");
+        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\tKIFHELY\n000001\tRaktár\tK01\n000002\tIroda\t   \n");
+        tsv(company("ido.dbf"), "ido", "HONAP\tMUNAP\tFUNAP\n 3\t22\t1\n 4\t20\t1\n");
+        fixture::makeTable(company("jar.dbf"), "jar");
+        xb::setVar("wkida", Value(kPaid));
+        xb::setVar("who", Value(" 3"));
+    }
+    std::string company(const std::string& rel) const { return year("1/" + rel); }
+    std::vector<fixture::Row> live(const std::string& table) {
+        std::vector<fixture::Row> out;
+        for (const fixture::Row& r : fixture::readTable(company(table + ".dbf")))
+            if (!r.deleted) out.push_back(r);
+        return out;
+    }
+    std::vector<std::string> itemsOf(const std::string& who) {
+        std::vector<std::string> out;
+        for (const fixture::Row& r : live("ber"))
+            if (r.text("TORZSSZAM") == who) out.push_back(r.text("JOGCIM") + "=" + std::to_string(static_cast<long>(r.num("OSSZEG"))));
+        return out;
+    }
+    // The screens at the key waits, for a failure's message.
+    std::string waits() const {
+        std::string out;
+        for (size_t i = back.shots.size() > 40 ? back.shots.size() - 40 : 0; i < back.shots.size(); ++i) {
+            const std::string& shot = back.shots[i];
+            for (int r = 0; r < 25; ++r) {
+                const std::string row = fixture::shotRow(shot, r);
+                if (row.find_first_not_of(' ') != std::string::npos) out += std::to_string(r) + "|" + xb::cp852::toUtf8(row) + "\n";
+            }
+            out += "----\n";
+        }
+        return out;
+    }
+    void run(void (*body)()) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << waits();
+        }
+    }
+    // The form: the proposed date and month taken, the work place typed.
+    // Six digits fill the work place and end the form.
+    void form(const char* workPlace = "000001") { term.keys({xb::K_ENTER, xb::K_ENTER}).type(workPlace); }
+};
+
+// Both employees of the work place confirmed with F10 and "Igen"; the leaver is told and left out.
+void confirmBoth(xb::HeadlessBackend& term, bool leaver = false) {
+    for (int i = 0; i < 2; ++i) term.key(xb::K_ENTER).key(xb::K_F10).key('I');  // the month's payment told
+    if (leaver) term.key(xb::K_ENTER);                                             // the leaver's message
+}
+
+TEST_F(PayrollRun, TheGroupRunStoresEachPaymentOnceAndLeavesTheLeaverOut) {
+    fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\tKILEPES\n00004\tKiss Ede\t000001\t20200101\t20220228\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first run" : "the same payment again");
+        form();
+        confirmBoth(term, true);
+        run(quorvel::ber1);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        EXPECT_TRUE(sawText(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. "));
+        EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+        EXPECT_EQ(itemsOf("00002"), (std::vector<std::string>{"A01=560000", "L01=25000"}));
+        const auto jar = live("jar");
+        ASSERT_EQ(jar.size(), 2u);
+        EXPECT_EQ(jar[0].text("TORZSSZAM"), "00001");
+        EXPECT_EQ(jar[0]["KIDA"].date(), kPaid);
+        EXPECT_EQ(jar[0].num("KIF"), 470000);
+        EXPECT_EQ(jar[1].text("TORZSSZAM"), "00002");
+        EXPECT_EQ(jar[1].num("KIF"), 535000);
+        back.shots.clear();
+    }
+}
+
+TEST_F(PayrollRun, EscInTheBrowseStoresNothing) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I').key(xb::K_ESC).key(xb::K_ENTER);  // 00001: A01 deleted, then Esc
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);                         // 00002
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Esc leütése miatt adatrögzités nem történt !"));
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+    EXPECT_TRUE(live("jar").empty());
+}
+
+// Every item deleted and the payment stored: its items and result go, nothing else.
+TEST_F(PayrollRun, AllItemsDeletedRemoveThePaymentOnly) {
+    form();
+    confirmBoth(term);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    ASSERT_EQ(live("jar").size(), 2u);
+    back.shots.clear();
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I').key(xb::K_DEL).key('I').key(xb::K_F10).key('I');
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(itemsOf("00001").empty()) << waits();
+    EXPECT_EQ(itemsOf("00002"), (std::vector<std::string>{"A01=560000", "L01=25000"}));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
+}
+
+// Another workstation computes 00001's payment: this one is told at once and goes on with the
+// next employee.
+TEST_F(PayrollRun, APaymentAnotherWorkstationComputesIsLeftToIt) {
+    const std::string dir = company("");
+    fixture::Peer other([dir](int in, int out) -> int {
+        auto lock = quorvel::EmployeeLock::tryTake(dir, {"00001", " 3", kPaid});
+        fixture::Peer::sendOn(out, lock ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(other.receive(), 'L');
+    form();
+    term.key(xb::K_ENTER);                                   // the busy message
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');           // 00002
+    run(quorvel::ber1);
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText(quorvel::kPaymentBusy));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
+}
+
+// An income-tax advance typed over the panel with F9: the net pay follows it, the browse's
+// next idle call keeps it, and F10 stores it.
+TEST_F(PayrollRun, AResultTypedWithF9IsWhatF10Stores) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_F9).type("12345").key(xb::K_ENTER);
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);  // TB, CSAK, CSJK, EÜsz, LA as they stand
+    term.key(xb::K_DOWN).key(xb::K_UP);                 // the browse goes idle in between
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);  // 00002 left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].num("SZJA"), 12345);
+    EXPECT_EQ(jar[0].num("KIF"), 457655);
+}
+
+// The individual run: a number typed chooses the first employee whose number begins with it;
+// a number no employee has is told and the first employee taken; Esc in the choice ends it.
+TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
+    term.keys({xb::K_ENTER, xb::K_ENTER});                          // date and month
+    term.type("00002").keys({xb::K_ENTER, xb::K_ENTER});             // number and name
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');                   // 00002 stored
+    term.type("9").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);  // told, then the first employee
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);           // 00001 left with Esc
+    term.key(xb::K_ESC);                                             // the choice ends the run
+    run(quorvel::ber2);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Hibás törzsszámot adott meg!"));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
+}
+
+// Another process holds a record of ber: the store waits a bounded time, says it was not
+// made, and the browse comes back with the typed items; Esc then leaves with nothing stored.
+TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
+    const std::string dir = company("");
+    fixture::Peer holder([dir](int in, int out) -> int {
+        auto ber = xb::Table::open(dir + "ber.dbf", {});
+        ber->goTo(3);
+        fixture::Peer::sendOn(out, ber->rlock() ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 30000);
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'L');
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I');   // 00001: A01 deleted
+    term.key(xb::K_F10).key('I').key(xb::K_ENTER);   // refused and told
+    term.key(xb::K_ESC).key(xb::K_ENTER);            // the browse again, left
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    holder.send();
+    EXPECT_EQ(holder.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText(quorvel::kStoreNotMade));
+    // The browse came back without A01.
+    bool browsedWithoutA01 = false;
+    for (const std::string& shot : back.shots)
+        if (fixture::shotText(shot, 19, 4, 7) == " /F10-R" && fixture::shotText(shot, 10, 5, 3) == "A02") browsedWithoutA01 = true;
+    EXPECT_TRUE(browsedWithoutA01);
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+    EXPECT_TRUE(live("jar").empty());
+}
+
+// The month typed in any of its forms is the right-aligned one, and the calendar record is
+// found by the month's number; a month the calendar lacks is told, not computed with 0 days.
+TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
+    struct Case {
+        xb::Date wkida;
+        const char* typed;
+        const char* ido;  // the calendar's month form
+        bool told;
+    } cases[] = {{xb::Date::fromYmd(2022, 6, 10), "05", " 4", true},
+                 {xb::Date::fromYmd(2022, 6, 10), "5", " 5", false},
+                 {xb::Date::fromYmd(2022, 6, 10), "05", "05", false},
+                 {xb::Date::fromYmd(2022, 5, 10), "4", " 4", false}};  // "4" + Enter leaves "4 "
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + "/" + c.ido);
+        tsv(company("ido.dbf"), "ido", std::string("HONAP\tMUNAP\tFUNAP\n") + c.ido + "\t21\t0\n");
+        std::remove(company("ido.ntx").c_str());
+        back.shots.clear();
+        xb::setVar("wkida", Value(c.wkida));
+        term.key(xb::K_ENTER).type(c.typed);
+        if (std::string(c.typed).size() < 2) term.key(xb::K_ENTER);
+        term.type("000001");
+        for (int i = 0; i < 2; ++i) {
+            if (c.told) term.key(xb::K_ENTER);
+            term.key(xb::K_DEL).key(xb::K_ESC).key(xb::K_ENTER);  // Del on the empty view, then left
+        }
+        const size_t tones = term.tones().size();
+        run(quorvel::ber1);
+        EXPECT_EQ(term.tones().size(), tones + 2);  // the two Dels only sound the tone
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        EXPECT_EQ(xb::getVar("who").str(), c.wkida.month() == 6 ? " 5" : " 4");
+        EXPECT_EQ(sawText("A naptárban nincs meg a(z) " + xb::getVar("who").str() + ". hónap, időadat nem készül!"), c.told);
+        EXPECT_TRUE(live("jar").empty());
+    }
+}
+
+// F9 as the last key read stops the group run before the next employee.
+TEST_F(PayrollRun, F9ClosingAMessageStopsTheGroupRun) {
+    form();
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_F9);  // 00001 left, its message closed with F9
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    bool reached00002 = false;
+    for (const std::string& shot : back.shots) reached00002 = reached00002 || fixture::shotText(shot, 5, 40, 5) == "00002";
+    EXPECT_FALSE(reached00002);
+}
+
+// A store a crash left in its journal is completed when a run starts: the entry loads the
+// payment as it was to be stored.
+TEST_F(PayrollRun, AJournalLeftByACrashIsCompletedWhenTheRunStarts) {
+    quorvel::StoredPayment p;
+    p.key = {"00001", " 3", kPaid};
+    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
+                {"osszeg", Value(430000)}}};
+    p.result.torzsszam = "00001";
+    p.result.honap = " 3";
+    p.result.kida = kPaid;
+    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"kif", Value(1)}};
+    fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    form();
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=430000"}));
+    EXPECT_FALSE(xb::os::fileExists(std::string("1\\") + quorvel::journalName("2")));
+    bool browsed = false;
+    for (const std::string& shot : back.shots)
+        browsed = browsed || (fixture::shotText(shot, 10, 5, 3) == "A01" && fixture::shotRow(shot, 10).find("430000") != std::string::npos);
+    EXPECT_TRUE(browsed);
+}
+
+}  // namespace

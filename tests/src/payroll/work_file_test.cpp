@@ -1,0 +1,106 @@
+// The work file's operations: kb_zap empties what its filter shows and gives up, bounded, on a
+// record another process holds; berbe2 keeps the social contribution tax percentage, marks the
+// pay code, and copies nothing when the append before it was refused.
+#include <gtest/gtest.h>
+
+#include "platform/text/cp852.h"
+#include "src/payroll/entry.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "tests/src/company/screens/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+constexpr const char* kItems =
+    "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tSZHASZAZ\n"
+    "00001\t 3\t20220410\tA01\t420000\t13.0\n"
+    "00001\t 3\t20220410\tA02\t50000\t13.0\n"
+    "00002\t 3\t20220410\tA01\t560000\t13.0\n";
+
+class WorkFile : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        inst.buildCompany("2022", {"ber", "jogcim"});
+        fixture::makeTableTsv(year("1/kisber1.dbf"), "ber", xb::cp852::toUtf8(kItems));
+    }
+    void open() {
+        quorvel::OpenOptions o;
+        o.indexes = {"jogcim"};
+        codes = quorvel::openTable("jogcim", o);
+        o.indexes = {"berd"};
+        ber = quorvel::openTable("ber", o);
+        wa.select(0);
+        ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 0, .alias = "KISBER1"}));
+    }
+    xb::Table& work() { return *wa.table(wa.areaOf("KISBER1")); }
+    int live(const std::string& file) {
+        int n = 0;
+        for (const fixture::Row& r : fixture::readTable(year("1/" + file + ".dbf"))) n += r.deleted ? 0 : 1;
+        return n;
+    }
+    quorvel::OpenTable codes, ber;
+};
+
+TEST_F(WorkFile, KbZapEmptiesWhatTheFilterShows) {
+    open();
+    work().setFilter([this] { return work().get("torzsszam").str().rfind("00002", 0) == 0; }, "torzsszam = '00002'");
+    EXPECT_TRUE(quorvel::kb_zap(1));
+    work().clearFilter();
+    EXPECT_TRUE(quorvel::kb_zap(1));
+    EXPECT_TRUE(quorvel::kb_zap(1));  // nothing left: nothing changes
+    wa.closeAll();
+    EXPECT_EQ(live("kisber1"), 0);
+}
+
+TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
+    const std::string path = year("1/kisber1.dbf");
+    fixture::Peer holder([path](int in, int out) -> int {
+        auto t = xb::Table::open(path, {});
+        t->goTo(2);
+        fixture::Peer::sendOn(out, t->rlock() ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'L');
+    open();
+    term.timeout(1);  // the pause of the one retry passes without a key
+    EXPECT_FALSE(quorvel::kb_zap(0.5));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    wa.closeAll();
+    holder.send();
+    EXPECT_EQ(holder.finish(), 0);
+    EXPECT_EQ(live("kisber1"), 2);  // the first went, the held one and the one after it stay
+}
+
+TEST_F(WorkFile, Berbe2KeepsTheSocialTaxPercentageAndARefusedAppendCopiesNothing) {
+    open();
+    const int before = live("ber");
+    work().goTop();
+    wa.select("ber");
+    ASSERT_TRUE(quorvel::ADD_REC(5));
+    EXPECT_TRUE(quorvel::berbe2());
+    // A refused append leaves ber at its end: nothing is copied anywhere.
+    wa.select("ber");
+    ber->goBottom();
+    ber->skip();
+    EXPECT_FALSE(quorvel::berbe2());
+    wa.closeAll();
+    codes.release();
+    ber.release();
+    const auto rows = fixture::readTable(year("1/ber.dbf"));
+    EXPECT_EQ(live("ber"), before + 1);
+    EXPECT_EQ(rows.back().text("JOGCIM"), "A01");
+    EXPECT_EQ(rows.back().num("OSSZEG"), 420000);
+    EXPECT_EQ(rows.back().num("SZHASZAZ"), 13.0);
+    for (const fixture::Row& r : fixture::readTable(year("1/jogcim.dbf")))
+        if (r.text("JOGCIM") == "A01") {
+            EXPECT_EQ(r.text("FLAG"), "1");
+        }
+}
+
+}  // namespace
