@@ -21,8 +21,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
-#include "src/company/company_files.h"
-#include "src/company/selection.h"
+#include "src/company/company.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/payroll/payroll.h"
 #include "src/shell/installation.h"
@@ -169,11 +168,13 @@ void addSampleCompany(const std::string& yearDir, const std::string& schemaDir) 
     KeyDriver keys;
     xb::Routine frame("MAIN");
 
+    // An end of the program would leave the half-built directory behind: an error instead.
+    toolkitHooks().endProgram = [](int) { throw xb::Error("A mintacég építése közben a program kilépne.", "DEMO"); };
+
     // The start-up as the program makes it; the organisation's name is left for the user.
     keys.run("indítás", {}, [](const std::string& s) {
         return shows(s, "Felhaszn") ? xb::K_ESC : xb::K_ENTER;
     }, [] { startUp(); });
-    toolkitHooks().endProgram = [](int) { throw xb::Error("A mintacég építése közben a program kilépne.", "DEMO"); };
 
     // The company directory as the register fills a new company's, then the sample records.
     xb::setVar("path", xb::Value(std::string(kSampleCompanyDir)));

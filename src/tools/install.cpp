@@ -4,12 +4,11 @@
 // but the templates.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
-#include "src/shell/installation.h"
-#include "src/shell/sample_company.h"
 #include "src/shell/shell.h"
 
 namespace {
