@@ -137,6 +137,27 @@ TEST_F(ItemForms, TwoFlatRateItemsOfOnePaymentMeetTheThresholdOnce) {
                                                           "A01=420000/0", "A02=50000/0"}));
 }
 
+// The year's flat-rate items of other payment dates count through the employee's stored
+// items; the stored items of this payment do not, since the store replaces them.
+TEST_F(ItemForms, TheYearsOtherFlatRateItemsCountTowardsTheThreshold) {
+    fixture::appendTsv(company("ber.dbf"), "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n"
+                                           "00001\t 2\t20220310\t14E\t1500000\n"
+                                           "00001\t 2\t20220310\t14F\t500000\n"
+                                           "00002\t 2\t20220310\t14E\t9000000\n");
+    runWith(newItem("14E", "1000000"));
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"14E=1500000/0", "14E=600000/60", "14F=400000/0",
+                                                          "14F=500000/0", "A01=420000/0", "A02=50000/0"}));
+}
+
+// Enter changes the item in place: the typed amount is stored, no companion is made.
+TEST_F(ItemForms, AChangedItemIsRewrittenInPlace) {
+    std::vector<int> k{xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER};  // code .. SZHA %
+    for (char c : std::string("430000")) k.push_back(c);
+    k.insert(k.end(), {xb::K_PGDN, 'I'});
+    runWith(k);
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=430000/0", "A02=50000/0"}));
+}
+
 // The EKHO charge comes with a "29E" item written, never with one left with Esc or "Nem".
 TEST_F(ItemForms, EkhoChargesFollowOnlyAWrittenItem) {
     runWith(cat({{xb::K_INS, '2', '9', 'E', xb::K_ESC},  // left in the form
