@@ -181,4 +181,29 @@ TEST_F(ItemForms, TheDetailWindowsShowAndCloseWithAKey) {
     EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000/0", "A02=50000/0"}));
 }
 
+// Alt-F9 for a member: the typed base becomes the social contribution tax base and its tax,
+// and F10 stores them as typed.
+TEST_F(ItemForms, AMembersBaseTypedWithAltF9IsStored) {
+    fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\tAMIN\n00005\tTag Tivadar\t000001\t20200101\t6\n");
+    term.keys({xb::K_ENTER, xb::K_ENTER});                 // date and month
+    term.type("00005").keys({xb::K_ENTER, xb::K_ENTER});   // number and name
+    term.key(xb::K_ALT_F9).type("100000").key(xb::K_ENTER);
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ESC);
+    try {
+        quorvel::ber2();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << waits();
+    }
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    bool stored = false;
+    for (const fixture::Row& r : fixture::readTable(company("jar.dbf")))
+        if (!r.deleted && r.text("TORZSSZAM") == "00005") {
+            stored = true;
+            EXPECT_EQ(r.num("SZOCHOZADO"), 13000);
+            EXPECT_GE(r.num("SZOCHOZALP"), 100000);
+        }
+    EXPECT_TRUE(stored) << waits();
+}
+
 }  // namespace
