@@ -7,6 +7,8 @@
 // Prints employees per second with and without the time spent in the key waits, and the
 // share of the store (journal, apply, commits and removal): every payment stored once more
 // through the same store, timed alone.
+// Every commit and the journal are made durable (fsync): on a disk the figures are mostly
+// those syncs; an installation root on a RAM file system shows the work without them.
 // Usage: payroll_run_bench [employees (10000)] [installation root to leave the files in]
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,6 +46,7 @@ constexpr int kWorkPlaces = 20;
 const std::string kSchema = std::string(QUORVEL_SOURCE_DIR) + "/schema";
 
 // The headless back end's script for the forms; once it is used up, the screen decides.
+// PAYROLL_BENCH_TRACE set prints the first messages answered.
 class Answering final : public xb::TermBackend {
 public:
     explicit Answering(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
@@ -69,7 +72,6 @@ public:
 
     double waitMs = 0;
     long confirmed = 0, messages = 0;
-    std::string lastMessage;
 
 private:
     bool shows(const char* text) const {
@@ -260,12 +262,12 @@ double storeAgain(const std::string& companyHost, long& stores) {
     return bench::nowMs() - t0;
 }
 
-long liveJar(const std::string& dbf, int& items) {
+// The live records of month 7 in a table.
+long monthRecords(const std::string& dbf) {
     long n = 0;
     auto t = xb::Table::open(dbf, {false, true});
     for (t->goTop(); !t->eof(); t->skip())
         if (!t->deleted() && t->get("honap").str() == " 7") ++n;
-    (void)items;
     return n;
 }
 
@@ -310,14 +312,8 @@ int main(int argc, char** argv) {
         wa.closeAll();
     }
     const double runMs = bench::nowMs() - t0;
-    int items = 0;
-    const long stored = liveJar(root + "/2022/1/jar.dbf", items);
-    long berItems = 0;
-    {
-        auto b = xb::Table::open(root + "/2022/1/ber.dbf", {false, true});
-        for (b->goTop(); !b->eof(); b->skip())
-            if (!b->deleted() && b->get("honap").str() == " 7") ++berItems;
-    }
+    const long stored = monthRecords(root + "/2022/1/jar.dbf");
+    const long berItems = monthRecords(root + "/2022/1/ber.dbf");
 
     long stores = 0;
     xb::os::setDefaultDirectory("1");
@@ -328,13 +324,12 @@ int main(int argc, char** argv) {
     const double ownMs = runMs - answers.waitMs;
     std::printf("payroll_run_bench: %d employees, %d work places, month 7 (generated in %.0f ms)\n", employees, kWorkPlaces,
                 generated);
-    std::printf("  confirmed with F10 + Igen: %ld, messages answered: %ld%s%s\n", answers.confirmed, answers.messages,
-                answers.messages ? ", last: " : "", answers.messages ? answers.lastMessage.c_str() : "");
+    std::printf("  confirmed with F10 + Igen: %ld, messages answered with Enter: %ld\n", answers.confirmed, answers.messages);
     std::printf("  stored: %ld result records, %ld items of month 7\n", stored, berItems);
-    std::printf("  group runs: %.0f ms, %.1f employees/s (%.2f ms an employee)\n", runMs, stored * 1000.0 / runMs,
+    std::printf("  group runs: %.0f ms, %.1f employees/s (%.2f ms an employee)\n", runMs, static_cast<double>(stored) * 1000.0 / runMs,
                 stored ? runMs / static_cast<double>(stored) : 0.0);
     std::printf("  without the key waits: %.0f ms, %.1f employees/s (%.2f ms an employee)\n", ownMs,
-                stored * 1000.0 / ownMs, stored ? ownMs / static_cast<double>(stored) : 0.0);
+                static_cast<double>(stored) * 1000.0 / ownMs, stored ? ownMs / static_cast<double>(stored) : 0.0);
     std::printf("  the store with its journal and commits: %ld stores in %.0f ms, %.3f ms a store, %.1f %% of the run's own work\n",
                 stores, storeMs, stores ? storeMs / static_cast<double>(stores) : 0.0,
                 stores && ownMs > 0 ? 100.0 * (storeMs / static_cast<double>(stores)) * static_cast<double>(stored) / ownMs : 0.0);

@@ -332,14 +332,14 @@ void transferRun(const Receiver& r) {
         FileFoglalt();
         return;
     }
+    std::optional<FileLock> locked;
+    locked.emplace(ber);
     // A store that failed or crashed while the form was up is never read half made.
     if (payrollJournalsLeft(xb::alltrim(shared::path.orEmpty()))) {
-        ber.unlock();
+        locked.reset();
         refuse(kStoreBusy);
         return;
     }
-    std::optional<FileLock> locked;
-    locked.emplace(ber);
 
     std::optional<std::string> bad;
     f.tsz = f.sum = 0;
