@@ -3,6 +3,8 @@
 // edit of a page's period, all over one description per sheet.
 #include "src/monthly_return/sheet_editor.h"
 
+#include "src/monthly_return/sheets_08_12.h"
+
 #include <functional>
 
 #include "platform/dbf/table.h"
@@ -170,10 +172,12 @@ public:
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
         own.declare("wlap", Value(1.0, 2, 0));
-        for (const std::string& f : s_.values) {
-            const int pos = t_.fieldPos(f);
-            if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
-            own.declare("w" + f, emptyOf(t_.fields()[static_cast<size_t>(pos)]));
+        for (const auto* list : {&s_.values, &s_.pageFirst, &s_.pageLast}) {
+            for (const std::string& f : *list) {
+                const int pos = t_.fieldPos(f);
+                if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
+                own.declare("w" + f, emptyOf(t_.fields()[static_cast<size_t>(pos)]));
+            }
         }
         xb::Screen& sc = scr();
         sc.box(4, 2, 22, 77, kSingle);
@@ -293,12 +297,16 @@ private:
     void load() {
         xb::setVar("wnev", t_.get("nev"));
         xb::setVar("wadoszam", t_.get("adoszam"));
+        for (const std::string& f : s_.pageFirst) xb::setVar("w" + f, t_.get(f));
         xb::setVar("wjelleg", t_.get("jelleg"));
         for (const std::string& f : s_.values) xb::setVar("w" + f, t_.get(f));
+        for (const std::string& f : s_.pageLast) xb::setVar("w" + f, t_.get(f));
     }
 
     void store() {
         for (const std::string& f : s_.values) t_.put(f, xb::getVar("w" + f));
+        for (const std::string& f : s_.pageLast) t_.put(f, xb::getVar("w" + f));
+        for (const std::string& f : s_.pageFirst) t_.put(f, xb::getVar("w" + f));
         t_.commit();
     }
 
@@ -356,8 +364,11 @@ private:
 }  // namespace
 
 const SheetSpec& sheetSpec(int sheet) {
-    static const SheetSpec s04 = sheet04(), s05 = sheet05(), s06 = sheet06(), s07 = sheet07();
+    static const SheetSpec s04 = sheet04(), s05 = sheet05(), s06 = sheet06(), s07 = sheet07(),
+                           s08 = makeSpec08(), s09 = makeSpec09();
     switch (sheet) {
+        case 8: return s08;
+        case 9: return s09;
         case 4: return s04;
         case 5: return s05;
         case 6: return s06;
@@ -375,5 +386,8 @@ void hav_04() { runSheetBrowser(sheetSpec(4)); }
 void hav_05() { runSheetBrowser(sheetSpec(5)); }
 void hav_06() { runSheetBrowser(sheetSpec(6)); }
 void hav_07() { runSheetBrowser(sheetSpec(7)); }
+void hav_08() { runSheetBrowser(sheetSpec(8)); }
+void hav_09() { runSheetBrowser(sheetSpec(9)); }
+void hav_091() { Uzenet("A 2208-09 lap adataival együtt tekintheti meg"); }
 
 }  // namespace quorvel

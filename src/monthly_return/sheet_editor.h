@@ -1,6 +1,6 @@
 // The sheet editor family of the monthly return: one page browser with its new-page,
 // edit, deletion and in-place period edit, driven by one description per sheet. The
-// chooser calls hav_04 ... hav_07; the next sheets add their descriptions.
+// chooser calls hav_04 ... hav_09; the next sheets add their descriptions.
 #pragma once
 
 #include <string>
@@ -24,6 +24,10 @@ struct SheetSpec {
     // "w" + field, made when the browser starts with its field's empty value (numbers with
     // the field's width and decimals).
     std::vector<std::string> values;
+    // Page fields edited with the values, also through "w" + field: the first are loaded
+    // before wjelleg, the others after the values; both are stored after the values, the
+    // later ones first.
+    std::vector<std::string> pageFirst, pageLast;
     bool onePage = false;           // a second page of the month and kind is refused
     std::string newTitle;           // the new-page screen's title
     // Page fields a new page also sets, each from a field of the new record ({"biztol", "tol"}).
@@ -34,7 +38,7 @@ struct SheetSpec {
     const FormSheet* form = nullptr;
 };
 
-// The descriptions of sheets 04 to 07; another number is an xb::Error.
+// The descriptions of sheets 04 to 09; another number is an xb::Error.
 const SheetSpec& sheetSpec(int sheet);
 
 // The page browser of a sheet for the employee on whom hav stands (the family's hav_NN).
@@ -46,5 +50,9 @@ void hav_04();
 void hav_05();
 void hav_06();
 void hav_07();
+void hav_08();
+void hav_09();
+// The chooser's 09-01 line: its rows are edited on the sheet 09 form, so it only says so.
+void hav_091();
 
 }  // namespace quorvel

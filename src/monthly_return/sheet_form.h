@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ struct FormCell {
 struct FormPlacement {
     std::string command;
     std::array<std::optional<FormCell>, 6> cells;
+    // When set, it decides instead of the command: it gets the upper-cased parancs and the
+    // line's column-a name (for tests on other characters or on the row of the name).
+    std::function<bool(std::string_view cmd, std::string_view nameA)> test = {};
 };
 
 struct FormSheet {
@@ -56,12 +60,13 @@ struct FormSheet {
     std::vector<FormPlacement> placement;
 };
 
-// The forms of sheets 04 to 07; another number is an xb::Error.
+// The forms of sheets 04 to 09; another number is an xb::Error.
 const FormSheet& formSheet(int sheet);
 
 // The cell of column `column` (0 = a) for a line with that command; none when no row gives
 // one (the tables end on a row for every command).
-std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column);
+std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column,
+                                  std::string_view nameA = {});
 
 // Whether the line ends a screen page after its cells.
 bool endsPage(const FormSheet& sheet, std::string_view parancs);
