@@ -166,8 +166,12 @@ std::vector<LayoutRow> loadLayout(std::string_view table) {
 
 const FormSheet& formSheet(int sheet) {
     static const FormSheet s04 = makeSheet04(), s05 = makeSheet0506(5), s06 = makeSheet0506(6),
-                           s07 = makeSheet07(), s08 = makeForm08(), s09 = makeForm09();
+                           s07 = makeSheet07(), s08 = makeForm08(), s09 = makeForm09(),
+                           s10 = makeForm10(), s11 = makeForm11(), s12 = makeForm12();
     switch (sheet) {
+        case 10: return s10;
+        case 11: return s11;
+        case 12: return s12;
         case 8: return s08;
         case 9: return s09;
         case 4: return s04;
@@ -232,7 +236,12 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
             if (!xb::varExists(var)) continue;
             const std::optional<FormCell> place = placeCell(sheet, r.parancs, c, r.adat[0]);
             if (!place) continue;
-            list.add(row, place->col, "M->" + var, place->picture);
+            xb::Get& get = list.add(row, place->col, "M->" + var, place->picture);
+            if (!place->allowed.empty())
+                get.valid([var, allowed = place->allowed] {
+                    const std::string v = xb::rtrim(xb::getVar(var).str());
+                    return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
+                });
         }
         if (endsPage(sheet, r.parancs)) {
             readPage();

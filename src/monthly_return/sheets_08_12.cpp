@@ -1,5 +1,6 @@
-// Sheets 08 (legal relationships) and 09 (contributions, with its annexes on the same form):
-// their working values, page fields and placement tables.
+// Sheets 08 (legal relationships), 09 (contributions, with its annexes on the same form),
+// 10 (EKHO), 11 (social contribution tax allowances) and 12 (simplified employment): their
+// working values, page fields and placement tables.
 #include "src/monthly_return/sheets_08_12.h"
 
 #include <cstdlib>
@@ -66,7 +67,7 @@ std::vector<std::string> cells(int row, std::string_view columns) {
 SheetSpec pageSheet(int number, const char* title) {
     SheetSpec s;
     s.number = number;
-    s.table = "hav0" + std::to_string(number);
+    s.table = (number < 10 ? "hav0" : "hav") + std::to_string(number);
     s.title = title;
     s.mez = {"nev", "adoszam", "honap", "lap", "tol"};
     s.kep = {"@!", "@!", "99", "99", "9999/99/99"};
@@ -76,12 +77,27 @@ SheetSpec pageSheet(int number, const char* title) {
     return s;
 }
 
+// Sheets 10 to 12: one page break test, on the third character.
+FormSheet secondVariantForm(const char* layout) {
+    FormSheet s = fiveColumns(layout);
+    s.breakAt = {3};
+    return s;
+}
+
+SheetSpec secondVariantSheet(int number, const char* title) {
+    SheetSpec s = pageSheet(number, title);
+    s.resetOnControlKeys = false;
+    s.secondVariant = true;
+    return s;
+}
+
+bool twentyTwo(std::string_view cmd, std::string_view) { return at(cmd, 2, "22"); }
+bool b3(std::string_view cmd, std::string_view) { return at(cmd, 1, "B3") || at(cmd, 4, "B3"); }
+
 }  // namespace
 
 FormSheet makeForm08() {
     FormSheet s = fiveColumns("f_hab08");
-    const auto b3 = [](std::string_view cmd, std::string_view) { return at(cmd, 1, "B3") || at(cmd, 4, "B3"); };
-    const auto twentyTwo = [](std::string_view cmd, std::string_view) { return at(cmd, 2, "22"); };
     s.placement = {
         only(0, "ALHAT", cell(34, "!")),
         only(0, "IN", cell(34, "!")),
@@ -116,7 +132,6 @@ FormSheet makeForm09() {
     const auto row = [](auto pred) {
         return [pred](std::string_view, std::string_view name) { return pred(nameRow(name)); };
     };
-    const auto twentyTwo = [](std::string_view cmd, std::string_view) { return at(cmd, 2, "22"); };
     s.placement = {
         only(0, "IN", cell(30)),
         only(0, "HOA", cell(30, "99")),
@@ -176,6 +191,124 @@ SheetSpec makeSpec09() {
     s.pageFirst = {"biztol", "bizig"};
     s.pageLast = {"alkmin"};
     s.form = &formSheet(9);
+    return s;
+}
+
+FormSheet makeForm10() {
+    FormSheet s = secondVariantForm("f_hab10");
+    s.placement = {
+        only(0, "IN", cell(30, "!")),
+        only(0, "XX", cell(30, "!")),
+        only(0, "OKA", cell(30, "9")),
+        only(0, "HOA", cell(30, "99")),
+        only(0, "HOK", cell(30, "99")),
+        only(0, "422", cell(30, "9999")),
+        only(0, "522", cell(30, "99999")),
+        only(0, "AMI", cell(30, kAlkmin)),
+        only(0, "DAT", cell(30)),
+        only(0, "", cell(30, "@R 99999999")),
+        only(1, "IN", cell(45)),
+        only(1, "HOB", cell(45, "99")),
+        only(1, "HOK", cell(45, "99")),
+        when(1, twentyTwo, cell(45, "99")),
+        when(1, b3, cell(45, "999")),
+        only(1, "", cell(45, k8)),
+        when(2, twentyTwo, cell(54, "99")),
+        only(2, "HOK", cell(54, "99")),
+        only(2, "DAT", cell(57)),
+        only(2, "", cell(57, k8)),
+        only(3, "", cell(57, k8)),
+        only(4, "", cell(66, k8)),
+    };
+    return s;
+}
+
+FormSheet makeForm11() {
+    FormSheet s = secondVariantForm("f_hab11");
+    s.placement = {
+        only(0, "IN", cell(35, "!")),
+        only(0, "OKA", cell(35, "9")),
+        only(0, "HOA", cell(35, "99")),
+        only(0, "DAT", cell(30)),
+        only(0, "NUM", cell(30, k8)),
+        only(0, "AMI", cell(30, kAlkmin)),
+        only(0, "", cell(30, k8)),
+        only(1, "IN", cell(39)),
+        only(1, "HOB", cell(39, "99")),
+        when(1, b3, cell(45, "999")),
+        only(1, "DAT", cell(46)),
+        only(1, "", cell(39, "999")),
+        // Over the line's label, as the sheet has it.
+        only(2, "MEG", cell(20)),
+        only(2, "DAT", cell(48)),
+        only(2, "", cell(48, k8)),
+        only(3, "", cell(57, k8)),
+        only(4, "", cell(66, k8)),
+    };
+    return s;
+}
+
+// Sheet 12 places by column; in column a a cell name (S...) differs from alkmin.
+FormSheet makeForm12() {
+    FormSheet s = secondVariantForm("f_hab12");
+    s.entries = 7;
+    const auto cellName = [](std::string_view, std::string_view name) {
+        return !name.empty() && (name[0] == 's' || name[0] == 'S');
+    };
+    s.placement = {
+        when(0, cellName, cell(40, "99")),
+        only(0, "", cell(35, kAlkmin)),
+        only(1, "", cell(44, "9999")),
+        only(2, "", cell(50, "9999")),
+        only(3, "", cell(56, "99")),
+        only(4, "", cell(60, "99999")),
+        only(5, "", cell(67, "99999")),
+        only(6, "", FormCell{73, "!", {"I", "N", ""}}),
+    };
+    return s;
+}
+
+SheetSpec makeSpec10() {
+    SheetSpec s = secondVariantSheet(10, "10 - Ekho");
+    for (int r = 650; r <= 655; ++r) {
+        const auto v = cells(r, r <= 653 ? "ac" : "c");
+        s.values.insert(s.values.end(), v.begin(), v.end());
+    }
+    s.pageLast = {"alkmin", "biztol", "bizig", "erthat", "tipus", "sportolo"};
+    s.shared = {"tipus"};
+    s.form = &formSheet(10);
+    return s;
+}
+
+SheetSpec makeSpec11() {
+    SheetSpec s = secondVariantSheet(11, "11 - SZHA kedvezmények");
+    for (int r = 672; r <= 678; ++r) {
+        const auto v = cells(r, "ac");
+        s.values.insert(s.values.end(), v.begin(), v.end());
+    }
+    for (int r = 690; r <= 696; ++r) {
+        const auto v = cells(r, "ac");
+        s.values.insert(s.values.end(), v.begin(), v.end());
+    }
+    s.pageFirst = {"biztol", "bizig", "akjc"};
+    s.pageLast = {"alkmin"};
+    s.form = &formSheet(11);
+    return s;
+}
+
+SheetSpec makeSpec12() {
+    SheetSpec s = secondVariantSheet(12, "12 - Egyszerűsitett foglalk. ");
+    s.newPageCopies.clear();
+    for (int r = 700; r <= 715; ++r) {
+        const auto v = cells(r, "abcdef");
+        s.values.insert(s.values.end(), v.begin(), v.end());
+    }
+    s.values.push_back("s716e");
+    s.values.push_back("s716f");
+    for (int r = 700; r <= 715; ++r) s.values.push_back("s" + std::to_string(r) + "g");
+    s.pageFirst = {"biztol", "bizig"};
+    s.pageLast = {"alkmin"};
+    s.form = &formSheet(12);
     return s;
 }
 

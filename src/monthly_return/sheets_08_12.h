@@ -11,5 +11,11 @@ FormSheet makeForm08();
 FormSheet makeForm09();
 SheetSpec makeSpec08();
 SheetSpec makeSpec09();
+FormSheet makeForm10();
+FormSheet makeForm11();
+FormSheet makeForm12();
+SheetSpec makeSpec10();
+SheetSpec makeSpec11();
+SheetSpec makeSpec12();
 
 }  // namespace quorvel

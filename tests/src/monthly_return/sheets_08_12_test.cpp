@@ -1,4 +1,4 @@
-// Sheets 08 and 09 with the 09-01 notice: the placement tables, the shipped layouts checked
+// Sheets 08 to 12 with the 09-01 notice: the placement tables, the shipped layouts checked
 // against their tables and what the export reads of them, and the page browsers reached from
 // the chooser of a fixture return on the headless screen.
 #include <gtest/gtest.h>
@@ -51,6 +51,23 @@ TEST(SheetPlacement0809, CommandNameAndColumnGiveTheScreenColumnAndPicture) {
         {9, "B3    ", "", 'b', 44, "999"},    {9, "B3X", "", 'b', 39, "99999999"},   {9, "522", "", 'c', 56, ""},
         {9, "HOK", "", 'c', 56, ""},          {9, "NN", "", 'c', 48, "99999999"},    {9, "NN", "", 'd', 57, "99999999"},
         {9, "NN", "", 'e', 66, "99999999"},   {9, "NN", "", 'f', 0, ""},
+        {10, "IN", "", 'a', 30, "!"},         {10, "XX", "", 'a', 30, "!"},          {10, "HOK", "", 'a', 30, "99"},
+        {10, "422", "", 'a', 30, "9999"},     {10, "AMI", "", 'a', 30, "@R 99-999-999999-999"},
+        {10, "DAT", "", 'a', 30, ""},         {10, "NN", "", 'a', 30, "@R 99999999"}, {10, "IN", "", 'b', 45, ""},
+        {10, "HOKB3", "", 'b', 45, "99"},     {10, "DATB3", "", 'b', 45, "999"},     {10, "522", "", 'b', 45, "99"},
+        {10, "NN", "", 'b', 45, "99999999"},  {10, "422", "", 'c', 54, "99"},        {10, "HOK", "", 'c', 54, "99"},
+        {10, "DAT", "", 'c', 57, ""},         {10, "NN", "", 'c', 57, "99999999"},   {10, "NN", "", 'd', 57, "99999999"},
+        {10, "NN", "", 'e', 66, "99999999"},
+        {11, "IN", "", 'a', 35, "!"},         {11, "HOA", "", 'a', 35, "99"},        {11, "DAT", "", 'a', 30, ""},
+        {11, "NUM", "", 'a', 30, "99999999"}, {11, "AMI", "", 'a', 30, "@R 99-999-999999-999"},
+        {11, "HOK", "", 'a', 30, "99999999"}, {11, "XX", "", 'a', 30, "99999999"},   {11, "422", "", 'b', 39, "999"},
+        {11, "522", "", 'c', 48, "99999999"}, {11, "IN", "", 'b', 39, ""},           {11, "HOB", "", 'b', 39, "99"},
+        {11, "HOBB3", "", 'b', 39, "99"},     {11, "NNNB3", "", 'b', 45, "999"},     {11, "DATB3", "", 'b', 45, "999"},
+        {11, "DAT", "", 'b', 46, ""},         {11, "MEG", "", 'c', 20, ""},          {11, "DAT", "", 'c', 48, ""},
+        {11, "NN", "", 'd', 57, "99999999"},  {11, "NN", "", 'e', 66, "99999999"},
+        {12, "NN", "s700a", 'a', 40, "99"},   {12, "IN", "S715A", 'a', 40, "99"},    {12, "NN", "alkmin", 'a', 35, "@R 99-999-999999-999"},
+        {12, "IN", "", 'b', 44, "9999"},      {12, "422", "", 'c', 50, "9999"},      {12, "NN", "", 'd', 56, "99"},
+        {12, "NN", "", 'e', 60, "99999"},     {12, "NN", "", 'f', 67, "99999"},      {12, "NN", "", 'g', 73, "!"},
     };
     for (const PlaceCase& c : cases) {
         const auto got = placeCell(formSheet(c.sheet), c.command, c.column - 'a', c.nameA);
@@ -63,11 +80,14 @@ TEST(SheetPlacement0809, CommandNameAndColumnGiveTheScreenColumnAndPicture) {
         EXPECT_EQ(got->col, c.col);
         EXPECT_EQ(got->picture, c.picture);
     }
-    for (int sheet : {8, 9}) {
+    for (int sheet : {8, 9, 10, 11, 12}) {
         EXPECT_TRUE(quorvel::endsPage(formSheet(sheet), "NNR"));
-        EXPECT_TRUE(quorvel::endsPage(formSheet(sheet), "DAT  R"));
+        EXPECT_EQ(quorvel::endsPage(formSheet(sheet), "DAT  R"), sheet <= 9);
         EXPECT_FALSE(quorvel::endsPage(formSheet(sheet), "DATR"));
     }
+    const auto g = placeCell(formSheet(12), "NN", 6);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->allowed, (std::vector<std::string>{"I", "N", ""}));
 }
 
 // ---- the shipped layouts ---------------------------------------------------------------------
@@ -76,14 +96,15 @@ class Layouts0809 : public CorrectionTest {
 protected:
     void SetUp() override {
         CorrectionTest::SetUp();
-        inst.buildYear("2022", {"f_hab08", "f_hab09"});
+        inst.buildYear("2022", {"f_hab08", "f_hab09", "f_hab10", "f_hab11", "f_hab12"});
     }
 };
 
 // A picture suits a field when it edits no more than the field holds; no picture edits the
 // value in its own type.
-bool pictureSuits(const xb::FieldDef& f, const std::string& picture) {
+bool pictureSuits(const xb::FieldDef& f, std::string picture) {
     if (picture.empty()) return true;
+    if (f.type == 'N' && picture.rfind("@R ", 0) == 0) picture = picture.substr(3);
     if (f.type == 'D') return false;
     if (f.type == 'C') {
         if (picture == "@R 99-999-999999-999") return f.width == 14;
@@ -97,7 +118,15 @@ bool pictureSuits(const xb::FieldDef& f, const std::string& picture) {
 int rowOf(const std::string& name) { return std::atoi(name.substr(1, 3).c_str()); }
 
 TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads) {
-    for (int sheet : {8, 9}) {
+    // The page fields each sheet's form edits.
+    const std::map<int, std::set<std::string>> edited = {
+        {8, {"alkmin", "biztol", "bizig", "nembizt", "alhat"}},
+        {9, {"alkmin", "biztol", "bizig"}},
+        {10, {"alkmin", "biztol", "bizig", "erthat", "tipus", "sportolo"}},
+        {11, {"alkmin", "biztol", "bizig", "akjc"}},
+        {12, {"alkmin"}}};
+    const std::map<int, std::string> lapok = {{8, "0F"}, {10, "0J"}, {11, "0K"}, {12, "0L"}};
+    for (int sheet : {8, 9, 10, 11, 12}) {
         SCOPED_TRACE(sheet);
         const quorvel::FormSheet& form = formSheet(sheet);
         const quorvel::SheetSpec& spec = quorvel::sheetSpec(sheet);
@@ -105,9 +134,7 @@ TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads)
         ASSERT_FALSE(rows.empty());
         auto table = xb::Table::open(year(spec.table + ".dbf"), {});
         std::map<std::string, int> named;
-        std::set<std::string> pageFields;
-        for (const auto* l : {&spec.pageFirst, &spec.pageLast})
-            for (const std::string& f : *l) pageFields.insert(f);
+        const std::set<std::string>& pageFields = edited.at(sheet);
         int lines = 0;
         const int pageLines = form.bottom - form.top - 1;
         for (const LayoutRow& r : rows) {
@@ -118,10 +145,12 @@ TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads)
                 continue;
             }
             bool any = false, cellLine = false, fieldLine = false;
-            for (int c = 0; c < 6; ++c) {
+            bool namesC = false;
+            for (int c = 0; c < 7; ++c) {
                 const std::string name = xb::lower(r.adat[static_cast<size_t>(c)]);
                 if (name.empty()) continue;
                 SCOPED_TRACE(name);
+                namesC = namesC || c == 2;
                 EXPECT_LT(c, form.entries);
                 any = true;
                 ++named[name];
@@ -142,8 +171,18 @@ TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads)
                     }
                 }
             }
-            if (sheet == 8) {
-                EXPECT_EQ(r.lapok, "0F");
+            if (sheet != 9) {
+                EXPECT_EQ(r.lapok, lapok.at(sheet));
+            }
+            if (sheet == 12) {
+                // A page end on a line with a column-c cell would give that cell "999".
+                EXPECT_FALSE(namesC && quorvel::endsPage(form, r.parancs)) << r.sor;
+                if (cellLine) {
+                    EXPECT_FALSE(r.adat[4].empty()) << r.sor;
+                }
+                if (!r.adat[0].empty() && pageFields.count(xb::lower(r.adat[0]))) {
+                    EXPECT_NE(xb::lower(r.adat[0])[0], 's');
+                }
             }
             EXPECT_FALSE(cellLine && fieldLine);
             EXPECT_EQ(xb::trim(r.blokk), cellLine ? "C" : "");
@@ -163,6 +202,9 @@ TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads)
     }
     EXPECT_EQ(quorvel::sheetSpec(8).values.size(), 66u);
     EXPECT_EQ(quorvel::sheetSpec(9).values.size(), 64u);
+    EXPECT_EQ(quorvel::sheetSpec(10).values.size(), 10u);
+    EXPECT_EQ(quorvel::sheetSpec(11).values.size(), 28u);
+    EXPECT_EQ(quorvel::sheetSpec(12).values.size(), 114u);
 }
 
 // ---- the page browsers from the chooser ------------------------------------------------------
@@ -282,6 +324,112 @@ TEST_F(Sheets0809, SheetNineANewPageHasZerosAndLineAOnlyShowsItsNotice) {
         for (const std::string& f : quorvel::sheetSpec(9).values) EXPECT_EQ(r.num(xb::upper(f)), 0) << f;
     }
     EXPECT_EQ(live("hav08").size(), 1u);
+}
+
+// ---- sheets 10 to 12 ---------------------------------------------------------------------------
+
+class Sheets1012 : public Sheets0809 {
+protected:
+    void SetUp() override {
+        Sheets0809::SetUp();
+        pages("hav12", "S705E\tS716E", {std::string(kKov) + "\t03\tE \t20220301\t20220331\t1\t40\t5"});
+        pages("hav11", "S673C", {std::string(kKov) + "\t03\tE \t20220301\t20220331\t1\t70"});
+    }
+};
+
+TEST_F(Sheets1012, SheetTenWithoutAPageOpensTheNewPageScreenRefusesZeroAndProposesTheLastNumber) {
+    toSheet("B");
+    // The new-page screen at once: 0 refused, 07 taken, Igen; Ins: 07 proposed, Igen.
+    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("07").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_INS).key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_ESC);
+    leave();
+    quorvel::thab();
+    EXPECT_TRUE(sawText("10 - Ekho"));
+    wa.closeAll();
+    const auto v = kovacs("hav10");
+    ASSERT_EQ(v.size(), 2u);
+    for (const fixture::Row& r : v) {
+        EXPECT_EQ(r.num("LAP"), 7);
+        EXPECT_EQ(date(r, "BIZTOL"), "20220301");
+        EXPECT_EQ(date(r, "BIZIG"), "20220331");
+        EXPECT_EQ(r.text("ALKMIN") + r.text("ERTHAT") + r.text("TIPUS") + r.text("SPORTOLO"), "");
+        EXPECT_EQ(r.num("S650A"), 0);
+    }
+}
+
+TEST_F(Sheets1012, SheetTenEscOnTheFirstFormPageStillShowsTheSecondAndItsEditIsStored) {
+    pages("hav10", "ALKMIN\tS650C", {std::string(kKov) + "\t03\tE \t20220301\t20220331\t1\t10123456789012\t3"});
+    xb::setVar("wtipus", Value("X"));
+    toSheet("B");
+    // Enter: the first screen page left with Esc; on the second s650a is passed and s650c typed.
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER).type("4321").keys({xb::K_PGDN, xb::K_ENTER});
+    term.key(xb::K_ESC);
+    leave();
+    quorvel::thab();
+    EXPECT_TRUE(sawText("650"));
+    EXPECT_EQ(xb::trim(xb::getVar("wtipus").str()), "");  // the shared variable, reset and loaded
+    wa.closeAll();
+    const auto v = kovacs("hav10");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].num("S650C"), 4321);
+    EXPECT_EQ(v[0].text("ALKMIN"), "10123456789012");
+}
+
+TEST_F(Sheets1012, SheetTenWithoutItsLayoutSaysSoAndChangesNothing) {
+    pages("hav10", "S650C", {std::string(kKov) + "\t03\tE \t20220301\t20220331\t1\t3"});
+    std::remove(year("f_hab10.dbf").c_str());
+    toSheet("B");
+    term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC);
+    leave();
+    quorvel::thab();
+    EXPECT_TRUE(sawText("Hiányzik a lap leírása: f_hab10"));
+    wa.closeAll();
+    const auto v = kovacs("hav10");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].num("S650C"), 3);
+}
+
+TEST_F(Sheets1012, SheetElevenStoresATypedAmountAndLeavesTheOthers) {
+    toSheet("C");
+    // Enter: alkmin, biztol, bizig, akjc, s672a, s672c, s673a passed; s673c typed; PgDn, Igen.
+    term.key(xb::K_ENTER);
+    for (int i = 0; i < 6; ++i) term.key(xb::K_ENTER);
+    term.type("17").key(xb::K_ENTER).type("250").keys({xb::K_PGDN, xb::K_ENTER});
+    term.key(xb::K_ESC);
+    leave();
+    quorvel::thab();
+    EXPECT_TRUE(sawText("11 - SZHA kedvezmények"));
+    wa.closeAll();
+    const auto v = kovacs("hav11");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].num("S673A"), 17);
+    EXPECT_EQ(v[0].num("S673C"), 250);
+    EXPECT_EQ(v[0].num("S674C"), 0);
+}
+
+TEST_F(Sheets1012, SheetTwelveColumnGTakesINOrBlankAndRowSeventeenSixteenStaysAsStored) {
+    toSheet("D");
+    // Enter; PgDn past alkmin; s700a..f passed, "i" in s700g; s701a..f passed, "x" refused,
+    // overwritten with a blank; on to s705e: 999; PgDn, Igen.
+    term.key(xb::K_ENTER).key(xb::K_PGDN);
+    for (int i = 0; i < 6; ++i) term.key(xb::K_ENTER);
+    term.type("i").key(xb::K_ENTER);
+    for (int i = 0; i < 6; ++i) term.key(xb::K_ENTER);
+    term.type("x").key(xb::K_ENTER).key(xb::K_HOME).type(" ").key(xb::K_ENTER);
+    for (int i = 0; i < 3 * 7 + 4; ++i) term.key(xb::K_ENTER);
+    term.type("999").keys({xb::K_PGDN, xb::K_ENTER});
+    term.key(xb::K_ESC);
+    leave();
+    quorvel::thab();
+    EXPECT_TRUE(sawText("12 - Egyszerűsitett foglalk."));
+    wa.closeAll();
+    const auto v = kovacs("hav12");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].text("S700G"), "I");
+    EXPECT_EQ(v[0].text("S701G"), "");
+    EXPECT_EQ(v[0].num("S705E"), 999);
+    EXPECT_EQ(v[0].num("S716E"), 5);
 }
 
 }  // namespace
