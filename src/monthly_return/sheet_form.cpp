@@ -167,8 +167,11 @@ std::vector<LayoutRow> loadLayout(std::string_view table) {
 const FormSheet& formSheet(int sheet) {
     static const FormSheet s04 = makeSheet04(), s05 = makeSheet0506(5), s06 = makeSheet0506(6),
                            s07 = makeSheet07(), s08 = makeForm08(), s09 = makeForm09(),
-                           s10 = makeForm10(), s11 = makeForm11(), s12 = makeForm12();
+                           s10 = makeForm10(), s11 = makeForm11(), s12 = makeForm12(),
+                           s01 = makeForm01(), s02 = makeForm02();
     switch (sheet) {
+        case 1: return s01;
+        case 2: return s02;
         case 10: return s10;
         case 11: return s11;
         case 12: return s12;
@@ -208,6 +211,7 @@ int runSheetForm(const FormSheet& sheet) { return runSheetForm(sheet, loadLayout
 int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
     xb::Screen& sc = scr();
     xb::GetList list;
+    if (sheet.hideDeletedFirst) xb::tableSettings().deletedHidden = true;
     drawFrame(sheet);
     int row = sheet.top;
     auto readPage = [&] {
@@ -224,8 +228,8 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
             sc.say(++row, sheet.captionCol, xb::left(r.text1, sheet.captionWidth));
             continue;
         }
-        bool any = false;
-        for (size_t c = 0; c < 5; ++c) any = any || !r.adat[c].empty();
+        bool any = sheet.showEmptyLines;
+        for (size_t c = 0; c < static_cast<size_t>(std::min(5, sheet.entries)); ++c) any = any || !r.adat[c].empty();
         if (!any) continue;
         sc.say(++row, sheet.labelCol, r.sor + r.tx);
         for (int c = 0; c < sheet.entries; ++c) {

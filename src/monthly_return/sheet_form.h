@@ -59,10 +59,12 @@ struct FormSheet {
     int labelCol = 1;                    // sor + tx of a data line
     int entries = 6;                     // the cell fields read: a to f, a to e, or a to g
     std::vector<int> breakAt;            // positions in parancs (from 1) where "R" ends a page
+    bool showEmptyLines = false;         // a data line without entries still shows its label
+    bool hideDeletedFirst = false;       // the form switches the hiding of deleted records on
     std::vector<FormPlacement> placement;
 };
 
-// The forms of sheets 04 to 12; another number is an xb::Error.
+// The forms of sheets 01, 02 and 04 to 12; another number is an xb::Error.
 const FormSheet& formSheet(int sheet);
 
 // The cell of column `column` (0 = a) for a line with that command; none when no row gives

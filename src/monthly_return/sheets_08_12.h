@@ -17,5 +17,8 @@ FormSheet makeForm12();
 SheetSpec makeSpec10();
 SheetSpec makeSpec11();
 SheetSpec makeSpec12();
+// The employer sheets' forms (employer_sheets.cpp).
+FormSheet makeForm01();
+FormSheet makeForm02();
 
 }  // namespace quorvel

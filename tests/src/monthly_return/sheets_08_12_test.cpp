@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/dbf/table.h"
+#include "src/monthly_return/employer_sheets.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/sheet_editor.h"
 #include "src/monthly_return/sheet_form.h"
@@ -430,6 +431,173 @@ TEST_F(Sheets1012, SheetTwelveColumnGTakesINOrBlankAndRowSeventeenSixteenStaysAs
     EXPECT_EQ(v[0].text("S701G"), "");
     EXPECT_EQ(v[0].num("S705E"), 999);
     EXPECT_EQ(v[0].num("S716E"), 5);
+}
+
+// ---- the employer sheets 01 and 02 -------------------------------------------------------------
+
+LayoutRow line(const char* parancs, const char* sor, const char* tx, std::vector<std::string> adat) {
+    LayoutRow r;
+    r.parancs = parancs;
+    r.sor = sor;
+    r.tx = tx;
+    for (size_t i = 0; i < adat.size(); ++i) r.adat[i] = adat[i];
+    return r;
+}
+
+class Employer : public Layouts0809 {
+protected:
+    void SetUp() override {
+        Layouts0809::SetUp();
+        inst.buildYear("2022", {"f_hab01", "f_hab02"});
+        for (const char* t : {"hav01", "hav02"}) fixture::makeTable(year(std::string("1/") + t + ".dbf"), t);
+        xb::setVar("who", Value("03"));
+        xb::declarePublic("wjelleg", Value("E "));
+    }
+    void open() {
+        xb::os::setDefaultDirectory("1");
+        for (int i = 0; i < 2; ++i) {
+            const std::string t = i == 0 ? "hav01" : "hav02";
+            wa.select(30 + i);
+            ASSERT_TRUE(wa.use(t, {.exclusive = 1, .alias = "", .readOnly = false}));
+            wa.indexOn("honap+jelleg", t);
+        }
+    }
+};
+
+TEST_F(Employer, ShippedLayoutsNameEveryFieldOnceInItsColumnAndTheirRowsAscend) {
+    for (int sheet : {1, 2}) {
+        SCOPED_TRACE(sheet);
+        const quorvel::FormSheet& form = formSheet(sheet);
+        const std::vector<LayoutRow> rows = quorvel::loadLayout(form.layout);
+        ASSERT_FALSE(rows.empty());
+        auto table = xb::Table::open(year(std::string("1/hav0") + std::to_string(sheet) + ".dbf"), {});
+        std::map<std::string, int> named;
+        int lines = 0, lastSor = 0, firstCellLine = -1, n = 0;
+        const int pageLines = form.bottom - form.top - 1;
+        for (const LayoutRow& r : rows) {
+            ++n;
+            EXPECT_EQ(r.lapok, sheet == 1 ? "0B" : "0F");
+            const char kind = r.parancs.empty() ? ' ' : r.parancs[0];
+            ++lines;
+            EXPECT_LE(lines, pageLines);
+            if (kind == 'K' || kind == 'C') continue;
+            const std::string sor = xb::trim(r.sor);
+            if (!sor.empty()) {
+                EXPECT_GT(std::atoi(sor.c_str()), lastSor);
+                lastSor = std::atoi(sor.c_str());
+            }
+            bool cellLine = false;
+            for (int c = 0; c < 6; ++c) {
+                const std::string name = xb::lower(r.adat[static_cast<size_t>(c)]);
+                if (name.empty()) continue;
+                SCOPED_TRACE(name);
+                EXPECT_LT(c, form.entries);
+                ++named[name];
+                const int pos = table->fieldPos(name);
+                ASSERT_GE(pos, 0);
+                const auto cell = placeCell(form, r.parancs, c, r.adat[0]);
+                ASSERT_TRUE(cell);
+                // Sheet 02's column c takes ten digits on the form, one more than the table's
+                // amounts hold before their decimals.
+                if (!(sheet == 2 && c == 2)) {
+                    EXPECT_TRUE(pictureSuits(table->fields()[static_cast<size_t>(pos)], cell->picture)) << cell->picture;
+                }
+                if (name[0] == 's') {
+                    cellLine = true;
+                    EXPECT_EQ(name.back() - 'a', c);
+                } else {
+                    // The flags stand before the first line of row 46, where no pass of the export walks.
+                    EXPECT_EQ(sheet, 2);
+                    EXPECT_TRUE(sor.empty() || std::atoi(sor.c_str()) <= 45);
+                    EXPECT_EQ(firstCellLine, -1);
+                }
+            }
+            if (cellLine && firstCellLine < 0) firstCellLine = n;
+            EXPECT_EQ(xb::trim(r.blokk), cellLine ? "C" : "");
+            if (quorvel::endsPage(form, r.parancs)) lines = 0;
+        }
+        std::set<std::string> got, want;
+        for (const auto& [name, k] : named) {
+            EXPECT_EQ(k, 1) << name;
+            got.insert(name);
+        }
+        for (const std::string& f : quorvel::employerSheetFields(sheet)) want.insert(f);
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(quorvel::employerSheetFields(1).size(), 26u);
+    EXPECT_EQ(quorvel::employerSheetFields(2).size(), 70u);
+}
+
+TEST_F(Employer, PlacementByColumnAndALineWithoutEntriesShowsOnSheetTwoOnly) {
+    const PlaceCase cases[] = {
+        {1, "NN", "S13A", 'a', 40, "999999"}, {1, "NN", "bok", 'a', 35, "@R 99-999-999999-999"},
+        {1, "IN", "", 'b', 44, "99999999"},   {1, "HOK", "", 'c', 50, "99999999"},
+        {2, "NN", "s170b", 'a', 40, "999999"}, {2, "NN", "BOK", 'a', 35, "!"},   {2, "IN", "", 'b', 40, "999999999"},
+        {2, "NN", "", 'c', 50, "9999999999"}, {2, "NN", "", 'd', 61, "9999999"}, {2, "NN", "", 'e', 70, "99"},
+    };
+    for (const PlaceCase& c : cases) {
+        const auto got = placeCell(formSheet(c.sheet), c.command, c.column - 'a', c.nameA);
+        SCOPED_TRACE(std::to_string(c.sheet) + " " + c.command + " " + c.nameA + " " + c.column);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->col, c.col);
+        EXPECT_EQ(got->picture, c.picture);
+    }
+    xb::Private w;
+    w.declare("ws1c", Value(12.0, 12, 0));
+    const std::vector<LayoutRow> rows = {
+        line("NN", "1", " Összeg", {"", "", "S1C", "S1D"}),
+        line("NNR", "46", " Üres sor", {}),
+        line("NN", "2", " Más", {"", "", "S1C"}),
+    };
+    for (int sheet : {1, 2}) {
+        back.shots.clear();
+        for (int i = 0; i < sheet; ++i) term.key(xb::K_PGDN);
+        quorvel::runSheetForm(formSheet(sheet), rows);
+        ASSERT_FALSE(back.shots.empty());
+        const std::string& p1 = back.shots[0];
+        EXPECT_EQ(fixture::shotText(p1, 4, 4, 12), sheet == 2 ? "46 Üres sor " : "2 Más       ") << sheet;
+        // On 02 the empty line ended the first screen page; 01 shows all on one.
+        EXPECT_EQ(back.shots.size(), sheet == 2 ? 2u : 1u);
+    }
+}
+
+TEST_F(Employer, AConfirmedEditOfAMonthNeverSummedAppendsItsRecordAndADeclinedOneWritesNothing) {
+    fixture::appendTsv(year("1/hav02.dbf"), "HONAP\tJELLEG\tS70C\tS74D\n03\tE \t10\t77\n");
+    open();
+    // Sheet 01: s1c typed, PgDn on both pages, Igen.
+    term.type("123").keys({xb::K_ENTER, xb::K_PGDN, xb::K_PGDN, xb::K_ENTER});
+    quorvel::hav_01();
+    // Sheet 02: bok typed, then the last page left with Esc.
+    term.type("x").keys({xb::K_PGDN, xb::K_PGDN, xb::K_ESC});
+    quorvel::hav_02();
+    EXPECT_TRUE(sawText("01 - Havi összesítés (01)"));
+    wa.closeAll();
+    const auto r1 = rows("hav01");
+    ASSERT_EQ(r1.size(), 1u);
+    EXPECT_EQ(r1[0]["HONAP"].str(), "03");
+    EXPECT_EQ(r1[0]["JELLEG"].str(), "E ");
+    EXPECT_EQ(r1[0].num("S1C"), 123);
+    const auto r2 = rows("hav02");
+    ASSERT_EQ(r2.size(), 1u);
+    EXPECT_EQ(r2[0].text("BOK"), "");
+    EXPECT_EQ(r2[0].num("S70C"), 10);
+}
+
+TEST_F(Employer, AConfirmedEditOfSheetTwoStoresItsValuesAndLeavesTheDerivedCells) {
+    fixture::appendTsv(year("1/hav02.dbf"), "HONAP\tJELLEG\tS70C\tS74D\n03\tE \t10\t77\n02\tE \t1\t1\n");
+    open();
+    // The flags "i", "j", "k" (a full one-character cell moves on); s70c 55; PgDn on the
+    // three pages; Igen.
+    term.type("ijk").type("55").key(xb::K_ENTER);
+    term.keys({xb::K_PGDN, xb::K_PGDN, xb::K_PGDN, xb::K_ENTER});
+    quorvel::hav_02();
+    wa.closeAll();
+    const auto r2 = rows("hav02");
+    ASSERT_EQ(r2.size(), 2u);
+    EXPECT_EQ(r2[0].text("BOK") + r2[0].text("KISKOZ") + r2[0].text("VISZKOD"), "IJK");
+    EXPECT_EQ(r2[0].num("S70C"), 55);
+    EXPECT_EQ(r2[0].num("S74D"), 77);
+    EXPECT_EQ(r2[1].num("S70C"), 1);
 }
 
 }  // namespace
