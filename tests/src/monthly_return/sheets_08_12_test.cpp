@@ -11,6 +11,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/sheet_editor.h"
 #include "src/monthly_return/sheet_form.h"
+#include "src/monthly_return/xml_sheets.h"
 #include "tests/src/monthly_return/correction_fixture.h"
 
 using namespace correction_test;
@@ -206,6 +207,17 @@ TEST_F(Layouts0809, EveryFieldOnceInItsColumnEveryPageFitsAndWhatTheExportReads)
     EXPECT_EQ(quorvel::sheetSpec(10).values.size(), 10u);
     EXPECT_EQ(quorvel::sheetSpec(11).values.size(), 28u);
     EXPECT_EQ(quorvel::sheetSpec(12).values.size(), 114u);
+}
+
+TEST_F(Layouts0809, TheExportsWalksReachOnlyCellsOfTheirSheetTables) {
+    for (int sheet : {8, 9, 91, 92, 10, 11, 12}) {
+        SCOPED_TRACE(sheet);
+        const quorvel::SheetWalk& walk = quorvel::sheetWalk(sheet);
+        auto table = xb::Table::open(year(std::string(walk.table) + ".dbf"), {});
+        quorvel::PreparedLayout p;
+        EXPECT_NO_THROW(p = quorvel::prepareLayout(walk, quorvel::loadLayout(walk.layout), *table));
+        EXPECT_FALSE(p.rows.empty());
+    }
 }
 
 // ---- the page browsers from the chooser ------------------------------------------------------
