@@ -3,7 +3,7 @@
 
 namespace quorvel {
 
-void hav_ossz() {}
+
 void hav_xml() {}
 
 }  // namespace quorvel
