@@ -268,10 +268,12 @@ bool takeTables(SummaryHold& h, PayrollTotals& totals, const std::string& who) {
     for (const auto& [slot, n] : sheets) {
         *slot = takeExclusive(std::string("hav") + n, {}, true);
         if (!*slot) {
-            const std::string letter = n[0] == '0' ? std::string(n + 1) : std::string(n);
-            return FileFoglalt(letter), false;
+            // A missing table was reported by the open already; a busy one names its sheet.
+            const std::string number = n[0] == '0' ? std::string(n + 1) : std::string(n);
+            if (returnTableMissing(returnDirectory(), std::string("hav") + n)) FileFoglalt();
+            else xb::keyboard().wait("File foglalt" + number + " ");
+            return false;
         }
-        xb::keyboard().inkey(0.1);
         (*slot)->pack();
     }
     if (!(h.dolgozo = takeExclusive("dolgozo", {"dolgozoA"}, false))) return FileFoglalt(), false;

@@ -11,6 +11,7 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/summary.h"
 #include "support/golden.h"
+#include "support/peer.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
 namespace quorvel::test {
@@ -238,6 +239,71 @@ TEST_F(Summary, CheckTableAddsEveryRecordOfTheMonth) {
                                                    "torzsszam=3 nev=HAROM s678c=30 xml=30\n"
                                                  : "");
     }
+}
+
+}  // namespace
+}  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+class SummaryLeaf : public Summary {
+protected:
+    void SetUp() override {
+        Summary::SetUp();
+        fixture::makeTable(path("hav00.dbf"), "hav00");
+        for (const char* t : {"hav01", "hav02", "hav04", "hav05", "hav06", "hav07", "hav08", "hav09", "hav10", "hav11",
+                              "hav12", "hav0103"})
+            fill(t, "");
+        add("jar", "TORZSSZAM\tHONAP\tTERMADO\tTERMADONK\n1\t 3\t1000\t500\n");
+        add("hav05", "ADOSZAM\tHONAP\tJELLEG\tS331B\n8100000001\t03\tE \t2500\n8100000001\t03\tH \t7\n");
+        add("hav11", "ADOSZAM\tHONAP\tJELLEG\tAKJC\tALKMIN\tS678C\n8100000001\t03\tE \t21\t0 40200101001\t40\n");
+        add("dolgozo", "ADOSZAM\tTORZSSZAM\tNEV\tSZHAKKEZD\n8100000001\t1\tEGY ANNA\t20220310\n");
+    }
+    std::string record(const std::string& table) {
+        wa.closeAll();
+        return dump(table);
+    }
+};
+
+TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
+    // Month "3", kind "e", Igen; "I" in the request window; Esc leaves the list.
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).type("I").key(xb::K_ESC);
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::getVar("who").str(), "03");
+    // The tables stay open for the menu loop, the request list is closed.
+    int open = 0;
+    for (int a = 1; a <= 100; ++a) open += wa.used(a) ? 1 : 0;
+    EXPECT_EQ(open, 12);
+    EXPECT_FALSE(wa.used(28));
+    EXPECT_EQ(record("hav02"), "honap=03 jelleg=E s70c=2500 s74c=2500 s74d=3 s100c=40 s110c=40\n");
+    EXPECT_EQ(dump("hav01"), "honap=03 jelleg=E s1c=2 s3c=2\n");
+    EXPECT_EQ(dump("hav0103"), "torzsszam=1 nev=EGY ANNA adoazon=8100000001 kedvkezd=20220310 minoseg=402 kerelem=X\n");
+}
+
+TEST_F(SummaryLeaf, DeclinedLeavesTheSheetsAndNoRequestAsked) {
+    // Nem at the confirmation, "N" in the request window.
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(record("hav02"), "");
+    EXPECT_EQ(dump("hav01"), "");
+    EXPECT_EQ(dump("hav0103"), "");
+}
+
+TEST_F(SummaryLeaf, ABusySheetTableEndsTheSummaryBeforeAnyWrite) {
+    fixture::Peer peer(fixture::holding(path("hav09.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    // The five tries of the open wait a second each, then the message waits for a key.
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER).timeout(5).key(' ');
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(term.dump().find("File foglalt9 "), std::string::npos) << term.dump();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(record("hav02"), "");
+    EXPECT_EQ(dump("hav01"), "");
 }
 
 }  // namespace
