@@ -308,3 +308,48 @@ TEST_F(SummaryLeaf, ABusySheetTableEndsTheSummaryBeforeAnyWrite) {
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+class RequestBrowser : public Summary {
+protected:
+    void SetUp() override {
+        Summary::SetUp();
+        fill("hav0103", "TORZSSZAM\tNEV\tADOAZON\tSZUL_DAT\tMINOSEG\tKERELEM\n"
+                        "1\tEGY ANNA\t8100000001\t19900102\t402\tX\n"
+                        "2\tKET BELA\t8100000002\t19910203\t442\t\n");
+    }
+    void run() {
+        wa.select(28);
+        ASSERT_TRUE(wa.use("hav0103", {.exclusive = 1, .alias = "", .readOnly = false}));
+        kerelem();
+        EXPECT_FALSE(wa.used(28));
+    }
+};
+
+TEST_F(RequestBrowser, ModifyDeleteAndNew) {
+    // Enter: "Y" in 3+gyermek is refused, Esc keeps the record. Enter: 123, x, the date kept,
+    // Igen. Down, Del, Igen. Ins: a new request with its number only, Igen. Esc.
+    term.key(xb::K_ENTER).type("123y").key(xb::K_ESC);
+    term.key(xb::K_ENTER).type("123x").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_DOWN).key(xb::K_DEL).type("I");
+    term.key(xb::K_INS).type("9").key(xb::K_PGDN).key(xb::K_ENTER);
+    term.key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(dump("hav0103"), "torzsszam=1 nev=EGY ANNA adoazon=8100000001 szul_dat=19900102 minoseg=123 kerelem=X\n"
+                               "torzsszam=9\n");
+}
+
+TEST_F(RequestBrowser, DeletingTheOnlyRequestOpensTheNewRequestScreen) {
+    fill("hav0103", "TORZSSZAM\tNEV\n1\tEGY ANNA\n");
+    // Del, Igen; the empty list opens the new-request screen: Esc, and Esc leaves.
+    term.key(xb::K_DEL).type("I").key(xb::K_ESC).key(xb::K_ESC);
+    run();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(dump("hav0103"), "");
+}
+
+}  // namespace
+}  // namespace quorvel::test
