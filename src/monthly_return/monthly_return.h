@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/monthly_return/return_tables.h"
+#include "src/monthly_return/xml_fields.h"
 
 namespace quorvel {
 
@@ -18,6 +19,15 @@ void hav_ossz();
 void Bev_el();
 // The XML file of the return.
 void hav_xml();
+
+// The primary producers' forms of the return file, written by the producers' subsystem,
+// which the shell installs at start-up. Mode 'I' counts the producers with purchases in the
+// month and writes nothing; mode 'N' writes their forms on `out` and returns 0, or a failure
+// (a table refused, a write error) as non-zero. Until installed: 0 in both modes, nothing
+// written.
+using ProducerFormsHook = int (*)(char mode, XmlReturnOut* out);
+void setProducerFormsHook(ProducerFormsHook hook);
+int felv0908(char mode, XmlReturnOut* out);
 
 // Whether the employee on the current record of the table open as "dolgozo" is a member of a
 // private pension fund in the month `who` of the tax year. Changes nothing.

@@ -45,7 +45,7 @@ std::string companyDir() {
 }
 std::string yearDir() { return xb::os::workingDirectory(); }
 
-// The letter the Part's "File foglalt" messages give each table.
+// The letter the "File foglalt" messages give each table.
 std::string busyLetter(const std::string& table) {
     if (table == "hav0103") return "9";
     if (table == "hav04") return "A";

@@ -84,7 +84,7 @@ void ExportFile::write(std::string_view text) {
     col_ += static_cast<int>(text.size());
 }
 
-void ExportFile::say(int row, int col, std::string_view text) {
+void ExportFile::moveTo(int row, int col) {
     if (row < lines_ || (row == lines_ && col < col_))
         throw xb::Error("A mező a fájl már megírt részére esne (" + std::to_string(row) + ". sor, " +
                             std::to_string(col) + ". oszlop): " + path(),
@@ -95,7 +95,17 @@ void ExportFile::say(int row, int col, std::string_view text) {
         col_ = 0;
     }
     if (col > col_) write(std::string(static_cast<size_t>(col - col_), ' '));
+}
+
+void ExportFile::say(int row, int col, std::string_view text) {
+    moveTo(row, col);
     write(text);
+}
+
+void ExportFile::sayRaw(int row, int col, std::string_view bytes) {
+    moveTo(row, col);
+    writeRaw(bytes);
+    col_ += static_cast<int>(bytes.size());
 }
 
 void ExportFile::line(std::string_view text) {

@@ -65,6 +65,9 @@ public:
     // the column, the text advances the column by its length. A place before the current
     // position would overwrite what is written, so it is an xb::Error.
     void say(int row, int col, std::string_view text);
+    // The same with bytes already in the file's code page (texts converted and escaped by
+    // the caller, as the XML returns' field writers do).
+    void sayRaw(int row, int col, std::string_view bytes);
     int prow() const { return lines_; }
     int pcol() const { return col_; }
 
@@ -77,6 +80,8 @@ public:
 
 private:
     static constexpr size_t kFlushAt = 1 << 16;
+
+    void moveTo(int row, int col);
 
     xb::os::ReplacingFile out_;
     Options options_;

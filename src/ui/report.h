@@ -6,7 +6,7 @@
 //   page header ([LapFejlec](-2, page) and the list's title lines); lNemIrt := .T.; record by
 //   record its lines, a new header past the row limit, and the progress step (device to the
 //   screen, [Elkeszult], device back); totals; [ListaVege].
-// ListaVege is the end of the Part's step 9 and step 10: nBm := 3, a blank on the next row,
+// ListaVege is the end of a list's steps 9 and 10: nBm := 3, a blank on the next row,
 // [Vege], [Lapdobas](2), NyOFFMost, and with lKepernyore the viewer over the work file.
 // A list follows this order through ListRun (list_run.h) rather than calling these itself.
 #pragma once

@@ -147,6 +147,13 @@ double scanHeuszolgjar(const std::vector<JarRecord>& results, const ScanKey& k);
 double scanMonthTbBases(const std::vector<JarRecord>& results, const ScanKey& k);
 // The social contribution tax base stored by the month's other payments.
 double scanMonthSzocHozAlap(const std::vector<JarRecord>& results, const ScanKey& k);
+// The pension, health and social contribution tax bases stored by the month's other payments.
+struct MonthBases {
+    double nyjalap = 0;
+    double ebjalap = 0;
+    double szochozalp = 0;
+};
+MonthBases scanMonthMemberBases(const std::vector<JarRecord>& results, const ScanKey& k);
 ScanKey scanKey(const EngineRun& run);
 
 // ---- engtax: allowances, tax, members, net pay (stubs in engine_stubs.cpp until written) --

@@ -16,6 +16,10 @@ constexpr double kSocialSecurityRate = 0.185;
 
 double max4(double a, double b, double c, double d) { return std::max(std::max(a, b), std::max(c, d)); }
 
+// A monthly floor less what the month's other payments stored for the same base, never below
+// 0; with nothing stored the floor stays as it is.
+double restOfFloor(double floor, double stored) { return stored > 0 ? std::max(0.0, floor - stored) : floor; }
+
 // The value of month m (1..12) of a per-month array.
 double& ofMonth(std::array<double, 12>& a, int m) { return a[static_cast<size_t>(m - 1)]; }
 
@@ -60,16 +64,22 @@ void generalBases(EngineRun& run) {
     const EmployeeData& d = run.d;
     const CompanyParams& k = run.k;
     const double minimum = c.havi_minber;
+    // The minimum is the month's: what the month's other payments stored for a base comes
+    // off its floor, so a second payment of the month is not raised to the whole floor again.
+    const MonthBases others = scanMonthMemberBases(run.in.results(), scanKey(run));
+    const double pensionFloor = restOfFloor(minimum, others.nyjalap);
+    const double healthFloor = restOfFloor(1.5 * minimum, others.ebjalap);
+    const double socialTaxFloor = restOfFloor(1.125 * minimum, others.szochozalp);
 
     if (flag(d.nyj) == 'I') {
-        r.wnyjalap = max4(minimum, c.KN_kivet, d.piaciert, c.TAG_nyja);
+        r.wnyjalap = max4(pensionFloor, c.KN_kivet, d.piaciert, c.TAG_nyja);
         r.wnyj = round0(r.wnyjalap * k.nyj);
     } else {
         r.wnyjalap = 0;
         r.wnyj = 0;
     }
 
-    r.webjalap = max4(1.5 * minimum, c.KN_kivet, d.piaciert, c.TAG_ebja);
+    r.webjalap = max4(healthFloor, c.KN_kivet, d.piaciert, c.TAG_ebja);
     r.webj = flag(d.EBJ) == 'I' ? round0(r.webjalap * k.ebj) : 0;
     r.webj2 = flag(d.EBJ2) == 'I' ? round0(r.webjalap * k.ebj2) : 0;
 
@@ -95,7 +105,7 @@ void generalBases(EngineRun& run) {
     }
 
     const bool smallBusinessTax = flag(k.KIVA) == 'I';
-    r.wSzocHozAlap = max4(1.125 * minimum, c.KN_kivet, d.piaciert, c.TAG_szhaa);
+    r.wSzocHozAlap = max4(socialTaxFloor, c.KN_kivet, d.piaciert, c.TAG_szhaa);
     if (smallBusinessTax)
         r.wSzocHozAlap = 0;
     else

@@ -135,4 +135,15 @@ double scanMonthSzocHozAlap(const std::vector<JarRecord>& results, const ScanKey
     return s;
 }
 
+MonthBases scanMonthMemberBases(const std::vector<JarRecord>& results, const ScanKey& k) {
+    MonthBases b;
+    for (const JarRecord& j : results) {
+        if (!otherOfMonth(j, k)) continue;
+        b.nyjalap += j.nyjalap;
+        b.ebjalap += j.ebjalap;
+        b.szochozalp += j.szochozalp;
+    }
+    return b;
+}
+
 }  // namespace quorvel

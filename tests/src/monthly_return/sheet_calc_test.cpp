@@ -1,5 +1,5 @@
 // The sheet computations on pages written straight into the held return tables: each case
-// is the Part's own arithmetic, cells stored with their two decimals.
+// is the rules' own arithmetic, cells stored with their two decimals.
 #include <gtest/gtest.h>
 
 #include "tests/src/monthly_return/return_fixture.h"
@@ -161,7 +161,7 @@ TEST_F(SheetCalc, Sheet11Allowances) {
         {"17", 200000, 0, {{"S673A", 300000}, {"S673C", 39000}, {"S674A", 200000}, {"S674C", 26000}, {"S676A", 200000},
                            {"S678A", 100000}, {"S678C", 13000}}},
         {"17", 400000, 0, {{"S674A", 300000}, {"S674C", 39000}, {"S678A", 0}, {"S678C", 0}}},
-        // Changed from the Part's edge case (s678a -100000): the second base takes only what is left.
+        // Changed from the rules' edge case (s678a -100000): the second base takes only what is left.
         {"17", 200000, 200000, {{"S674A", 200000}, {"S675A", 100000}, {"S675C", 6500}, {"S677C", 6500}, {"S678A", 0}, {"S678C", 0}}},
         {"06", 100000, 0, {{"S691A", 300000}, {"S691C", 39000}, {"S692A", 100000}, {"S692C", 19500}, {"S693A", 0},
                            {"S694A", 100000}, {"S696A", 0}, {"S696C", 19500}, {"S673A", 0}, {"S674A", 0}}},

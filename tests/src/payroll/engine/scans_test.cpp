@@ -111,6 +111,7 @@ TEST_F(JarScans, EveryScanCountsWhatAFullPassCounts) {
 
         // The reference: one pass over every record, the conditions as the scans state them.
         double j2 = 0, heu = 0, tbm = 0, szm = 0, t7 = 0;
+        MonthBases month;
         CumulativeSums j5;
         MemberBases t14;
         size_t own = 0;
@@ -122,6 +123,9 @@ TEST_F(JarScans, EveryScanCountsWhatAFullPassCounts) {
                 heu += r.euszolgjar;
                 tbm += r.tb_mv_a + r.TB_A_KIEG;
                 szm += r.szochozalp;
+                month.nyjalap += r.nyjalap;
+                month.ebjalap += r.ebjalap;
+                month.szochozalp += r.szochozalp;
             }
             if (r.kida != k.wkida) {
                 j5.gszjaalap += r.szjaalap;
@@ -141,6 +145,10 @@ TEST_F(JarScans, EveryScanCountsWhatAFullPassCounts) {
         EXPECT_EQ(scanHeuszolgjar(res, k), heu);
         EXPECT_EQ(scanMonthTbBases(res, k), tbm);
         EXPECT_EQ(scanMonthSzocHozAlap(res, k), szm);
+        MonthBases sm = scanMonthMemberBases(res, k);
+        EXPECT_EQ(sm.nyjalap, month.nyjalap);
+        EXPECT_EQ(sm.ebjalap, month.ebjalap);
+        EXPECT_EQ(sm.szochozalp, month.szochozalp);
         CumulativeSums s5 = scanJ5(res, k);
         EXPECT_EQ(s5.gszjaalap, j5.gszjaalap);
         EXPECT_EQ(s5.gszja, j5.gszja);

@@ -1,0 +1,241 @@
+// The employer form 2208A writers.
+#include "src/monthly_return/xml_employer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/workareas.h"
+#include "platform/text/cp852.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/ui/dates.h"
+#include "src/ui/prelude.h"
+#include "src/ui/texts.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+xb::Table& tableOf(std::string_view alias) {
+    const int area = areas().areaOf(alias);
+    xb::Table* t = area ? areas().table(area) : nullptr;
+    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAVXML");
+    return *t;
+}
+
+std::string text(xb::Table& t, std::string_view field) {
+    const Value v = t.get(field);
+    return v.isChar() ? v.str() : std::string();
+}
+
+std::string rtrim(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return std::string(s.substr(0, n));
+}
+
+bool begins(std::string_view s, std::string_view with) {
+    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
+}
+
+xb::Date dateOf(xb::Table& t, std::string_view field) {
+    const Value v = t.get(field);
+    return v.isDate() ? v.date() : xb::Date();
+}
+
+double numOf(xb::Table& t, std::string_view field) {
+    const Value v = t.get(field);
+    return v.isNum() ? v.num() : 0;
+}
+
+std::string digits(xb::Date d) { return d.empty() ? std::string(8, ' ') : eeeehhnn(d); }
+
+int month() { return std::atoi(xb::trim(varText("who")).c_str()); }
+
+std::string companyTartc2() {
+    const int a = areas().areaOf("kparam");
+    return a && areas().table(a) ? text(*areas().table(a), "tartc2") : std::string();
+}
+
+std::string declarantName(xb::Table& hav00) {
+    if (begins(text(hav00, "vezeteknev"), "  ")) return text(hav00, "nev");
+    std::string ev = xb::trim(text(hav00, "titulus")) + " " + xb::trim(text(hav00, "vezeteknev")) + " " +
+                     xb::trim(text(hav00, "utonev"));
+    const size_t b = ev.find_first_not_of(' ');
+    return b == std::string::npos ? "" : ev.substr(b);
+}
+
+int sorOf(const LayoutRow& r) { return std::atoi(xb::trim(r.sor).c_str()); }
+
+bool caption(const LayoutRow& r) {
+    const std::string cmd = xb::cp852::upper(r.parancs);
+    return begins(cmd, "C") || begins(cmd, "K");
+}
+
+// The layout's own error for an entry that is no cell of the sheet table.
+EmitterCell cellOf(const xb::Table& sheet, const LayoutRow& r, const std::string& entry, const char* layout) {
+    try {
+        return EmitterCell::resolve(sheet, entry);
+    } catch (const xb::Error&) {
+        char ssz[32];
+        std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
+        throw xb::Error(std::string("Hibás elrendezés tábla: ") + layout + " (ssz " + ssz + ")", "HAVXML");
+    }
+}
+
+// The sheet record of the month and kind; the end-of-file record when there is none.
+xb::Table& onMonth(const char* alias) {
+    xb::Table& t = tableOf(alias);
+    t.seek(Value(varText("who") + varText("wjelleg")), false);
+    return t;
+}
+
+std::string entry(const LayoutRow& r, char col) { return xb::trim(r.adat[static_cast<size_t>(col - 'a')]); }
+
+}  // namespace
+
+bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
+
+void fe90908(XmlReturnOut& out) {
+    xb::Table& hav00 = tableOf("hav00");
+    const std::string adoazon = text(hav00, "adoazon");
+    xmlFirstFormHead(out, kForm2208A,
+                     {declarantName(hav00), rtrim(text(hav00, "adoszam")), filledTaxId(adoazon) ? rtrim(adoazon) : ""},
+                     {dateOf(hav00, "tol"), dateOf(hav00, "ig")});
+}
+
+void N90908A(XmlReturnOut& out) {
+    xb::Table& h = tableOf("hav00");
+    auto field = [&](const char* id, const char* name) { ad_kar(out, id, text(h, name)); };
+    field("0A0001C001A", "barkod");
+    field("0A0001C002A", "adoszam");
+    field("0A0001C003A", "jogelod");
+    if (filledTaxId(text(h, "adoazon"))) field("0A0001C004A", "adoazon");
+    field("0A0001C007A", "csaladi");
+    field("0A0001C008A", "titulus");
+    field("0A0001C009A", "vezeteknev");
+    field("0A0001C010A", "utonev");
+    if (begins(text(h, "vezeteknev"), "  ")) field("0A0001C014A", "nev");
+    if (text(h, "kulf_orsz").substr(0, 3) != "   ") ad_kar(out, "0A0001C015A", "X");
+    field("0A0001C016A", "kulf_orsz");
+    field("0A0001C017A", "irsz");
+    field("0A0001C018A", "varos");
+    field("0A0001C019A", "kozter");
+    field("0A0001C020A", "jelleg");
+    field("0A0001C021A", "hsz");
+    field("0A0001C022A", "epul");
+    field("0A0001C023A", "lep");
+    field("0A0001C024A", "em");
+    field("0A0001C025A", "ajto");
+    field("0A0001C026A", "ugynev");
+    ad_kar(out, "0A0001C027A", rtrim(text(h, "ugytel1")) + rtrim(text(h, "ugytel2")));
+    ad_kar(out, "0A0001C028A", digits(dateOf(h, "tol")));
+    ad_kar(out, "0A0001C029A", digits(dateOf(h, "ig")));
+    field("0A0001C030A", "bevjel");
+    field("0A0001C031A", "bevtip");
+    field("0A0001C032A", "bevfaj");
+    ad_num(out, "0A0001C033A", numOf(h, "db"));
+    ad_num(out, "0A0001C034A", numOf(h, "db2"));
+    field("0A0001C035A", "kiva");
+    field("0A0001C036A", "kormhiv");
+    field("0A0001C037A", "makbev");
+    field("0A0001C039A", "tbj56");
+    field("0A0001C038A", "ajbev");
+    field("0A0001C040A", "csakefo");
+    const int m = month();
+    const std::string t2 = companyTartc2();
+    if (m >= 2 && m <= 10 && t2.size() > 1 && t2[1] == 'I') ad_kar(out, "0A0001C00508A", "X");
+}
+
+void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
+    xb::Table& hav00 = tableOf("hav00");
+    xb::Table& t = onMonth("hav01");
+    ad_kar(out, "0B0001B001A", text(hav00, "adoszam"));
+    if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0B0001B002A", text(hav00, "adoazon"));
+    const EmitterFacts facts;  // no rule of sheet 01 reads the employee
+    for (const LayoutRow& r : layout) {
+        if (sorOf(r) > 22) break;
+        const std::string a = entry(r, 'a'), b = entry(r, 'b'), c = entry(r, 'c'), d = entry(r, 'd');
+        if (a.empty() && b.empty() && c.empty() && d.empty()) continue;
+        if (caption(r)) continue;
+        // An empty cell name (column c handed over for a filled d) writes nothing.
+        const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}};
+        for (const auto& [col, name] : cols) {
+            if (name.empty()) continue;
+            m09_ki(out, state, facts, t, r.lapok, r.blokk, col, cellOf(t, r, name, "f_hab01"), "0001");
+        }
+    }
+}
+
+void N909080103(XmlReturnOut& out) {
+    xb::Table& hav00 = tableOf("hav00");
+    xb::Table& req = tableOf("hav0103");
+    const std::string adoazon = text(hav00, "adoazon");
+    req.goTop();
+    for (int lap = 1; !req.eof(); ++lap) {
+        const std::string page = nulfel(lap, 4);
+        ad_kar(out, "0D" + page + "B001A", std::to_string(lap));
+        ad_kar(out, "0D" + page + "B002A", text(hav00, "adoszam"));
+        if (filledTaxId(adoazon)) ad_kar(out, "0C" + page + "B003A", adoazon);
+        for (char row = '0'; row <= '2' && !req.eof(); ++row, req.skip(1)) {
+            const std::string base = "0D" + page + "C005" + row;
+            auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::trim(v)); };
+            const std::string nev = text(req, "nev"), szul = text(req, "szulnev"), anyja = text(req, "anyjaneve");
+            put('A', text(req, "adoazon"));
+            put('B', text(req, "taj"));
+            put('C', text(req, "titulus"));
+            put('D', vezetek(nev));
+            put('E', kereszt(nev));
+            put('F', vezetek(szul));
+            put('G', kereszt(szul));
+            put('H', vezetek(anyja));
+            put('I', kereszt(anyja));
+            put('J', text(req, "szulhely"));
+            ad_dat(out, base + "KA", dateOf(req, "szul_dat"));
+            ad_dat(out, base + "LA", dateOf(req, "kedvkezd"));
+            put('M', text(req, "minoseg"));
+            put('N', text(req, "kerelem"));
+        }
+    }
+}
+
+void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
+    xb::Table& hav00 = tableOf("hav00");
+    xb::Table& t = onMonth("hav02");
+    // Pass: the rows after `after` up to `upTo`, the columns handed over.
+    auto pass = [&](int after, int upTo, int kind) {
+        size_t i = 0;
+        while (i < layout.size() && sorOf(layout[i]) <= after) ++i;
+        for (; i < layout.size() && sorOf(layout[i]) <= upTo; ++i) {
+            const LayoutRow& r = layout[i];
+            const std::string a = entry(r, 'a'), b = kind == 3 ? entry(r, 'b') : std::string(), c = entry(r, 'c'),
+                              d = entry(r, 'd'), e = entry(r, 'e');
+            if (c.empty() && d.empty() && e.empty() && (kind != 3 || (a.empty() && b.empty()))) continue;
+            if (caption(r)) continue;
+            EmitterFacts facts;
+            facts.koronov = r.text("KORONOV");
+            const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}, {'e', e}};
+            for (const auto& [col, name] : cols) {
+                if (name.empty()) continue;
+                const EmitterCell cell = cellOf(t, r, name, "f_hab02");
+                if (col == 'e' && kind == 1) {
+                    const Value v = t.get(name);
+                    if (!(v.isNum() && v.num() != 0)) continue;
+                }
+                m09_ki(out, state, facts, t, r.lapok, r.blokk, col, cell, "0001");
+            }
+        }
+    };
+    pass(45, 96, 1);
+    ad_kar(out, "0F0001B001A", text(hav00, "adoszam"));
+    if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0F0001B002A", text(hav00, "adoazon"));
+    onMonth("hav02");
+    pass(96, 143, 2);
+    pass(149, 179, 3);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+// The employer form 2208A of the monthly return XML file: the document's start and the
+// form's head, the main sheet, sheets 01, 01-03 and 02.
+//
+// The tables are read by alias as the export holds them: `hav00` on its record, `kparam`,
+// `hav01` and `hav02` ordered by honap + jelleg, `hav0103`; the variables `who`, `wjelleg`.
+#pragma once
+
+#include <vector>
+
+#include "src/monthly_return/sheet_form.h"
+#include "src/monthly_return/xml_emitter.h"
+
+namespace quorvel {
+
+// A tax identifier counts when it reads as a number above 1234567890.
+bool filledTaxId(const std::string& adoazon);
+
+// The prolog, the root and the head of the 2208A form from hav00.
+void fe90908(XmlReturnOut& out);
+// The main sheet.
+void N90908A(XmlReturnOut& out);
+// Sheet 01 over its layout (rows up to 22).
+void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout);
+// Sheet 01-03, three requests a page, every page under its own page number.
+void N909080103(XmlReturnOut& out);
+// Sheet 02 in its three passes over its layout.
+void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout);
+
+}  // namespace quorvel

@@ -1,0 +1,103 @@
+// The monthly return XML file as one piece.
+#include "src/monthly_return/xml_export.h"
+
+#include <cstdlib>
+
+#include "platform/dbf/workareas.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/xml_employer.h"
+#include "src/monthly_return/xml_sheets.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel {
+
+namespace {
+
+ProducerFormsHook producerForms = nullptr;
+
+xb::Table& tableOf(std::string_view alias) {
+    const int area = areas().areaOf(alias);
+    xb::Table* t = area ? areas().table(area) : nullptr;
+    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAVXML");
+    return *t;
+}
+
+std::string text(xb::Table& t, std::string_view field) {
+    const xb::Value v = t.get(field);
+    return v.isChar() ? v.str() : std::string();
+}
+
+std::string rtrim(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return std::string(s.substr(0, n));
+}
+
+bool begins(std::string_view s, std::string_view with) {
+    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
+}
+
+constexpr int kSheets[] = {4, 5, 6, 7, 8, 9, 92, 91, 10, 11, 12};
+
+}  // namespace
+
+void setProducerFormsHook(ProducerFormsHook hook) { producerForms = hook; }
+
+int felv0908(char mode, XmlReturnOut* out) { return producerForms ? producerForms(mode, out) : 0; }
+
+std::string defaultFileCode(std::string_view path) { return (std::string(path) + "_    ").substr(0, 5); }
+
+std::string returnFileName(std::string_view code, std::string_view who, std::string_view wjelleg) {
+    const int month = std::atoi(xb::trim(std::string(who)).c_str());
+    return rtrim(code) + std::to_string(month) + rtrim(wjelleg) + ".xml";
+}
+
+int writeReturnXml(const std::string& hostPath) {
+    // Every layout read and resolved before the file is opened: a bad one writes nothing.
+    const std::vector<LayoutRow> hab01 = loadLayout("f_hab01"), hab02 = loadLayout("f_hab02");
+    PreparedLayout layouts[std::size(kSheets)];
+    for (size_t i = 0; i < std::size(kSheets); ++i) {
+        const SheetWalk& walk = sheetWalk(kSheets[i]);
+        layouts[i] = prepareLayout(walk, loadLayout(walk.layout), tableOf(walk.table));
+    }
+    const std::string who = varText("who"), wjelleg = varText("wjelleg");
+    const int month = std::atoi(xb::trim(who).c_str());
+
+    ExportFile file(hostPath, {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+    XmlReturnOut out(file);
+    EmitterState state;
+    fe90908(out);
+    N90908A(out);
+    N9090801(out, state, hab01);
+    if (begins(wjelleg, "E")) N909080103(out);
+    N9090802(out, state, hab02);
+
+    xb::Table& hav = tableOf("hav");
+    xb::Table& dolgozo = tableOf("dolgozo");
+    int employees = 0;
+    hav.goTop();
+    for (; !hav.eof(); hav.skip(1)) {
+        if (std::atoi(xb::trim(text(hav, "honap")).c_str()) != month || !begins(text(hav, "jelleg"), wjelleg)) continue;
+        const uint32_t at = hav.recno();
+        dolgozo.seek(xb::Value(text(hav, "adoszam")), false);
+        fe90908M(out, state);
+        N90908M(out);
+        EmployeeXml x{out, state, employeeFacts()};
+        const std::string amin = text(dolgozo, "amin_ny");
+        const bool sheet09 = begins(amin, "46") && !begins(text(dolgozo, "tb_mv"), "I");
+        for (size_t i = 0; i < std::size(kSheets); ++i) {
+            if (kSheets[i] == (sheet09 ? 92 : 9)) continue;
+            writeSheet(x, kSheets[i], layouts[i]);
+        }
+        hav.goTo(at);
+        ++employees;
+    }
+    if (felv0908('N', &out) != 0) throw xb::Error("A termelők adatai nem írhatók", "HAVXML");
+    xmlDocumentEnd(out);
+    file.commit();
+    return employees;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,179 @@
+// The employee's form head and sheets 04 to 07 through the layout walk, on a small return
+// with layouts of its own, against a hand-written golden file and the schema.
+#include <gtest/gtest.h>
+
+#include "platform/text/cp852.h"
+#include "src/monthly_return/xml_sheets.h"
+#include "support/golden.h"
+#include "support/temp_dir.h"
+#include "support/xml_check.h"
+#include "tests/src/monthly_return/correction_fixture.h"
+#include "xml_schema_helper.h"
+
+using namespace correction_test;
+using namespace quorvel;
+using xb::Value;
+
+namespace {
+
+std::string utf8(const char* cp852) { return xb::cp852::toUtf8(cp852); }
+
+const char* kLayoutHead = "SSZ\tPARANCS\tTEXT1\tSOR\tTX\tADAT_A\tADAT_B\tADAT_C\tADAT_D\tADAT_E\tADAT_F\tLAPOK\tBLOKK\n";
+
+class XmlSheets : public CorrectionTest {
+protected:
+    void SetUp() override {
+        CorrectionTest::SetUp();
+        fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                              utf8("ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTITULUS\tFOGLALK\tSZEMSZAM\t"
+                                   "ALLAMPOLG\tKULFOLD\tANYJANEVE\tSZULHELY\tSZUL_DAT\tTAJ\tTBJ56\n"
+                                   "8111111111\tKOVÁCS ANNA & MÁRIA\t1\t10\tN\tN\tdr.\tI\t28005151234\t"
+                                   "HUN\t  \tNAGY ILONA\tPécs\t19800515\t123456789\t1\n"));
+        fixture::makeTableTsv(year("1/hav00.dbf"), "hav00",
+                              utf8("ADOSZAM\tADOAZON\tNEV\tVEZETEKNEV\tTOL\tIG\n"
+                                   "12345678213\t\tKovács & Társa Kft.\t\t20220301\t20220331\n"));
+        // Sheet 04: a caption, a d cell, a row of codes, a row naming a field only in column f,
+        // a row of another sheet code.
+        fixture::makeTableTsv(year("f_hab04.dbf"), "f_hab04",
+                              std::string(kLayoutHead) +
+                                  "10\tC\tCaption\t\t\t\t\t\t\t\t\t0B\t\n"
+                                  "30\tNN\t\t300\t\t\t\t\tS300D\t\t\t0B\tC\n"
+                                  "40\tOKA\t\t301\t\tS301A\tS301B\tS301C\tS301D\t\t\t0B\tC\n"
+                                  "50\tNN\t\t300\t\t\t\t\t\t\tS300F\t0B\tC\n"
+                                  "60\tNN\t\t300\t\tS300E\t\t\t\t\t\t0C\tC\n");
+        fixture::makeTableTsv(year("f_hab05.dbf"), "f_hab05",
+                              std::string(kLayoutHead) + "10\tNN\t\t320\t\tS320A\tS320B\t\t\t\t\t0C\tC\n");
+        // Sheet 06: the column letter is the entry's own; column d is never written; a row with
+        // a blank block is passed over.
+        fixture::makeTableTsv(year("f_hab06.dbf"), "f_hab06",
+                              std::string(kLayoutHead) +
+                                  "10\tNN\t\t343\t\tS343A\t\t\t\t\t\t0D\tC\n"
+                                  "20\tE3\t\t350\t\tS350B\tS350F\tS350D\t\t\t\t0D\tC\n"
+                                  "30\tE4\t\t350\t\tS350E\t\t\tS350H\t\t\t0D\tC\n"
+                                  "40\tNN\t\t343\t\tS343A\t\t\t\t\t\t0D\t\n");
+        fixture::makeTableTsv(year("f_hab07.dbf"), "f_hab07",
+                              std::string(kLayoutHead) + "10\tNN\t\t385\t\tS385A\t\t\t\t\t\t0E\tC\n");
+    }
+
+    std::string page(const std::string& jelleg, const std::string& tol, const std::string& cells) {
+        return "8111111111\tKOVACS ANNA\t03\t" + jelleg + "\t" + tol + "\t\t1\t" + cells;
+    }
+};
+
+}  // namespace
+
+TEST_F(XmlSheets, EmployeeFormHeadMainSheetAndSheetsFourToSeven) {
+    // Sheet 04: the first record is of another kind; the page of the return's kind is 0001.
+    pages("hav04", "S300D\tS301A\tS301B\tS301C\tS301D",
+          {page("E ", "20220301", "700\t\t0\t0\t0"), page("H ", "20220301", "1000\t1\t5\t0\t0")});
+    pages("hav06", "S343A\tS350B\tS350E",
+          {page("H ", "20220301", "A1\t8444444444\t"), page("H ", "20220302", "\t\tX")});
+    openReturn();
+    wa.select(5);
+    ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
+    xb::setVar("who", Value("03"));
+    xb::setVar("wjelleg", Value("H "));
+    xb::setVar("path", Value("1"));
+    onEmployee("8111111111", "03", "H ");
+    wa.select(4);
+    wa.current().seek(Value("8111111111"));
+
+    fixture::TempDir dir("qrvxmls");
+    ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+    XmlReturnOut out(file);
+    EmitterState state;
+    xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
+    fe90908M(out, state);
+    N90908M(out);
+    EmployeeXml x{out, state, employeeFacts()};
+    for (int sheet = 4; sheet <= 7; ++sheet) {
+        const SheetWalk& walk = sheetWalk(sheet);
+        const PreparedLayout layout = prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
+        writeSheet(x, sheet, layout);
+    }
+    xmlDocumentEnd(out);
+    file.commit();
+
+    const std::string bytes = fixture::readFile(dir / "r.xml");
+    EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets.golden")["expected"], "WINDOWS-1250", "\r\n"));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+}
+
+TEST_F(XmlSheets, ALayoutRowNamingAFieldTheSheetLacksStopsBeforeWriting) {
+    fixture::makeTableTsv(year("f_hab04.dbf"), "f_hab04",
+                          std::string(kLayoutHead) + "30\tNN\t\t300\t\t\t\t\tS300D\t\t\t0B\tC\n"
+                                                     "12\tNN\t\t399\t\tS399A\t\t\t\t\t\t0B\tC\n");
+    openReturn();
+    const SheetWalk& walk = sheetWalk(4);
+    try {
+        prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf("hav04")));
+        FAIL() << "no error";
+    } catch (const xb::Error& e) {
+        EXPECT_EQ(e.message(), "Hibás elrendezés tábla: f_hab04 (ssz 12)");
+    }
+}
+
+// Sheets 08 to 12: a sheet 08 page dropped by the page filter, sheet 09 and 09-01 for
+// amin_ny "46" with TB_mv "N", the absence code of the sheet 08 page of the same start
+// writing the zero of S634C, a blank block passed over, column a of a row above 582 left out,
+// sheet 10's header, no sheet 11, and two sheet 12 pages each with its own cells.
+TEST_F(XmlSheets, SheetsEightToTwelve) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          utf8("ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTITULUS\tTB_MV\n"
+                               "8111111111\tKOVÁCS ANNA & MÁRIA\t1\t46\tN\tN\tdr.\tN\n"));
+    fixture::makeTableTsv(year("f_hab08.dbf"), "f_hab08",
+                          std::string(kLayoutHead) + "10\tNN\t\t526\t\tS526A\tS523A\tS539B\t\t\t\t0F\tC\n");
+    fixture::makeTableTsv(year("f_hab09.dbf"), "f_hab09",
+                          std::string(kLayoutHead) +
+                              "10\tNN\t\t560\t\t\t\tS560C\t\t\t\t0G\tC\n"
+                              "20\tNN\t\t626\t\tS603A\t\tS626C\tS634C\t\t\t0G\tC\n"
+                              "30\tNN\t\t604\t\t\t\tS604C\t\t\t\t0H\tC\n"
+                              "40\tNN\t\t615\t\tS615A\t\tS615C\t\t\t\t0I\tC\n"
+                              "50\tNN\t\t560\t\t\t\tS560C\t\t\t\t0G\t\n");
+    fixture::makeTableTsv(year("f_hab10.dbf"), "f_hab10",
+                          std::string(kLayoutHead) + "10\tNN\t\t650\t\t\t\tS650C\t\t\t\t0J\tC\n");
+    fixture::makeTableTsv(year("f_hab11.dbf"), "f_hab11",
+                          std::string(kLayoutHead) + "10\tNN\t\t673\t\t\t\tS673C\t\t\t\t0K\tC\n");
+    fixture::makeTableTsv(year("f_hab12.dbf"), "f_hab12",
+                          std::string(kLayoutHead) + "10\tNN\t\t716\t\t\t\t\t\tS716E\t\t0L\tC\n");
+    pages("hav08", "ALKMIN\tBIZTOL\tBIZIG\tNEMBIZT\tALHAT\tS526A\tS523A\tS539B",
+          {page("E ", "20220301", "1 46 123456789\t20220301\t20220331\t1\t2\t11\t160\t0"),
+           page("E ", "20220315", "1 41 000000000\t\t\t\t\t\t0\t5")});
+    pages("hav09", "ALKMIN\tBIZTOL\tBIZIG\tS560C\tS566C\tS604C\tS626C\tS634C\tS603A",
+          {page("E ", "20220301", "1 46 123456789\t20220301\t20220331\t5000\t1000\t200\t0\t0\t7")});
+    pages("hav10", "ALKMIN\tERTHAT\tTIPUS\tSPORTOLO\tS650C",
+          {page("E ", "20220301", "2 10 000001001\tA\tB\tN\t1000")});
+    pages("hav12", "ALKMIN\tS716E", {page("E ", "20220301", "3 20 000002002\t3"),
+                                        page("E ", "20220302", "3 20 000003003\t4")});
+    openReturn();
+    wa.select(5);
+    ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
+    xb::setVar("who", Value("03"));
+    xb::setVar("wjelleg", Value("E "));
+    xb::setVar("path", Value("1"));
+    onEmployee("8111111111", "03", "E ");
+    wa.select(4);
+    wa.current().seek(Value("8111111111"));
+
+    fixture::TempDir dir("qrvxmls");
+    ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+    XmlReturnOut out(file);
+    EmitterState state;
+    xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
+    fe90908M(out, state);
+    EmployeeXml x{out, state, employeeFacts()};
+    for (int sheet : {8, 9, 91, 10, 11, 12}) {
+        const SheetWalk& walk = sheetWalk(sheet);
+        const PreparedLayout layout = prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
+        writeSheet(x, sheet, layout);
+    }
+    xmlDocumentEnd(out);
+    file.commit();
+
+    const std::string bytes = fixture::readFile(dir / "r.xml");
+    EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets_08_12.golden")["expected"], "WINDOWS-1250",
+                               "\r\n"));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    // The filter stays on hav08 for the rest of the export.
+    EXPECT_EQ(wa.table(wa.areaOf("hav08"))->filterText(), "lap_08_ki() = .T.");
+}
