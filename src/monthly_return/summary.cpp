@@ -12,6 +12,7 @@
 #include "platform/text/numbers.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
+#include "src/monthly_return/employer_sheets.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/prepare.h"
 #include "src/monthly_return/return_run.h"
@@ -203,10 +204,6 @@ void writeSheet01(xb::Table& hav01, const PayrollTotals& t, const std::string& w
 
 namespace {
 
-// The editors of sheets 01 and 02 of the month and kind, on hav01 and hav02 as left open.
-void employerEditors() {
-    // hav_01 and hav_02 are called here once the sheet editors for them exist.
-}
 
 // The request question; true for "I" given without Esc.
 bool requestsWanted() {
@@ -325,7 +322,8 @@ void hav_ossz() {
         writeSheet01(*h.hav01, totals, who, wjelleg);
     }
     s.setCursor(1);
-    employerEditors();
+    hav_01();
+    hav_02();
     if (requestsWanted()) hav_ker(*h.s11, *h.dolgozo, who);
     h.release();
 }

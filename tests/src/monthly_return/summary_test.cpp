@@ -251,6 +251,7 @@ class SummaryLeaf : public Summary {
 protected:
     void SetUp() override {
         Summary::SetUp();
+        inst.buildYear("2022", {"f_hab01", "f_hab02"});
         fixture::makeTable(path("hav00.dbf"), "hav00");
         for (const char* t : {"hav01", "hav02", "hav04", "hav05", "hav06", "hav07", "hav08", "hav09", "hav10", "hav11",
                               "hav12", "hav0103"})
@@ -267,8 +268,10 @@ protected:
 };
 
 TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
-    // Month "3", kind "e", Igen; "I" in the request window; Esc leaves the list.
-    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).type("I").key(xb::K_ESC);
+    // Month "3", kind "e", Igen; Esc on every page of the editors (two of sheet 01, three of
+    // sheet 02); "I" in the request window; Esc leaves the list.
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("I").key(xb::K_ESC);
     hav_ossz();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::getVar("who").str(), "03");
@@ -282,13 +285,16 @@ TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
     EXPECT_EQ(dump("hav0103"), "torzsszam=1 nev=EGY ANNA adoazon=8100000001 kedvkezd=20220310 minoseg=402 kerelem=X\n");
 }
 
-TEST_F(SummaryLeaf, DeclinedLeavesTheSheetsAndNoRequestAsked) {
-    // Nem at the confirmation, "N" in the request window.
-    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER).type("N");
+TEST_F(SummaryLeaf, DeclinedSumsNothingAndAConfirmedEditStoresTheNewMonth) {
+    // Nem at the confirmation; in sheet 01, never summed, s1c typed, both pages passed, Igen;
+    // Esc on the three pages of sheet 02; "N" in the request window.
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.type("123").keys({xb::K_ENTER, xb::K_PGDN, xb::K_PGDN, xb::K_ENTER});
+    term.keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
     hav_ossz();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(record("hav02"), "");
-    EXPECT_EQ(dump("hav01"), "");
+    EXPECT_EQ(dump("hav01"), "honap=03 jelleg=E s1c=123\n");
     EXPECT_EQ(dump("hav0103"), "");
 }
 
