@@ -1,5 +1,5 @@
 // Benchmark: the tax and contribution engine and the result record writer over a generated
-// company of 10,000 employees, three months of payroll. The company is generated with MINSTD
+// company of 10,000 employees, six months of payroll. The company is generated with MINSTD
 // (s = s * 48271 mod 2147483647, seed 20220601) through bench_company.h: the 2022 parameter
 // values of the year opening (every other field blank or 0, KIVA and korjar "N"), the 29
 // built-in pay codes and six of its own ("100", "101", "150", "1TG", "155", "300"), and for
@@ -39,7 +39,7 @@ using xb::Date;
 using xb::Value;
 
 constexpr int kEmployees = 10000;
-constexpr int kMonths = 3;
+constexpr int kMonths = 6;
 
 void create(const std::string& table, const std::string& dir) {
     const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
@@ -222,7 +222,7 @@ struct Figures {
     double mean() const { return n ? total / static_cast<double>(n) : 0; }
 };
 
-// Three months of payroll of every employee, on in-memory inputs or on the tables; jar is
+// Six months of payroll of every employee, on in-memory inputs or on the tables; jar is
 // open in the selected area under its alias.
 void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k,
                const std::map<std::string, quorvel::PayCode>& codes,
@@ -255,6 +255,7 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
     quorvel::CollectingNotices notices;
     long noticeCount = 0, refused = 0;
     double netPay = 0;
+    double lastKif = 0, lastSzja = 0, lastTb = 0, lastSzoc = 0;  // the last month's checksums
     Figures allRuns, allWrites, allLoads;
     std::printf("%s\n", onTables ? "on the program's tables:" : "on in-memory inputs:");
     for (int m = 1; m <= kMonths; ++m) {
@@ -316,6 +317,12 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
             if (!onTables && !values.remove && out.ok()) results[i].push_back(resultOf(values));
             noticeCount += static_cast<long>(notices.texts.size());
             netPay += r.wkif;
+            if (m == kMonths) {
+                lastKif += r.wkif;
+                lastSzja += r.szjaelo;
+                lastTb += r.wTB_mv;
+                lastSzoc += r.wSzocHozAdo;
+            }
             if (i == 0 && m == kMonths)
                 std::printf("  employee 1, month %d: money %.0f, tax base %.0f, tax %.0f, social security %.0f, "
                             "social contribution tax %.0f, net pay %.0f\n",
@@ -333,6 +340,8 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
         }
     }
     jar.commit();
+    std::printf("  month %d sums: kif %.0f, szjaelo %.0f, wTB_mv %.0f, wSzocHozAdo %.0f\n", kMonths, lastKif, lastSzja,
+                lastTb, lastSzoc);
     std::printf("  all: JARadki %.0f ms (mean %.3f ms), jarbair %.0f ms (mean %.3f ms)", allRuns.total, allRuns.mean(),
                 allWrites.total, allWrites.mean());
     if (onTables) std::printf(", work-file loads %.0f ms", allLoads.total);

@@ -95,20 +95,17 @@ struct ChooserLine {
     void (*editor)();
 };
 
-void notYet() {}
-
 const std::array<ChooserLine, 10> kLines = {{
     {8, "4 -> 04   Jövedelmek              ", "hav04", 4, 0, "had04", hav_04},
     {9, "5 -> 05   SZJA elszámolás         ", "hav05", 5, 0, "had05", hav_05},
     {10, "6 -> 06   Hozzátartozók           ", "hav06", 6, 0, "had06", hav_06},
     {11, "7 -> 07   Külön adózók,SZHA,Egyéb ", "hav07", 7, 0, "had07", hav_07},
-    // The editors of sheets 08 to 12 and the 09-01 notice come with their own issue.
-    {12, "8 -> 08   Jogviszony adatai       ", "hav08", 8, 1, "had08", notYet},
-    {13, "9 -> 09   Járulékok               ", "hav09", 9, 1, "had09", notYet},
-    {14, "A -> 09-01Ellátások               ", "hav09", 91, 1, "had091", notYet},
-    {15, "B -> 10   EKHO                    ", "hav10", 10, 1, "had10", notYet},
-    {16, "C -> 11   SZHA kedv.              ", "hav11", 11, 0, "had11", notYet},
-    {17, "D -> 12   Egyszerűsitett foglalk. ", "hav12", 12, 1, "had12", notYet},
+    {12, "8 -> 08   Jogviszony adatai       ", "hav08", 8, 1, "had08", hav_08},
+    {13, "9 -> 09   Járulékok               ", "hav09", 9, 1, "had09", hav_09},
+    {14, "A -> 09-01Ellátások               ", "hav09", 91, 1, "had091", hav_091},
+    {15, "B -> 10   EKHO                    ", "hav10", 10, 1, "had10", hav_10},
+    {16, "C -> 11   SZHA kedv.              ", "hav11", 11, 0, "had11", hav_11},
+    {17, "D -> 12   Egyszerűsitett foglalk. ", "hav12", 12, 1, "had12", hav_12},
 }};
 
 }  // namespace

@@ -15,6 +15,10 @@ void jcoszko2();
 void thab();
 // The employer summary, sheets 01 and 02.
 void hav_ossz();
+// The check table of a month's return against its payroll, without a menu item.
+void Bev_el();
+// The per-employee sheet print: only points to the form program that prints the sheets.
+void hab_nyom();
 // The XML file of the return.
 void hav_xml();
 

@@ -3,6 +3,9 @@
 // edit of a page's period, all over one description per sheet.
 #include "src/monthly_return/sheet_editor.h"
 
+#include "src/monthly_return/sheets_08_12.h"
+
+#include <algorithm>
 #include <functional>
 
 #include "platform/dbf/table.h"
@@ -170,10 +173,14 @@ public:
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
         own.declare("wlap", Value(1.0, 2, 0));
-        for (const std::string& f : s_.values) {
-            const int pos = t_.fieldPos(f);
-            if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
-            own.declare("w" + f, emptyOf(t_.fields()[static_cast<size_t>(pos)]));
+        for (const auto* list : {&s_.values, &s_.pageFirst, &s_.pageLast}) {
+            for (const std::string& f : *list) {
+                const int pos = t_.fieldPos(f);
+                if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
+                const Value empty = emptyOf(t_.fields()[static_cast<size_t>(pos)]);
+                const bool shared = std::find(s_.shared.begin(), s_.shared.end(), f) != s_.shared.end();
+                if (shared && xb::varExists("w" + f)) xb::setVar("w" + f, empty); else own.declare("w" + f, empty);
+            }
         }
         xb::Screen& sc = scr();
         sc.box(4, 2, 22, 77, kSingle);
@@ -272,6 +279,7 @@ private:
         xb::GetList list;
         list.add(10, 20, "M->wlap", "99").valid([] { return xb::getVar("wlap").num() >= 1; });
         xb::read(list);
+        if (s_.secondVariant && xb::keyboard().lastKey() == xb::K_ESC) xb::keyboard().setKey(xb::K_DOWN, {});
         const bool add = xb::keyboard().lastKey() != xb::K_ESC && askYes(" Új lap felvitele ?     ");
         list.clear();
         if (add) {
@@ -293,16 +301,31 @@ private:
     void load() {
         xb::setVar("wnev", t_.get("nev"));
         xb::setVar("wadoszam", t_.get("adoszam"));
+        if (s_.secondVariant) xb::setVar("wtorzsszam", t_.get("torzsszam"));
+        for (const std::string& f : s_.pageFirst) xb::setVar("w" + f, t_.get(f));
         xb::setVar("wjelleg", t_.get("jelleg"));
         for (const std::string& f : s_.values) xb::setVar("w" + f, t_.get(f));
+        for (const std::string& f : s_.pageLast) xb::setVar("w" + f, t_.get(f));
     }
 
     void store() {
         for (const std::string& f : s_.values) t_.put(f, xb::getVar("w" + f));
+        for (const std::string& f : s_.pageLast) t_.put(f, xb::getVar("w" + f));
+        for (const std::string& f : s_.pageFirst) t_.put(f, xb::getVar("w" + f));
         t_.commit();
     }
 
     void edit() {
+        std::vector<LayoutRow> rows;
+        if (s_.secondVariant) {
+            try {
+                rows = loadLayout(s_.form->layout);
+            } catch (const xb::Error&) {
+                Uzenet("Hiányzik a lap leírása: " + s_.form->layout);
+                selectAlias(s_.table);
+                return;
+            }
+        }
         load();
         xb::Screen& sc = scr();
         sc.setCursor(1);
@@ -310,7 +333,8 @@ private:
         sc.clear(s_.editClear.top, s_.editClear.left, s_.editClear.bottom, s_.editClear.right);
         sc.say(5, 15, varText("wnev"));
         sc.say(5, 40, varText("wadoszam"));
-        const int last = runSheetForm(*s_.form);
+        const int last = s_.secondVariant ? runSheetForm(*s_.form, rows) : runSheetForm(*s_.form);
+        if (s_.secondVariant && last == xb::K_ESC) xb::keyboard().setKey(xb::K_DOWN, {});
         const bool keep = last != xb::K_ESC && askYes("          O.k. ?     ");
         sc.restore(image);
         selectAlias(s_.table);
@@ -356,8 +380,15 @@ private:
 }  // namespace
 
 const SheetSpec& sheetSpec(int sheet) {
-    static const SheetSpec s04 = sheet04(), s05 = sheet05(), s06 = sheet06(), s07 = sheet07();
+    static const SheetSpec s04 = sheet04(), s05 = sheet05(), s06 = sheet06(), s07 = sheet07(),
+                           s08 = makeSpec08(), s09 = makeSpec09(), s10 = makeSpec10(), s11 = makeSpec11(),
+                           s12 = makeSpec12();
     switch (sheet) {
+        case 10: return s10;
+        case 11: return s11;
+        case 12: return s12;
+        case 8: return s08;
+        case 9: return s09;
         case 4: return s04;
         case 5: return s05;
         case 6: return s06;
@@ -375,5 +406,11 @@ void hav_04() { runSheetBrowser(sheetSpec(4)); }
 void hav_05() { runSheetBrowser(sheetSpec(5)); }
 void hav_06() { runSheetBrowser(sheetSpec(6)); }
 void hav_07() { runSheetBrowser(sheetSpec(7)); }
+void hav_08() { runSheetBrowser(sheetSpec(8)); }
+void hav_09() { runSheetBrowser(sheetSpec(9)); }
+void hav_10() { runSheetBrowser(sheetSpec(10)); }
+void hav_11() { runSheetBrowser(sheetSpec(11)); }
+void hav_12() { runSheetBrowser(sheetSpec(12)); }
+void hav_091() { Uzenet("A 2208-09 lap adataival együtt tekintheti meg"); }
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 // 07, and the form that draws a layout and reads it screen page by screen page.
 #include "src/monthly_return/sheet_form.h"
 
+#include "src/monthly_return/sheets_08_12.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -164,8 +166,17 @@ std::vector<LayoutRow> loadLayout(std::string_view table) {
 
 const FormSheet& formSheet(int sheet) {
     static const FormSheet s04 = makeSheet04(), s05 = makeSheet0506(5), s06 = makeSheet0506(6),
-                           s07 = makeSheet07();
+                           s07 = makeSheet07(), s08 = makeForm08(), s09 = makeForm09(),
+                           s10 = makeForm10(), s11 = makeForm11(), s12 = makeForm12(),
+                           s01 = makeForm01(), s02 = makeForm02();
     switch (sheet) {
+        case 1: return s01;
+        case 2: return s02;
+        case 10: return s10;
+        case 11: return s11;
+        case 12: return s12;
+        case 8: return s08;
+        case 9: return s09;
         case 4: return s04;
         case 5: return s05;
         case 6: return s06;
@@ -174,10 +185,15 @@ const FormSheet& formSheet(int sheet) {
     throw xb::Error("Ismeretlen lap: " + std::to_string(sheet), "ADHA");
 }
 
-std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column) {
+std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column,
+                                  std::string_view nameA) {
     const std::string cmd = xb::upper(parancs);
     for (const FormPlacement& p : sheet.placement) {
-        if (cmd.compare(0, p.command.size(), p.command) != 0 || cmd.size() < p.command.size()) continue;
+        if (p.test) {
+            if (!p.test(cmd, nameA)) continue;
+        } else if (cmd.compare(0, p.command.size(), p.command) != 0 || cmd.size() < p.command.size()) {
+            continue;
+        }
         if (p.cells[static_cast<size_t>(column)]) return p.cells[static_cast<size_t>(column)];
     }
     return std::nullopt;
@@ -195,6 +211,7 @@ int runSheetForm(const FormSheet& sheet) { return runSheetForm(sheet, loadLayout
 int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
     xb::Screen& sc = scr();
     xb::GetList list;
+    if (sheet.hideDeletedFirst) xb::tableSettings().deletedHidden = true;
     drawFrame(sheet);
     int row = sheet.top;
     auto readPage = [&] {
@@ -211,8 +228,8 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
             sc.say(++row, sheet.captionCol, xb::left(r.text1, sheet.captionWidth));
             continue;
         }
-        bool any = false;
-        for (size_t c = 0; c < 5; ++c) any = any || !r.adat[c].empty();
+        bool any = sheet.showEmptyLines;
+        for (size_t c = 0; c < static_cast<size_t>(std::min(5, sheet.entries)); ++c) any = any || !r.adat[c].empty();
         if (!any) continue;
         sc.say(++row, sheet.labelCol, r.sor + r.tx);
         for (int c = 0; c < sheet.entries; ++c) {
@@ -221,9 +238,14 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
             const std::string var = "w" + name;
             // A name without its working value is left out rather than ending the form.
             if (!xb::varExists(var)) continue;
-            const std::optional<FormCell> place = placeCell(sheet, r.parancs, c);
+            const std::optional<FormCell> place = placeCell(sheet, r.parancs, c, r.adat[0]);
             if (!place) continue;
-            list.add(row, place->col, "M->" + var, place->picture);
+            xb::Get& get = list.add(row, place->col, "M->" + var, place->picture);
+            if (!place->allowed.empty())
+                get.valid([var, allowed = place->allowed] {
+                    const std::string v = xb::rtrim(xb::getVar(var).str());
+                    return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
+                });
         }
         if (endsPage(sheet, r.parancs)) {
             readPage();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,13 +36,18 @@ std::vector<LayoutRow> loadLayout(std::string_view table);
 struct FormCell {
     int col = 0;
     std::string picture;
+    // When not empty, the only values (without trailing blanks) the cell can be left with.
+    std::vector<std::string> allowed = {};
 };
 // One row of a sheet's placement table: a command (the line's upper-cased parancs begins
-// with it; "" matches any) and, per column a to f, its cell, or none when the command is not
+// with it; "" matches any) and, per column a to g, its cell, or none when the command is not
 // tested in that column, so the line falls through to a later row.
 struct FormPlacement {
     std::string command;
-    std::array<std::optional<FormCell>, 6> cells;
+    std::array<std::optional<FormCell>, 7> cells;
+    // When set, it decides instead of the command: it gets the upper-cased parancs and the
+    // line's column-a name (for tests on other characters or on the row of the name).
+    std::function<bool(std::string_view cmd, std::string_view nameA)> test = {};
 };
 
 struct FormSheet {
@@ -51,17 +57,20 @@ struct FormSheet {
     int headingCol = 27;
     int captionWidth = 60, captionCol = 1;  // the C line's text1
     int labelCol = 1;                    // sor + tx of a data line
-    int entries = 6;                     // the cell fields read: a to f, or a to e
+    int entries = 6;                     // the cell fields read: a to f, a to e, or a to g
     std::vector<int> breakAt;            // positions in parancs (from 1) where "R" ends a page
+    bool showEmptyLines = false;         // a data line without entries still shows its label
+    bool hideDeletedFirst = false;       // the form switches the hiding of deleted records on
     std::vector<FormPlacement> placement;
 };
 
-// The forms of sheets 04 to 07; another number is an xb::Error.
+// The forms of sheets 01, 02 and 04 to 12; another number is an xb::Error.
 const FormSheet& formSheet(int sheet);
 
 // The cell of column `column` (0 = a) for a line with that command; none when no row gives
 // one (the tables end on a row for every command).
-std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column);
+std::optional<FormCell> placeCell(const FormSheet& sheet, std::string_view parancs, int column,
+                                  std::string_view nameA = {});
 
 // Whether the line ends a screen page after its cells.
 bool endsPage(const FormSheet& sheet, std::string_view parancs);
