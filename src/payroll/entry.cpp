@@ -3,6 +3,7 @@
 // employee's lock.
 #include "src/payroll/entry.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/result_record.h"
 #include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_items.h"
@@ -139,105 +141,6 @@ struct Entry {
     }
 };
 
-// ---- the item forms ---------------------------------------------------------------------
-
-bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
-
-// The fields of one item: code (new items only), amount, days and hours.
-bool itemForm(bool withCode, const char* title) {
-    const std::string saved = scr().save();
-    scr().setCursor(1);
-    scr().clear(9, 10, 16, 60);
-    scr().box(9, 10, 16, 60, memText("SIMA"));
-    scr().say(9, 12, title);
-    {
-        xb::GetList list;
-        if (withCode) labelledField(list, 10, 12, "Jogcím       :", "wjogcim", "@!");
-        labelledField(list, 11, 12, "Összeg       :", "wosszeg", "999999999");
-        labelledField(list, 12, 12, "Nap          :", "wnap", "99.99");
-        labelledField(list, 13, 12, "Óra          :", "wora", "999.99");
-        xb::read(list);
-    }
-    const bool yes = !escaped() && okConfirmed();
-    scr().setCursor(0);
-    scr().restore(saved);
-    return yes;
-}
-
-void fillItem(Entry& e, xb::Table& w) {
-    xb::Table* d = byAlias("dolgozo");
-    xb::Table* codes = byAlias("jogcim");
-    const std::string code = xb::getVar("wjogcim").str();
-    w.put("torzsszam", xb::Value(padded(e.wtorzs, 11)));
-    w.put("honap", xb::Value(e.who));
-    w.put("kida", xb::Value(e.wkida));
-    w.put("jogcim", xb::Value(code));
-    if (d) {
-        w.put("nev", xb::Value(text(*d, "nev")));
-        w.put("amin", xb::Value(text(*d, "amin")));
-        w.put("mhely", xb::Value(text(*d, "mhely")));
-    }
-    if (codes && codes->seek(xb::Value(code), false)) {
-        w.put("tipus", xb::Value(text(*codes, "tipus")));
-        w.put("jcn", xb::Value(text(*codes, "nev")));
-        w.put("rendszeres", xb::Value(text(*codes, "rendszeres")));
-    }
-}
-
-// Ins: a new item of the payment.
-void ujrecsz(Entry& e) {
-    xb::setVar("wjogcim", xb::Value("   "));
-    xb::setVar("wosszeg", xb::Value(0));
-    xb::setVar("wnap", xb::Value(0));
-    xb::setVar("wora", xb::Value(0));
-    if (!itemForm(true, " Új tétel ")) return;
-    selectAlias(e.work);
-    if (!ADD_REC(5)) {
-        FileFoglalt();
-        return;
-    }
-    xb::Table& w = e.workFile();
-    fillItem(e, w);
-    w.put("osszeg", xb::getVar("wosszeg"));
-    w.put("nap", xb::getVar("wnap"));
-    w.put("ora", xb::getVar("wora"));
-    w.flush();
-    e.itemsChanged = true;
-}
-
-// Enter: the amount, days and hours of the current item.
-void modrecsz(Entry& e) {
-    xb::Table& w = e.workFile();
-    xb::setVar("wjogcim", xb::Value(text(w, "jogcim")));
-    xb::setVar("wosszeg", xb::Value(num(w, "osszeg")));
-    xb::setVar("wnap", xb::Value(num(w, "nap")));
-    xb::setVar("wora", xb::Value(num(w, "ora")));
-    if (!itemForm(false, " Tétel módosítása ")) return;
-    if (!REC_LOCK(5)) {
-        FileFoglalt();
-        return;
-    }
-    w.put("osszeg", xb::getVar("wosszeg"));
-    w.put("nap", xb::getVar("wnap"));
-    w.put("ora", xb::getVar("wora"));
-    w.flush();
-    e.itemsChanged = true;
-}
-
-// Del: the current item, after the question.
-void torrecsz(Entry& e) {
-    xb::Table& w = e.workFile();
-    if (!IgenNem(14, 35, "", " Tétel törlése ? ", "", "", memText("FZOLD"))) return;
-    if (!REC_LOCK(5)) {
-        FileFoglalt();
-        return;
-    }
-    w.deleteRecord();
-    w.flush();
-    e.itemsChanged = true;
-    w.goTop();
-}
-
 // The engine's inputs of the payment from the open tables; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
@@ -297,6 +200,99 @@ void resultOverride(Entry& e) {
     });
 }
 
+// Alt-F9: the contribution base of a member typed over the panel, its contributions
+// recomputed from it; the override stands as F9's does.
+void baseOverride(Entry& e) {
+    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* kparam = byAlias("kparam");
+    if (!dolgozo || !kparam) return;
+    scr().setCursor(1);
+    {
+        xb::GetList list;
+        list.add(21, 61, "wnyjalap", [&e] { return xb::Value(e.r.wnyjalap); },
+                 [&e](const xb::Value& v) { e.r.wnyjalap = v.isNum() ? v.num() : 0; }, "9999999");
+        xb::read(list);
+    }
+    scr().setCursor(0);
+    auto is = [](xb::Table& t, const char* f) { return text(t, f).rfind('I', 0) == 0; };
+    const bool kiva = is(*kparam, "KIVA");
+    JarEredmeny& r = e.r;
+    r.webjalap = r.wnyjalap;
+    r.wSzocHozAlap = kiva ? 0 : r.wnyjalap;
+    r.wkivaalap = kiva ? r.wnyjalap : 0;
+    r.wSzocHozAdo = round0(r.wSzocHozAlap * num(*kparam, "szochozado"));
+    if (is(*dolgozo, "nyj")) r.wnyj = round0(r.wnyjalap * (num(*kparam, "nyj") + num(*kparam, "mnyp")));
+    r.webj = is(*dolgozo, "EBJ") ? round0(r.webjalap * num(*kparam, "ebj")) : 0;
+    r.wTB_mv = 0;
+    withRun(e, [&](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
+        run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
+        if (run.r.wSzocHozAlap < run.c.Min_tb_mv_a && !kiva) run.r.wSzocHozAlap = run.c.Min_tb_mv_a;
+        if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * num(*kparam, "tb_mv"));
+        run.r.wnyj_10 = round0(run.r.wnyj_10_a * num(*kparam, "nyj_10"));
+        run.r.webj2 = is(*dolgozo, "EBJ2") ? round0(run.r.webjalap * num(*kparam, "ebj2")) : 0;
+        run.r.wkerkul = 0;
+        kif_szam(run);
+        nyomkov(run);
+    });
+}
+
+std::string whole(double v, bool stripped, int width = 7) {
+    std::string s = std::to_string(static_cast<long long>(std::llround(v)));
+    if (!stripped && static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+void waitKey() { xb::keyboard().inkey(0); }
+
+// F8: the tax figures of the payment.
+void taxFigures(Entry& e) {
+    const JarEredmeny& r = e.r;
+    const std::string saved = scr().save();
+    scr().clear(8, 20, 24, 60);
+    scr().box(8, 20, 24, 60, memText("SIMA"));
+    scr().say(8, 22, "Számitás : ");
+    const std::pair<const char*, double> lines[] = {
+        {"Adóalap       :", r.kn_adoalap - r.wszak}, {"Fogy.kedv.    :", r.wfogykedv}, {"Számított adó :", r.wszamado},
+        {"Számított ebjt:", r.wszamebjt},           {"Számított ebjp:", r.wszamebjp}, {"Számított nyj :", r.wszamnyj},
+        {"Első házas k. :", r.wehazkedv},           {"Családi kedv. :", r.wcsalkedv2}, {"SZJA          :", r.szjaelo},
+        {"EbjT          :", r.webj},                {"Ebjp          :", r.webj2},     {"NYJ           :", r.wnyj + r.wmnypn},
+        {"MPJ           :", r.wmvj},                {"TB            :", r.wTB_mv},    {"nyJ_10        :", r.wnyj_10},
+    };
+    int row = 9;
+    for (const auto& [label, value] : lines) scr().say(row++, 22, std::string(label) + whole(value, true));
+    waitKey();
+    scr().restore(saved);
+}
+
+// F5: the social contribution tax allowance of the employee.
+void allowances(Entry& e) {
+    const JarEredmeny& r = e.r;
+    xb::Table* dolgozo = byAlias("dolgozo");
+    const std::string type = dolgozo ? text(*dolgozo, "szhaktip") : std::string();
+    std::string name;
+    if (xb::Table* help = byAlias("help")) {
+        const uint32_t at = help->recno();
+        std::string key = "Z" + type;
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        if (help->seek(xb::Value(key), false))
+            name = text(*help, "nev");
+        else
+            help->goTo(at);
+    }
+    selectAlias(e.work);
+    const std::string saved = scr().save();
+    scr().clear(8, 10, 20, 70);
+    scr().box(8, 10, 20, 70, memText("SIMA"));
+    scr().say(8, 22, "SZHA kedvezmények : ");
+    scr().say(9, 12, "Kedvezmény tipusa:" + type + name);
+    scr().say(10, 12, "SZHA kedv alap   :" + whole(r.wszhakalap, false));
+    scr().say(11, 12, "SZHA kedv        :" + whole(r.wkedv27, false));
+    scr().say(13, 12, "SZHA kedv %      :" + whole(r.kedv_szaz, false, 3));
+    scr().say(14, 12, "SZHA kedv vált.  :" + eeeehh(dolgozo ? date(*dolgozo, "szhakvalt") : xb::Date()));
+    waitKey();
+    scr().restore(saved);
+}
+
 // The browse's user function.
 int usersz(Entry& e, int mode) {
     xb::Table& w = e.workFile();
@@ -324,7 +320,7 @@ int usersz(Entry& e, int mode) {
                 Uzenet(" Ins - tétel felvitel ", memText("PIROS"));
                 return 2;
             }
-            modrecsz(e);
+            if (modrecsz(e.v)) e.itemsChanged = true;
             if (e.itemsChanged) e.compute();
             return 2;
         case xb::K_DEL:
@@ -333,15 +329,26 @@ int usersz(Entry& e, int mode) {
                 scr().tone(100, 1);
                 return 1;
             }
-            torrecsz(e);
+            if (torrecsz(e.v)) e.itemsChanged = true;
+            selectAlias(e.work);
+            w.goTop();
             if (e.itemsChanged) e.compute();
             return 2;
         case xb::K_INS:
-            ujrecsz(e);
+            if (ujrecsz(e.v)) e.itemsChanged = true;
             if (e.itemsChanged) e.compute();
             return 2;
         case xb::K_F9:
             resultOverride(e);
+            return 1;
+        case xb::K_ALT_F9:
+            if (xb::Table* d = byAlias("dolgozo"); d && text(*d, "amin") == "6") baseOverride(e);
+            return 1;
+        case xb::K_F8:
+            taxFigures(e);
+            return 1;
+        case xb::K_F5:
+            allowances(e);
             return 1;
         default: scr().tone(100, 1); return 1;
     }
