@@ -3,6 +3,14 @@
 
 namespace quorvel {
 
+// The private persons of the month's return for the header (hav and dolgozo open by alias,
+// who, wjelleg, osdb): the others, the primary producers among them, and those employed
+// beside a pension.
+struct HeaderCounts {
+    int others = 0;
+    int db2 = 0;
+};
+HeaderCounts countPrivatePersons();
 // The declarant header of the return on its one hav00 record (selected), refreshed from the
 // company and the month's return, then corrected on one form.
 void behav00();

@@ -138,3 +138,33 @@ TEST_F(XmlRun, ASheetTableHeldElsewhereGivesFileFoglaltAndNoFile) {
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
 }
+
+// The header's counts: personnel numbers equal when trimmed (a "12" first in tax order is not
+// the return's "1"), the pension types 3, 7 and 8 with the name, and the producers the
+// counting mode gives, among the others.
+TEST_F(XmlRun, TheHeaderCountsPrivatePersonsAndThoseBesideAPension) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "ADOSZAM\tNEV\tTORZSSZAM\tNYSZERELL\n"
+                          "8000000012\tKOVACS ANNA\t12\t7\n"
+                          "8111111111\tKOVACS ANNA\t1\t0\n"
+                          "8222222222\tSZABO BELA\t2\t7\n");
+    quorvel::setProducerFormsHook([](char mode, quorvel::XmlReturnOut*) { return mode == 'I' ? 2 : 0; });
+    dialogue(xb::K_ESC);
+    quorvel::hav_xml();
+    quorvel::setProducerFormsHook(nullptr);
+    EXPECT_EQ(rows("hav00").front().num("DB"), 4);
+    EXPECT_EQ(rows("hav00").front().num("DB2"), 1);
+}
+
+// A sole-proprietor identifier whose record another workstation holds locked stays as it is.
+TEST_F(XmlRun, ALockedCompanyRecordKeepsItsIdentifier) {
+    fixture::Peer peer(fixture::lockingRecord(year("1/kparam.dbf"), 1));
+    ASSERT_EQ(peer.receive(), '.');
+    // The lock is tried for its five seconds, in half-second pauses, before the confirmation.
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).timeout(10).key(xb::K_ESC);
+    quorvel::hav_xml();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(rows("kparam").front().text("EVAZON"), "8999999999");
+}
