@@ -343,7 +343,10 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
         uint8_t head[kPageSize];
         encodeHeader(h, head);
         out->write(head, kPageSize, 0);
-        out->sync();
+        // An empty index is what a ZAP or a new table builds, whose own truncation is not
+        // synced either: a power loss can cost nothing that a re-index does not rebuild,
+        // and the sync would be most of the time of emptying a work file per employee.
+        if (m > 0) out->sync();
         out.reset();
         // Whoever has the old file open looks at the path once its counter has moved. It
         // moves before the rename, so that no interruption leaves the counter standing on

@@ -19,6 +19,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -38,6 +39,7 @@ using xb::Value;
 const std::string kBankFolder = "c:\\Quorvel\\2022\\bank\\";
 const char* const kAdvice = "A tényleges utalás előtt küldjön a bankjába egy TESZ utalást!";
 const char* const kNotMade = "A fájl nem készült el!;";
+const char* const kStoreBusy = "A bérek tárolása folyik, próbálja újra!";
 
 std::string text(xb::Table& t, const char* field) {
     const Value v = t.get(field);
@@ -259,6 +261,12 @@ void transferRun(const Receiver& r) {
     } catch (const xb::Error&) {
     }
     DefaultDirectory inCompany(shared::path.str());
+    // A store a crash left half done is completed before the items are opened; a store in
+    // progress (whose few milliseconds are waited for) is never read half made.
+    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
+        refuse(kStoreBusy);
+        return;
+    }
     Tables t;
     if (!openTables(t)) return;
     xb::Table& ber = *t.ber;
@@ -326,6 +334,12 @@ void transferRun(const Receiver& r) {
     }
     std::optional<FileLock> locked;
     locked.emplace(ber);
+    // A store that failed or crashed while the form was up is never read half made.
+    if (payrollJournalsLeft(xb::alltrim(shared::path.orEmpty()))) {
+        locked.reset();
+        refuse(kStoreBusy);
+        return;
+    }
 
     std::optional<std::string> bad;
     f.tsz = f.sum = 0;

@@ -16,6 +16,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
 
@@ -230,6 +231,9 @@ bool Run::go() {
     indexTable("ido", false, "IDO        ", false);
     indexTable("ber", true, "BER        ", true);
     indexTable("jar", true, "JAR        ", true);
+    // A payroll store a crash left half done is completed on the indexes just rebuilt; one
+    // still left is named with ber in the closing message.
+    if (!callCompleteJournals(path_)) fail("ber");
     workFile();
     indexTable("mhely", false, "MHELY      ", false);
     indexTable("kifhely", false, "KIFHELY    ", false);

@@ -14,11 +14,13 @@
 #include "platform/os/path.h"
 #include "platform/text/numbers.h"
 #include "platform/os/replace_file.h"
+#include "platform/text/text.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "src/lookup/lookup.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/paycodes/paycodes.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
@@ -197,10 +199,8 @@ bool openPayrollTables(PreparationHold& h) {
     if (!(h.dolgozo = openShared("dolgozo", {"dolgozoA", "dolgozo"}, true, "2"))) return false;
     if (!(h.kparam = openShared("kparam", {}, false, ""))) return false;
     h.kparam->goTop();
-    if (!(h.ber = openShared("ber", {"berd"}, false, "3"))) return false;
-    if (!(h.jar = openShared("jar", {"jard"}, false, "4"))) return false;
-    if (!(h.jogcim = openShared("jogcim", {"jogcim"}, true, "5"))) return false;
-    if (!(h.hoz_tart = openShared("hoz_tart", {"hoz_tart"}, true, ""))) return false;
+    // ido first: held exclusively it keeps every payroll run out, so that a store journal a
+    // crash left is completed before ber and jar are read, and no new one begins.
     OpenOptions o;
     o.exclusive = true;
     o.indexes = {};
@@ -209,6 +209,14 @@ bool openPayrollTables(PreparationHold& h) {
         FileFoglalt();
         return false;
     }
+    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
+        Uzenet(" A bérek tárolása folyik, az előkészítés leállt! ", memText("PIROS"));
+        return false;
+    }
+    if (!(h.ber = openShared("ber", {"berd"}, false, "3"))) return false;
+    if (!(h.jar = openShared("jar", {"jard"}, false, "4"))) return false;
+    if (!(h.jogcim = openShared("jogcim", {"jogcim"}, true, "5"))) return false;
+    if (!(h.hoz_tart = openShared("hoz_tart", {"hoz_tart"}, true, ""))) return false;
     return true;
 }
 

@@ -25,7 +25,8 @@ struct PreparationHold {
 // one: "File foglalt " (with the table's letter), nothing held, false. An earlier year's
 // layout resets all fourteen under the hold and sets `wasReset`.
 bool holdReturnTables(PreparationHold& h, bool& wasReset);
-// The payroll tables, each index rebuilt where the run needs it; false after the message.
+// The payroll tables, each index rebuilt where the run needs it, the store journals completed
+// once ido is held; false after the message (a store still in progress included).
 bool openPayrollTables(PreparationHold& h);
 // The run's values from kparam and its table handles.
 void bindRun(PreparationHold& h, ReturnRun& r);

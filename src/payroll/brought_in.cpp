@@ -4,6 +4,7 @@
 #include "src/payroll/brought_in.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -74,10 +77,18 @@ void loadItems() {
     work.goTop();
 }
 
-bool hozjar() {
+namespace {
+
+struct Sums {
+    double szjaalap = 0, szja = 0, szak = 0, csalkedv = 0;
+    // The record is removed when its tax, fee, contribution and income amounts are all 0.
+    bool zero() const { return szja == 0 && szak == 0 && szjaalap == 0; }
+};
+
+// The work table's items summed as the brought-in result record holds them.
+Sums workSums() {
     xb::Table& work = table("kisber");
     xb::Table& codes = table("jogcim");
-    xb::Table& dolgozo = table("dolgozo");
     double szjaalap = 0, szja = 0, szak = 0, csalkedv = 0;
     select("kisber");
     for (work.goTop(); !work.eof(); work.skip(1)) {
@@ -92,98 +103,94 @@ bool hozjar() {
         else if (code == "605") szak += osszeg;
         else if (code == "66A") csalkedv += osszeg;
     }
+    return {szjaalap, szja, szak, csalkedv};
+}
+
+std::vector<std::pair<std::string, Value>> resultFields(const Sums& s) {
+    xb::Table& dolgozo = table("dolgozo");
+    return {{"torzsszam", dolgozo.get("torzsszam")},
+            {"honap", Value("  ")},
+            {"szja", Value(s.szja)},
+            {"szak", Value(s.szak)},
+            {"csalkedv", Value(s.csalkedv)},
+            {"nyj", Value(0)},
+            {"ebj", Value(0)},
+            {"mvj", Value(0)},
+            {"szjaalap", Value(s.szjaalap)},
+            {"mhely", dolgozo.get("mhely")}};
+}
+
+// The fields of the record a table stands on; berbe's copy leaves `szhaszaz` out.
+ItemFields recordFields(xb::Table& t, bool withShare) {
+    ItemFields f;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const std::string name = xb::lower(t.fields()[static_cast<size_t>(i)].name);
+        if (withShare || name != "szhaszaz") f.emplace_back(name, t.get(i));
+    }
+    return f;
+}
+
+}  // namespace
+
+bool hozjar() {
+    const Sums s = workSums();
     select("jar");
     xb::Table& jar = table("jar");
     if (!jar.recordLocked() && !jar.rlock()) {
         Uzenet(kResultBusy, memText("PIROS"));
         return false;
     }
-    jar.put("torzsszam", dolgozo.get("torzsszam"));
-    jar.put("honap", Value("  "));
-    jar.put("szja", Value(szja));
-    jar.put("szak", Value(szak));
-    jar.put("csalkedv", Value(csalkedv));
-    jar.put("nyj", Value(0));
-    jar.put("ebj", Value(0));
-    jar.put("mvj", Value(0));
-    jar.put("szjaalap", Value(szjaalap));
-    jar.put("mhely", dolgozo.get("mhely"));
-    bool zero = true;
-    for (const char* f : {"szja", "szak", "nyj", "ebj", "mvj", "szjaalap"}) zero = zero && amount(jar.get(f)) == 0;
-    if (zero) jar.deleteRecord();
+    for (const auto& [name, value] : resultFields(s)) jar.put(name, value);
+    if (s.zero()) jar.deleteRecord();
     jar.flush();
     return true;
 }
 
-bool storeBack() {
+bool storeBack(const EmployeeLock* held) {
     xb::Table& ber = table("ber");
-    xb::Table& jar = table("jar");
     xb::Table& work = table("kisber");
     const std::string who = employee();
     const Value number = table("dolgozo").get("torzsszam");
     struct Release {
+        xb::Table& ber;
         ~Release() {
-            for (const char* alias : {"ber", "jar", "jogcim"}) {
-                const int area = areas().areaOf(alias);
-                if (area != 0 && areas().table(area)) areas().table(area)->unlock();
-            }
+            ber.unlock();
             areas().select("kisber");
         }
-    } release;
+    } release{ber};
 
-    // Every item it replaces locked at once, with the table: nothing is changed before.
+    // The brought-in data as one payment of the store: the items under the first brought-in
+    // code stay as they are, the rest come from the work table, and the result record is
+    // rebuilt from it, all or nothing.
+    StoredPayment p;
+    p.key = {number.isChar() ? number.str() : std::string(), "  ", xb::Date()};
+    select("ber");
+    for (ber.seek(number, false); !ber.eof() && trimmed(ber.get("torzsszam")) == who; ber.skip(1))
+        if (!ber.deleted() && emptyDate(ber.get("kida")) && !storedBack(ber, who)) p.items.push_back(recordFields(ber, true));
+    select("kisber");
+    for (work.goTop(); !work.eof(); work.skip(1))
+        if (!work.deleted() && storedBack(work, who)) p.items.push_back(recordFields(work, false));
+    const Sums sums = workSums();
+    p.result.torzsszam = p.key.torzsszam;
+    p.result.honap = "  ";
+    p.result.remove = sums.zero();
+    p.result.fields = resultFields(sums);
+
+    // The items' file lock with the toolkit's bounded wait (its message and Esc) first; the
+    // store finds it held.
     select("ber");
     if (!FIL_LOCK(5)) {
         Uzenet(kItemsBusy, memText("PIROS"));
         return false;
     }
-    std::vector<uint32_t> replaced;
-    for (ber.seek(number, false); !ber.eof() && trimmed(ber.get("torzsszam")) == who; ber.skip(1))
-        if (emptyDate(ber.get("kida")) && storedBack(ber, who)) replaced.push_back(ber.recno());
-
-    select("jar");
-    jar.seek(number, false);
-    const bool hasRecord = !jar.eof() && trimmed(jar.get("torzsszam")) == who && emptyDate(jar.get("kida"));
-    if (hasRecord && !REC_LOCK(5)) {
-        Uzenet(kResultBusy, memText("PIROS"));
-        return false;
-    }
-
-    // The new copies first, so that a refused append can be taken back before the old items go.
-    std::vector<uint32_t> added;
-    auto takeBack = [&](const char* text) {
-        select("ber");
-        for (uint32_t r : added) {
-            ber.goTo(r);
-            ber.deleteRecord();
-        }
-        ber.flush();
-        Uzenet(text, memText("PIROS"));
-        return false;
-    };
-    select("kisber");
-    for (work.goTop(); !work.eof(); work.skip(1)) {
-        if (work.deleted() || !storedBack(work, who)) continue;
-        select("ber");
-        if (!ADD_REC(5)) return takeBack(kAppendFailed);
-        added.push_back(ber.recno());
-        berbe();
-        select("kisber");
-    }
-    if (!hasRecord) {
-        select("jar");
-        if (!ADD_REC(5)) return takeBack(kAppendFailed);
-        jar.put("torzsszam", number);
-    }
-
-    select("ber");
-    for (uint32_t r : replaced) {
-        ber.goTo(r);
-        ber.deleteRecord();
-    }
-    ber.flush();
-    select("jar");
-    return hozjar();
+    StoreOptions o;
+    o.companyHostDir = companyHostDirectory();
+    o.terminal = terminalText();
+    const StoreResult r = storePayment(p, {&ber, &table("jar"), &table("jogcim")}, o, held);
+    if (r.ok()) return true;
+    if (r.status == StoreStatus::NotStored) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, memText("PIROS"));
+    else Uzenet(r.message, memText("PIROS"));
+    return false;
 }
 
 }  // namespace quorvel::brought_in
@@ -308,6 +315,13 @@ void hoz() {
     }
 
     if (!askEmployee()) return;
+    // The employee's brought-in data are this workstation's until the screen ends.
+    const std::unique_ptr<EmployeeLock> lock =
+        EmployeeLock::tryTake(companyHostDirectory(), {dolgozo->get("torzsszam").str(), "  ", xb::Date()});
+    if (!lock) {
+        Uzenet(brought_in::kBroughtInBusy, memText("PIROS"));
+        return;
+    }
     brought_in::loadItems();
 
     BrowseMember m;
@@ -337,7 +351,7 @@ void hoz() {
     };
     runBrowse(m);
 
-    brought_in::storeBack();
+    brought_in::storeBack(lock.get());
 }
 
 }  // namespace quorvel

@@ -4,6 +4,10 @@
 // variables wtorzs, wjogcim and wosszeg.
 #pragma once
 
+namespace quorvel {
+class EmployeeLock;
+}
+
 namespace quorvel::brought_in {
 
 // The lowest pay code a brought-in item may have, compared as text.
@@ -20,10 +24,15 @@ void h_CSJK();
 // The employee's brought-in items of `ber` (empty payment date) into the work table.
 void loadItems();
 
+// The message when another workstation has the employee's brought-in data.
+inline constexpr const char* kBroughtInBusy = "A dolgozó hozott adatait egy másik munkaállomás rögzíti!";
+
 // The work table back into `ber` and the brought-in result record of `jar`, for the
-// employee on whom dolgozo stands. Every lock is taken first; one that cannot be had, or an
-// append that fails, is said and leaves `ber` and `jar` as they were. True when stored.
-bool storeBack();
+// employee on whom dolgozo stands, through the payroll store (all or nothing, under `held`,
+// the lock of his brought-in data). A lock that cannot be had, or a store that fails, is
+// said and leaves `ber` and `jar` as they were (or to be completed from the store's
+// journal). True when stored.
+bool storeBack(const EmployeeLock* held = nullptr);
 
 // The work table's items summed into the `jar` record on which jar stands, which is removed
 // again when its tax, fee, contribution and income amounts are all 0. A refused lock is said;

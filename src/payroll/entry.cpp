@@ -453,6 +453,8 @@ std::string workFileName() { return "KISBER" + terminalText(); }
 std::string companyHostDirectory() {
     std::string p = xb::alltrim(shared::path.orEmpty());
     while (!p.empty() && p.back() == '\\') p.pop_back();
+    // `path` is relative to the year directory, whatever directory the caller stands in.
+    DefaultDirectory yearDir("");
     return xb::os::mapPath(p.empty() ? std::string(".") : p);
 }
 

@@ -39,6 +39,12 @@ bool berbe();
 // monthly return, the bank files and the absence correction call it before they read or
 // change the stored payroll, while they have none of `ber`, `jar` and `jogcim` open.
 bool completePayrollJournals(const std::string& companyDosDir);
+// The same, tried again for up to `waitSeconds` while a store in progress is left (a store
+// takes milliseconds); Esc gives up at once. False when one is left still.
+bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);
+// Whether a store journal stands in the company's directory: a store in progress, or one a
+// crash or a failed apply left (for a reader that holds the file lock of `ber`).
+bool payrollJournalsLeft(const std::string& companyDosDir);
 
 // Correction of an employee's absence items.
 void ctav();

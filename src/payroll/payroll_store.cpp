@@ -188,9 +188,14 @@ int paymentOrder(xb::Table& ber) {
     return 0;
 }
 
+// The brought-in data (an empty payment date) are every item of the employee without one,
+// whatever month it names.
+bool broughtIn(const PaymentKey& key) { return key.kida.empty(); }
+
 bool itemOf(xb::Table& t, const PaymentKey& key) {
-    return !t.deleted() && sameText(t.get("torzsszam"), key.torzsszam, 11) && sameText(t.get("honap"), key.honap, 2) &&
-           t.get("kida").isDate() && t.get("kida").date() == key.kida;
+    return !t.deleted() && sameText(t.get("torzsszam"), key.torzsszam, 11) &&
+           (broughtIn(key) || sameText(t.get("honap"), key.honap, 2)) && t.get("kida").isDate() &&
+           t.get("kida").date() == key.kida;
 }
 
 // The record numbers of the payment's live items in `ber`.
@@ -200,8 +205,10 @@ std::vector<uint32_t> paymentItems(xb::Table& ber, const PaymentKey& key) {
     const int n = paymentOrder(ber);
     if (n) {
         ber.setOrder(n);
-        ber.seek(xb::Value(padded(key.torzsszam, 11) + padded(key.honap, 2)), true);
-        for (; !ber.eof() && sameText(ber.get("torzsszam"), key.torzsszam, 11) && sameText(ber.get("honap"), key.honap, 2);
+        const bool any = broughtIn(key);
+        ber.seek(xb::Value(padded(key.torzsszam, 11) + (any ? std::string() : padded(key.honap, 2))), true);
+        for (; !ber.eof() && sameText(ber.get("torzsszam"), key.torzsszam, 11) &&
+               (any || sameText(ber.get("honap"), key.honap, 2));
              ber.skip())
             if (itemOf(ber, key)) out.push_back(ber.recno());
     } else {
@@ -211,6 +218,50 @@ std::vector<uint32_t> paymentItems(xb::Table& ber, const PaymentKey& key) {
     }
     ber.setOrder(saved);
     return out;
+}
+
+// The brought-in result record (blank month, empty payment date), which the payroll's result
+// writer leaves alone: the employee's record rewritten with the values (a new one when he has
+// none), or removed.
+bool writeBroughtInResult(xb::Table& jar, const ResultRecordValues& v) {
+    uint32_t rec = 0;
+    const int saved = jar.order();
+    const int n = paymentOrder(jar);
+    auto mine = [&] {
+        return !jar.deleted() && sameText(jar.get("torzsszam"), v.torzsszam, 11) && sameText(jar.get("honap"), "  ", 2) &&
+               (!jar.get("kida").isDate() || jar.get("kida").date().empty());
+    };
+    if (n) {
+        jar.setOrder(n);
+        for (jar.seek(xb::Value(padded(v.torzsszam, 11)), true); !jar.eof() && sameText(jar.get("torzsszam"), v.torzsszam, 11);
+             jar.skip())
+            if (mine()) {
+                rec = jar.recno();
+                break;
+            }
+    } else {
+        jar.setOrder(0);
+        for (jar.goTop(); !jar.eof() && !rec; jar.skip())
+            if (mine()) rec = jar.recno();
+    }
+    jar.setOrder(saved);
+    if (v.remove) {
+        if (!rec) return true;
+        jar.goTo(rec);
+        if (!jar.rlock()) return false;
+        jar.deleteRecord();
+    } else {
+        if (rec) {
+            jar.goTo(rec);
+            if (!jar.rlock()) return false;
+        } else if (!jar.appendBlank()) {
+            return false;
+        }
+        for (const auto& [name, value] : v.fields)
+            if (jar.fieldPos(name) >= 0) jar.put(name, value);
+    }
+    jar.flush();
+    return true;
 }
 
 // Applies a journal's payment on tables whose file locks are held. Throws on an I/O error;
@@ -255,8 +306,9 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
             why = "jar";
             return false;
         }
-        ResultRecordOutcome out = writeResultRecord(*t.jar, p.result);
-        if (!out.ok()) {
+        const bool written =
+            broughtIn(p.key) ? writeBroughtInResult(*t.jar, p.result) : writeResultRecord(*t.jar, p.result).ok();
+        if (!written) {
             why = "jar";
             return false;
         }
@@ -494,8 +546,10 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
             return res;
     }
     HeldLocks locks{t};
+    res.lockRefused = true;
     if (!(locks.ber = lockWithin(*t.ber, o.lockWait))) return res;
     if (p.withResult && !(locks.jar = lockWithin(*t.jar, o.lockWait))) return res;
+    res.lockRefused = false;
     const uint32_t before = t.ber->recCount();
     try {
         writeDurably(o.companyHostDir, name, encodeJournal(p, before));
@@ -532,13 +586,32 @@ JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, co
     return r;
 }
 
-bool completePayrollJournals(const std::string& companyDosDir) {
+namespace {
+
+std::string trimmedDosDir(const std::string& companyDosDir) {
     std::string dosDir = companyDosDir;
     while (!dosDir.empty() && (dosDir.back() == '\\' || dosDir.back() == ' ')) dosDir.pop_back();
-    const std::string hostDir = xb::os::mapPath(dosDir.empty() ? std::string(".") : dosDir);
-    bool any = false;
-    for (const std::string& name : xb::os::fileSystem().list(hostDir)) any = any || isJournal(name);
-    if (!any) return true;
+    return dosDir;
+}
+
+std::string hostDirOf(const std::string& dosDir) {
+    // `path` is relative to the year directory, whatever directory the caller stands in.
+    DefaultDirectory yearDir("");
+    return xb::os::mapPath(dosDir.empty() ? std::string(".") : dosDir);
+}
+
+}  // namespace
+
+bool payrollJournalsLeft(const std::string& companyDosDir) {
+    for (const std::string& name : xb::os::fileSystem().list(hostDirOf(trimmedDosDir(companyDosDir))))
+        if (isJournal(name)) return true;
+    return false;
+}
+
+bool completePayrollJournals(const std::string& companyDosDir) {
+    const std::string dosDir = trimmedDosDir(companyDosDir);
+    const std::string hostDir = hostDirOf(dosDir);
+    if (!payrollJournalsLeft(dosDir)) return true;
     try {
         auto openOne = [&](const char* table, std::vector<std::string> indexes) {
             OpenOptions o;
@@ -561,6 +634,20 @@ bool completePayrollJournals(const std::string& companyDosDir) {
         return !r.inProgressLeft && !r.failed;
     } catch (const xb::Error&) {
         return false;
+    }
+}
+
+bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
+    for (;;) {
+        if (completePayrollJournals(companyDosDir)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        if (xb::keyboard().nextKey() == xb::K_ESC) {
+            xb::keyboard().inkey();
+            return false;
+        }
+        timespec ts{0, 50 * 1000 * 1000};
+        ::nanosleep(&ts, nullptr);
     }
 }
 

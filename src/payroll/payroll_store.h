@@ -29,7 +29,8 @@ class File;
 namespace quorvel {
 
 // One payment: employee, month (" 3"; blank for brought-in data) and payment date (empty for
-// brought-in data).
+// brought-in data, which are every item of the employee without a payment date, whatever
+// month it names, and his result record of blank month and empty date).
 struct PaymentKey {
     std::string torzsszam;
     std::string honap;
@@ -102,6 +103,7 @@ enum class StoreStatus {
 struct StoreResult {
     StoreStatus status = StoreStatus::NotStored;
     std::string message;  // what to tell the user when not Stored
+    bool lockRefused = false;  // NotStored because the file lock of `ber` or `jar` was not had
     bool ok() const { return status == StoreStatus::Stored; }
 };
 
@@ -128,6 +130,10 @@ JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, co
 // completed, or tables that could not be opened) is left. Call it while this process has
 // none of those tables open: a second open in one process would meet its own locks.
 bool completePayrollJournals(const std::string& companyDosDir);
+// Tried again for up to `waitSeconds` while a store in progress is left; Esc gives up.
+bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);
+// Whether a journal stands in the company's directory.
+bool payrollJournalsLeft(const std::string& companyDosDir);
 
 // The journal's file name of a workstation.
 std::string journalName(const std::string& terminal);

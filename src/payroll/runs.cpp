@@ -310,7 +310,9 @@ void ber2() {
         scr().say(6, 2, std::string(70, ' '), memText("FEKETE"));
         {
             xb::GetList list;
-            labelledField(list, 5, 4, "Törzsszám    (v) :", "wtorzs", "99999999999").valid([&d] {
+            labelledField(list, 5, 4, "Törzsszám    (v) :", "wtorzs", "99999999999")
+                .when([] { return lookupCall("dghlp_TSZ"); })
+                .valid([&d] {
                 // dg_poz: the first employee whose number begins with the digits typed.
                 const std::string typed = xb::rtrim(xb::getVar("wtorzs").str());
                 if (xb::alltrim(typed).empty()) return true;
@@ -323,7 +325,7 @@ void ber2() {
                 xb::setVar("wtorzs", xb::Value(text(d, "torzsszam")));
                 return true;
             });
-            labelledField(list, 6, 4, "Név          (v) :", "wnev");
+            labelledField(list, 6, 4, "Név          (v) :", "wnev").when([] { return lookupCall("dghlp_NEV"); });
             xb::read(list);
         }
         if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;

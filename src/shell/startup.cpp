@@ -22,6 +22,7 @@
 #include "src/company/company.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
+#include "src/payroll/payroll.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
@@ -154,6 +155,7 @@ void fillHooks() {
     ToolkitHooks& h = toolkitHooks();
     h.userMent = [] { return UserMent(); };
     h.help = [](const std::string& topic) { return Help(topic); };
+    h.completeJournals = [](const std::string& dir) { return completePayrollJournals(dir, 2); };
     installOutputSwitch();
 }
 

@@ -59,6 +59,7 @@ ToolkitHooks defaults() {
     h.commitAll = commitAllTables;
     h.closeAll = closeAllTables;
     h.endProgram = [](int code) { std::exit(code); };
+    h.completeJournals = [](const std::string&) { return true; };
     return h;
 }
 
@@ -89,6 +90,10 @@ void callCommitAll() {
 
 void callCloseAll() {
     if (toolkitHooks().closeAll) toolkitHooks().closeAll();
+}
+
+bool callCompleteJournals(const std::string& companyDosDir) {
+    return keepingDirectory(toolkitHooks().completeJournals, companyDosDir);
 }
 
 }  // namespace quorvel

@@ -8,6 +8,8 @@
 //   commitAll, closeAll      the table engine: commit every open table; close every table
 //                            and select work area 1
 //   endProgram the very end of the run, after Kilep has closed everything
+//   completeJournals  the payroll store: completes the store journals of a company (its DOS
+//                     directory) that a crash left; false when one is left still
 #pragma once
 
 #include <functional>
@@ -31,6 +33,8 @@ struct ToolkitHooks {
     std::function<void()> closeAll;
     // Default: std::exit with the code. Must not return.
     std::function<void(int code)> endProgram;
+    // Default: no journals to complete; true.
+    std::function<bool(const std::string& companyDosDir)> completeJournals;
 };
 
 ToolkitHooks& toolkitHooks();
@@ -47,5 +51,6 @@ bool callNyON();
 bool callNyOFFMost();
 void callCommitAll();
 void callCloseAll();
+bool callCompleteJournals(const std::string& companyDosDir);
 
 }  // namespace quorvel

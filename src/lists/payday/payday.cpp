@@ -15,6 +15,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel::payday {
@@ -35,7 +36,28 @@ std::string countsText(const std::array<double, 12>& counts) {
     return out;
 }
 
+namespace {
+
+bool storedPayroll(std::string_view table) { return table == "ber" || table == "jar" || table == "jogcim"; }
+
+// Before the first of the stored payroll's tables opens: a store a crash left half done is
+// completed, and a list never reads a store still in progress (that store's few
+// milliseconds are waited for).
+bool journalsCompleted(std::string_view table) {
+    if (!storedPayroll(table)) return true;
+    for (const char* alias : {"ber", "jar", "jogcim"})
+        if (areas().areaOf(alias) != 0) return true;
+    const int was = areas().selected();
+    const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
+    areas().select(was);
+    if (!done) Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+    return done;
+}
+
+}  // namespace
+
 OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes) {
+    if (!journalsCompleted(table)) return {};
     OpenOptions o;
     o.area = area;
     o.indexes = std::move(indexes);

@@ -36,6 +36,8 @@ std::string countsText(const std::array<double, 12>& counts);
 
 // Opens a catalogued table shared with NET_USE's 5 tries in work area `area`, its indexes
 // attached in order; when it cannot be had, "File foglalt " and a key, and an empty handle.
+// The first of `ber`, `jar` and `jogcim` to open completes the store journals first; a store
+// still in progress after a short wait stops the list with its message (an empty handle).
 OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes = {});
 // The same, the table left open beyond the call (the menu closes it, or the list when it has
 // printed); nullptr when it cannot be had.
