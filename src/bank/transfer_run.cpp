@@ -244,13 +244,17 @@ std::optional<std::string> targetPath(const Receiver& r, const std::string& utvo
 // Lets the pay items' file lock go however the writing ends.
 class FileLock {
 public:
-    explicit FileLock(xb::Table& t) : t_(t) {}
-    ~FileLock() { t_.unlock(); }
+    explicit FileLock(xb::Table& t) : t_(&t) {}
+    ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    void release() {
+        if (t_) t_->unlock();
+        t_ = nullptr;
+    }
 
 private:
-    xb::Table& t_;
+    xb::Table* t_;
 };
 
 }  // namespace
@@ -332,11 +336,10 @@ void transferRun(const Receiver& r) {
         FileFoglalt();
         return;
     }
-    std::optional<FileLock> locked;
-    locked.emplace(ber);
+    FileLock locked(ber);
     // A store that failed or crashed while the form was up is never read half made.
     if (payrollJournalsLeft(xb::alltrim(shared::path.orEmpty()))) {
-        locked.reset();
+        locked.release();
         refuse(kStoreBusy);
         return;
     }
@@ -353,7 +356,7 @@ void transferRun(const Receiver& r) {
     if (!bad)
         if (auto fault = totalsFault(r.layout, f)) bad = *fault;
     if (bad) {
-        locked.reset();
+        locked.release();
         Uzenet(badDataMessage(*bad), memText("PIROS"));
         return;
     }
@@ -389,10 +392,10 @@ void transferRun(const Receiver& r) {
             case Layout::Mak: out.say(++row, 0, "\x1A"); break;
             case Layout::Bb: out.writeRaw("\x1A"); break;
         }
-        locked.reset();
+        locked.release();
         out.commit();
     } catch (const xb::Error& e) {
-        locked.reset();
+        locked.release();
         refuse(e.message());
         return;
     }

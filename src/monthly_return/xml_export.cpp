@@ -54,7 +54,7 @@ std::string returnFileName(std::string_view code, std::string_view who, std::str
     return rtrim(code) + std::to_string(month) + rtrim(wjelleg) + ".xml";
 }
 
-int writeReturnXml(const std::string& hostPath) {
+int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& progress) {
     // Every layout read and resolved before the file is opened: a bad one writes nothing.
     const std::vector<LayoutRow> hab01 = loadLayout("f_hab01"), hab02 = loadLayout("f_hab02");
     PreparedLayout layouts[std::size(kSheets)];
@@ -82,6 +82,7 @@ int writeReturnXml(const std::string& hostPath) {
         if (std::atoi(xb::trim(text(hav, "honap")).c_str()) != month || !begins(text(hav, "jelleg"), wjelleg)) continue;
         const uint32_t at = hav.recno();
         dolgozo.seek(xb::Value(text(hav, "adoszam")), false);
+        if (progress) progress(employees + 1);
         fe90908M(out, state);
         N90908M(out);
         EmployeeXml x{out, state, employeeFacts()};

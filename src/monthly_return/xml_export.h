@@ -3,6 +3,7 @@
 // the kit's outgoing file, so nothing appears under the name until it is complete.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ std::string returnFileName(std::string_view code, std::string_view who, std::str
 // dolgozo by tax identifier) and the variables who and wjelleg. Every layout is read and
 // checked before the file is opened. Any failure is an xb::Error, and then no file of that
 // name is made and an earlier one stays. Returns the number of employee forms written.
-int writeReturnXml(const std::string& hostPath);
+// `progress` is told the running count of each employee before his form, dolgozo on him.
+int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& progress = {});
 
 }  // namespace quorvel
