@@ -352,8 +352,8 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
         for (const fixture::Row& r : hav) ++byMonth[r.text("HONAP")];
         EXPECT_EQ(byMonth["04"], 5) << s.capture();
     }
-    // THE XML STEP: item 5 of this menu (hav_xml) still returns at once. Once it writes the
-    // file, it is made here and read back with xmlcheck (support/xml_check.h): well formed,
+    // THE XML STEP, still to write: item 5 of this menu (hav_xml) reached main as this test was
+    // finished. Its file is to be made here and read back with xmlcheck (support/xml_check.h): well formed,
     // one employee form per `hav` record of April, its total of tax equal to the sum of `szja`
     // of the `jar` records paid on 10 May.
 
