@@ -2,8 +2,9 @@
 # Debian packages first (scripts/bootstrap), then build with CMake.
 JOBS ?= $(shell nproc)
 INSTALL_ROOT ?= $(CURDIR)/Quorvel
+EMPTY_ROOT ?= $(CURDIR)/Quorvel-empty
 
-.PHONY: all bootstrap build run test test-release bench clean
+.PHONY: all bootstrap build run run-empty test test-release bench clean
 
 all: build
 
@@ -14,8 +15,14 @@ build: bootstrap
 	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=OFF >/dev/null
 	@cmake --build build/release -j$(JOBS)
 
+# The first `make run` installs the sample company with its March computed; `make run-empty`
+# starts an installation of its own that holds no company.
 run: build
 	@scripts/run build/release "$(INSTALL_ROOT)"
+
+run-empty: build
+	@test -d "$(EMPTY_ROOT)/2022" || build/release/src/quorvel-install --empty "$(EMPTY_ROOT)"
+	@scripts/run build/release "$(EMPTY_ROOT)"
 
 test: bootstrap
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_TESTS=ON >/dev/null

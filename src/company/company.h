@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/company/backup.h"        // qrvment, qrvment1
+#include "src/company/company_files.h" // feltolt
 #include "src/company/editlist.h"      // CegJavitas
 #include "src/company/form.h"          // UjKezdes
 #include "src/company/leave.h"         // szab_szam, szab_szam2

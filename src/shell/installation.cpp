@@ -65,7 +65,8 @@ void fillYearDirectory(const std::string& schemaDir, const std::string& yearDir)
     for (const char* folder : kFolders) fs::create_directory(fs::path(yearDir) / folder);
 }
 
-std::string installYear(const std::string& root, const std::string& schemaDir) {
+std::string installYear(const std::string& root, const std::string& schemaDir,
+                        const std::function<void(const std::string& yearDir)>& more) {
     const fs::path year = fs::path(root) / kTaxYearText;
     std::error_code ec;
     if (fs::symlink_status(year, ec).type() != fs::file_type::not_found)
@@ -79,6 +80,7 @@ std::string installYear(const std::string& root, const std::string& schemaDir) {
     const fs::path partial = tmpl;
     try {
         fillYearDirectory(schemaDir, partial.string());
+        if (more) more(partial.string());
         // Never onto a year directory that appeared meanwhile.
         if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, year.c_str(), RENAME_NOREPLACE) != 0) {
             const int err = errno;

@@ -2,6 +2,7 @@
 // memo file and its shipped records) and the folders for the authorities and the banks.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ void fillYearDirectory(const std::string& schemaDir, const std::string& yearDir)
 // temporary name and renamed into place at the end, so an interrupted run never leaves a
 // half installation that a later start would take for a whole one. An existing year
 // directory is never touched: that is an xb::Error with a Hungarian message. Returns the
-// year directory's path.
-std::string installYear(const std::string& root, const std::string& schemaDir);
+// year directory's path. `more`, when given, adds to the filled directory (its host path, still
+// under the temporary name) before the rename; what it throws abandons the installation.
+std::string installYear(const std::string& root, const std::string& schemaDir,
+                        const std::function<void(const std::string& yearDir)>& more = {});
 
 }  // namespace quorvel

@@ -2,5 +2,6 @@
 // its own header.
 #pragma once
 
-#include "src/shell/installation.h"  // a fresh installation
-#include "src/shell/startup.h"       // MAIN
+#include "src/shell/installation.h"    // a fresh installation
+#include "src/shell/sample_company.h"  // the sample company of the demo installation
+#include "src/shell/startup.h"         // MAIN

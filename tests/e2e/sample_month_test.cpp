@@ -1,0 +1,371 @@
+// The sample company of the demo installation and the month's road on it: the installer's
+// March as the program computes it, then, in the real program under tmux, April's group
+// payroll of one work place stored, its pay slips in the viewer and in a PDF, one bank
+// transfer file and the April return prepared, each checked against the tables.
+//
+// The figures of Minta Péter (00001), worked out by hand from the 2022 parameters that
+// schema/data/kparam.tsv ships (personal income tax 15 %, social-security contribution
+// 18.5 %, social contribution tax 13 %) and his data in schema/demo/:
+//   base wage 400000 (22 working days of March paid whole; 19 of April likewise)
+//   tax 400000 * 15 % = 60000, contribution 400000 * 18.5 % = 74000,
+//   union fee 3000 (a standing deduction), net 400000 - 60000 - 74000 - 3000 = 263000,
+//   employer's tax 400000 * 13 % = 52000.
+// Teszt Gábor (00003), three children: the family allowance 3 * 220000 = 660000 exceeds his
+// 450000, so no tax; the rest, 210000, lowers the contribution by 15 %: 450000 * 18.5 % =
+// 83250 - 31500 = 51750; net 450000 - 51750 - 3000 = 395250.
+// Kitalált Irén (00006), a pensioner: no contribution and no employer's tax; tax 37500,
+// net 250000 - 37500 = 212500.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/text/cp852.h"
+#include "src/shell/installation.h"
+#include "src/shell/sample_company.h"
+#include "support/fixture_install.h"
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(QUORVEL_BINARY_DIR) + "/src/quorvel";
+const std::string kSchemaDir = std::string(QUORVEL_SOURCE_DIR) + "/schema";
+
+std::string shown(std::string_view cp852) { return fixture::terminalText(cp852); }
+std::string utf8(const std::string& cp852) { return xb::cp852::toUtf8(cp852); }
+
+// The live records of a table of the sample company.
+std::vector<fixture::Row> live(const std::string& yearDir, const std::string& table) {
+    std::vector<fixture::Row> out;
+    for (const fixture::Row& r : fixture::readTable(yearDir + "/1/" + table + ".dbf"))
+        if (!r.deleted) out.push_back(r);
+    return out;
+}
+
+// The result records of one payment date by employee.
+std::map<std::string, fixture::Row> resultsPaid(const std::string& yearDir, xb::Date kida) {
+    std::map<std::string, fixture::Row> out;
+    for (const fixture::Row& r : live(yearDir, "jar"))
+        if (r["KIDA"].date() == kida) out[r.text("TORZSSZAM")] = r;
+    return out;
+}
+
+std::string installSample(const std::string& root) {
+    return quorvel::installYear(root, kSchemaDir,
+                                [](const std::string& dir) { quorvel::addSampleCompany(dir, kSchemaDir); });
+}
+
+const xb::Date kMarchPaid = xb::Date::fromYmd(2022, 4, 10);
+const xb::Date kAprilPaid = xb::Date::fromYmd(2022, 5, 10);
+
+class SampleInstallation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qrvdemo.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string root_;
+};
+
+TEST_F(SampleInstallation, HoldsTheSampleCompanyWithMarchAsTheProgramComputesIt) {
+    const std::string year = installSample(root_ + "/Quorvel");
+
+    const auto cegek = fixture::readTable(year + "/cegek.dbf");
+    ASSERT_EQ(cegek.size(), 1u);
+    EXPECT_EQ(cegek[0].text("D_CEGNEV"), "Kitalált Szerszámgyártó Kft.");
+
+    // Every employee paid for March, the leaver (through the individual run) included.
+    const auto march = resultsPaid(year, kMarchPaid);
+    ASSERT_EQ(march.size(), 8u);
+    for (const auto& [who, r] : march) EXPECT_EQ(r.text("HONAP"), " 3") << who;
+    struct Figures {
+        const char* who;
+        double szja, tb, szocho, levon, kif;
+    } cases[] = {
+        {"00001", 60000, 74000, 52000, 3000, 263000},
+        {"00003", 0, 51750, 58500, 3000, 395250},
+        {"00006", 37500, 0, 0, 0, 212500},
+    };
+    for (const Figures& f : cases) {
+        SCOPED_TRACE(f.who);
+        ASSERT_TRUE(march.count(f.who));
+        const fixture::Row& r = march.at(f.who);
+        EXPECT_EQ(r.num("SZJA"), f.szja);
+        EXPECT_EQ(r.num("TB_MV"), f.tb);
+        EXPECT_EQ(r.num("SZOCHOZADO"), f.szocho);
+        EXPECT_EQ(r.num("LEVON"), f.levon);
+        EXPECT_EQ(r.num("KIF"), f.kif);
+    }
+
+    // The month's transfer items carry the union's account.
+    int transfers = 0;
+    for (const fixture::Row& r : live(year, "ber"))
+        if (r.text("JOGCIM") == "L10") {
+            ++transfers;
+            EXPECT_EQ(r.text("SZAMLA"), "117730095000011500000000");
+        }
+    EXPECT_EQ(transfers, 3);
+
+    // The March return prepared: one record per employee paid.
+    const auto hav = live(year, "hav");
+    EXPECT_EQ(hav.size(), 8u);
+    for (const fixture::Row& r : hav) EXPECT_EQ(r.text("HONAP"), "03");
+
+    // The first start is still the user's: the name prompt, an empty workstation register,
+    // and no trace of the temporary directory.
+    auto param = fixture::readTable(year + "/param.dbf");
+    ASSERT_EQ(param.size(), 1u);
+    EXPECT_EQ(param[0].text("D_FNEV"), "DeMo BT");
+    EXPECT_TRUE(fixture::readTable(year + "/terminal.dbf").empty());
+    for (const auto& e : fs::directory_iterator(root_ + "/Quorvel"))
+        EXPECT_EQ(e.path().filename().string(), "2022");
+}
+
+TEST_F(SampleInstallation, AnEmptyInstallationHasNoCompany) {
+    const std::string year = quorvel::installYear(root_ + "/Quorvel", kSchemaDir);
+    EXPECT_TRUE(fixture::readTable(year + "/cegek.dbf").empty());
+    EXPECT_FALSE(fs::exists(year + "/1"));
+}
+
+// ---- the month through the menus --------------------------------------------------------
+
+class Session : public fixture::TmuxSession {
+public:
+    Session() : TmuxSession("/tmp/qrvmonth.XXXXXX", "q") {}
+
+    void start(const std::string& yearDir) {
+        const fixture::RunResult r =
+            tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "q", "-c", yearDir, "env",
+                  "TERM=xterm-256color", "ASAN_OPTIONS=detect_leaks=1", "sh", "-c",
+                  "\"$0\"; echo \"EXIT=$?\"; sleep 60", kProgram});
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    void keys(const std::vector<std::string>& names) { ASSERT_TRUE(sendKeys(names)); }
+    std::string lastScreen;
+    void text(const std::string& utf8Text) { ASSERT_TRUE(sendKeys({"-l", utf8Text})); }
+    // The screen once it has stopped changing (at most a few seconds).
+    std::string settled() {
+        std::string last = capture();
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            const std::string now = capture();
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+    // The screen after a key, once it differs from the one the key answered.
+    std::string after(const std::string& before) {
+        for (int i = 0; i < 40 && capture() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        return settled();
+    }
+};
+
+bool has(const std::string& screen, const std::string& utf8Text) { return screen.find(utf8Text) != std::string::npos; }
+
+// The lines of a PDF as pdftotext lays them out.
+std::vector<std::string> pdfLines(const std::string& dir, const std::string& pdf) {
+    const fixture::RunResult r = fixture::runProgram({"pdftotext", "-layout", pdf, "-"}, dir + "/pdftotext.out");
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t nl; (nl = r.out.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(r.out.substr(from, nl - from));
+    return lines;
+}
+
+TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
+    if (!fixture::onPath("tmux")) GTEST_SKIP() << "tmux is not installed: the end-to-end test is skipped";
+    if (!fixture::onPath("pdftotext")) GTEST_SKIP() << "pdftotext is not installed: the end-to-end test is skipped";
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    const std::string year = installSample(root_ + "/Quorvel");
+    Session s;
+    s.start(year);
+    ASSERT_TRUE(s.waitFor(shown("Felhasználó cég neve:"))) << s.capture();
+    s.text(shown("Minta Iroda"));
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("1. Törzskezelés"))) << s.capture();
+
+    // April's group payroll of the work place "Üzem", paid on 10 May: every payment stored.
+    s.keys({"2"});
+    ASSERT_TRUE(s.waitFor(shown("1. Csoportos számfejtés"))) << s.capture();
+    s.keys({"1"});
+    ASSERT_TRUE(s.waitFor(shown("Kifizetés dátuma :"))) << s.capture();
+    s.text("20220510");
+    s.keys({"Enter"});
+    s.text("4");
+    s.keys({"Enter"});
+    s.text("000001");
+    s.keys({"Enter"});
+    for (int i = 0, stored = 0;; ++i) {
+        ASSERT_LT(i, 60) << s.capture();
+        const std::string screen = i == 0 ? s.settled() : s.after(s.lastScreen);
+        s.lastScreen = screen;
+        if (has(screen, "O.k. ?")) {
+            ASSERT_LT(++stored, 6) << screen;
+            s.keys({"I"});
+        } else if (has(screen, "/F10-R")) {
+            if (has(screen, shown("Minta Péter"))) {
+                // The panel of his payment: the net pay as worked out above.
+                EXPECT_TRUE(std::regex_search(screen, std::regex("Kif +263000"))) << screen;
+            }
+            s.keys({"F10"});
+        } else if (has(screen, shown("1. Csoportos számfejtés")) && !has(screen, shown("Kifizetés dátuma"))) {
+            break;
+        } else {
+            s.keys({"Enter"});
+        }
+    }
+    const auto april = resultsPaid(year, kAprilPaid);
+    ASSERT_EQ(april.size(), 5u);
+    ASSERT_TRUE(april.count("00001"));
+    EXPECT_EQ(april.at("00001").text("HONAP"), " 4");
+    EXPECT_EQ(april.at("00001").num("SZJA"), 60000);
+    EXPECT_EQ(april.at("00001").num("TB_MV"), 74000);
+    EXPECT_EQ(april.at("00001").num("KIF"), 263000);
+
+    // The pay slips of 10 May in the viewer, then into a PDF.
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("1. Csoportos számfejtés"), true)) << s.capture();
+    s.keys({"C-k"});
+    ASSERT_TRUE(s.waitFor(shown("Értékelés: KÉPERNY"))) << s.capture();
+    s.keys({"3"});
+    ASSERT_TRUE(s.waitFor(shown("1. Kifizetési listák"))) << s.capture();
+    s.keys({"1"});
+    ASSERT_TRUE(s.waitFor(shown("1. Bérlap"))) << s.capture();
+    s.keys({"1"});
+    ASSERT_TRUE(s.waitFor(shown("Bérlap  nyomtatása"))) << s.capture();
+    for (int i = 0; i < 9; ++i) s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("A válogatás indulhat ?"))) << s.capture();
+    s.keys({"I"});
+    ASSERT_TRUE(s.waitFor(shown("BÉRLAP"))) << s.capture();
+    EXPECT_TRUE(s.waitFor(shown("Kifiz.dát.:2022.05.10"))) << s.capture();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("(PDF fájlba: F11)"))) << s.capture();
+    s.keys({"F11"});
+    ASSERT_TRUE(s.waitFor(shown("Berlap.pdf elkészült"))) << s.capture();
+    std::string pdf;
+    for (const auto& e : fs::directory_iterator(year + "/1"))
+        if (e.path().extension() == ".pdf") pdf = e.path().string();
+    ASSERT_FALSE(pdf.empty());
+    {
+        // His slip: from his name to the next slip, the net pay on its "Kifizetendő" line.
+        const std::vector<std::string> lines = pdfLines(s.dir(), pdf);
+        bool his = false, seen = false;
+        for (const std::string& l : lines) {
+            if (l.find(utf8("Minta Péter")) != std::string::npos) his = true;
+            else if (his && std::regex_search(l, std::regex("^0000[0-9] "))) his = false;
+            if (his && l.find(utf8("Kifizetendő")) != std::string::npos && l.find("263000") != std::string::npos) seen = true;
+            if (his && l.find(utf8("TB járulék")) != std::string::npos) {
+                EXPECT_NE(l.find("74000"), std::string::npos) << l;
+            }
+        }
+        EXPECT_TRUE(seen) << "no net pay of 263000 on Minta Péter's slip in " << pdf;
+    }
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("Berlap.pdf elkészült"), true)) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("1. Bérlap"))) << s.capture();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("1. Bérlap"), true)) << s.capture();
+
+    // One transfer file of the union fees paid on 10 May, read back against the items.
+    s.keys({"4"});
+    ASSERT_TRUE(s.waitFor(shown("3. Munkabér átutalás OTP"))) << s.capture();
+    s.keys({"3"});
+    ASSERT_TRUE(s.waitFor(shown("Munkabér átutalás - OTP"))) << s.capture();
+    s.text("20220510");
+    s.keys({"Enter"});
+    s.text("20220510");
+    s.keys({"Enter"});
+    s.text("L10");
+    for (int i = 0; i < 5; ++i) s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("Munkabér átutalás - OTP"), true)) << s.capture();
+    {
+        double itemSum = 0;
+        int itemCount = 0;
+        for (const fixture::Row& r : live(year, "ber"))
+            if (r.text("JOGCIM") == "L10" && r["KIDA"].date() == kAprilPaid) {
+                ++itemCount;
+                itemSum += r.num("OSSZEG");
+            }
+        EXPECT_EQ(itemCount, 3);  // 00001, 00003 and 00007 of the work place
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(year + "/bank")) files.push_back(e.path());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string data = fixture::readFile(files[0].string());
+        int lines = 0;
+        std::string trailer;
+        size_t from = 0;
+        for (size_t nl; (nl = data.find("\r\n", from)) != std::string::npos; from = nl + 2) {
+            const std::string l = data.substr(from, nl - from);
+            if (l.rfind("88888", 0) == 0) trailer = l;
+            else if (l.rfind("88", 0) == 0) {
+                ++lines;
+                EXPECT_NE(l.find("117730095000011500000000"), std::string::npos) << l;
+            }
+        }
+        EXPECT_EQ(lines, itemCount);
+        ASSERT_FALSE(trailer.empty()) << data;
+        // The trailer's count (7 digits) and sum (14 digits of forints, then "000").
+        char expect[64];
+        std::snprintf(expect, sizeof expect, "%07d%014.0f000", itemCount, itemSum);
+        EXPECT_NE(trailer.find(expect), std::string::npos) << trailer << " / " << expect;
+    }
+    s.keys({"Escape"});
+    s.settled();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("1. Kifizetési listák"), true)) << s.capture();
+
+    // The April return prepared: one record per employee paid, the month's tax with them.
+    s.keys({"6"});
+    ASSERT_TRUE(s.waitFor(shown("1. Havi bevallás"))) << s.capture();
+    s.keys({"1"});
+    ASSERT_TRUE(s.waitFor(shown("1. Elökészítés(2208M  havi aszolg.)"))) << s.capture();
+    s.keys({"1"});
+    s.settled();
+    s.keys({"Enter"});
+    s.settled();
+    s.text("4");
+    for (int i = 0; i < 5; ++i) {
+        s.keys({"Enter"});
+        s.settled();
+    }
+    ASSERT_TRUE(s.waitFor(shown("1. Elökészítés(2208M  havi aszolg.)"))) << s.capture();
+    {
+        const auto hav = live(year, "hav");
+        std::map<std::string, int> byMonth;
+        for (const fixture::Row& r : hav) ++byMonth[r.text("HONAP")];
+        EXPECT_EQ(byMonth["04"], 5) << s.capture();
+    }
+    // THE XML STEP, still to write: item 5 of this menu (hav_xml) reached main as this test was
+    // finished. Its file is to be made here and read back with xmlcheck (support/xml_check.h): well formed,
+    // one employee form per `hav` record of April, its total of tax equal to the sum of `szja`
+    // of the `jar` records paid on 10 May.
+
+    s.keys({"Escape"});
+    s.settled();
+    s.keys({"Escape"});
+    s.settled();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("Biztos Kilépjek a Programból?"))) << s.capture();
+    s.keys({"I"});
+    ASSERT_TRUE(s.waitFor("EXIT=")) << s.capture();
+    EXPECT_NE(s.capture().find("EXIT=0"), std::string::npos) << s.capture();
+}
+
+}  // namespace
