@@ -306,9 +306,11 @@ int usersz(Entry& e, int mode) {
             scr().tone(20, 0.1);
             return 1;
         case 3:
+            // Nothing to show: the new-item form, as Ins; Esc there leaves the browse standing
+            // for Esc or F10.
+            if (ujrecsz(e.v)) e.itemsChanged = true;
             if (e.itemsChanged) e.compute();
-            if (xb::keyboard().lastKey() == xb::K_ESC) return 0;
-            return 1;
+            return xb::keyboard().lastKey() == xb::K_ESC ? 1 : 2;
         default: break;
     }
     const int key = xb::keyboard().lastKey();

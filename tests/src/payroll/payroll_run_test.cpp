@@ -123,7 +123,8 @@ TEST_F(PayrollRun, AllItemsDeletedRemoveThePaymentOnly) {
     ASSERT_EQ(live("jar").size(), 2u);
     back.shots.clear();
     form();
-    term.key(xb::K_ENTER).key(xb::K_DEL).key('I').key(xb::K_DEL).key('I').key(xb::K_F10).key('I');
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I').key(xb::K_DEL).key('I');
+    term.key(xb::K_ESC).key(xb::K_F10).key('I');  // the form the empty view opens left, then stored
     term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
     run(quorvel::ber1);
     EXPECT_EQ(term.scriptLeft(), 0u) << waits();
@@ -246,7 +247,8 @@ TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
         term.type("000001");
         for (int i = 0; i < 2; ++i) {
             if (c.told) term.key(xb::K_ENTER);
-            term.key(xb::K_DEL).key(xb::K_ESC).key(xb::K_ENTER);  // Del on the empty view, then left
+            // The form the empty view opens left each time; Del on the empty view, then left.
+            term.keys({xb::K_ESC, xb::K_DEL, xb::K_ESC, xb::K_ESC, xb::K_ENTER});
         }
         const size_t tones = term.tones().size();
         run(quorvel::ber1);
@@ -256,6 +258,41 @@ TEST_F(PayrollRun, TheMonthTypedFindsItsCalendarRecordOrIsTold) {
         EXPECT_EQ(sawText("A naptárban nincs meg a(z) " + xb::getVar("who").str() + ". hónap, időadat nem készül!"), c.told);
         EXPECT_TRUE(live("jar").empty());
     }
+}
+
+// A payment without items opens the new-item form at once; Esc there leaves the browse
+// standing, and an item typed with Ins is then stored by F10.
+TEST_F(PayrollRun, AnEmptyViewOpensTheItemFormAndEscKeepsTheBrowse) {
+    tsv(company("ido.dbf"), "ido", "HONAP\tMUNAP\tFUNAP\n 5\t21\t0\n");
+    std::remove(company("ido.ntx").c_str());
+    xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 6, 10)));
+    term.key(xb::K_ENTER).type("5").key(xb::K_ENTER).type("000001");
+    term.key(xb::K_ESC);  // 00001: the form left, the browse stands
+    term.key(xb::K_INS).type("A02").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("50000");
+    term.key(xb::K_PGDN).key('I');
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ESC).key(xb::K_ESC).key(xb::K_ENTER);  // 00002: the form, then the browse left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    // The first wait of 00001's entry is in the form; the next one is the empty browse's.
+    int formAt = -1, browseAfter = -1;
+    for (size_t i = 0; i < back.shots.size(); ++i) {
+        const std::string& shot = back.shots[i];
+        const bool inForm = fixture::shotRow(shot, 7).find("rzssz") != std::string::npos;  // "Törzsszám"
+        if (inForm && formAt < 0) formAt = static_cast<int>(i);
+        if (!inForm && formAt >= 0 && browseAfter < 0 && fixture::shotText(shot, 19, 4, 7) == " /F10-R") browseAfter = static_cast<int>(i);
+    }
+    EXPECT_GE(formAt, 0) << waits();
+    EXPECT_EQ(browseAfter, formAt + 1) << waits();
+    std::vector<std::string> may;
+    for (const fixture::Row& r : live("ber"))
+        if (r.text("HONAP") == " 5")
+            may.push_back(r.text("TORZSSZAM") + ":" + r.text("JOGCIM") + "=" + std::to_string(static_cast<long>(r.num("OSSZEG"))));
+    EXPECT_EQ(may, (std::vector<std::string>{"00001:A02=50000"}));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00001");
+    EXPECT_EQ(jar[0].text("HONAP"), " 5");
 }
 
 // F9 as the last key read stops the group run before the next employee.
