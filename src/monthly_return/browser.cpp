@@ -23,6 +23,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/pages.h"
 #include "src/monthly_return/return_browser.h"
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheet_editor.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
@@ -44,12 +45,7 @@ constexpr const char* kSingle = "┌─┐│┘─└│";
 const std::array<const char*, 9> kSheets = {"hav04", "hav05", "hav06", "hav07", "hav08",
                                             "hav09", "hav10", "hav11", "hav12"};
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "THAB");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THAB"); }
 
 void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
 
@@ -58,9 +54,7 @@ std::string fieldText(xb::Table& t, std::string_view f) {
     return v.isChar() ? v.str() : std::string();
 }
 
-bool begins(std::string_view left, std::string_view right) {
-    return left.size() >= right.size() && left.compare(0, right.size(), right) == 0;
-}
+using returns::begins;
 
 int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
 

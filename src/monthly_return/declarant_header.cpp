@@ -10,6 +10,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/xml_run.h"
 #include "src/ui/prelude.h"
 
@@ -17,12 +18,7 @@ namespace quorvel {
 
 namespace {
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "BEHAV00");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "BEHAV00"); }
 
 std::string text(xb::Table& t, std::string_view field) {
     const xb::Value v = t.get(field);

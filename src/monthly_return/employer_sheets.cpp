@@ -10,6 +10,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -84,21 +85,14 @@ std::vector<std::string> fields02() {
     return v;
 }
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAV_0N");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_0N"); }
 
 std::string fieldText(xb::Table& t, std::string_view f) {
     const Value v = t.get(f);
     return v.isChar() ? v.str() : std::string();
 }
 
-bool begins(std::string_view left, std::string_view right) {
-    return left.size() >= right.size() && left.compare(0, right.size(), right) == 0;
-}
+using returns::begins;
 
 int monthValue(std::string_view s) { return std::atoi(std::string(xb::trim(s)).c_str()); }
 

@@ -12,6 +12,7 @@
 #include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 
@@ -21,12 +22,7 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "DBSZAMU");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "DBSZAMU"); }
 
 void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
 
@@ -36,10 +32,7 @@ double num(xb::Table& t, std::string_view field) {
     return v.isNum() ? v.num() : 0;
 }
 
-std::string text(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
+using returns::text;
 
 double sum(xb::Table& t, std::initializer_list<std::string_view> fields) {
     double s = 0;
@@ -52,9 +45,7 @@ bool nonZero(double v) { return std::llround(v * 100) != 0; }
 bool positive(double v) { return std::llround(v * 100) > 0; }
 
 // The non-exact text equality: `left` begins with `right`.
-bool begins(std::string_view left, std::string_view right) {
-    return left.size() >= right.size() && left.compare(0, right.size(), right) == 0;
-}
+using returns::begins;
 
 // Characters `start` (from 1) to start + count - 1 of alkmin are `code`.
 bool alkminAt(xb::Table& t, int start, std::string_view code) {

@@ -3,6 +3,7 @@
 // edit of a page's period, all over one description per sheet.
 #include "src/monthly_return/sheet_editor.h"
 
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 
 #include <algorithm>
@@ -114,12 +115,7 @@ SheetSpec sheet07() {
     return s;
 }
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAV_NN");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_NN"); }
 
 void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
 
@@ -128,9 +124,7 @@ std::string fieldText(xb::Table& t, std::string_view f) {
     return v.isChar() ? v.str() : std::string();
 }
 
-bool begins(std::string_view left, std::string_view right) {
-    return left.size() >= right.size() && left.compare(0, right.size(), right) == 0;
-}
+using returns::begins;
 
 int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
 

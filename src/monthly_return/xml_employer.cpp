@@ -10,6 +10,7 @@
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
@@ -20,27 +21,13 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAVXML");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
 
-std::string text(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
+using returns::text;
 
-std::string rtrim(std::string_view s) {
-    size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
+using xb::rtrim;
 
-bool begins(std::string_view s, std::string_view with) {
-    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
-}
+using returns::begins;
 
 xb::Date dateOf(xb::Table& t, std::string_view field) {
     const Value v = t.get(field);

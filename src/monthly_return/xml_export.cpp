@@ -7,6 +7,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/xml_employer.h"
 #include "src/monthly_return/xml_sheets.h"
 #include "src/ui/prelude.h"
@@ -17,27 +18,13 @@ namespace {
 
 ProducerFormsHook producerForms = nullptr;
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAVXML");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
 
-std::string text(xb::Table& t, std::string_view field) {
-    const xb::Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
+using returns::text;
 
-std::string rtrim(std::string_view s) {
-    size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
+using xb::rtrim;
 
-bool begins(std::string_view s, std::string_view with) {
-    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
-}
+using returns::begins;
 
 constexpr int kSheets[] = {4, 5, 6, 7, 8, 9, 92, 91, 10, 11, 12};
 

@@ -9,6 +9,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/pages.h"
+#include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
 
@@ -18,27 +19,13 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), "HAVXML");
-    return *t;
-}
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
 
-std::string text(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
+using returns::text;
 
-std::string rtrim(std::string_view s) {
-    size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
+using xb::rtrim;
 
-bool begins(std::string_view s, std::string_view with) {
-    return s.size() >= with.size() && s.compare(0, with.size(), with) == 0;
-}
+using returns::begins;
 
 // A tax identifier counts when it reads as a ten-digit number.
 bool filledId(const std::string& s) { return std::atof(xb::trim(s).c_str()) > 1234567890; }

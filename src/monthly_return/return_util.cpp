@@ -1,0 +1,21 @@
+// Small helpers the return's screens and file writers share.
+#include "src/monthly_return/return_util.h"
+
+#include "platform/value/error.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel::returns {
+
+xb::Table& tableOf(std::string_view alias, const char* routine) {
+    const int area = areas().areaOf(alias);
+    xb::Table* t = area ? areas().table(area) : nullptr;
+    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), routine);
+    return *t;
+}
+
+std::string text(xb::Table& t, std::string_view field) {
+    const xb::Value v = t.get(field);
+    return v.isChar() ? v.str() : std::string();
+}
+
+}  // namespace quorvel::returns

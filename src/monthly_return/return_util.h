@@ -1,0 +1,18 @@
+// Small helpers the return's screens and file writers share (private to this folder).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/table.h"
+
+namespace quorvel::returns {
+
+// The table open under an alias; an error naming the routine when none is.
+xb::Table& tableOf(std::string_view alias, const char* routine);
+// A character field's text as stored, trailing blanks included ("" for a field of another type).
+std::string text(xb::Table& t, std::string_view field);
+// Whether `s` begins with `with`.
+inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
+
+}  // namespace quorvel::returns
