@@ -25,6 +25,7 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/result_record.h"
 #include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/item_amount.h"
 #include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
@@ -61,24 +62,9 @@ void selectAlias(std::string_view alias) {
     if (area) areas().select(area);
 }
 
-std::string text(xb::Table& t, std::string_view field) {
-    const int pos = t.fieldPos(field);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isChar() ? v.str() : std::string();
-}
-xb::Date date(xb::Table& t, std::string_view field) {
-    const int pos = t.fieldPos(field);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isDate() ? v.date() : xb::Date();
-}
-double num(xb::Table& t, std::string_view field) {
-    const int pos = t.fieldPos(field);
-    if (pos < 0) return 0;
-    xb::Value v = t.get(pos);
-    return v.isNum() ? v.num() : 0;
-}
+std::string text(xb::Table& t, std::string_view field) { return fieldText(t, field); }
+xb::Date date(xb::Table& t, std::string_view field) { return fieldDate(t, field); }
+double num(xb::Table& t, std::string_view field) { return fieldNumber(t, field); }
 
 std::string padded(std::string s, size_t n) {
     if (s.size() < n) s.append(n - s.size(), ' ');

@@ -20,6 +20,7 @@
 #include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
+#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
@@ -38,18 +39,8 @@ namespace {
 
 constexpr const char* kWorkKey = "torzsszam + honap + dtoc(kida)+ jogcim";
 
-std::string text(xb::Table& t, std::string_view field) {
-    const int pos = t.fieldPos(field);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isChar() ? v.str() : std::string();
-}
-xb::Date date(xb::Table& t, std::string_view field) {
-    const int pos = t.fieldPos(field);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isDate() ? v.date() : xb::Date();
-}
+std::string text(xb::Table& t, std::string_view field) { return fieldText(t, field); }
+xb::Date date(xb::Table& t, std::string_view field) { return fieldDate(t, field); }
 // VAL of a text: its leading digits, 0 when none.
 int numeric(std::string_view s) {
     const std::string t = xb::alltrim(s);
