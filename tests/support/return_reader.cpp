@@ -422,6 +422,171 @@ void checkEmployee(const Form& form, xb::Table& hav, const Options& options, Lay
     }
 }
 
+
+// ---- the employer form --------------------------------------------------------------------------
+
+int sorOf(const quorvel::LayoutRow& r) { return std::atoi(trim(r.sor).c_str()); }
+
+// The record of the month and kind of an employer sheet table; 0 when there is none.
+uint32_t monthRecord(xb::Table& t) {
+    const int month = std::atoi(trim(xb::getVar("who").str()).c_str());
+    const std::string wjelleg = xb::getVar("wjelleg").str();
+    for (uint32_t r = 1, n = t.recCount(); r <= n; ++r) {
+        t.goTo(r);
+        if (!t.eof() && !t.deleted() && std::atoi(trim(text(t, "honap")).c_str()) == month &&
+            begins(text(t, "jelleg"), wjelleg))
+            return r;
+    }
+    return 0;
+}
+
+// The cells of sheets 01 and 02 as their walks hand them to the emitter: sheet 01 up to the
+// first line above row 22, sheet 02 in its three passes (column e of rows 46 to 96 only when
+// not 0).
+std::multimap<std::string, Cell> employerCells(Layouts& layouts, uint32_t rec01, uint32_t rec02) {
+    std::multimap<std::string, Cell> cells;
+    auto layout = [&](const char* name) -> const std::vector<quorvel::LayoutRow>& {
+        auto it = layouts.find(name);
+        if (it == layouts.end()) it = layouts.emplace(name, quorvel::loadLayout(name)).first;
+        return it->second;
+    };
+    auto entry = [](const quorvel::LayoutRow& r, char col) { return upper(trim(r.adat[static_cast<size_t>(col - 'a')])); };
+    auto caption = [](const quorvel::LayoutRow& r) { return begins(upper(r.parancs), "C") || begins(upper(r.parancs), "K"); };
+    auto add = [&](const quorvel::LayoutRow& r, char col, const std::string& name, uint32_t rec) {
+        if (!name.empty())
+            cells.emplace(r.lapok + "0001" + r.blokk + four(rowOf(name)) +
+                              static_cast<char>(std::toupper(static_cast<unsigned char>(col))) + "A",
+                          Cell{rec, name, "", false});
+    };
+    if (tableOf("hav01")) {
+        for (const quorvel::LayoutRow& r : layout("f_hab01")) {
+            if (sorOf(r) > 22) break;
+            if ((entry(r, 'a') + entry(r, 'b') + entry(r, 'c') + entry(r, 'd')).empty() || caption(r)) continue;
+            for (char col : {'a', 'b', 'c', 'd'}) add(r, col, entry(r, col), rec01);
+        }
+    }
+    xb::Table* h2 = tableOf("hav02");
+    if (!h2) return cells;
+    const std::vector<quorvel::LayoutRow>& rows = layout("f_hab02");
+    auto pass = [&](int after, int upTo, int kind) {
+        size_t i = 0;
+        while (i < rows.size() && sorOf(rows[i]) <= after) ++i;
+        for (; i < rows.size() && sorOf(rows[i]) <= upTo; ++i) {
+            const quorvel::LayoutRow& r = rows[i];
+            const std::string a = entry(r, 'a'), b = kind == 3 ? entry(r, 'b') : "", c = entry(r, 'c'),
+                              d = entry(r, 'd'), e = entry(r, 'e');
+            if ((c + d + e + (kind == 3 ? a + b : "")).empty() || caption(r)) continue;
+            add(r, 'a', a, rec02);
+            add(r, 'b', b, rec02);
+            add(r, 'c', c, rec02);
+            add(r, 'd', d, rec02);
+            if (!e.empty() && kind == 1) {
+                if (!rec02) continue;
+                h2->goTo(rec02);
+                const Value v = h2->get(e);
+                if (!(v.isNum() && v.num() != 0)) continue;
+            }
+            add(r, 'e', e, rec02);
+        }
+    };
+    pass(45, 96, 1);
+    pass(96, 143, 2);
+    pass(149, 179, 3);
+    return cells;
+}
+
+void checkEmployer(const Form& form, Layouts& layouts, Checker& c) {
+    xb::Table& hav00 = *tableOf("hav00");
+    const std::string adoszam = rtrim(text(hav00, "adoszam"));
+    const std::string adoazon = rtrim(text(hav00, "adoazon"));
+    const bool taxId = std::atof(trim(adoazon).c_str()) > 1234567890;
+    const bool company = begins(text(hav00, "vezeteknev"), "  ");
+    c.same("the declarant's tax number", form.declarantTaxNumber, adoszam);
+    c.same("the declarant's tax identifier", form.declarantId, taxId ? adoazon : "");
+    std::string person = trim(text(hav00, "titulus")) + " " + trim(text(hav00, "vezeteknev")) + " " +
+                         trim(text(hav00, "utonev"));
+    c.same("the declarant's name", form.declarantName, company ? rtrim(text(hav00, "nev")) : trim(person));
+
+    std::map<std::string, std::string> fixed = {
+        {"0A0001C002A", adoszam},
+        {"0A0001C004A", taxId ? adoazon : ""},
+        {"0A0001C009A", rtrim(text(hav00, "vezeteknev"))},
+        {"0A0001C010A", rtrim(text(hav00, "utonev"))},
+        {"0A0001C014A", company ? rtrim(text(hav00, "nev")) : ""},
+        {"0A0001C028A", hav00.fieldPos("tol") >= 0 ? written(hav00.get("tol")) : ""},
+        {"0A0001C029A", hav00.fieldPos("ig") >= 0 ? written(hav00.get("ig")) : ""},
+        {"0A0001C033A", number(hav00, "db") != 0 ? written(Value(number(hav00, "db"))) : ""},
+        {"0A0001C034A", number(hav00, "db2") != 0 ? written(Value(number(hav00, "db2"))) : ""},
+        {"0B0001B001A", adoszam},
+        {"0B0001B002A", taxId ? adoazon : ""},
+        {"0F0001B001A", adoszam},
+        {"0F0001B002A", taxId ? adoazon : ""},
+    };
+    // The requests: three a page, every identifier of page n under page n.
+    if (xb::Table* req = tableOf("hav0103"); req && begins(xb::getVar("wjelleg").str(), "E")) {
+        std::vector<uint32_t> requests;
+        for (uint32_t r = 1, n = req->recCount(); r <= n; ++r) {
+            req->goTo(r);
+            if (!req->eof() && !req->deleted()) requests.push_back(r);
+        }
+        for (size_t k = 0; k < requests.size(); ++k) {
+            req->goTo(requests[k]);
+            const std::string page = four(static_cast<int>(k / 3 + 1));
+            const std::string base = "0D" + page + "C005" + std::to_string(k % 3);
+            const std::string nev = text(*req, "nev");
+            if (k % 3 == 0) {
+                fixed["0D" + page + "B001A"] = std::to_string(k / 3 + 1);
+                fixed["0D" + page + "B002A"] = adoszam;
+                fixed["0C" + page + "B003A"] = taxId ? adoazon : "";
+            }
+            fixed[base + "AA"] = trim(text(*req, "adoazon"));
+            fixed[base + "BA"] = trim(text(*req, "taj"));
+            fixed[base + "DA"] = trim(quorvel::vezetek(nev));
+            fixed[base + "EA"] = trim(quorvel::kereszt(nev));
+            fixed[base + "JA"] = trim(text(*req, "szulhely"));
+            fixed[base + "KA"] = req->fieldPos("szul_dat") >= 0 ? written(req->get("szul_dat")) : "";
+            fixed[base + "NA"] = trim(text(*req, "kerelem"));
+        }
+    }
+
+    const uint32_t rec01 = tableOf("hav01") ? monthRecord(*tableOf("hav01")) : 0;
+    const uint32_t rec02 = tableOf("hav02") ? monthRecord(*tableOf("hav02")) : 0;
+    const std::multimap<std::string, Cell> cells = employerCells(layouts, rec01, rec02);
+    std::set<std::string> seen;
+    for (const Field& f : form.fields) {
+        if (!seen.insert(f.eazon).second) c.bad(f.eazon + " written twice");
+        if (auto m = fixed.find(f.eazon); m != fixed.end()) {
+            c.same(f.eazon, f.value, m->second);
+            continue;
+        }
+        const auto [from, to] = cells.equal_range(f.eazon);
+        if (from == to) {
+            if (begins(f.eazon, "0B") || begins(f.eazon, "0F") || begins(f.eazon, "0D") || begins(f.eazon, "0C"))
+                c.bad(f.eazon + " (\"" + f.value + "\") is no field of the employer's sheets");
+            continue;
+        }
+        std::string want;
+        bool match = false;
+        for (auto it = from; it != to; ++it) {
+            xb::Table& t = *tableOf(begins(f.eazon, "0B") ? "hav01" : "hav02");
+            const uint32_t rec = it->second.recno;
+            const Value v = rec ? (t.goTo(rec), t.get(it->second.name)) : Value(0);
+            want = written(v);
+            if (v.isNum() && v.num() == 0 && !zeroMayBeWritten(it->second.name)) want = "(nothing)";
+            match = match || f.value == want;
+        }
+        if (!match) c.same(f.eazon + " (" + from->second.name + ")", f.value, want);
+    }
+    for (const auto& [eazon, cell] : cells) {
+        if (seen.count(eazon) || !cell.recno) continue;
+        xb::Table& t = *tableOf(begins(eazon, "0B") ? "hav01" : "hav02");
+        t.goTo(cell.recno);
+        if (filled(t.get(cell.name))) c.bad(eazon + " (" + cell.name + " = \"" + written(t.get(cell.name)) + "\") is missing");
+    }
+    for (const auto& [eazon, want] : fixed)
+        if (!want.empty() && !seen.count(eazon)) c.bad(eazon + " (\"" + want + "\") is missing");
+}
+
 }  // namespace
 
 std::vector<Form> readForms(const std::string& bytes, std::string* problem) {
@@ -511,8 +676,7 @@ std::vector<std::string> compareWithTables(const std::string& bytes, const Optio
         Checker c{out, "form " + std::to_string(i + 1) + " (" + f.kind + " " + f.personId + ")"};
         if (f.kind == "2208A") {
             if (i != 0) c.bad("an employer form after the first");
-            if (options.wholeReturn)
-                c.same("the declarant's tax number", f.declarantTaxNumber, rtrim(text(*hav00, "adoszam")));
+            if (options.wholeReturn) checkEmployer(f, layouts, c);
             continue;
         }
         if (f.kind != "2208M") {

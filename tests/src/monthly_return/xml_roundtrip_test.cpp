@@ -33,9 +33,7 @@ protected:
         fixture::makeTableTsv(year("1/hav00.dbf"), "hav00",
                               xb::cp852::toUtf8("ADOSZAM\tNEV\tTOL\tIG\n12345678213\tKovács & Társa <Kft.>\t20220301\t20220331\n"));
         fixture::makeTableTsv(year("1/kparam.dbf"), "kparam", "TARTC2\tTBKIFH\nNI\tI\n");
-        fixture::makeTableTsv(year("1/hav01.dbf"), "hav01", "HONAP\tJELLEG\n03\tE \n");
-        fixture::makeTableTsv(year("1/hav02.dbf"), "hav02", "HONAP\tJELLEG\n03\tE \n");
-        fixture::makeTableTsv(year("1/hav0103.dbf"), "hav0103", "ADOAZON\tNEV\n");
+        for (const char* t : {"hav01", "hav02", "hav0103"}) fixture::makeTable(year(std::string("1/") + t + ".dbf"), t);
     }
 
     uint64_t seed = 20220301;
@@ -128,6 +126,31 @@ protected:
             t.flush();
             wa.close();
         }
+        // The employer sheets of the month, both kinds, and four requests (two pages).
+        for (const char* table : {"hav01", "hav02"}) {
+            const std::set<std::string> cells = layoutCells({std::string("f_hab") + (table + 3)});
+            wa.select(5);
+            ASSERT_TRUE(wa.use(table, {.exclusive = 1, .alias = "", .readOnly = false}));
+            xb::Table& t = wa.current();
+            for (const char* kind : {"H ", "E "}) {
+                t.appendBlank();
+                put(t, "HONAP", Value("03"));
+                put(t, "JELLEG", Value(kind));
+                for (const xb::FieldDef& f : t.fields())
+                    if (cells.count(f.name)) put(t, f.name, randomCell(f));
+            }
+            t.flush();
+            wa.close();
+        }
+        fixture::makeTableTsv(year("1/hav0103.dbf"), "hav0103",
+                              xb::cp852::toUtf8("ADOAZON\tTAJ\tNEV\tSZULHELY\tSZUL_DAT\tKERELEM\n"
+                                                "8111111111\t111111111\tÁRVAI ŁUKASZ\tPécs\t19800101\tX\n"
+                                                "8222222222\t222222222\tKISS & FIA\tGyőr\t19810202\t\n"
+                                                "8333333333\t333333333\tNAGY <B> ÉVA\t\t\tX\n"
+                                                "8444444444\t444444444\tSZŰCS ANNA\tEger\t19830404\tX\n"));
+        fixture::makeTableTsv(year("1/hav00.dbf"), "hav00",
+                              xb::cp852::toUtf8("ADOSZAM\tADOAZON\tNEV\tTOL\tIG\tDB\tDB2\n"
+                                                "12345678213\t8123456789\tKovács & Társa <Kft.>\t20220301\t20220331\t49\t3\n"));
         seed = 20220301;
         for (int i = 0; i < 50; ++i) {
             const std::string id = std::to_string(8000000000LL + i * 7919);
@@ -233,6 +256,10 @@ TEST_F(XmlRoundTrip, AGeneratedMonthOfFiftyEmployeesReadsBackAsItsTables) {
             if (const auto p = returnread::cellPlace(x.eazon)) pages.insert(p->code + std::to_string(p->page));
     for (const char* p : {"0B1", "0B2", "0C1", "0D2", "0E1", "0F2", "0G1", "0H1", "0I1", "0J1", "0K1", "0L2"})
         EXPECT_TRUE(pages.count(p)) << p;
+    // The employer form carries sheet 01 and 02 cells and the second page of requests.
+    std::set<std::string> employer;
+    for (const returnread::Field& x : forms[0].fields) employer.insert(x.eazon.substr(0, 7));
+    for (const char* p : {"0B0001C", "0F0001C", "0D0002B", "0D0002C"}) EXPECT_TRUE(employer.count(p)) << p;
 }
 
 // The reader is no rubber stamp: a value changed, a cell taken out and a page added are
