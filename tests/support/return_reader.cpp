@@ -650,18 +650,16 @@ std::vector<std::string> compareWithTables(const std::string& bytes, const Optio
         return out;
     }
     xb::Table* hav = tableOf("hav");
-    xb::Table* hav00 = tableOf("hav00");
-    if (!hav || !hav00) {
-        out.push_back("hav or hav00 not open");
+    if (!tableOf("hav00")) {
+        out.push_back("hav00 not open");
         return out;
     }
     const int month = std::atoi(trim(xb::getVar("who").str()).c_str());
     const std::string wjelleg = xb::getVar("wjelleg").str();
 
-    // The return's records in stored order.
+    // The return's records in stored order; a file of the employer form alone needs no hav.
     std::vector<uint32_t> records;
-    const uint32_t n = hav->recCount();
-    for (uint32_t r = 1; r <= n; ++r) {
+    for (uint32_t r = 1, n = hav ? hav->recCount() : 0; r <= n; ++r) {
         hav->goTo(r);
         if (hav->eof() || hav->deleted()) continue;
         if (std::atoi(trim(text(*hav, "honap")).c_str()) == month && begins(text(*hav, "jelleg"), wjelleg))
@@ -681,6 +679,10 @@ std::vector<std::string> compareWithTables(const std::string& bytes, const Optio
         }
         if (f.kind != "2208M") {
             c.bad("a form of an unknown kind");
+            continue;
+        }
+        if (!hav) {
+            c.bad("hav not open");
             continue;
         }
         uint32_t record = 0;
