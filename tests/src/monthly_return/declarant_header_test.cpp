@@ -315,9 +315,10 @@ TEST_F(DeclarantHeader, ALongForeignCountryIsKeptUnlessChanged) {
 }
 
 TEST_F(DeclarantHeader, TheKindSetsTheCorrectionAndSelfRevisionMarks) {
-    header("NEV\tONELLDAT\tISMETELT\nCeg\t20220101\tX\n");
+    header("NEV\tONELLDAT\tISMETELT\tNOV_KOD\tNOV_NEV\nCeg\t20220101\tX\t  12\tregi\n");
     term.key(xb::K_ESC);
     fixture::Row h = run("3 ", "H ");
+    EXPECT_EQ(h.text("NOV_NEV"), "");  // its code begins with two blanks
     EXPECT_EQ(h.text("HELYESBIT"), "H");
     EXPECT_EQ(h.text("ONELLENOR"), "");
     EXPECT_TRUE(h["ONELLDAT"].date().empty());
