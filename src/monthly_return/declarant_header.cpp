@@ -199,7 +199,8 @@ HeaderCounts countPrivatePersons() {
     // hav stays on the export's month and kind, at its end.
     hav.setFilter(
         [&hav, month, wjelleg] {
-            return static_cast<int>(xb::val(stored(hav, "honap")).num()) == month && begins(stored(hav, "jelleg"), wjelleg);
+            return static_cast<int>(xb::val(stored(hav, "honap")).num()) == month &&
+                   begins(stored(hav, "jelleg"), wjelleg);
         },
         "val(honap)=val(who) .and. jelleg=wjelleg");
     HeaderCounts c;

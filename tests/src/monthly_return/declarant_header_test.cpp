@@ -4,7 +4,9 @@
 // window.
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text/cp852.h"
 #include "platform/value/date.h"
@@ -150,8 +152,8 @@ TEST_F(DeclarantHeader, AFilledMailPostcodeKeepsTheMailAddressAndATenDigitNumber
 // identifier that could not be blanked is read as blank.
 TEST_F(DeclarantHeader, AFilledHeaderNameKeepsItsIdentificationAndAddresses) {
     kparam("\tEVAZON", "\t8111111111");
-    header("NEV\tADOSZAM\tADOAZON\tTITULUS\tVEZETEKNEV\tUTONEV\tIRSZ\tVAROS\tKOZTER\tJELLEG\tHSZ\tLIRSZ\tUGYTEL1\tUGYNEV\t"
-           "KIVA\tHELYESBIT\tONELLENOR\tONELLDAT\tISMETELT\tDB\tKOR_KOD\tKOR_NEV\tNOV_KOD\tNOV_NEV\n"
+    header("NEV\tADOSZAM\tADOAZON\tTITULUS\tVEZETEKNEV\tUTONEV\tIRSZ\tVAROS\tKOZTER\tJELLEG\tHSZ\tLIRSZ\t"
+           "UGYTEL1\tUGYNEV\tKIVA\tHELYESBIT\tONELLENOR\tONELLDAT\tISMETELT\tDB\tKOR_KOD\tKOR_NEV\tNOV_KOD\tNOV_NEV\n"
            "Régi Bt.\t11111111111\t8000000000\tifj.\tNAGY\tPÁL\t9999\tGyőr\tFő\ttér\t5\t9999\t0699\tNagy Pál\t"
            "\tH\tX\t20220101\tX\t99\t\trégi\t 123\tmarad\n");
     term.key(xb::K_ESC);

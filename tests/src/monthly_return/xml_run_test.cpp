@@ -117,7 +117,8 @@ TEST_F(XmlRun, ABadLayoutSaysTheFileWasNotMadeAndKeepsTheEarlierOne) {
     std::filesystem::create_directories(year("apeh"));
     fixture::writeFile(year("apeh/1_3E.xml"), "earlier");
     layout("f_hab08", "12\tNN\t\t523\t\tS999A\t\t\t\t\t\t0F\tC\n");
-    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER).key(xb::K_ENTER);
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC);
+    term.key(xb::K_ENTER).key(xb::K_ENTER);
     quorvel::hav_xml();
     EXPECT_TRUE(sawText("Az adatszolgáltatás fájl nem készült el!"));
     EXPECT_TRUE(sawText("Hibás elrendezés tábla: f_hab08 (ssz 12)"));
