@@ -1,15 +1,63 @@
 // Whole-file replacement through a temporary name.
 #include "platform/os/replace_file.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/os/process.h"
 
 namespace xb::os {
 
+namespace {
+
+// The host's name as it may stand in a file name.
+const std::string& hostTag() {
+    static const std::string tag = [] {
+        std::string h = hostName();
+        for (char& c : h)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+        return h.empty() ? std::string("host") : h;
+    }();
+    return tag;
+}
+
+}  // namespace
+
 std::string temporaryName(const std::string& target) {
     static std::atomic<unsigned> serial{0};
-    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "." + hostTag() + ".tmp";
+}
+
+void removeLeftoverTemporaries(const std::string& target) {
+    const std::string dir = directoryOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    const std::string suffix = "." + hostTag() + ".tmp";
+    std::vector<std::string> names;
+    try {
+        names = fileSystem().list(dir);
+    } catch (...) {
+        return;  // a directory that cannot be read has nothing this run could clear
+    }
+    for (const std::string& n : names) {
+        if (n.size() <= prefix.size() + suffix.size() || n.compare(0, prefix.size(), prefix) != 0 ||
+            n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string mid = n.substr(prefix.size(), n.size() - prefix.size() - suffix.size());
+        const size_t dash = mid.find('-');
+        if (dash == 0 || dash == std::string::npos || mid.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        const long pid = std::strtol(mid.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        removeQuietly(dir + "/" + n);
+    }
 }
 
 std::string stageName(const std::string& target, std::string_view stage) {

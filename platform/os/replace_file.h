@@ -13,10 +13,15 @@
 
 namespace xb::os {
 
-// A private temporary beside `target` ("<target>.<pid>-<n>.tmp"): in the same directory so
-// that the rename stays on one file system, the process id and a counter keeping
-// workstations and concurrent writers apart.
+// A private temporary beside `target` ("<target>.<pid>-<n>.<host>.tmp"): in the same
+// directory so that the rename stays on one file system, the process id, a counter and the
+// host keeping workstations and concurrent writers apart.
 std::string temporaryName(const std::string& target);
+
+// Removes the temporaries of `target` that a process of this host left when it was killed
+// (its process is gone). Another host's temporaries and those of live processes stay: a
+// process id says nothing about another machine.
+void removeLeftoverTemporaries(const std::string& target);
 
 // The fixed stage names of PACK (doc/dbf-format.md). They are fixed, not private, because
 // the next open of the table on any workstation finishes or drops an interrupted PACK by

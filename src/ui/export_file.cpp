@@ -66,10 +66,20 @@ std::string toCodePage(std::string_view text, CodePage target, const std::string
 
 // --- ExportFile ---------------------------------------------------------------------------
 
+namespace {
+
+// A write killed on this workstation left its temporary; the next write of the file clears it.
+std::string clearedOfLeftovers(std::string hostPath) {
+    xb::os::removeLeftoverTemporaries(hostPath);
+    return hostPath;
+}
+
+}  // namespace
+
 ExportFile::ExportFile(std::string hostPath) : ExportFile(std::move(hostPath), Options{}) {}
 
 ExportFile::ExportFile(std::string hostPath, Options options)
-    : out_(std::move(hostPath)), options_(std::move(options)) {}
+    : out_(clearedOfLeftovers(std::move(hostPath))), options_(std::move(options)) {}
 
 void ExportFile::write(std::string_view text) {
     std::string bytes;

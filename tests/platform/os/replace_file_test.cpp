@@ -1,6 +1,10 @@
 // Whole-file replacement: the target changes only by the final rename, and a replacement
 // given up or failed leaves the earlier file and no temporary.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/os/fault_fs.h"
 #include "platform/os/replace_file.h"
@@ -77,4 +81,35 @@ TEST(ReplacingFile, ARenameIfAbsentNeverReplacesAFileThatAppeared) {
     EXPECT_EQ(fixture::readFile(target), "first");
     EXPECT_EQ(fixture::readFile(second), "second");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.tmp", "rend.ntx"}));
+}
+
+// A temporary left by a killed process of this host goes at the next clearing; a live
+// process's, this process's own, another host's and a stranger's file stay.
+TEST(ReplacingFile, LeftoversOfAKilledProcessAreCleared) {
+    fixture::TempDir dir("xbreplace");
+    const std::string target = dir / "12_3E.xml";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        os::ReplacingFile f(target);
+        f.write("half");
+        ::_exit(0);  // no destructor: as a killed process leaves it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::vector<std::string> left = dir.names();
+    ASSERT_EQ(left.size(), 1u);
+    const std::string leftover = left[0];
+    const std::string host = leftover.substr(leftover.find('.', std::string("12_3E.xml.").size()));
+    const std::string own = "12_3E.xml." + std::to_string(::getpid()) + "-0" + host;
+    const std::string live = "12_3E.xml.1-0" + host;  // process 1 is always there
+    for (const std::string& n : {own, live, std::string("12_3E.xml.99999999-0.otherhost.tmp"),
+                                 std::string("12_3E.xml.notes.tmp"), std::string("12_3E.xml")})
+        fixture::writeFile(dir / n, "x");
+    os::removeLeftoverTemporaries(target);
+    std::vector<std::string> expected = {own, live, "12_3E.xml.99999999-0.otherhost.tmp", "12_3E.xml.notes.tmp",
+                                         "12_3E.xml"};
+    std::vector<std::string> names = dir.names();
+    std::sort(expected.begin(), expected.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
 }

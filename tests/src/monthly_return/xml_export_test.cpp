@@ -2,6 +2,8 @@
 // sheets 04 to 07 read back by libxml2 against the schema, and failures that leave no file
 // under the name and an earlier one whole.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -156,6 +158,33 @@ TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
             EXPECT_EQ(dir.names(), std::vector<std::string>{"12_3E.xml"});
         }
     }
+    // A process killed during the write leaves its temporary; the next run on this workstation
+    // clears it and puts the whole new file in place.
+    fixture::TempDir dir("qrvxmlk");
+    const std::string target = dir / "12_3E.xml";
+    fixture::writeFile(target, "earlier");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A first run elsewhere settles what a run writes before its file (the tables' own
+        // files), so that the crash falls on the temporary.
+        {
+            fixture::TempDir other("qrvxmlo");
+            error([&] { writeReturnXml(other / "12_3E.xml"); });
+        }
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(2, Fault::Crash);  // the first write into the temporary
+        xb::os::setFileSystem(&faulty);
+        error([&] { writeReturnXml(target); });
+        ::_exit(faulty.crashed() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fixture::readFile(target), "earlier");
+    EXPECT_EQ(dir.names().size(), 2u);
+    EXPECT_EQ(error([&] { writeReturnXml(target); }), "no error");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"12_3E.xml"});
+    EXPECT_NE(fixture::readFile(target), "earlier");
 }
 
 // Fifty employees with random pages of sheets 04, 06 and 08 and names holding accents, "&",
