@@ -1,38 +1,185 @@
-// The declarant header of the monthly return (behav00). Built so far: the counts of private
-// persons; the refresh from the company data and the form are not built yet, so the other
-// fields are written as the earlier exports and the preparation left them.
+// The declarant header of the monthly return (behav00): refreshed from the month, the kind
+// and the company data, corrected on one form, and for a self-revision its due date and
+// repeat mark asked in a small window.
 #include <string>
 #include <unordered_map>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "platform/value/date.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/xml_run.h"
+#include "src/ui/dates.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/texts.h"
 
 namespace quorvel {
 
 namespace {
 
+using xb::Value;
+
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "BEHAV00"); }
 
 std::string text(xb::Table& t, std::string_view field) {
-    const xb::Value v = t.get(field);
+    const Value v = t.get(field);
     return v.isChar() ? xb::trim(v.str()) : std::string();
 }
+std::string stored(xb::Table& t, std::string_view field) { return returns::text(t, field); }
 
 bool begins(const std::string& s, const std::string& with) { return s.compare(0, with.size(), with) == 0; }
+bool blankHead(const std::string& s, int n) { return xb::trim(xb::left(s, n)).empty(); }
 
 struct Employee {
     double nyszerell = 0;
     std::string nev;
 };
 
+// The street markers in the order that decides; the stored ones keep their accents and case.
+struct Marker {
+    const char* text;
+    bool upperCased;
+    const char* type;
+};
+const Marker kMarkers[] = {{" UTCA ", true, "utca"}, {" út ", false, "út"}, {" tér ", false, "tér"},
+                           {" UT ", true, "ut"},     {" U. ", true, "utca"}, {" U ", true, "utca"}};
+
+// The check of a flag: what was entered lies within the allowed text (a blank included).
+xb::Get::Check within(std::string allowed, bool firstOnly = false) {
+    return [allowed = std::move(allowed), firstOnly](xb::Get& g) {
+        const Value v = g.varGet();
+        const std::string s = v.isChar() ? v.str() : std::string();
+        return allowed.find(firstOnly ? xb::left(s, 1) : s) != std::string::npos;
+    };
+}
+
+// A separator after the entry before it (`gap` columns after its end) and the next entry
+// one column after the separator.
+xb::Get& across(xb::GetList& list, const xb::Get& previous, std::string_view separator, int gap,
+                std::string_view var) {
+    return labelledField(list, previous.row(), previous.col() + previous.width() + gap, separator, var);
+}
+
+// Steps 2 to 7 of the refresh, written straight into the header record.
+void refresh(xb::Table& hav00, xb::Table& kparam) {
+    // A business association's identifier that could not be blanked under its lock is read
+    // as blank, as if the run had blanked it.
+    const std::string evazon = text(kparam, "tarsas") == "I" ? std::string() : stored(kparam, "evazon");
+    if (!blankHead(evazon, 3)) {
+        hav00.put("adoazon", Value(evazon));
+        xb::Table& dolgozo = tableOf("dolgozo");
+        dolgozo.clearFilter();
+        dolgozo.seek(Value(evazon), false);
+        const std::string nev = stored(dolgozo, "nev");
+        hav00.put("titulus", Value(stored(dolgozo, "titulus")));
+        hav00.put("vezeteknev", Value(vezetek(nev)));
+        hav00.put("utonev", Value(kereszt(nev)));
+    }
+    if (blankHead(stored(hav00, "nev"), 4)) {
+        const std::string tax = cadosz();
+        hav00.put(xb::val(tax).num() > 9999999999.0 ? "adoszam" : "adoazon", Value(tax));
+        const StreetParts street = splitStreet(stored(kparam, "cutca"));
+        const std::string cirsz = stored(kparam, "cirsz"), ccim = stored(kparam, "ccim");
+        hav00.put("nev", Value(stored(kparam, "ceg1")));
+        hav00.put("irsz", Value(cirsz));
+        hav00.put("varos", Value(ccim));
+        hav00.put("kozter", Value(street.name));
+        hav00.put("jelleg", Value(street.type));
+        hav00.put("hsz", Value(street.number));
+        if (blankHead(stored(hav00, "lirsz"), 4)) {
+            hav00.put("lirsz", Value(cirsz));
+            hav00.put("lvaros", Value(ccim));
+            hav00.put("lkozter", Value(street.name));
+            hav00.put("ljelleg", Value(street.type));
+            hav00.put("lhsz", Value(street.number));
+        }
+        hav00.put("ugytel1", Value(stored(kparam, "aszolgtel")));
+        hav00.put("ugynev", Value(stored(kparam, "aszolgnev")));
+    }
+    const std::string targyev = stored(kparam, "targyev"), who = varText("who");
+    hav00.put("tol", Value(TH_kezd(targyev, who)));
+    hav00.put("ig", Value(TH_vege(targyev, who)));
+    const HeaderCounts c = countPrivatePersons();
+    hav00.put("db", Value(static_cast<double>(c.others + c.db2)));
+    hav00.put("db2", Value(static_cast<double>(c.db2)));
+    hav00.put("kiva", Value(begins(stored(kparam, "kiva"), "I") ? "X" : " "));
+    const std::string wjelleg = varText("wjelleg");
+    const bool self = begins(wjelleg, "O");
+    hav00.put("helyesbit", Value(self || begins(wjelleg, "H") ? "H" : " "));
+    hav00.put("onellenor", Value(self ? "X" : " "));
+}
+
+// The header form, drawn into the run's framed window; entries on fields of hav00 (the
+// selected work area) store themselves when left changed.
+void headerForm() {
+    xb::Screen& s = scr();
+    xb::GetList l;
+    labelledField(l, 3, 30, "Vonalkód:", "barkod");
+    labelledField(l, 3, 50, "Jogelőd:", "jogelod");
+    labelledField(l, 4, 6, "Adoszám     :", "adoszam");
+    labelledField(l, 4, 40, "Adóazon     :", "adoazon");
+    across(l, labelledField(l, 5, 6, "Külföldi állam / Külföldi azonosító:", "kulf_allam"), "/", 0, "kulf_azon");
+    labelledField(l, 6, 6, "Családi gazd:", "csaladi");
+    across(l, across(l, labelledField(l, 7, 6, "Magánsz.név :", "titulus"), " ", 0, "vezeteknev"), " ", 0, "utonev");
+    labelledField(l, 8, 6, "Cégnév      :", "nev");
+    across(l, nextField(l, labelledField(l, 9, 6, "Cím: ", "irsz"), "varos"), "Külf.orsz.:", 1, "wkulf_orsz");
+    nextField(l, nextField(l, labelledField(l, 10, 6, "Közter/jelleg/hsz : ", "kozter"), "jelleg"), "hsz");
+    nextField(l, nextField(l, nextField(l, labelledField(l, 11, 6, "Ép/Lép/Emelet/ajtó: ", "epul"), "lep"), "em"),
+              "ajto");
+    across(l, nextField(l, labelledField(l, 12, 6, "Lev.cím", "lirsz"), "lvaros"), "Külf.orsz.:", 1, "wkulf_lorsz");
+    nextField(l, nextField(l, labelledField(l, 13, 6, "Közter/jelleg/hsz : ", "lkozter"), "ljelleg"), "lhsz");
+    nextField(l, nextField(l, nextField(l, labelledField(l, 14, 6, "Ép/Lép/Emelet/ajtó: ", "lepul"), "llep"), "lem"),
+              "lajto");
+    nextField(l, across(l, labelledField(l, 15, 6, "Ügyint. tel/ név  : ", "ugytel1"), "/", 1, "ugytel2"), "ugynev");
+    nextField(l, labelledField(l, 16, 6, "Időszak           : ", "tol"), "ig");
+    s.say(17, 6, "Bevallás jellege / típusa / fajtája:    /   /  ");
+    l.add(17, 44, "bevjel");
+    l.add(17, 48, "bevtip");
+    l.add(17, 52, "bevfaj");
+    labelledField(l, 18, 6, "Magánszem. száma  : ", "db");
+    labelledField(l, 18, 40, "Nyugdij mellett f.: ", "db2");
+    labelledField(l, 19, 6, "KIVA (X)          : ", "kiva", "!").valid(within(" X"));
+    labelledField(l, 19, 40, "Kormányhiv( 1234) : ", "kormhiv", "!").valid(within(" 1234"));
+    labelledField(l, 20, 6, "Tbj.56.§/A( 12)   : ", "tbj56", "!").valid(within(" 12"));
+    labelledField(l, 20, 40, "Adóazon haszn( 1) : ", "ajbev", "!").valid(within(" 1"));
+    labelledField(l, 21, 6, "Csak EFO          : ", "csakefo", "!").valid(within(" X", true));
+    labelledField(l, 21, 40, "MÁK bevallása     : ", "makbev", "!").valid(within(" 123"));
+    labelledField(l, 22, 6, "Kedvezm igény(X/ ): ", "wkedv_ig", "!").valid(within(" X"));
+    xb::read(l);
+}
+
+// The due date and repeat mark of a self-revision; the window stays on the screen.
+void selfRevisionWindow() {
+    xb::Screen& s = scr();
+    s.clear(5, 10, 12, 70);
+    s.box(5, 10, 12, 70, memText("SIMA"));
+    xb::GetList l;
+    labelledField(l, 6, 11, "Önellenőrzés esedékessége               : ", "wesedekes");
+    labelledField(l, 8, 11, "Jelölje X-szel az ismételt önellenőrzést: ", "wismetelt", "!").valid(within(" X"));
+    xb::read(l);
+}
+
 }  // namespace
+
+StreetParts splitStreet(std::string_view street) {
+    const std::string upper = xb::upper(street);
+    for (const Marker& m : kMarkers) {
+        const int p = xb::at(m.text, m.upperCased ? std::string_view(upper) : street);
+        if (p == 0) continue;
+        const std::string padded = std::string(street) + std::string(20, ' ');
+        return {xb::left(street, p - 1), m.type, xb::ltrim(xb::substr(padded, p + xb::len(m.text) - 1, 20))};
+    }
+    return {std::string(street), " ", " "};
+}
 
 HeaderCounts countPrivatePersons() {
     xb::Table& hav = tableOf("hav");
@@ -40,36 +187,74 @@ HeaderCounts countPrivatePersons() {
     // The first employee of each personnel number in the master's current (tax identifier)
     // order, read once rather than once per return record.
     std::unordered_map<std::string, Employee> byNumber;
+    dolgozo.clearFilter();
     const uint32_t dolgozoAt = dolgozo.recno();
     for (dolgozo.goTop(); !dolgozo.eof(); dolgozo.skip(1))
-        byNumber.try_emplace(text(dolgozo, "torzsszam"), Employee{dolgozo.get("nyszerell").num(), text(dolgozo, "nev")});
+        byNumber.try_emplace(xb::alltrim(stored(dolgozo, "torzsszam")),
+                             Employee{dolgozo.get("nyszerell").num(), text(dolgozo, "nev")});
     dolgozo.goTo(dolgozoAt);
 
     const int month = static_cast<int>(xb::val(varText("who")).num());
     const std::string wjelleg = varText("wjelleg");
+    // hav stays on the export's month and kind, at its end.
+    hav.setFilter(
+        [&hav, month, wjelleg] {
+            return static_cast<int>(xb::val(stored(hav, "honap")).num()) == month &&
+                   begins(stored(hav, "jelleg"), wjelleg);
+        },
+        "val(honap)=val(who) .and. jelleg=wjelleg");
     HeaderCounts c;
-    const uint32_t havAt = hav.recno();
     for (hav.goTop(); !hav.eof(); hav.skip(1)) {
-        const xb::Value j = hav.get("jelleg");
-        if (static_cast<int>(xb::val(hav.get("honap").str()).num()) != month || !j.isChar() || !begins(j.str(), wjelleg))
-            continue;
         // Personnel numbers are equal when trimmed: "1" is not "12".
-        const auto e = byNumber.find(text(hav, "torzsszam"));
+        const auto e = byNumber.find(xb::alltrim(stored(hav, "torzsszam")));
         const bool pensioner = e != byNumber.end() &&
                                (e->second.nyszerell == 3 || e->second.nyszerell == 7 || e->second.nyszerell == 8) &&
                                begins(e->second.nev, text(hav, "nev"));
         ++(pensioner ? c.db2 : c.others);
     }
-    hav.goTo(havAt);
     c.others += static_cast<int>(xb::getVar("osdb").num());
     return c;
 }
 
 void behav00() {
-    const HeaderCounts c = countPrivatePersons();
+    xb::Routine frame("BEHAV00");
     xb::Table& hav00 = tableOf("hav00");
-    hav00.put("db", xb::Value(static_cast<double>(c.others + c.db2)));
-    hav00.put("db2", xb::Value(static_cast<double>(c.db2)));
+    xb::Table& kparam = tableOf("kparam");
+    const int headerArea = areas().areaOf("hav00");
+    hav00.goTop();
+    refresh(hav00, kparam);
+    areas().select(headerArea);
+
+    // Work copies; a foreign country is written back only when the user changed it, so a
+    // longer stored one is not cut on every run.
+    const std::string kulfOrsz = xb::left(stored(hav00, "kulf_orsz"), 20);
+    const std::string kulfLorsz = xb::left(stored(hav00, "kulf_lorsz"), 20);
+    xb::Private own;
+    own.declare("wkulf_orsz", Value(xb::padr(kulfOrsz, 20)));
+    own.declare("wkulf_lorsz", Value(xb::padr(kulfLorsz, 20)));
+    own.declare("wkedv_ig", Value(stored(hav00, "kedv_ig")));
+    own.declare("wesedekes", Value(xb::Date::today() + 15));
+    own.declare("wismetelt", Value(" "));
+
+    headerForm();
+    xb::keyboard().setKey(xb::K_DOWN, {});
+    areas().select(headerArea);
+
+    if (begins(stored(hav00, "kor_kod"), " ")) hav00.put("kor_nev", Value(std::string()));
+    if (begins(stored(hav00, "nov_kod"), "  ")) hav00.put("nov_nev", Value(std::string()));
+    hav00.put("kedv_ig", Value(varText("wkedv_ig")));
+    if (xb::trim(varText("wkulf_orsz")) != xb::trim(kulfOrsz)) hav00.put("kulf_orsz", Value(varText("wkulf_orsz")));
+    if (xb::trim(varText("wkulf_lorsz")) != xb::trim(kulfLorsz)) hav00.put("kulf_lorsz", Value(varText("wkulf_lorsz")));
+
+    if (begins(stored(hav00, "onellenor"), "X")) {
+        selfRevisionWindow();
+        areas().select(headerArea);
+        hav00.put("onelldat", varValue("wesedekes"));
+        hav00.put("ismetelt", Value(varText("wismetelt")));
+    } else {
+        hav00.put("onelldat", Value(xb::Date()));
+        hav00.put("ismetelt", Value(" "));
+    }
 }
 
 }  // namespace quorvel

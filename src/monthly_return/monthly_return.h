@@ -19,6 +19,8 @@ void hav_ossz();
 void Bev_el();
 // The per-employee sheet print: only points to the form program that prints the sheets.
 void hab_nyom();
+// The paper print of the employees' sheets of a month and kind, without a menu item.
+void hab_lista();
 // The XML file of the return.
 void hav_xml();
 

@@ -172,10 +172,14 @@ bool ListRun::finish() {
 
 bool parameterScreen(std::string_view title, const std::function<void(xb::GetList&)>& fields,
                       int bottom) {
+    return parameterScreen(ParameterFrame{.bottom = bottom, .title = std::string(title)}, fields);
+}
+
+bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::GetList&)>& fields) {
     xb::Screen& s = xb::screen();
-    s.clear(5, 10, bottom, 70);
-    s.box(5, 10, bottom, 70, memText("SIMA"));
-    s.say(5, 20, title, memText("CIAN"));
+    s.clear(frame.top, frame.left, frame.bottom, frame.right);
+    s.box(frame.top, frame.left, frame.bottom, frame.right, memText("SIMA"));
+    if (!frame.title.empty()) s.say(frame.top, frame.titleCol, frame.title, memText("CIAN"));
     xb::Keyboard& kb = xb::keyboard();
     {
         xb::GetList list;
@@ -185,7 +189,7 @@ bool parameterScreen(std::string_view title, const std::function<void(xb::GetLis
     }
     kb.setKey(xb::K_DOWN, {});
     if (kb.lastKey() == xb::K_ESC) return false;
-    return IgenNem(14, 35, "", "       A válogatás indulhat ? ", "", "", memText("FZOLD"));
+    return IgenNem(14, 35, "", frame.question, "", "", memText("FZOLD"));
 }
 
 }  // namespace quorvel

@@ -134,4 +134,14 @@ private:
 bool parameterScreen(std::string_view title, const std::function<void(xb::GetList&)>& fields,
                       int bottom = 20);
 
+// The frame and the question of a parameter screen laid out otherwise than the usual one.
+struct ParameterFrame {
+    int top = 5, left = 10, bottom = 20, right = 70;
+    std::string title{};  // at row `top`, column `titleCol`, in CIAN; none when empty
+    int titleCol = 20;
+    std::string question = "       A válogatás indulhat ? ";  // the second line of IgenNem
+};
+// The same screen in that frame; the question at row 14, column 35 as above.
+bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::GetList&)>& fields);
+
 }  // namespace quorvel

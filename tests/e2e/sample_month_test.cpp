@@ -365,6 +365,8 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"Enter"});
     s.keys({"Enter"});  // the file code as proposed
     s.settled();
+    s.keys({"Escape"});  // the declarant header as the editor filled it
+    s.settled();
     s.keys({"Enter"});  // "Indulhat az adatszolgáltatás?"
     ASSERT_TRUE(s.waitFor(shown("Kilépés [ESC]"))) << s.capture();
     s.keys({"Escape"});

@@ -46,10 +46,10 @@ protected:
     void layout(const char* table, const std::string& rows) {
         fixture::makeTableTsv(year(std::string(table) + ".dbf"), table, std::string(kLayoutHead) + rows);
     }
-    // Month "3", kind "e", the file code as proposed, then the answer at the confirmation
-    // and a key for the information window.
+    // Month "3", kind "e", the file code as proposed, the header form left with Esc, then the
+    // answer at the confirmation and a key for the information window.
     void dialogue(int answer) {
-        term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(answer).key('x');
+        term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key(answer).key('x');
     }
     std::vector<std::string> apeh() const {
         std::vector<std::string> v;
@@ -117,7 +117,8 @@ TEST_F(XmlRun, ABadLayoutSaysTheFileWasNotMadeAndKeepsTheEarlierOne) {
     std::filesystem::create_directories(year("apeh"));
     fixture::writeFile(year("apeh/1_3E.xml"), "earlier");
     layout("f_hab08", "12\tNN\t\t523\t\tS999A\t\t\t\t\t\t0F\tC\n");
-    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC);
+    term.key(xb::K_ENTER).key(xb::K_ENTER);
     quorvel::hav_xml();
     EXPECT_TRUE(sawText("Az adatszolgáltatás fájl nem készült el!"));
     EXPECT_TRUE(sawText("Hibás elrendezés tábla: f_hab08 (ssz 12)"));
@@ -161,10 +162,30 @@ TEST_F(XmlRun, ALockedCompanyRecordKeepsItsIdentifier) {
     fixture::Peer peer(fixture::lockingRecord(year("1/kparam.dbf"), 1));
     ASSERT_EQ(peer.receive(), '.');
     // The lock is tried for its five seconds, in half-second pauses, before the confirmation.
-    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).timeout(10).key(xb::K_ESC);
+    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).timeout(10).key(xb::K_ESC).key(xb::K_ESC);
     quorvel::hav_xml();
     EXPECT_EQ(term.scriptLeft(), 0u);
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
     EXPECT_EQ(rows("kparam").front().text("EVAZON"), "8999999999");
+}
+
+// A self-revision: after the header form the window asks for the due date (today + 15 days
+// proposed) and the repeat mark, and the header keeps both for the file.
+TEST_F(XmlRun, ASelfRevisionAsksForItsDueDateAndRepeatMark) {
+    term.type("3").key(xb::K_ENTER).type("o").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ENTER).type("x").key(xb::K_ENTER).key('x');
+    quorvel::hav_xml();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Önellenőrzés esedékessége               : "));
+    EXPECT_TRUE(sawText("Jelölje X-szel az ismételt önellenőrzést: "));
+    const fixture::Row h = rows("hav00").front();
+    EXPECT_EQ(h["ONELLDAT"].date(), xb::Date::today() + 15);
+    EXPECT_EQ(h.text("ISMETELT"), "X");
+    EXPECT_EQ(h.text("ONELLENOR"), "X");
+    EXPECT_EQ(h.text("HELYESBIT"), "H");
+    ASSERT_EQ(apeh(), std::vector<std::string>{"1_3O.xml"});
+    const std::string bytes = fixture::readFile(year("apeh/1_3O.xml"));
+    EXPECT_EQ(xmlcheck::problems(bytes), "");
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
 }
