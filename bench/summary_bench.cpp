@@ -1,6 +1,7 @@
 // Benchmark: the employer summary (hav_ossz) on the preparation's benchmark company
 // (bench/return_company.h) of 1,000 and of 10,000 employees with month 6 prepared, each in a
-// process of its own so that peak memory can be compared. Set-up (not timed): the company,
+// process of its own so that peak memory can be compared (set-up and run in processes of
+// their own, so that the run's peak is its own). Set-up (not timed): the company,
 // jar with the tax and contribution totals the summary adds, the shipped layouts of sheets
 // 01 and 02, and the preparation of month 6, kind E, the whole range. Timed: the confirmed
 // summary of month 6, kind E, through its leaf on the headless screen: month and kind typed,
@@ -57,7 +58,7 @@ xb::Table& held(xb::WorkAreas& wa, const char* alias) {
     return *wa.table(a);
 }
 
-int runOne(const fs::path& root, int employees) {
+void setUp(const fs::path& root, int employees) {
     bench::RunEnvironment env(root);
     double t0 = bench::nowMs();
     bench::generatePreparationCompany(env.yearDir(), env.companyDir(), employees, [](xb::Table& jar, double wage) {
@@ -69,10 +70,14 @@ int runOne(const fs::path& root, int employees) {
     for (const char* t : {"f_hab01", "f_hab02"}) bench::installShipped(t, env.yearDir());
     const double t1 = bench::nowMs();
     prepareMonth6();
-    std::printf("\n%d employees: generated in %.1f s, month 6 prepared in %.1f s, peak %ld kB after set-up\n",
-                employees, (t1 - t0) / 1e3, (bench::nowMs() - t1) / 1e3, bench::peakKb());
+    std::printf("\n%d employees: generated in %.1f s, month 6 prepared in %.1f s\n", employees, (t1 - t0) / 1e3,
+                (bench::nowMs() - t1) / 1e3);
     env.wa.closeAll();
+}
 
+int runOne(const fs::path& root) {
+    bench::RunEnvironment env(root, /*keep=*/true);
+    std::printf("    peak %ld kB before the run\n", bench::peakKb());
     double whole = 0, opensAndSums = 0;
     {
         bench::Responder screens(env.term, answer);
@@ -127,8 +132,15 @@ int runOne(const fs::path& root, int employees) {
 
 int main(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "summary_bench";
-    for (int employees : {1000, 10000})
-        if (!bench::inChild([&] { return runOne(base / std::to_string(employees), employees); })) return 1;
+    for (int employees : {1000, 10000}) {
+        const fs::path root = base / std::to_string(employees);
+        if (!bench::inChild([&] {
+                setUp(root, employees);
+                return 0;
+            }) ||
+            !bench::inChild([&] { return runOne(root); }))
+            return 1;
+    }
     if (argc <= 1) fs::remove_all(base);
     return 0;
 }
