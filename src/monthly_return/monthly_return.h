@@ -24,6 +24,10 @@ void hab_lista();
 // The XML file of the return.
 void hav_xml();
 
+// Registers the export's functions that filter texts name (lap_08_ki) with the expression
+// engine; the start-up calls it once.
+void registerReturnFunctions();
+
 // The primary producers' forms of the return file, written by the producers' subsystem,
 // which the shell installs at start-up. Mode 'I' counts the producers with purchases in the
 // month and writes nothing; mode 'N' writes their forms on `out` and returns 0, or a failure

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/monthly_return.h"
@@ -61,6 +62,12 @@ int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& 
     if (begins(wjelleg, "E")) N909080103(out);
     N9090802(out, state, hab02);
 
+    // The page counts of the employee in hand, readable by name while his form is written.
+    xb::Private counts;
+    for (const char* n : {"had04", "had05", "had06", "had07", "had08", "had09", "had091", "had092", "had10",
+                          "had11", "had12"})
+        counts.declare(n, xb::Value(0));
+
     xb::Table& hav = tableOf("hav");
     xb::Table& dolgozo = tableOf("dolgozo");
     int employees = 0;
@@ -70,6 +77,7 @@ int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& 
         const uint32_t at = hav.recno();
         dolgozo.seek(xb::Value(text(hav, "adoszam")), false);
         if (progress) progress(employees + 1);
+        hav_DB();
         fe90908M(out, state);
         N90908M(out);
         EmployeeXml x{out, state, employeeFacts()};

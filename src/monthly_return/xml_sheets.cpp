@@ -5,9 +5,12 @@
 #include <functional>
 
 #include "platform/dbf/workareas.h"
+#include "platform/expr/functions.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/pages.h"
 #include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
@@ -107,6 +110,10 @@ const SheetWalk& sheetWalk(int sheet) {
     throw xb::Error("Nincs ilyen lap: " + std::to_string(sheet), "HAVXML");
 }
 
+void registerReturnFunctions() {
+    xb::functions().add("lap_08_ki", [](xb::Args) { return Value(lap_08_ki()); }, 0, 0);
+}
+
 bool lap_08_ki() {
     xb::Table& t = tableOf("hav08");
     if (t.eof()) return true;
@@ -114,6 +121,32 @@ bool lap_08_ki() {
     const double hours = (a.isNum() ? a.num() : 0) + (b.isNum() ? b.num() : 0);
     const std::string kind = chars(text(t, "alkmin"), 3, 2);
     return !(text(t, "s520a") == "    " && hours == 0 && (kind == "34" || kind == "41"));
+}
+
+namespace {
+
+const char* countName(int sheet) {
+    switch (sheet) {
+        case 4: return "had04";
+        case 5: return "had05";
+        case 6: return "had06";
+        case 7: return "had07";
+        case 8: return "had08";
+        case 9: return "had09";
+        case 91: return "had091";
+        case 92: return "had092";
+        case 10: return "had10";
+        case 11: return "had11";
+        default: return "had12";
+    }
+}
+
+}  // namespace
+
+void hav_DB() {
+    for (int sheet : {4, 5, 6, 7, 11}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 0)));
+    for (int sheet : {8, 9, 91, 10, 12}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 1)));
+    if (xb::getVar("had12").num() > 0) xb::setVar("had09", Value(0));
 }
 
 PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>& rows, const xb::Table& sheet) {
@@ -364,8 +397,12 @@ std::string dateKey(xb::Table& t) {
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
     const SheetWalk& walk = sheetWalk(sheet);
     xb::Table& t = tableOf(walk.table);
-    if (sheet == 8 && t.filterText().empty()) t.setFilter([] { return lap_08_ki(); }, "lap_08_ki() = .T.");
+    if (sheet == 8 && t.filterText().empty()) {
+        if (!xb::functions().find("lap_08_ki")) registerReturnFunctions();
+        t.setFilter("lap_08_ki() = .T.");
+    }
     const int count = DBszamu(walk.lap1, walk.lap2);
+    xb::setVar(countName(sheet), Value(count));
     if (walk.gated && count <= 0) return;
     xb::Table& dolgozo = tableOf("dolgozo");
     const std::vector<uint32_t> pages = employeePages(walk, count);

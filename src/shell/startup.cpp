@@ -22,6 +22,7 @@
 #include "src/company/company.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/payroll/payroll.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
@@ -191,6 +192,7 @@ MainMenuState startUp() {
     fillHooks();
     registerUiFunctions();
     registerLookupFunctions();
+    registerReturnFunctions();
     registerMasterdataScreens();
     // 1.
     MainMenuState st;

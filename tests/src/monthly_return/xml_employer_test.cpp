@@ -5,6 +5,7 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml_employer.h"
 #include "support/golden.h"
+#include "support/return_reader.h"
 #include "support/temp_dir.h"
 #include "tests/src/monthly_return/correction_fixture.h"
 #include "xml_schema_helper.h"
@@ -84,6 +85,7 @@ TEST_F(XmlEmployer, HeadMainSheetAndSheetsOneToTwo) {
     const std::string bytes = fixture::readFile(dir / "r.xml");
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employer_form.golden")["expected"], "WINDOWS-1250", "\r\n"));
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes), std::vector<std::string>{});
 }
 
 TEST(XmlEmployerTaxId, TheTaxIdentifierTest) {

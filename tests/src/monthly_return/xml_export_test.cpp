@@ -9,6 +9,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml_export.h"
+#include "support/return_reader.h"
 #include "support/temp_dir.h"
 #include "support/xml_check.h"
 #include "tests/src/monthly_return/correction_fixture.h"
@@ -107,6 +108,7 @@ TEST_F(XmlExport, AMonthOfTwoEmployeesReadsBackAgainstTheSchema) {
     EXPECT_EQ(count(bytes, "0F0001C0523AA"), 1);
     EXPECT_NE(bytes.find("<nev>Kov\xE1" "cs &amp; T\xE1rsa &lt;Kft.&gt;</nev>"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 18), "\r\n</nyomtatvanyok>");
+    EXPECT_EQ(returnread::compareWithTables(bytes), std::vector<std::string>{});
 }
 
 TEST_F(XmlExport, AFailureLeavesNoFileUnderTheNameAndKeepsTheEarlierOne) {
@@ -196,6 +198,7 @@ TEST_F(XmlExport, AGeneratedMonthOfFiftyEmployees) {
     EXPECT_GT(count(bytes, "0B0002C0300DA"), 0);  // second pages of each sheet were written
     EXPECT_GT(count(bytes, "0D0002C0350BA"), 0);
     EXPECT_GT(count(bytes, "0F0002C0523AA"), 0);
+    EXPECT_EQ(returnread::compareWithTables(bytes), std::vector<std::string>{});
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string xpath =
             "(//*[local-name()='munkavallalo'])[" + std::to_string(i + 1) + "]/*[local-name()='nev']";

@@ -127,17 +127,22 @@ TEST_F(XmlRun, ABadLayoutSaysTheFileWasNotMadeAndKeepsTheEarlierOne) {
     EXPECT_EQ(apeh(), std::vector<std::string>{"1_3E.xml"});
 }
 
+// A sheet table or, for kind "E", the request list held by another workstation.
 TEST_F(XmlRun, ASheetTableHeldElsewhereGivesFileFoglaltAndNoFile) {
-    fixture::Peer peer(fixture::holding(year("1/hav08.dbf"), false));
-    ASSERT_EQ(peer.receive(), '.');
-    term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).type("xxxxxxxxxxxx");
-    quorvel::hav_xml();
-    EXPECT_TRUE(sawText("File foglalt"));
-    EXPECT_EQ(apeh(), std::vector<std::string>{});
-    EXPECT_FALSE(sawText("Indulhat az adatszolgáltatás?"));
-    for (int a = 1; a <= 60; ++a) EXPECT_FALSE(wa.used(a)) << a;
-    peer.send();
-    EXPECT_EQ(peer.finish(), 0);
+    for (const char* held : {"1/hav08.dbf", "1/hav0103.dbf"}) {
+        SCOPED_TRACE(held);
+        back.shots.clear();
+        fixture::Peer peer(fixture::holding(year(held), false));
+        ASSERT_EQ(peer.receive(), '.');
+        term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER).type("xxxxxxxxxxxx");
+        quorvel::hav_xml();
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_EQ(apeh(), std::vector<std::string>{});
+        EXPECT_FALSE(sawText("Indulhat az adatszolgáltatás?"));
+        for (int a = 1; a <= 60; ++a) EXPECT_FALSE(wa.used(a)) << a;
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
 }
 
 // The header's counts: personnel numbers equal when trimmed (a "12" first in tax order is not

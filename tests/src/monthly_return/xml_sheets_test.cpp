@@ -2,9 +2,13 @@
 // with layouts of its own, against a hand-written golden file and the schema.
 #include <gtest/gtest.h>
 
+#include "platform/expr/functions.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/xml_sheets.h"
 #include "support/golden.h"
+#include "support/return_reader.h"
 #include "support/temp_dir.h"
 #include "support/xml_check.h"
 #include "tests/src/monthly_return/correction_fixture.h"
@@ -97,6 +101,8 @@ TEST_F(XmlSheets, EmployeeFormHeadMainSheetAndSheetsFourToSeven) {
     const std::string bytes = fixture::readFile(dir / "r.xml");
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets.golden")["expected"], "WINDOWS-1250", "\r\n"));
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {4, 5, 6, 7}}),
+              std::vector<std::string>{});
 }
 
 TEST_F(XmlSheets, ALayoutRowNamingAFieldTheSheetLacksStopsBeforeWriting) {
@@ -174,6 +180,53 @@ TEST_F(XmlSheets, SheetsEightToTwelve) {
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets_08_12.golden")["expected"], "WINDOWS-1250",
                                "\r\n"));
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {8, 9, 91, 10, 11, 12}}),
+              std::vector<std::string>{});
     // The filter stays on hav08 for the rest of the export.
     EXPECT_EQ(wa.table(wa.areaOf("hav08"))->filterText(), "lap_08_ki() = .T.");
+}
+
+// The page filter of sheet 08 is a text, evaluated through the registered function: the
+// page without relationship data, hours or a code other than 34 and 41 is left out.
+TEST_F(XmlSheets, ThePageFilterTextReachesTheRegisteredFunction) {
+    registerReturnFunctions();
+    ASSERT_NE(xb::functions().find("lap_08_ki"), nullptr);
+    pages("hav08", "ALKMIN\tS520A\tS523A\tS524A",
+          {page("E ", "20220301", "1 34 000000000\t\t0\t0"), page("E ", "20220302", "1 35 000000000\t\t0\t0"),
+           page("E ", "20220303", "1 34 000000000\t\t8\t0"), page("E ", "20220304", "1 41 000000000\t1234\t0\t0"),
+           page("E ", "20220305", "1 41 000000000\t\t0\t0")});
+    openReturn();
+    xb::Table& t = *wa.table(wa.areaOf("hav08"));
+    t.setFilter("lap_08_ki() = .T.");
+    std::vector<std::string> seen;
+    for (t.goTop(); !t.eof(); t.skip(1)) seen.push_back(t.get("tol").date().dtos());
+    EXPECT_EQ(seen, (std::vector<std::string>{"20220302", "20220303", "20220304"}));
+}
+
+// The counts stored before an employee's form: sheet 12 pages void his sheet 09 count.
+TEST_F(XmlSheets, TheCountsBeforeAnEmployeesForm) {
+    auto on = [](const std::string& id, const char* tol, const std::string& cells) {
+        return id + "\tX\t03\tE \t" + tol + "\t\t1\t" + cells;
+    };
+    pages("hav04", "S300D", {on("8111111111", "20220301", "100"), on("8222222222", "20220301", "100"),
+                             on("8222222222", "20220302", "200")});
+    pages("hav09", "ALKMIN\tS560C", {on("8111111111", "20220301", "1 46 000000000\t5000"),
+                                     on("8222222222", "20220301", "1 46 000000000\t5000")});
+    pages("hav12", "ALKMIN\tS716E", {on("8111111111", "20220301", "3 20 000002002\t3")});
+    openReturn();
+    xb::setVar("who", Value("03"));
+    xb::setVar("wjelleg", Value("E "));
+    xb::setVar("path", Value("1"));
+    struct Case {
+        const char* id;
+        double had04, had09, had12;
+    } cases[] = {{"8111111111", 1, 0, 1}, {"8222222222", 2, 1, 0}};
+    for (const Case& c : cases) {
+        onEmployee(c.id, "03", "E ");
+        hav_DB();
+        EXPECT_EQ(xb::getVar("had04").num(), c.had04) << c.id;
+        EXPECT_EQ(xb::getVar("had09").num(), c.had09) << c.id;
+        EXPECT_EQ(xb::getVar("had12").num(), c.had12) << c.id;
+        EXPECT_EQ(xb::getVar("had091").num(), 0) << c.id;
+    }
 }
