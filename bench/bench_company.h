@@ -104,6 +104,13 @@ inline double nowMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// Processor time of this process (user and system), for figures on a busy machine.
+inline double cpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 inline long peakKb() {
     rusage ru;
     getrusage(RUSAGE_SELF, &ru);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_company.h"
+#include "bench/return_company.h"
 #include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -31,101 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using xb::Value;
-
-void create(const std::string& table, const std::string& dir) {
-    const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
-    xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
-}
-
-std::unique_ptr<xb::Table> exclusive(const std::string& path) { return xb::Table::open(path, {.exclusive = true}); }
-
-void generate(const std::string& yearDir, const std::string& companyDir, int employees) {
-    for (const auto& t : quorvel::returnTables()) create(t.name, yearDir);
-    for (const char* t : {"dolgozo", "jar", "ber", "jogcim", "hoz_tart", "kparam", "ido", "jc_2022"}) create(t, yearDir);
-    for (const char* t : {"dolgozo", "jar", "ber", "jogcim", "hoz_tart", "kparam", "ido"}) create(t, companyDir);
-    {
-        auto k = exclusive(companyDir + "/kparam.dbf");
-        k->appendBlank();
-        k->put("targyev", Value("2022"));
-        k->put("minber", Value(200000));
-        k->close();
-    }
-    {
-        auto j = exclusive(companyDir + "/jogcim.dbf");
-        for (const char* c : {"100", "101", "150"}) {
-            j->appendBlank();
-            j->put("jogcim", Value(c));
-            j->put("havibev", Value(300));
-            j->put("havibev2", Value("D"));
-        }
-        j->close();
-    }
-    auto d = exclusive(companyDir + "/dolgozo.dbf");
-    auto jar = exclusive(companyDir + "/jar.dbf");
-    auto ber = exclusive(companyDir + "/ber.dbf");
-    auto hoz = exclusive(companyDir + "/hoz_tart.dbf");
-    bench::Minstd g;
-    bench::generateEmployees(*d, employees, g, [&](xb::Table& t, int i, uint32_t r) {
-        const std::string tsz = bench::padded(i, 11);
-        t.put("adoszam", Value("8" + bench::padded(i, 9)));
-        t.put("amin", Value(r % 5 == 0 ? "2" : "1"));
-        t.put("amin_ny", Value("20"));
-        t.put("belepes", Value(xb::Date::fromYmd(2015 + static_cast<int>(r % 7), 1 + static_cast<int>(r % 12), 1)));
-        t.put("kotora", Value(r % 5 == 0 ? 4 : 8));
-        t.put("feor", Value(bench::padded(1000 + r % 9000, 4)));
-        t.put("jogsor", Value("001"));
-        const int children = r % 4 == 0 ? 1 + static_cast<int>(r / 4 % 3) : 0;
-        if (children) {
-            t.put("csalkedv", Value(children));
-            t.put("csalkedvsz", Value(10000.0 * children));
-            for (int c = 0; c < children; ++c) {
-                hoz->appendBlank();
-                hoz->put("dolgozo", Value(tsz));
-                hoz->put("kapcsolat", Value("3"));
-                hoz->put("nev", Value("Gyermek " + std::to_string(c + 1)));
-                hoz->put("adoazon", Value("84" + bench::padded(i * 3 + c, 8)));
-                hoz->put("kedvtip", Value("1"));
-                hoz->put("eltmin", Value("1"));
-            }
-            if (i % 3 == 0) {
-                hoz->appendBlank();
-                hoz->put("dolgozo", Value(tsz));
-                hoz->put("kapcsolat", Value("1"));
-                hoz->put("nev", Value("Hazastars"));
-                hoz->put("adoazon", Value("83" + bench::padded(i, 8)));
-            }
-        }
-        const double wage = 200000 + static_cast<double>(r % 400000);
-        for (int m = 1; m <= 6; ++m) {
-            char month[4];
-            std::snprintf(month, sizeof month, "%2d", m);
-            const Value kida(xb::Date::fromYmd(2022, m + 1, 10));
-            jar->appendBlank();
-            jar->put("torzsszam", Value(tsz));
-            jar->put("honap", Value(month));
-            jar->put("kida", kida);
-            jar->put("szjaalap", Value(wage));
-            jar->put("szja", Value(wage * 0.15));
-            jar->put("nyjalap", Value(wage));
-            jar->put("szamnyj", Value(wage * 0.1));
-            jar->put("nyj", Value(wage * 0.1));
-            jar->put("tb_mv_a", Value(wage));
-            jar->put("szamtb_mv", Value(wage * 0.185));
-            jar->put("tb_mv", Value(wage * 0.185));
-            jar->put("szochozalp", Value(wage));
-            jar->put("szochozado", Value(wage * 0.13));
-            for (auto [code, amount] : {std::pair{"100", wage}, {"101", 10000.0}, {"150", 5000.0}}) {
-                ber->appendBlank();
-                ber->put("torzsszam", Value(tsz));
-                ber->put("honap", Value(month));
-                ber->put("kida", kida);
-                ber->put("jogcim", Value(code));
-                ber->put("osszeg", Value(amount));
-            }
-        }
-    });
-    for (auto* t : {d.get(), jar.get(), ber.get(), hoz.get()}) t->close();
-}
 
 struct Sums {
     double s300d = 0, s330b = 0, s386c = 0, s574c = 0, s629c = 0;
@@ -155,24 +61,11 @@ Sums checksums(const std::string& companyDir) {
 }
 
 int runOne(const fs::path& root, int employees) {
-    fs::remove_all(root);
-    fs::create_directories(root / "2022" / "1");
-    xb::os::setInstallationRoot(root.string());
-    xb::os::setWorkingDirectory((root / "2022").string());
-    xb::HeadlessBackend term;
-    xb::setDateFormat("yyyy.mm.dd");
-    xb::tableSettings().deletedHidden = true;
-    quorvel::declareColoursAndBoxes();
-    for (auto [name, value] : {std::pair<const char*, Value>{"path", Value("1")}, {"terminal", Value("1")},
-                               {"who", Value("06")}, {"lUzenetek", Value(false)}, {"lHang", Value(false)}})
-        xb::declarePublic(name, value);
-    quorvel::registerLookupFunctions();
-    xb::WorkAreas wa;
-    wa.install();
-    wa.setExclusiveDefault(false);
-    const std::string companyDir = (root / "2022" / "1").string();
+    bench::RunEnvironment env(root);
+    xb::setVar("who", Value("06"));
+    const std::string companyDir = env.companyDir();
     double t0 = bench::nowMs();
-    generate((root / "2022").string(), companyDir, employees);
+    bench::generatePreparationCompany(env.yearDir(), companyDir, employees);
     std::printf("\n%d employees: months 1-6 generated in %.1f s, peak %ld kB after set-up\n", employees,
                 (bench::nowMs() - t0) / 1e3, bench::peakKb());
     for (const char* label : {"(a) first run", "(b) over the marked records"}) {

@@ -10,6 +10,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
 #include "platform/os/replace_file.h"
+#include "platform/text/ascii.h"
 
 namespace xb {
 
@@ -103,6 +104,8 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
     std::vector<uint8_t> hb(hl);
     n = t->file_->read(hb.data(), hb.size(), 0);
     t->header_ = dbf::parseHeader(hb.data(), n, size, dbfPath);
+    for (size_t i = 0; i < t->header_.fields.size(); ++i)
+        t->fieldByName_.try_emplace(t->header_.fields[i].name, static_cast<int>(i));
     t->buf_.assign(t->header_.recordLength, ' ');
     t->memoCache_.resize(t->header_.fields.size());
     t->memoCached_.assign(t->header_.fields.size(), 0);
@@ -238,10 +241,17 @@ void Table::close() {
 int Table::fieldPos(std::string_view name) const {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    for (size_t i = 0; i < header_.fields.size(); ++i)
-        if (os::sameName(header_.fields[i].name, name)) return static_cast<int>(i);
-    return -1;
+    const auto it = fieldByName_.find(name);
+    return it == fieldByName_.end() ? -1 : it->second;
 }
+
+size_t Table::NameHash::operator()(std::string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(ascii::upper(c))) * 1099511628211ull;
+    return h;
+}
+
+bool Table::NameEqual::operator()(std::string_view a, std::string_view b) const { return ascii::equalNoCase(a, b); }
 
 // ---------------------------------------------------------------------------------------
 // Records

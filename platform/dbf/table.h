@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -294,6 +295,16 @@ private:
     std::unique_ptr<os::File> file_;
     std::unique_ptr<MemoFile> memo_;
     dbf::Header header_;
+    // Field positions by name in any letter case: fields are looked up by name on every read.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string, int, NameHash, NameEqual> fieldByName_;
     bool exclusive_ = false;
     bool readOnly_ = false;
 

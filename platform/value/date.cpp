@@ -60,9 +60,19 @@ std::string Date::dtos() const {
     if (jd_ == 0) return std::string(8, ' ');
     int y, m, d;
     ymd(y, m, d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-    return buf;
+    if (y < 0 || y > 9999) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+        return buf;
+    }
+    // Written digit by digit: the export files write a date for nearly every field.
+    std::string out(8, '0');
+    for (int i = 3, v = y; i >= 0; --i, v /= 10) out[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+    out[4] = static_cast<char>('0' + m / 10);
+    out[5] = static_cast<char>('0' + m % 10);
+    out[6] = static_cast<char>('0' + d / 10);
+    out[7] = static_cast<char>('0' + d % 10);
+    return out;
 }
 
 Date Date::fromDtos(const std::string& s) {

@@ -1,6 +1,7 @@
 // The nyomtatvanyok field writers and form heads.
 #include "src/monthly_return/xml_fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,8 @@ std::string fieldNumber(double x) {
     double r = std::round(x);  // halves away from zero
     if (r == 0) r = 0;         // no "-0"
     char buf[64];
+    // Every amount of a return fits a 64-bit integer exactly, which is written far faster.
+    if (std::fabs(r) < 9e15) return std::string(buf, std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r)).ptr);
     std::snprintf(buf, sizeof buf, "%.0f", r);
     return buf;
 }

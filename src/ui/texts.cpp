@@ -20,6 +20,14 @@ const std::string& sharedText(const char* name, const char* what, const char* ro
 }  // namespace
 
 std::string nulfel(double szam, int hossz) {
+    // A whole number that fits, as the page and row numbers of the export files are, is
+    // written digit by digit; anything else goes through STR.
+    if (hossz >= 1 && hossz <= 9 && szam >= 0 && szam < 1e9 && szam == static_cast<double>(static_cast<long>(szam))) {
+        long n = static_cast<long>(szam);
+        std::string s(static_cast<size_t>(hossz), '0');
+        for (size_t i = s.size(); i-- > 0 && n > 0; n /= 10) s[i] = static_cast<char>('0' + n % 10);
+        if (n == 0) return s;
+    }
     std::string s = xb::str(szam, hossz, 0);
     for (char& c : s)
         if (c == ' ') c = '0';

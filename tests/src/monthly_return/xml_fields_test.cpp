@@ -52,7 +52,7 @@ TEST(XmlFields, NumbersWithAllTheirDigitsHalvesAwayFromZero) {
         const char* out;
     } cases[] = {{-1234, "-1234"}, {1234.6, "1235"}, {0.3, "0"}, {-0.3, "0"}, {0, "0"},
                  {2.5, "3"},       {-2.5, "-3"},     {9999999999, "9999999999"},
-                 {-123456789012, "-123456789012"}};
+                 {-123456789012, "-123456789012"}, {1e16, "10000000000000000"}, {-2.5e16, "-25000000000000000"}};
     for (const Case& c : cases) EXPECT_EQ(fieldNumber(c.in), c.out) << c.in;
 }
 
