@@ -185,7 +185,7 @@ struct Cell {
     bool isFlag = false;
 };
 
-// The Part's page filter of sheet 08, stated apart from the writer's.
+// The page filter of sheet 08, stated apart from the writer's.
 bool passes08(xb::Table& t) {
     const std::string a = text(t, "alkmin");
     const std::string kind = a.size() >= 4 ? a.substr(2, 2) : "";

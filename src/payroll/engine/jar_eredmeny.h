@@ -53,7 +53,7 @@ struct PayCode;
 
 // One result set per employee: created by the caller (all 0, dates empty, texts blank),
 // passed by reference to the engine, the panel and the result writer. A run recomputes
-// every value except those its Parts leave as they were (`wtol`/`wig` without an earning
+// every value except those its steps leave as they were (`wtol`/`wig` without an earning
 // item, the health-service contribution of a month that already has one, a typed-over
 // social contribution tax).
 struct JarEredmeny {
