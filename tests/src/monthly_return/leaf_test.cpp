@@ -109,13 +109,13 @@ TEST_F(Leaf, TheRunUpgradesTheHeaderOnItsOwnHold) {
 TEST_F(Leaf, NoticesAfterTheRun) {
     fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"}, {"cNyTipus", "EPSON-ESC/P"},
                              {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""}, {"nyom_mod", "MAX"},
-                             {"spulfi", ""}, {"lKepernyore", true}});
+                             {"spulfi", ""}, {"lKepernyore", true}, {"lHang", false}});
     fixture::spoolToScreen(inst.dir("spool"), "3");
     codes({{{"jogcim", T("MIS")}, {"havibev", N(317)}, {"havibev2", T("B")}}});
     fixture::appendRecords(path("ber.dbf"), {{{"torzsszam", T("00001")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)},
                                               {"jogcim", T("MIS")}, {"osszeg", N(5)}}});
     dialogue(xb::K_ENTER);
-    term.key(xb::K_ESC);  // the viewer
+    term.key(xb::K_ESC).key('N');  // the viewer, and no print of what it showed
     havados();
     EXPECT_EQ(term.scriptLeft(), 0u);
     const std::string list = fixture::readFile(inst.dir("2022/wrk1_3.txt"));
