@@ -156,7 +156,7 @@ struct MonthBases {
 MonthBases scanMonthMemberBases(const std::vector<JarRecord>& results, const ScanKey& k);
 ScanKey scanKey(const EngineRun& run);
 
-// ---- engtax: allowances, tax, members, net pay (stubs in engine_stubs.cpp until written) --
+// ---- engtax: allowances, tax, members, net pay ------------------------------------------
 
 // Allowances used by the month's other payments and the brought-in family allowance.
 void monthAllowancesUsed(EngineRun& run);
@@ -189,7 +189,7 @@ void szakkepszam(EngineRun& run);
 // The social contribution tax borne by the employee.
 void SZHAleSZAM(EngineRun& run);
 
-// ---- engrec: the panel, the sole-proprietor test (stubs until written) --------------------
+// ---- engrec: the panel, the sole-proprietor test -----------------------------------------
 
 // The panel's computations, and the drawing when the run draws.
 void nyomkov(EngineRun& run);
