@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "src/payroll/engine/engine.h"
+#include "src/ui/tax_year.h"
 
 namespace quorvel {
 
@@ -27,7 +28,7 @@ double& ofMonth(std::array<double, 12>& a, int m) { return a[static_cast<size_t>
 void membershipDays(EngineRun& run) {
     EngineContext& c = run.c;
     const EmployeeData& d = run.d;
-    const xb::Date yearEnd = xb::Date::fromYmd(2022, 12, 31);
+    const xb::Date yearEnd = xb::Date::fromYmd(kTaxYear, 12, 31);
     const int first = kezd_dat(d.belepes, 1, d.belepes).month();
     const int last = vege_dat(d.kilepes, 12, yearEnd, run.k.targyev).month();
     for (int m = std::max(first, 1); m <= std::min(last, 12); ++m)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "src/ui/tax_year.h"
+
 namespace quorvel {
 
 namespace {
@@ -15,9 +17,6 @@ bool inactiveCode(std::string_view jarulko) {
         if (two == c) return true;
     return false;
 }
-
-// The year of the entry and leaving tests is the system's, not the company's.
-constexpr int kYear = 2022;
 
 }  // namespace
 
@@ -38,9 +37,10 @@ double TB_MIN_ALAP(EngineRun& run) {
     }
     xb::Date last = ho_vege(m);
     int monthDays = last.empty() ? 0 : last.day();
-    if (!d.belepes.empty() && d.belepes.year() == kYear && d.belepes.month() == m)
+    // The year of the entry and leaving tests is the system's, not the company's.
+    if (!d.belepes.empty() && d.belepes.year() == kTaxYear && d.belepes.month() == m)
         kinap += d.belepes.day() - 1;
-    if (!d.kilepes.empty() && d.kilepes.year() == kYear && d.kilepes.month() == m)
+    if (!d.kilepes.empty() && d.kilepes.year() == kTaxYear && d.kilepes.month() == m)
         kinap += monthDays - d.kilepes.day();
     double aktiv = kinap > 0 ? monthDays - kinap : 30;
     aktiv = std::min(30.0, aktiv);

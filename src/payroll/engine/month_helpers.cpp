@@ -2,30 +2,26 @@
 
 #include <algorithm>
 
+#include "src/ui/tax_year.h"
+
 namespace quorvel {
 
 namespace {
 
-// The length of February whatever the calendar says; the system serves 2022.
+// The length of February whatever the calendar says.
 constexpr int kFebNap = 28;
-constexpr int kYear = 2022;
 
 }  // namespace
 
 xb::Date ho_kezd(int akt_ho) {
     if (akt_ho < 1 || akt_ho > 12) return xb::Date();
-    return xb::Date::fromYmd(kYear, akt_ho, 1);
+    return xb::Date::fromYmd(kTaxYear, akt_ho, 1);
 }
 
 xb::Date ho_vege(int akt_ho) {
     if (akt_ho < 1 || akt_ho > 12) return xb::Date();
-    int day = 30;
-    switch (akt_ho) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: day = 31; break;
-    case 2: day = kFebNap; break;
-    default: break;
-    }
-    return xb::Date::fromYmd(kYear, akt_ho, day);
+    const int day = akt_ho == 2 ? kFebNap : xb::Date::daysInMonth(kTaxYear, akt_ho);
+    return xb::Date::fromYmd(kTaxYear, akt_ho, day);
 }
 
 // Empty dates compare below every date, so the latest never picks one over a real date and

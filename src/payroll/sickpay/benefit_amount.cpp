@@ -4,18 +4,19 @@
 
 #include "src/payroll/sickpay/sickpay_run.h"
 #include "platform/text/numbers.h"
+#include "src/ui/tax_year.h"
 
 namespace quorvel::sickpay {
 
 void ir_id_veg(SickPayRun& r) {
-    if (r.welkezd.year() < 2022) return;
+    if (r.welkezd.year() < kTaxYear) return;
     int month = r.welkezd.month() - 3;
-    int year = 2022;
+    int year = kTaxYear;
     if (month < 1) {
         month += 12;
-        year = 2021;
+        year = kPreviousYear;
     }
-    const int last = month == 2 ? 28 : xb::Date::daysInMonth(2022, month);
+    const int last = month == 2 ? 28 : xb::Date::daysInMonth(year, month);
     r.widovege = xb::Date::fromYmd(year, month, last);
     r.wszamvege = r.widovege;
 }

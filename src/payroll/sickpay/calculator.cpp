@@ -413,7 +413,7 @@ void Calculator::run() {
     if (!openTables()) return;
     if (!employee()) return;
     r_.wbizkezd = e_.belepes;
-    r_.widokezd = std::max(xb::Date::fromYmd(2021, 1, 1), e_.belepes);
+    r_.widokezd = std::max(xb::Date::fromYmd(kPreviousYear, 1, 1), e_.belepes);
     if (!kind()) return;
     dates();
     if (!defaultCalculation()) return;

@@ -143,15 +143,15 @@ bool collectMonths(SickPayRun& r, const YearSheets& current,
         }
     };
     const int endYear = r.wszamvege.year();
-    if (endYear == 2022) collectYear(2022, r.szvho, current);
+    if (endYear == kTaxYear) collectYear(kTaxYear, r.szvho, current);
     if (r.megszakit) return true;
     // A period ending before December of last year starts there at its own month.
     int from = 12;
-    if (endYear == 2021) from = r.szvho;
-    else if (endYear < 2021) return true;
+    if (endYear == kPreviousYear) from = r.szvho;
+    else if (endYear < kPreviousYear) return true;
     const std::optional<YearSheets> previous = previousYear();
     if (!previous) return false;
-    collectYear(2021, from, *previous);
+    collectYear(kPreviousYear, from, *previous);
     return true;
 }
 

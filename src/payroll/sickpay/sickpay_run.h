@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/value/date.h"
+#include "src/ui/tax_year.h"
 
 namespace xb {
 class Table;
@@ -41,8 +42,10 @@ struct SickPayRun {
     std::string wtorzs = std::string(11, ' ');
     int weljog = 1;
     xb::Date wbizkezd, welkezd, wigkezd, wigvege;
-    xb::Date widokezd = xb::Date::fromYmd(2021, 1, 1), widovege = xb::Date::fromYmd(2021, 12, 31);
-    xb::Date wszamkezd = xb::Date::fromYmd(2021, 1, 1), wszamvege = xb::Date::fromYmd(2021, 12, 31);
+    xb::Date widokezd = xb::Date::fromYmd(kPreviousYear, 1, 1);
+    xb::Date widovege = xb::Date::fromYmd(kPreviousYear, 12, 31);
+    xb::Date wszamkezd = xb::Date::fromYmd(kPreviousYear, 1, 1);
+    xb::Date wszamvege = xb::Date::fromYmd(kPreviousYear, 12, 31);
     double wnapok = 0, wrejov = 0, wnrjov = 0, wreoszt = 0, wnroszt = 0;
     double wossz = 0, wnap = 0, walap = 0, wtpalap = 0, wtpszaz = 60, wtpossz = 0;
     std::string wkorhaz = "N", wkerkep = "I", wpassziv = "N";
