@@ -7,16 +7,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kFebNap = 28;
-
-bool memberClass(char a) { return a == '6' || a == '7' || a == '8'; }
-
-std::string twoChars(std::string_view s) {
-    std::string t(s.substr(0, 2));
-    t.resize(2, ' ');
-    return t;
-}
-
 // The tenure allowance of the health-service contribution, by months since the start.
 double tenureShare(double months) {
     if (months < 12) return 100;
@@ -34,8 +24,7 @@ void healthService(EngineRun& run) {
         r.weuszolgjar = 0;
         return;
     }
-    std::string code = twoChars(d.amin_ny);
-    if (code >= "15" && code <= "17") {
+    if (healthServiceCode(d.amin_ny)) {
         r.weuszolgjar = run.k.tbj2 / 30 * std::max(0.0, r.euszolgnap - run.c.h_ki_nap);
         xb::Date start = d.szszkk.empty() ? d.belepes : d.szszkk;
         double months = (val(run.k.targyev) - start.year()) * 12.0 + (run.month() - start.month());
@@ -51,7 +40,7 @@ void healthService(EngineRun& run) {
 void contributionsAfterWalk(EngineRun& run) {
     JarEredmeny& r = run.r;
     if (codeIs(run.d.nyugdijas, "I")) r.wSzocHozAlap = 0;
-    if (!memberClass(flag(run.d.amin))) kiva_oszt_al(run);
+    if (!memberClass(run.d)) kiva_oszt_al(run);
     if (codeIs(run.k.KIVA, "I")) {
         r.wkivaalap = r.wSzocHozAlap - r.Wkiski + r.wszha_M_alp + r.wszha_N_alp + r.wkiva_oszt;
         r.wkiva_kedv_al_max = r.wSzocHozAlap - r.Wkiski;
@@ -77,7 +66,7 @@ void contributions(EngineRun& run) {
         if (!run.inMonth(it)) continue;
         if (val(run.code(it).jarulko) > 10) c.h_ki_nap += periodDays(it.tol, it.ig);
     }
-    if (run.month() == 2 && c.h_ki_nap == kFebNap) c.h_ki_nap = 30;
+    c.h_ki_nap = wholeFebruaryAs30(run.month(), c.h_ki_nap);
 
     // 5. contributions
     r.wmvj = round0(r.wmvjalap * k.mvj);
@@ -99,8 +88,7 @@ void contributions(EngineRun& run) {
     r.wtermadonk = round0(r.wtermalapnk * (1 + k.egyesMHJ) * k.termado);
 
     // 9. / 10. the health-service contribution, or the social contribution tax
-    if (flag(d.amin) == '8' || codeIs(d.amin_ny, "15") || codeIs(d.amin_ny, "16") ||
-        codeIs(d.amin_ny, "17") || codeIs(d.euszolg, "I")) {
+    if (flag(d.amin) == '8' || healthServiceCode(d.amin_ny) || codeIs(d.euszolg, "I")) {
         healthService(run);
     } else {
         if (flag(d.amin) == '5') {

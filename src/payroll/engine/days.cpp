@@ -5,14 +5,6 @@
 
 namespace quorvel {
 
-namespace {
-constexpr int kFebNap = 28;
-
-bool healthServiceCode(std::string_view amin_ny) {
-    return codeIs(amin_ny, "15") || codeIs(amin_ny, "16") || codeIs(amin_ny, "17");
-}
-}  // namespace
-
 void Kieg_Tag_EUszolg(EngineRun& run) {
     int m = run.month();
     double count = m ? ho_vege(m).day() : 0;
@@ -23,8 +15,7 @@ void Kieg_Tag_EUszolg(EngineRun& run) {
         if (it.ig.empty() || it.tol.empty()) continue;
         count = static_cast<double>(it.ig - it.tol) + 1;
     }
-    if (m == 2 && count == kFebNap) count = 30;
-    count = std::clamp(count, 0.0, 30.0);
+    count = std::clamp(wholeFebruaryAs30(m, count), 0.0, 30.0);
     if (flag(run.d.amin) != '8' && !healthServiceCode(run.d.amin_ny)) count = 0;
     run.r.euszolgnap = count;
 }

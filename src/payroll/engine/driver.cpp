@@ -41,11 +41,6 @@ void resetResults(JarEredmeny& r) {
     r = fresh;
 }
 
-bool member(const EmployeeData& d) {
-    char a = flag(d.amin);
-    return a == '6' || a == '7' || a == '8';
-}
-
 }  // namespace
 
 void JARadki(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const RunKey& key,
@@ -69,7 +64,7 @@ void JARadki(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const Ru
     allowances(run);                       // 13
     ADOesJAR(run);                         // 14
     taxAfterADOesJAR(run);                 // 15
-    if (member(run.d)) Tag_jar(run);       // 16
+    if (memberClass(run.d)) Tag_jar(run);       // 16
     taxLimits(run);                        // 17
     totalsAndDeductions(run);              // 18
     r.wkerkul = 0;

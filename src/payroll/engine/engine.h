@@ -60,6 +60,11 @@ std::string monthText(int month);
 std::string runYearMonth(const EngineRun& run);
 // The days of a period counting both ends; 0 when either date is empty.
 double periodDays(xb::Date tol, xb::Date ig);
+// Company members and sole proprietors: the employment classes "6", "7" and "8".
+bool memberClass(const EmployeeData& d);
+// The insurance-relationship codes "15", "16" and "17", which owe the health-service
+// contribution.
+bool healthServiceCode(std::string_view amin_ny);
 
 // ---- the driver (driver.cpp) -------------------------------------------------------------
 
@@ -91,6 +96,8 @@ void raiseToMinimumBase(EngineRun& run);
 // Month and age helpers. Months are 1..12; another number gives the empty date.
 xb::Date ho_kezd(int akt_ho);
 xb::Date ho_vege(int akt_ho);
+// A day count of the month: a whole February counts as 30 days.
+double wholeFebruaryAs30(int akt_ho, double days);
 xb::Date kezd_dat(xb::Date belep_dat, int akt_ho, xb::Date kezd);
 xb::Date vege_dat(xb::Date kilep_dat, int akt_ho, xb::Date ST_vege_dat, std::string_view targyev);
 bool ev_25_alatt(int akt_ho, xb::Date szul_d);

@@ -70,4 +70,13 @@ double periodDays(xb::Date tol, xb::Date ig) {
     return static_cast<double>(ig - tol) + 1;
 }
 
+bool memberClass(const EmployeeData& d) {
+    const char a = flag(d.amin);
+    return a == '6' || a == '7' || a == '8';
+}
+
+bool healthServiceCode(std::string_view amin_ny) {
+    return codeIs(amin_ny, "15") || codeIs(amin_ny, "16") || codeIs(amin_ny, "17");
+}
+
 }  // namespace quorvel

@@ -37,12 +37,11 @@ void membershipDays(EngineRun& run) {
     kiva_oszt_al(run);
     c.TAG_szhaa += run.r.wkiva_oszt;
 
-    const double february = ho_vege(2).day();
     for (int m = 1; m <= 12; ++m) {
         double& days = ofMonth(c.havi_mnap, m);
         days -= ofMonth(c.havi_kiesnap, m);
         if (days >= 31) days = 30;
-        if (m == 2 && days == february) days = 30;
+        days = wholeFebruaryAs30(m, days);
     }
 }
 

@@ -24,6 +24,8 @@ xb::Date ho_vege(int akt_ho) {
     return xb::Date::fromYmd(kTaxYear, akt_ho, day);
 }
 
+double wholeFebruaryAs30(int akt_ho, double days) { return akt_ho == 2 && days == kFebNap ? 30 : days; }
+
 // Empty dates compare below every date, so the latest never picks one over a real date and
 // the earliest always does.
 xb::Date kezd_dat(xb::Date belep_dat, int akt_ho, xb::Date kezd) {
