@@ -34,6 +34,8 @@ struct EngineRun {
     bool inPayment(const PayItem& it) const { return it.honap == key.who && it.kida == key.wkida; }
     // The item's month is the month computed (any payment date).
     bool inMonth(const PayItem& it) const;
+    // The result is the employee's, of the month computed, with another payment date.
+    bool otherOfMonth(const JarRecord& j) const;
     const PayCode& code(const PayItem& it) { return in.payCode(it.jogcim); }
     void notify(const std::string& text, NoticeSink::Colour colour = NoticeSink::Colour::Default) {
         notices.notice(text, colour);

@@ -17,6 +17,11 @@ bool EngineRun::inMonth(const PayItem& it) const {
     return m != 0 && static_cast<int>(val(it.honap)) == m;
 }
 
+bool EngineRun::otherOfMonth(const JarRecord& j) const {
+    int m = month();
+    return j.torzsszam == key.wtorzs && m != 0 && static_cast<int>(val(j.honap)) == m && j.kida != key.wkida;
+}
+
 double round0(double v) {
     if (!std::isfinite(v)) return 0;
     // A product such as 1030 x 0.15 lands a hair below the half in binary; the nudge keeps

@@ -44,11 +44,8 @@ int allowanceType(const EmployeeData& d) { return static_cast<int>(val(d.szhakti
 template <typename Field>
 double monthOthers(EngineRun& run, Field field) {
     double sum = 0;
-    const int month = run.month();
     for (const JarRecord& j : run.in.results())
-        if (j.torzsszam == run.key.wtorzs && month != 0 && static_cast<int>(val(j.honap)) == month &&
-            j.kida != run.key.wkida)
-            sum += field(j);
+        if (run.otherOfMonth(j)) sum += field(j);
     return sum;
 }
 

@@ -24,11 +24,8 @@ bool fromLaterMonthOn(xb::Date end, const std::string& yearMonth) {
 void monthAllowancesUsed(EngineRun& run) {
     EngineContext& c = run.c;
     c.tcsalkedv = c.trokk = c.tehazkedv = c.tfogykedv = c.thcsk = 0;
-    const int month = run.month();
     for (const JarRecord& j : run.in.results()) {
-        if (j.torzsszam != run.key.wtorzs || month == 0 || static_cast<int>(val(j.honap)) != month ||
-            j.kida == run.key.wkida)
-            continue;
+        if (!run.otherOfMonth(j)) continue;
         c.tcsalkedv += j.csalkedv;
         c.trokk += j.fogykedv;
         c.tehazkedv += j.ehazkedv;
