@@ -1,11 +1,10 @@
 // The dependants check: the counts of the master record against the dependant records.
 #include "src/payroll/engine/dependants.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/dbf/table.h"
+#include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
+#include "src/payroll/engine/table_inputs.h"
 
 namespace quorvel {
 
@@ -15,11 +14,6 @@ std::string fieldText(xb::Table& t, int pos) {
     if (pos < 0) return {};
     const xb::Value v = t.get(pos);
     return v.isChar() ? v.strUnchecked() : std::string{};
-}
-
-std::string trimmedRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 }  // namespace
@@ -60,21 +54,19 @@ std::vector<Dependant> dependantsOf(xb::Table& hoz_tart, const std::string& torz
     const int posEltmin = hoz_tart.fieldPos("eltmin");
     const int posKapcsolat = hoz_tart.fieldPos("kapcsolat");
     if (posDolgozo < 0) return out;
-    const std::string number = trimmedRight(torzsszam);
+    const std::string number = xb::rtrim(torzsszam);
     auto take = [&] {
         if (hoz_tart.deleted()) return;
         out.push_back({fieldText(hoz_tart, posEltmin), fieldText(hoz_tart, posKapcsolat)});
     };
-    std::string key = hoz_tart.order() > 0 ? hoz_tart.indexKey() : std::string{};
-    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+    const std::string key = hoz_tart.order() > 0 ? compactKey(hoz_tart.indexKey()) : std::string{};
     if (key.rfind("dolgozo", 0) == 0 && !number.empty()) {
         hoz_tart.seek(xb::Value(number));
-        for (; !hoz_tart.eof() && trimmedRight(fieldText(hoz_tart, posDolgozo)) == number; hoz_tart.skip()) take();
+        for (; !hoz_tart.eof() && xb::rtrim(fieldText(hoz_tart, posDolgozo)) == number; hoz_tart.skip()) take();
         return out;
     }
     for (hoz_tart.goTop(); !hoz_tart.eof(); hoz_tart.skip())
-        if (trimmedRight(fieldText(hoz_tart, posDolgozo)) == number) take();
+        if (xb::rtrim(fieldText(hoz_tart, posDolgozo)) == number) take();
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
 #include "platform/text/dates.h"
+#include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/relief.h"
 #include "src/payroll/engine/table_inputs.h"
@@ -21,17 +22,6 @@ namespace quorvel {
 namespace {
 
 constexpr const char* kPaymentKey = "torzsszam+honap+dtoc(kida)";
-
-std::string trimmedRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string compactLower(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
 
 const xb::FieldDef* findField(const std::vector<xb::FieldDef>& fields, std::string_view name) {
     for (const xb::FieldDef& f : fields) {
@@ -45,7 +35,7 @@ const xb::FieldDef* findField(const std::vector<xb::FieldDef>& fields, std::stri
 }
 
 bool noPayment(const std::string& honap, xb::Date kida) {
-    return trimmedRight(honap).empty() || kida.empty();
+    return xb::rtrim(honap).empty() || kida.empty();
 }
 
 // The record's values, gathered in the order of writing; the first value that its field
@@ -98,7 +88,7 @@ std::string fieldText(xb::Table& t, int pos) {
 // The order of `jar` on the payment's key, made the controlling one; 0 when it has none.
 int paymentOrder(xb::Table& jar) {
     for (int n = 1; n <= jar.orderCount(); ++n) {
-        if (compactLower(jar.indexKey(n)) == kPaymentKey) {
+        if (compactKey(jar.indexKey(n)) == kPaymentKey) {
             if (jar.order() != n) jar.setOrder(n);
             return n;
         }
@@ -110,9 +100,9 @@ int paymentOrder(xb::Table& jar) {
 uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
     const int posT = jar.fieldPos("torzsszam"), posH = jar.fieldPos("honap"), posK = jar.fieldPos("kida");
     if (posT < 0 || posH < 0 || posK < 0) return 0;
-    const std::string number = trimmedRight(v.torzsszam);
+    const std::string number = xb::rtrim(v.torzsszam);
     auto matches = [&] {
-        return trimmedRight(fieldText(jar, posT)) == number && fieldText(jar, posH) == v.honap &&
+        return xb::rtrim(fieldText(jar, posT)) == number && fieldText(jar, posH) == v.honap &&
                jar.get(posK).isDate() && jar.get(posK).date() == v.kida;
     };
     if (paymentOrder(jar) > 0) {
@@ -137,7 +127,7 @@ bool lockedOnPayment(xb::Table& jar, uint32_t rec, const ResultRecordValues& v) 
     jar.goTo(rec);
     if (!jar.rlock()) return false;
     const int posT = jar.fieldPos("torzsszam"), posH = jar.fieldPos("honap"), posK = jar.fieldPos("kida");
-    return !jar.deleted() && trimmedRight(fieldText(jar, posT)) == trimmedRight(v.torzsszam) &&
+    return !jar.deleted() && xb::rtrim(fieldText(jar, posT)) == xb::rtrim(v.torzsszam) &&
            fieldText(jar, posH) == v.honap && jar.get(posK).date() == v.kida;
 }
 
@@ -156,7 +146,7 @@ int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int 
 
 std::string fundInMonth(const EmployeeData& d, int month, int targyev) {
     std::string code = d.mnypCode;
-    if (trimmedRight(code).empty() && d.mnyp > 0) {
+    if (xb::rtrim(code).empty() && d.mnyp > 0) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(d.mnyp));
         code = buf;
@@ -178,7 +168,7 @@ bool fitsField(const xb::FieldDef& f, const xb::Value& v) {
             return f.width <= 32 && xb::dbf::formatNumber(v.numUnchecked(), f.width, f.decimals, buf);
         }
         case 'C':
-            return v.isChar() && trimmedRight(v.strUnchecked()).size() <= static_cast<size_t>(f.width);
+            return v.isChar() && xb::rtrim(v.strUnchecked()).size() <= static_cast<size_t>(f.width);
         case 'D':
             return v.isDate();
         case 'L':
@@ -340,7 +330,7 @@ ResultRecordOutcome buildResultRecord(JarEredmeny& r, EngineInputs& inputs, Noti
 }
 
 ResultRecordOutcome writeResultRecord(xb::Table& jar, const ResultRecordValues& v) {
-    if (noPayment(v.honap, v.kida) || trimmedRight(v.torzsszam).empty())
+    if (noPayment(v.honap, v.kida) || xb::rtrim(v.torzsszam).empty())
         return {ResultRecordStatus::NoPayment, {}, 0};
     for (const auto& [name, value] : v.fields) {
         const int pos = jar.fieldPos(name);
@@ -384,14 +374,14 @@ ResultRecordOutcome jarbair(JarEredmeny& r, EngineInputs& inputs, NoticeSink& no
 
 std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace) {
     const int posM = mhely.fieldPos("mhely"), posK = mhely.fieldPos("kifhely");
-    if (posM < 0 || posK < 0 || trimmedRight(workPlace).empty()) return std::string(6, ' ');
-    const std::string wanted = trimmedRight(workPlace);
-    if (mhely.order() > 0 && compactLower(mhely.indexKey()) == "mhely") {
-        for (mhely.seek(xb::Value(wanted)); !mhely.eof() && trimmedRight(fieldText(mhely, posM)) == wanted; mhely.skip())
+    if (posM < 0 || posK < 0 || xb::rtrim(workPlace).empty()) return std::string(6, ' ');
+    const std::string wanted = xb::rtrim(workPlace);
+    if (mhely.order() > 0 && compactKey(mhely.indexKey()) == "mhely") {
+        for (mhely.seek(xb::Value(wanted)); !mhely.eof() && xb::rtrim(fieldText(mhely, posM)) == wanted; mhely.skip())
             if (!mhely.deleted()) return fieldText(mhely, posK);
     } else {
         for (mhely.goTop(); !mhely.eof(); mhely.skip())
-            if (!mhely.deleted() && trimmedRight(fieldText(mhely, posM)) == wanted) return fieldText(mhely, posK);
+            if (!mhely.deleted() && xb::rtrim(fieldText(mhely, posM)) == wanted) return fieldText(mhely, posK);
     }
     const xb::FieldDef& f = mhely.fields()[static_cast<size_t>(posK)];
     return std::string(static_cast<size_t>(f.width), ' ');
@@ -422,7 +412,7 @@ xb::Table* byAlias(xb::WorkAreas& wa, std::string_view alias) {
 
 std::string workFileAlias() {
     const xb::Var* v = xb::findVar("KB_file");
-    return v && v->value.isChar() && !trimmedRight(v->value.strUnchecked()).empty() ? v->value.strUnchecked()
+    return v && v->value.isChar() && !xb::rtrim(v->value.strUnchecked()).empty() ? v->value.strUnchecked()
                                                                                     : std::string("KISBER");
 }
 

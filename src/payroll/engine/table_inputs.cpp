@@ -33,25 +33,25 @@ xb::Date date(xb::Table& t, std::string_view name) {
     return v.isDate() ? v.date() : xb::Date();
 }
 
-std::string lowerNoBlanks(std::string_view s) {
-    std::string out;
-    for (char ch : s)
-        if (ch != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
-}
-
 // The order (1-based) whose key begins with the personnel number; 0 when none.
 int employeeOrder(xb::Table& t, std::string_view preferredKey = {}) {
     int found = 0;
     for (int n = 1; n <= t.orderCount(); ++n) {
-        std::string key = lowerNoBlanks(t.indexKey(n));
-        if (!preferredKey.empty() && key == lowerNoBlanks(preferredKey)) return n;
+        std::string key = compactKey(t.indexKey(n));
+        if (!preferredKey.empty() && key == compactKey(preferredKey)) return n;
         if (!found && key.rfind("torzsszam", 0) == 0) found = n;
     }
     return found;
 }
 
 }  // namespace
+
+std::string compactKey(std::string_view key) {
+    std::string out;
+    for (char ch : key)
+        if (ch != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
 
 void forEmployeeRecords(xb::Table& table, const std::string& torzsszam, const std::function<void()>& read) {
     int saved = table.order();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,9 @@ private:
     // once per code.
     std::unordered_map<std::string, PayCode> runCodes_;
 };
+
+// An index key as written, lowered and without blanks, to compare it with a known key.
+std::string compactKey(std::string_view key);
 
 // The employee's records of a table whose order `order` (1-based; 0 none) is keyed on the
 // personnel number first: a seek and a walk while the number matches; without such an
