@@ -9,12 +9,12 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/memvar/memvar.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/relief.h"
 #include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/item_amount.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
@@ -403,30 +403,15 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
     return in;
 }
 
-namespace {
-
-xb::Table* byAlias(xb::WorkAreas& wa, std::string_view alias) {
-    const int area = wa.areaOf(alias);
-    return area ? wa.table(area) : nullptr;
-}
-
-std::string workFileAlias() {
-    const xb::Var* v = xb::findVar("KB_file");
-    return v && v->value.isChar() && !xb::rtrim(v->value.strUnchecked()).empty() ? v->value.strUnchecked()
-                                                                                    : std::string("KISBER");
-}
-
-}  // namespace
-
 ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                                        ResultRecordValues& out) {
     out = ResultRecordValues{};
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
-    xb::Table* work = byAlias(*wa, workFileAlias());
-    xb::Table* jar = byAlias(*wa, "jar");
-    xb::Table* dolgozo = byAlias(*wa, "dolgozo");
-    xb::Table* kparam = byAlias(*wa, "kparam");
+    xb::Table* work = tableOf(workAlias());
+    xb::Table* jar = tableOf("jar");
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
     if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
     TableInputs::Tables t;
     t.workFile = work;
@@ -446,7 +431,7 @@ ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
     const int jarArea = wa ? wa->areaOf("jar") : 0;
     if (!jarArea) return {ResultRecordStatus::NoPayment, {}, 0};
     const ResultRecordOutcome out = writeResultRecord(*wa->table(jarArea), values);
-    const int workArea = wa->areaOf(workFileAlias());
+    const int workArea = wa->areaOf(workAlias());
     if (out.status == ResultRecordStatus::Deleted && workArea)
         wa->select(workArea);
     else
