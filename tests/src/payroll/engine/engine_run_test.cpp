@@ -12,6 +12,7 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/memory_inputs.h"
 #include "src/payroll/payroll.h"
+#include "tests/src/payroll/engine/tax_fixture.h"
 #include "tests/support/fixture_install.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +20,7 @@ using namespace quorvel;
 
 namespace {
 
-xb::Date ymd(int y, int m, int d) { return xb::Date::fromYmd(y, m, d); }
+using engtax_test::ymd;
 
 std::map<std::string, double> valuesOf(JarEredmeny& r) {
     std::map<std::string, double> v;
@@ -32,24 +33,8 @@ std::map<std::string, double> valuesOf(JarEredmeny& r) {
 }
 
 CompanyParams company2022(const std::string& tartc2 = "0 ") {
-    CompanyParams k;
-    k.targyev = "2022";
+    CompanyParams k = engtax_test::company2022();
     k.tartc2 = tartc2;
-    k.minber = 200000;
-    k.nyj = 0.1;
-    k.ebj = 0.04;
-    k.ebj2 = 0.03;
-    k.mvj = 0.015;
-    k.TB_mv = 0.185;
-    k.nyj_10 = 0.1;
-    k.termado = 0.15;
-    k.egyesMHJ = 0.18;
-    k.szha_munk = 0.13;
-    k.szha_dolg = 0.13;
-    k.SzocHozAdo = 0.13;
-    k.tbj2 = 8400;
-    k.rokk = 66700;
-    k.AK_25_max = 433700;
     return k;
 }
 
