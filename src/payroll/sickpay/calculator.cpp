@@ -110,18 +110,13 @@ struct Vars {
 class Binding {
 public:
     Binding(int key, xb::KeyHandler h) : key_(key), old_(xb::keyboard().setKey(key, std::move(h))) {}
-    ~Binding() { release(); }
+    ~Binding() { xb::keyboard().setKey(key_, old_); }
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
-    void release() {
-        if (active_) xb::keyboard().setKey(key_, old_);
-        active_ = false;
-    }
 
 private:
     int key_;
     xb::KeyHandler old_;
-    bool active_ = true;
 };
 
 // The default directory empty again however the run ends.
