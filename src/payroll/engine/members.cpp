@@ -57,6 +57,20 @@ double earlierMonthTbItems(EngineRun& run) {
     return sum;
 }
 
+// The social contribution tax on its base, which the small-business tax replaces, and the
+// labour-market contribution on the health base.
+void socialTaxAndLabourMarket(EngineRun& run) {
+    JarEredmeny& r = run.r;
+    const CompanyParams& k = run.k;
+    if (flag(k.KIVA) == 'I')
+        r.wSzocHozAlap = 0;
+    else
+        r.wkivaalap = 0;
+    r.wSzocHozAdo = round0(r.wSzocHozAlap * k.SzocHozAdo);
+    r.wmvjalap = r.webjalap;
+    if (flag(run.d.mvj) == 'I') r.wmvj = round0(r.wmvjalap * k.mvj);
+}
+
 // The general bases and amounts of all three classes.
 void generalBases(EngineRun& run) {
     JarEredmeny& r = run.r;
@@ -104,18 +118,10 @@ void generalBases(EngineRun& run) {
         r.wTB_mv = round0(std::max(0.0, r.wTB_mv - r.wcsjk * kTaxRate));
     }
 
-    const bool smallBusinessTax = flag(k.KIVA) == 'I';
     r.wSzocHozAlap = max4(socialTaxFloor, c.KN_kivet, d.piaciert, c.TAG_szhaa);
-    if (smallBusinessTax)
-        r.wSzocHozAlap = 0;
-    else
-        r.wkivaalap = 0;
-    r.wSzocHozAdo = round0(r.wSzocHozAlap * k.SzocHozAdo);
+    socialTaxAndLabourMarket(run);
 
-    r.wmvjalap = r.webjalap;
-    if (flag(d.mvj) == 'I') r.wmvj = round0(r.wmvjalap * k.mvj);
-
-    if (smallBusinessTax)
+    if (flag(k.KIVA) == 'I')
         r.wkivaalap = std::max(std::max(std::max(1.125 * minimum, c.KN_kivet), d.piaciert) + r.wkiva_oszt, c.TAG_szhaa);
 }
 
@@ -153,13 +159,7 @@ void yearToDateBases(EngineRun& run) {
 
     r.wTB_mv = round0(r.wtb_mv_a * k.TB_mv);
     r.wszamtb_mv = r.wTB_mv;
-    if (flag(k.KIVA) == 'I')
-        r.wSzocHozAlap = 0;
-    else
-        r.wkivaalap = 0;
-    r.wSzocHozAdo = round0(r.wSzocHozAlap * k.SzocHozAdo);
-    r.wmvjalap = r.webjalap;
-    if (flag(d.mvj) == 'I') r.wmvj = round0(r.wmvjalap * k.mvj);
+    socialTaxAndLabourMarket(run);
 }
 
 }  // namespace
