@@ -44,6 +44,11 @@ struct EngineRun {
 
 // ---- shared helpers (engine_util.cpp) ----------------------------------------------------
 
+// The fixed rates of the tax computation, whatever the company's contribution rates are: the
+// income tax and the social-security contribution.
+inline constexpr double kTaxRate = 0.15;
+inline constexpr double kSocialSecurityRate = 0.185;
+
 // Rounded to whole forints, halves away from zero; the one rounding of the engine.
 double round0(double v);
 // Rounded to `decimals` places, halves away from zero (a field's decimals).

@@ -12,9 +12,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kTaxRate = 0.15;
-constexpr double kSocialSecurityRate = 0.185;
-
 double max4(double a, double b, double c, double d) { return std::max(std::max(a, b), std::max(c, d)); }
 
 // A monthly floor less what the month's other payments stored for the same base, never below

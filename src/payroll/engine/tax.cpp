@@ -11,10 +11,6 @@ namespace quorvel {
 
 namespace {
 
-// The fixed rates of the tax computation, whatever the company's contribution rates are.
-constexpr double kTaxRate = 0.15;
-constexpr double kSocialSecurityRate = 0.185;
-
 bool fromLaterMonthOn(xb::Date end, const std::string& yearMonth) {
     return eeeehh(end) >= yearMonth;
 }
