@@ -38,8 +38,6 @@ namespace {
 
 const char* const kKinds[6] = {"Táppénz                ", "Baleseti táppénz       ", "Közegészségügyi táppénz",
                                "GYÁP                   ", "CSED                   ", "GYED                   "};
-const char* const kMethods[5] = {"180 nap jövedelme  ", "120 nap jövedelme  ", "Tényleges jövedelem",
-                                 "Szerződés szerinti ", "Minimálbér         "};
 const char* const kMethodLines[5] = {"Számítás:180 nap jövedelme", "Számítás:120 nap jövedelme",
                                      "Számítás:Tényleges jöved. ", "Szerződés szerinti jöved. ",
                                      "Számítás:Minimálbér       "};
@@ -321,7 +319,7 @@ bool Calculator::method() {
     s.box(13, 47, 19, 77, frames::SIMA.orEmpty());
     s.say(14, 48, "Számítás:");
     xb::PromptMenu m;
-    for (int i = 0; i < 5; ++i) m.prompt(14 + i, 57, kMethods[i]);
+    for (int i = 0; i < 5; ++i) m.prompt(14 + i, 57, methodName(i + 1));
     const int k = m.menuTo(r_.el_szam);
     if (k == 0) return false;
     r_.el_szam = k;

@@ -14,28 +14,16 @@
 
 namespace quorvel::sickpay {
 
-namespace {
-
-const char* const kMethodNames[5] = {"180 nap jövedelme  ", "120 nap jövedelme  ", "Tényleges jövedelem",
-                                     "Szerződés szerinti ", "Minimálbér         "};
-
-std::string yesNo(const std::string& flag) { return xb::left(flag, 1) == "I" ? "Igen" : "Nem"; }
-
-}  // namespace
-
 std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     auto f = [&t](const char* name) { return t.get(name); };
     // A text field without its trailing blanks: what follows on its line never overprints it.
     auto str = [&t](const char* name) { return xb::trim(t.get(name).str()); };
     auto date = [&t](const char* name) { return xb::dtoc(t.get(name).date()); };
     auto num = [&t](const char* name, const char* picture) { return xb::transform(t.get(name), picture); };
-    std::string line78;
-    for (int i = 0; i < 78; ++i) line78 += "─";
-    std::string line20;
-    for (int i = 0; i < 20; ++i) line20 += "─";
+    const std::string line78 = xb::replicate("─", 78);
+    const std::string line20 = xb::replicate("─", 20);
     const double tpalap = f("tpalap").num();
-    std::string method;
-    if (c.el_szam >= 1 && c.el_szam <= 5) method = kMethodNames[c.el_szam - 1];
+    const std::string method = methodName(c.el_szam);
 
     std::vector<SheetText> out;
     int row = 0;

@@ -33,6 +33,14 @@ std::string kindName(int weljog) {
     return weljog >= 1 && weljog <= 6 ? names[weljog - 1] : std::string();
 }
 
+std::string methodName(int el_szam) {
+    static const char* const names[5] = {"180 nap jövedelme  ", "120 nap jövedelme  ", "Tényleges jövedelem",
+                                         "Szerződés szerinti ", "Minimálbér         "};
+    return el_szam >= 1 && el_szam <= 5 ? names[el_szam - 1] : std::string();
+}
+
+std::string yesNo(const std::string& flag) { return xb::left(flag, 1) == "I" ? "Igen" : "Nem"; }
+
 namespace {
 
 std::string companyFile(const char* name) { return xb::alltrim(shared::path.str()) + "\\" + name; }

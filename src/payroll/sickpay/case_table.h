@@ -21,6 +21,10 @@ void runRegister();
 
 // The benefit kind's name (1 to 6) without padding; "" for any other value.
 std::string kindName(int weljog);
+// The daily base method's name (1 to 5) padded to the menu's width; "" for any other value.
+std::string methodName(int el_szam);
+// A stored flag as the case shows it: "Igen" for "I", "Nem" otherwise.
+std::string yesNo(const std::string& flag);
 // The company's copy of the case table in the template's layout: copied from the year
 // directory when missing, an older layout rebuilt with its cases kept. False (reported)
 // when the copy could not be made or another workstation holds the table.

@@ -30,8 +30,6 @@ constexpr int kCaseArea = 1;
 
 xb::Table& cases() { return *areas().table(kCaseArea); }
 
-std::string yesNo(xb::Table& t, const char* f) { return xb::left(t.get(f).str(), 1) == "I" ? "Igen" : "Nem"; }
-
 // The current case on the full screen; with 1 until a key, the screen put back.
 void modrecTB(int modpar) {
     xb::Screen& s = scr();
@@ -65,8 +63,8 @@ void modrecTB(int modpar) {
     s.say(12, 1, "  Gyermek neve        :" + text("gyermek"));
     s.say(13, 1, "  Gyermek szül. dátuma:" + date("gyerszul"));
     s.say(14, 1, "  Eset                :Igen");
-    s.say(15, 1, "  Keresőképes         :" + yesNo(t, "kerkep"));
-    s.say(16, 1, "  Kórházi jelző       :" + yesNo(t, "korhaz"));
+    s.say(15, 1, "  Keresőképes         :" + yesNo(t.get("kerkep").str()));
+    s.say(16, 1, "  Kórházi jelző       :" + yesNo(t.get("korhaz").str()));
     s.say(17, 1, xb::replicate("─", 78));
     s.say(18, 25, "Ellátás adatok", kiemelt);
     s.say(19, 1, "  Kezdete    Vége       Jogcíme               Nap   %      Összeg   Passzív");
@@ -76,7 +74,7 @@ void modrecTB(int modpar) {
     s.say(20, 46, num("napok", "999"));
     s.say(20, 51, num("tpszaz", "999"));
     s.say(20, 56, num("tpossz", "9 999 999"));
-    s.say(20, 71, yesNo(t, "passziv"));
+    s.say(20, 71, yesNo(t.get("passziv").str()));
     if (modpar != 1) return;
     xb::keyboard().inkey(0);
     s.restore(saved);
