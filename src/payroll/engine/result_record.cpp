@@ -319,10 +319,7 @@ ResultRecordOutcome buildResultRecord(JarEredmeny& r, EngineInputs& inputs, Noti
     // otherwise the record keeps what it holds.
     double korSzha = 0;
     Korona_Jarba(k, month, d.amin_ny, szocHozAdo, szhak27, korSzha, korjar);
-    if (flag(k.korjar) == 'I') {
-        if (reliefOfSocialTax(k.korjar, month, d.amin_ny)) b.put("Kor_szha", korSzha);
-        b.put("korjar", korjar);
-    }
+    if (reliefOfSocialTax(k.korjar, month, d.amin_ny)) b.put("Kor_szha", korSzha);
 
     if (!b.failed().empty()) return {ResultRecordStatus::DoesNotFit, b.failed(), 0};
     out.fields = b.take();
