@@ -146,34 +146,6 @@ void writeOwnCodes(xb::Table& jc) {
     }
 }
 
-quorvel::EmployeeData employeeOf(xb::Table& d) {
-    quorvel::EmployeeData e;
-    auto text = [&](const char* f) { return d.get(f).str(); };
-    e.torzsszam = text("torzsszam");
-    e.nev = text("nev");
-    e.mhely = text("mhely");
-    e.amin = text("amin");
-    e.amin_ny = text("amin_ny");
-    e.nyugdijas = text("nyugdijas");
-    e.nyj = text("nyj");
-    e.EBJ = text("EBJ");
-    e.EBJ2 = text("EBJ2");
-    e.mvj = text("mvj");
-    e.TB_mv = text("TB_mv");
-    e.euszolg = text("euszolg");
-    e.AK_25 = text("AK_25");
-    e.csjk = text("csjk");
-    e.rokk = text("rokk");
-    e.szak = text("szak");
-    e.szul_dat = d.get("szul_dat").date();
-    e.belepes = d.get("belepes").date();
-    e.csalkedv = d.get("csalkedv").num();
-    e.csalkedvsz = d.get("csalkedvsz").num();
-    e.gyermek = d.get("gyermek").num();
-    e.alapber = d.get("alapber").num();
-    return e;
-}
-
 double fieldOf(const quorvel::ResultRecordValues& v, const char* name) {
     for (const auto& [f, value] : v.fields) {
         if (f.size() != std::char_traits<char>::length(name)) continue;
@@ -404,7 +376,7 @@ int main(int argc, char** argv) {
     if (!wa.use("dolgozo", ex)) return 1;
     bench::generateEmployees(wa.current(), kEmployees, g, bench::payrollEmployee);
     wa.indexOn("torzsszam", "dolgozo");
-    for (wa.current().goTop(); !wa.current().eof(); wa.current().skip()) employees.push_back(employeeOf(wa.current()));
+    for (wa.current().goTop(); !wa.current().eof(); wa.current().skip()) employees.push_back(quorvel::TableInputs::employeeOf(wa.current()));
     wa.close();
 
     // Every employee's items of every month, in the work file's order.
