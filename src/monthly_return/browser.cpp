@@ -47,14 +47,9 @@ const std::array<const char*, 9> kSheets = {"hav04", "hav05", "hav06", "hav07", 
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THAB"); }
 
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
 using returns::begins;
+using returns::selectAlias;
+using returns::text;
 
 int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
 
@@ -65,8 +60,8 @@ bool askYes(std::string_view question) {
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView() {
     xb::Table& hav = tableOf("hav");
-    return monthValue(fieldText(hav, "honap")) == monthValue(varText("who")) &&
-           begins(fieldText(hav, "jelleg"), varText("wjelleg"));
+    return monthValue(text(hav, "honap")) == monthValue(varText("who")) &&
+           begins(text(hav, "jelleg"), varText("wjelleg"));
 }
 
 bool onVisibleHav() {
@@ -191,9 +186,9 @@ void del_ha2() {
         selectAlias(alias);
         xb::Table& t = tableOf(alias);
         for (t.goTop(); !t.eof(); t.skip(1)) {
-            if (fieldText(t, "adoszam") == fieldText(hav, "adoszam") &&
-                monthValue(fieldText(t, "honap")) == monthValue(varText("who")) &&
-                fieldText(t, "jelleg") == fieldText(hav, "jelleg")) {
+            if (text(t, "adoszam") == text(hav, "adoszam") &&
+                monthValue(text(t, "honap")) == monthValue(varText("who")) &&
+                text(t, "jelleg") == text(hav, "jelleg")) {
                 t.deleteRecord();
             }
         }
@@ -248,9 +243,9 @@ void ujrecha() {
         // of one person into the return.
         bool twin = false;
         const uint32_t keep = hav.recno();
-        const std::string adoszam = fieldText(d, "adoszam");
+        const std::string adoszam = text(d, "adoszam");
         for (hav.goTop(); !hav.eof() && !twin; hav.skip(1))
-            twin = xb::rtrim(fieldText(hav, "adoszam")) == xb::rtrim(adoszam) && inHavView();
+            twin = xb::rtrim(text(hav, "adoszam")) == xb::rtrim(adoszam) && inHavView();
         hav.goTo(keep);
         if (twin) {
             Uzenet("A dolgozó már szerepel a bevallásban!");

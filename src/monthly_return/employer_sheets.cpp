@@ -87,12 +87,8 @@ std::vector<std::string> fields02() {
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_0N"); }
 
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
 using returns::begins;
+using returns::text;
 
 int monthValue(std::string_view s) { return std::atoi(std::string(xb::trim(s)).c_str()); }
 
@@ -107,12 +103,12 @@ void runEmployerSheet(int sheet) {
     xb::Routine frame("HAV_" + num);
     xb::Private own;
     xb::Table& t = tableOf(alias);
-    areas().select(areas().areaOf(alias));
+    returns::selectAlias(alias);
     t.setFilter(
         [alias] {
             xb::Table& tt = tableOf(alias);
-            return monthValue(fieldText(tt, "honap")) == monthValue(varText("who")) &&
-                   begins(fieldText(tt, "jelleg"), varText("wjelleg"));
+            return monthValue(text(tt, "honap")) == monthValue(varText("who")) &&
+                   begins(text(tt, "jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");
     t.goTop();
@@ -134,7 +130,7 @@ void runEmployerSheet(int sheet) {
         rows = loadLayout(form.layout);
     } catch (const xb::Error&) {
         Uzenet("Hiányzik a lap leírása: " + form.layout);
-        areas().select(areas().areaOf(alias));
+        returns::selectAlias(alias);
         return;
     }
     const bool found = !t.eof();
@@ -152,7 +148,7 @@ void runEmployerSheet(int sheet) {
                xb::keyboard().lastKey() != xb::K_ESC;
     }
     sc.restore(image);
-    areas().select(areas().areaOf(alias));
+    returns::selectAlias(alias);
     if (!keep) return;
     // A month and kind never summed has no record yet: the confirmed values get their own,
     // rather than going to the end of the table.

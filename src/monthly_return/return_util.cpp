@@ -13,6 +13,8 @@ xb::Table& tableOf(std::string_view alias, const char* routine) {
     return *t;
 }
 
+void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
+
 std::string text(xb::Table& t, std::string_view field) {
     const xb::Value v = t.get(field);
     return v.isChar() ? v.str() : std::string();

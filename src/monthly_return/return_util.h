@@ -10,6 +10,8 @@ namespace quorvel::returns {
 
 // The table open under an alias; an error naming the routine when none is.
 xb::Table& tableOf(std::string_view alias, const char* routine);
+// SELECT of the area holding that alias; an alias not open selects the lowest free area.
+void selectAlias(std::string_view alias);
 // A character field's text as stored, trailing blanks included ("" for a field of another type).
 std::string text(xb::Table& t, std::string_view field);
 // Whether `s` begins with `with`.

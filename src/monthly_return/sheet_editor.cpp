@@ -117,14 +117,9 @@ SheetSpec sheet07() {
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_NN"); }
 
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
 using returns::begins;
+using returns::selectAlias;
+using returns::text;
 
 int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
 
@@ -160,9 +155,9 @@ public:
         inView_ = [alias = s_.table] {
             xb::Table& t = tableOf(alias);
             xb::Table& hav = tableOf("hav");
-            return monthValue(fieldText(t, "honap")) == monthValue(varText("who")) &&
-                   begins(fieldText(t, "jelleg"), fieldText(hav, "jelleg")) &&
-                   begins(fieldText(t, "adoszam"), fieldText(hav, "adoszam"));
+            return monthValue(text(t, "honap")) == monthValue(varText("who")) &&
+                   begins(text(t, "jelleg"), text(hav, "jelleg")) &&
+                   begins(text(t, "adoszam"), text(hav, "adoszam"));
         };
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
@@ -268,7 +263,7 @@ private:
         sc.box(6, 10, 12, 70, kSingle);
         sc.setCursor(1);
         sc.say(7, 11, s_.newTitle);
-        sc.say(9, 11, "Dolgozó:" + fieldText(hav, "nev"));
+        sc.say(9, 11, "Dolgozó:" + text(hav, "nev"));
         sc.say(10, 11, "Lap    :");
         xb::GetList list;
         list.add(10, 20, "M->wlap", "99").valid([] { return xb::getVar("wlap").num() >= 1; });
