@@ -1,7 +1,6 @@
 // The return's employee browser, the sheet chooser with the header edit, and the removal
 // of an employee with all his pages.
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/pages.h"
 #include "src/monthly_return/return_browser.h"
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheet_editor.h"
 #include "src/ui/background.h"
@@ -51,8 +51,6 @@ using returns::begins;
 using returns::selectAlias;
 using returns::text;
 
-int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
-
 bool askYes(std::string_view question) {
     return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
 }
@@ -60,7 +58,7 @@ bool askYes(std::string_view question) {
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView() {
     xb::Table& hav = tableOf("hav");
-    return monthValue(text(hav, "honap")) == monthValue(varText("who")) &&
+    return valOf(text(hav, "honap")) == valOf(varText("who")) &&
            begins(text(hav, "jelleg"), varText("wjelleg"));
 }
 
@@ -187,7 +185,7 @@ void del_ha2() {
         xb::Table& t = tableOf(alias);
         for (t.goTop(); !t.eof(); t.skip(1)) {
             if (text(t, "adoszam") == text(hav, "adoszam") &&
-                monthValue(text(t, "honap")) == monthValue(varText("who")) &&
+                valOf(text(t, "honap")) == valOf(varText("who")) &&
                 text(t, "jelleg") == text(hav, "jelleg")) {
                 t.deleteRecord();
             }
@@ -396,7 +394,7 @@ void thab() {
         xb::GetList list;
         sc.say(6, 11, "Hónap(1-12)  :");
         list.add(6, 26, "M->who", "99").valid([] {
-            const int m = monthValue(varText("who"));
+            const double m = valOf(varText("who"));
             return m >= 1 && m <= 12;
         });
         sc.say(7, 11, "Jelleg       :");
@@ -406,7 +404,7 @@ void thab() {
         });
         xb::read(list);
     }
-    xb::setVar("who", Value(nulfel(monthValue(varText("who")), 2)));
+    xb::setVar("who", Value(nulfel(valOf(varText("who")), 2)));
     auto array = [](std::initializer_list<const char*> items) {
         Value a = Value::array(0);
         for (const char* i : items) a.arr().push_back(Value(i));

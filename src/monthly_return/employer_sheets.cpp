@@ -2,14 +2,13 @@
 // and the edit cycle of the family's second variant over the one record.
 #include "src/monthly_return/employer_sheets.h"
 
-#include <cstdlib>
-
 #include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 #include "src/ui/messages.h"
@@ -90,8 +89,6 @@ xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV
 using returns::begins;
 using returns::text;
 
-int monthValue(std::string_view s) { return std::atoi(std::string(xb::trim(s)).c_str()); }
-
 Value emptyOf(const xb::FieldDef& f) {
     if (f.type == 'N') return Value(0.0, f.width, f.decimals);
     return Value(xb::space(f.width));
@@ -107,7 +104,7 @@ void runEmployerSheet(int sheet) {
     t.setFilter(
         [alias] {
             xb::Table& tt = tableOf(alias);
-            return monthValue(text(tt, "honap")) == monthValue(varText("who")) &&
+            return valOf(text(tt, "honap")) == valOf(varText("who")) &&
                    begins(text(tt, "jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");

@@ -3,6 +3,7 @@
 // edit of a page's period, all over one description per sheet.
 #include "src/monthly_return/sheet_editor.h"
 
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 
@@ -121,8 +122,6 @@ using returns::begins;
 using returns::selectAlias;
 using returns::text;
 
-int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
-
 // The empty value of a field: blanks of its width, the empty date, 0 with its width and
 // decimals.
 Value emptyOf(const xb::FieldDef& f) {
@@ -155,7 +154,7 @@ public:
         inView_ = [alias = s_.table] {
             xb::Table& t = tableOf(alias);
             xb::Table& hav = tableOf("hav");
-            return monthValue(text(t, "honap")) == monthValue(varText("who")) &&
+            return valOf(text(t, "honap")) == valOf(varText("who")) &&
                    begins(text(t, "jelleg"), text(hav, "jelleg")) &&
                    begins(text(t, "adoszam"), text(hav, "adoszam"));
         };
