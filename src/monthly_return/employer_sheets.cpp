@@ -21,26 +21,10 @@ namespace quorvel {
 
 namespace {
 
+using namespace placing;
 using xb::Value;
 
 constexpr const char* kSingle = "┌─┐│┘─└│";
-const std::string kAlkmin = "@R 99-999-999999-999";
-
-std::optional<FormCell> cell(int col, std::string picture) { return FormCell{col, std::move(picture)}; }
-
-bool cellName(std::string_view, std::string_view name) { return !name.empty() && (name[0] == 's' || name[0] == 'S'); }
-
-FormPlacement only(int column, std::optional<FormCell> c) {
-    FormPlacement p{"", {}};
-    p.cells[static_cast<size_t>(column)] = std::move(c);
-    return p;
-}
-
-FormPlacement sCell(std::optional<FormCell> c) {
-    FormPlacement p = only(0, std::move(c));
-    p.test = cellName;
-    return p;
-}
 
 FormSheet employerForm(const char* layout) {
     FormSheet s;
@@ -56,10 +40,8 @@ FormSheet employerForm(const char* layout) {
 
 std::vector<std::string> fields01() {
     std::vector<std::string> v;
-    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 25, 26, 27, 28, 29, 30, 31}) {
-        if (r == 13 || r >= 29) v.push_back("s" + std::to_string(r) + "a");
-        v.push_back("s" + std::to_string(r) + "c");
-    }
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 25, 26, 27, 28, 29, 30, 31})
+        addCells(v, r, r == 13 || r >= 29 ? "ac" : "c");
     return v;
 }
 
@@ -73,13 +55,10 @@ std::vector<std::string> fields02() {
     const std::pair<int, int> ranges[] = {{70, 74}, {100, 110}, {120, 124}, {135, 136}, {150, 161}, {170, 174}};
     for (auto [from, to] : ranges)
         for (int r = from; r <= to; ++r) {
-            const std::string row = "s" + std::to_string(r);
-            if (r >= 170) v.push_back(row + "b");
-            if (r < 170 || r == 174) v.push_back(row + "c");
-            if (de(r)) {
-                v.push_back(row + "d");
-                v.push_back(row + "e");
-            }
+            std::string columns = r >= 170 ? "b" : "";
+            if (r < 170 || r == 174) columns += 'c';
+            if (de(r)) columns += "de";
+            addCells(v, r, columns);
         }
     return v;
 }
@@ -167,10 +146,10 @@ FormSheet makeForm01() {
     FormSheet s = employerForm("f_hab01");
     s.entries = 3;
     s.placement = {
-        sCell(cell(40, "999999")),
-        only(0, cell(35, kAlkmin)),
-        only(1, cell(44, "99999999")),
-        only(2, cell(50, "99999999")),
+        when(0, namesCell, cell(40, "999999")),
+        only(0, "", cell(35, kAlkmin)),
+        only(1, "", cell(44, "99999999")),
+        only(2, "", cell(50, "99999999")),
     };
     return s;
 }
@@ -181,12 +160,12 @@ FormSheet makeForm02() {
     s.showEmptyLines = true;
     s.hideDeletedFirst = true;
     s.placement = {
-        sCell(cell(40, "999999")),
-        only(0, cell(35, "!")),
-        only(1, cell(40, "999999999")),
-        only(2, cell(50, "9999999999")),
-        only(3, cell(61, "9999999")),
-        only(4, cell(70, "99")),
+        when(0, namesCell, cell(40, "999999")),
+        only(0, "", cell(35, "!")),
+        only(1, "", cell(40, "999999999")),
+        only(2, "", cell(50, "9999999999")),
+        only(3, "", cell(61, "9999999")),
+        only(4, "", cell(70, "99")),
     };
     return s;
 }

@@ -36,15 +36,7 @@ using xb::Value;
 constexpr const char* kSingle = "┌─┐│┘─└│";
 constexpr const char* kKeyLine = "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/";
 
-std::vector<std::string> rowFields(int row, std::string_view columns) {
-    std::vector<std::string> v;
-    for (char c : columns) v.push_back("s" + std::to_string(row) + c);
-    return v;
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
+using placing::addCells;
 
 SheetSpec sheet04() {
     SheetSpec s;
@@ -58,7 +50,7 @@ SheetSpec sheet04() {
         {300, "def"},    {301, "abcdef"}, {302, "abcdef"}, {303, "def"},    {304, "def"},    {305, "abcdef"},
         {306, "abcdef"}, {307, "bcd"},    {308, "Bcdef"},  {309, "bcdef"},  {310, "bcdef"},  {311, "bcdef"},
         {312, "bcd"},    {313, "bcd"},    {314, "abcdef"}, {315, "abcdef"}, {316, "d"}};
-    for (auto [row, cols] : rows) append(s.values, rowFields(row, cols));
+    for (auto [row, cols] : rows) addCells(s.values, row, cols);
     s.onePage = true;
     s.newTitle = "Új tétel beszúrása";
     s.editClear = {3, 0, 21, 79};
@@ -90,7 +82,7 @@ SheetSpec sheet06() {
     s.kep = {"@!", "@!", "99", "99", "9999/99/99"};
     s.fej = {"Név", "Adóazon  ", "Hónap", "Lap", "Tól"};
     s.values = {"s343a", "s344a", "s345a", "s346a", "s346b"};
-    for (int row = 350; row <= 353; ++row) append(s.values, rowFields(row, "abcdefgh"));
+    for (int row = 350; row <= 353; ++row) addCells(s.values, row, "abcdefgh");
     s.newTitle = "Új tétel beszúrása ?????????";
     s.form = &formSheet(6);
     return s;

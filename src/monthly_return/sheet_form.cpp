@@ -22,13 +22,10 @@ namespace quorvel {
 
 namespace {
 
+using namespace placing;
 using xb::Value;
 
 constexpr const char* kSingle = "┌─┐│┘─└│";
-
-std::optional<FormCell> cell(int col, std::string picture = {}) { return FormCell{col, std::move(picture)}; }
-
-const std::string k8 = "99999999";
 
 FormSheet makeSheet04() {
     FormSheet s;
