@@ -405,17 +405,12 @@ void thab() {
         xb::read(list);
     }
     xb::setVar("who", Value(nulfel(valOf(varText("who")), 2)));
-    auto array = [](std::initializer_list<const char*> items) {
-        Value a = Value::array(0);
-        for (const char* i : items) a.arr().push_back(Value(i));
-        return a;
-    };
     const std::vector<std::string> mez = {"nev", "adoszam", "honap", "jelleg", "tol", "ig"};
     const std::vector<std::string> kep = {"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"};
     const std::vector<std::string> fej = {"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"};
-    own.declare("mez", array({"nev", "adoszam", "honap", "jelleg", "tol", "ig"}));
-    own.declare("kep", array({"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"}));
-    own.declare("fej", array({"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"}));
+    own.declare("mez", returns::textArray(mez));
+    own.declare("kep", returns::textArray(kep));
+    own.declare("fej", returns::textArray(fej));
     selectAlias("hav");
     xb::Table& hav = tableOf("hav");
     hav.setFilter([] { return inHavView(); }, "val(honap) = val(who) .and. jelleg = wjelleg");

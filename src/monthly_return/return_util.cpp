@@ -20,4 +20,10 @@ std::string text(xb::Table& t, std::string_view field) {
     return v.isChar() ? v.str() : std::string();
 }
 
+xb::Value textArray(const std::vector<std::string>& items) {
+    xb::Value a = xb::Value::array(0);
+    for (const std::string& i : items) a.arr().push_back(xb::Value(i));
+    return a;
+}
+
 }  // namespace quorvel::returns

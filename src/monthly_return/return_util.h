@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbf/table.h"
 
@@ -14,6 +15,8 @@ xb::Table& tableOf(std::string_view alias, const char* routine);
 void selectAlias(std::string_view alias);
 // A character field's text as stored, trailing blanks included ("" for a field of another type).
 std::string text(xb::Table& t, std::string_view field);
+// An array of the texts, as a browser's column variables (mez, kep, fej) hold them.
+xb::Value textArray(const std::vector<std::string>& items);
 // Whether `s` begins with `with`.
 inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
 

@@ -137,9 +137,9 @@ public:
     void run() {
         selectAlias(s_.table);
         xb::Private own;
-        own.declare("mez" + num(), columnArray(s_.mez));
-        own.declare("kep" + num(), columnArray(s_.kep));
-        own.declare("fej" + num(), columnArray(s_.fej));
+        own.declare("mez" + num(), returns::textArray(s_.mez));
+        own.declare("kep" + num(), returns::textArray(s_.kep));
+        own.declare("fej" + num(), returns::textArray(s_.fej));
         xb::setVar("kul", Value(""));
         // The filter reads the hav record and who afresh at every record it tests; it outlives
         // this browser until the chooser clears it, so it holds only the table's alias.
@@ -178,12 +178,6 @@ public:
 
 private:
     std::string num() const { return (s_.number < 10 ? "0" : "") + std::to_string(s_.number); }
-
-    static Value columnArray(const std::vector<std::string>& items) {
-        Value a = Value::array(0);
-        for (const std::string& i : items) a.arr().push_back(Value(i));
-        return a;
-    }
 
     bool visible() {
         if (t_.eof()) return false;
