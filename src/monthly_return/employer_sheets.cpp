@@ -27,13 +27,7 @@ using xb::Value;
 constexpr const char* kSingle = "┌─┐│┘─└│";
 
 FormSheet employerForm(const char* layout) {
-    FormSheet s;
-    s.layout = layout;
-    s.top = 2, s.left = 2, s.bottom = 22, s.right = 77;
-    s.heading = "a        b        c        d        e";
-    s.headingCol = 30;
-    s.captionCol = 4;
-    s.labelCol = 4;
+    FormSheet s = fiveColumns(layout);
     s.breakAt = {3};
     return s;
 }

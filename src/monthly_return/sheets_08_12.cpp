@@ -10,6 +10,23 @@ namespace quorvel {
 
 namespace placing {
 
+FormSheet fiveColumns(const char* layout) {
+    FormSheet s;
+    s.layout = layout;
+    s.top = 2;
+    s.left = 2;
+    s.bottom = 22;
+    s.right = 77;
+    s.heading = "a        b        c        d        e";
+    s.headingCol = 30;
+    s.captionWidth = 60;
+    s.captionCol = 4;
+    s.labelCol = 4;
+    s.entries = 5;
+    s.breakAt = {3, 6};
+    return s;
+}
+
 FormPlacement only(int column, std::string command, std::optional<FormCell> c) {
     FormPlacement p{std::move(command), {}};
     p.cells[static_cast<size_t>(column)] = std::move(c);
@@ -45,24 +62,6 @@ bool at(std::string_view cmd, size_t from, std::string_view what) {
 int nameRow(std::string_view name) {
     const std::string digits(name.substr(name.size() > 1 ? 1 : name.size(), 3));
     return std::atoi(digits.c_str());
-}
-
-// The frame, heading and captions that sheets 08 and 09 share.
-FormSheet fiveColumns(const char* layout) {
-    FormSheet s;
-    s.layout = layout;
-    s.top = 2;
-    s.left = 2;
-    s.bottom = 22;
-    s.right = 77;
-    s.heading = "a        b        c        d        e";
-    s.headingCol = 30;
-    s.captionWidth = 60;
-    s.captionCol = 4;
-    s.labelCol = 4;
-    s.entries = 5;
-    s.breakAt = {3, 6};
-    return s;
 }
 
 SheetSpec pageSheet(int number, const char* title) {

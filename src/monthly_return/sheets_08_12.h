@@ -19,6 +19,9 @@ namespace placing {
 inline const std::string k8 = "99999999";
 inline const std::string kAlkmin = "@R 99-999-999999-999";
 
+// The frame, heading and captions of the five-column forms; a page ends at an R in the
+// third or sixth place of parancs.
+FormSheet fiveColumns(const char* layout);
 inline std::optional<FormCell> cell(int col, std::string picture = {}) { return FormCell{col, std::move(picture)}; }
 // One placement row for one column only, so the other columns fall through it.
 FormPlacement only(int column, std::string command, std::optional<FormCell> c);
