@@ -32,7 +32,6 @@
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
@@ -47,13 +46,10 @@ const std::array<const char*, 9> kSheets = {"hav04", "hav05", "hav06", "hav07", 
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THAB"); }
 
+using returns::askYes;
 using returns::begins;
 using returns::selectAlias;
 using returns::text;
-
-bool askYes(std::string_view question) {
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
-}
 
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView() {

@@ -15,7 +15,6 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
@@ -114,8 +113,7 @@ void runEmployerSheet(int sheet) {
     if (last == xb::K_ESC) {
         xb::keyboard().setKey(xb::K_DOWN, {});
     } else {
-        keep = IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")) &&
-               xb::keyboard().lastKey() != xb::K_ESC;
+        keep = returns::askYes("          O.k. ?     ");
     }
     sc.restore(image);
     returns::selectAlias(alias);

@@ -1,8 +1,12 @@
 // Small helpers the return's screens and file writers share.
 #include "src/monthly_return/return_util.h"
 
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
 #include "platform/value/error.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_vars.h"
+#include "src/ui/yesno.h"
 
 namespace quorvel::returns {
 
@@ -24,6 +28,10 @@ xb::Value textArray(const std::vector<std::string>& items) {
     xb::Value a = xb::Value::array(0);
     for (const std::string& i : items) a.arr().push_back(xb::Value(i));
     return a;
+}
+
+bool askYes(std::string_view question) {
+    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
 }
 
 }  // namespace quorvel::returns

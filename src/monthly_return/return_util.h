@@ -17,6 +17,9 @@ void selectAlias(std::string_view alias);
 std::string text(xb::Table& t, std::string_view field);
 // An array of the texts, as a browser's column variables (mez, kep, fej) hold them.
 xb::Value textArray(const std::vector<std::string>& items);
+// The screens' yes/no box at row 14, column 35 with the question on its second line: true
+// for a yes not given by Esc.
+bool askYes(std::string_view question);
 // Whether `s` begins with `with`.
 inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
 

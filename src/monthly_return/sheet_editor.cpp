@@ -25,7 +25,6 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
@@ -110,6 +109,7 @@ SheetSpec sheet07() {
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_NN"); }
 
+using returns::askYes;
 using returns::begins;
 using returns::selectAlias;
 using returns::text;
@@ -123,10 +123,6 @@ Value emptyOf(const xb::FieldDef& f) {
         case 'L': return Value(false);
         default: return Value(xb::space(f.width));
     }
-}
-
-bool askYes(std::string_view question) {
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
 }
 
 // One run of a sheet's page browser.
