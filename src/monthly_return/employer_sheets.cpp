@@ -61,11 +61,6 @@ xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV
 using returns::begins;
 using returns::text;
 
-Value emptyOf(const xb::FieldDef& f) {
-    if (f.type == 'N') return Value(0.0, f.width, f.decimals);
-    return Value(xb::space(f.width));
-}
-
 void runEmployerSheet(int sheet) {
     const std::string num = "0" + std::to_string(sheet);
     const std::string alias = "hav" + num;
@@ -82,11 +77,7 @@ void runEmployerSheet(int sheet) {
         "val(honap) = val(who) .and. jelleg = wjelleg");
     t.goTop();
     const std::vector<std::string>& fields = employerSheetFields(sheet);
-    for (const std::string& f : fields) {
-        const int pos = t.fieldPos(f);
-        if (pos < 0) throw xb::Error("Hiányzó mező: " + alias + "->" + f, "HAV_0N");
-        own.declare("w" + f, emptyOf(t.fields()[static_cast<size_t>(pos)]));
-    }
+    for (const std::string& f : fields) own.declare("w" + f, returns::emptyField(t, alias, f, "HAV_0N"));
     xb::Screen& sc = scr();
     sc.box(4, 2, 22, 77, kSingle);
     sc.say(4, 5, sheet == 1 ? "01 - Havi összesítés (01) " : "02 - Havi összesítés (02) ", memText("CIAN"));

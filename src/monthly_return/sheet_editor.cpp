@@ -114,17 +114,6 @@ using returns::begins;
 using returns::selectAlias;
 using returns::text;
 
-// The empty value of a field: blanks of its width, the empty date, 0 with its width and
-// decimals.
-Value emptyOf(const xb::FieldDef& f) {
-    switch (f.type) {
-        case 'N': return Value(0.0, f.width, f.decimals);
-        case 'D': return Value(xb::Date());
-        case 'L': return Value(false);
-        default: return Value(xb::space(f.width));
-    }
-}
-
 // One run of a sheet's page browser.
 class PageBrowser {
 public:
@@ -151,9 +140,7 @@ public:
         own.declare("wlap", Value(1.0, 2, 0));
         for (const auto* list : {&s_.values, &s_.pageFirst, &s_.pageLast}) {
             for (const std::string& f : *list) {
-                const int pos = t_.fieldPos(f);
-                if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
-                const Value empty = emptyOf(t_.fields()[static_cast<size_t>(pos)]);
+                const Value empty = returns::emptyField(t_, s_.table, f, "HAV_NN");
                 const bool shared = std::find(s_.shared.begin(), s_.shared.end(), f) != s_.shared.end();
                 if (shared && xb::varExists("w" + f)) xb::setVar("w" + f, empty); else own.declare("w" + f, empty);
             }
