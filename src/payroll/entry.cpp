@@ -45,12 +45,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kStoreFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
-    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
-    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
-
 xb::Table* byAlias(std::string_view alias) {
     xb::WorkAreas& wa = areas();
     const int area = wa.areaOf(alias);
@@ -466,7 +460,7 @@ bool berbe2() {
     if (!ber || !work) return false;
     selectAlias("ber");
     if (ber->eof() || !ber->rlock()) return false;
-    for (const char* name : kStoreFields) {
+    for (const char* name : kItemFields) {
         const int src = work->fieldPos(name), dst = ber->fieldPos(name);
         if (src >= 0 && dst >= 0) ber->put(dst, work->get(src));
     }

@@ -28,13 +28,6 @@ constexpr const char* kLockFile = "payroll.lck";
 constexpr const char* kJournalPrefix = "payjournal";
 constexpr const char* kJournalMagic = "QVPJ1";
 
-// In the order berbe2 copies them.
-constexpr const char* kItemFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
-    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
-    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
-
 std::string hexOf(const std::string& s) {
     static const char* d = "0123456789abcdef";
     std::string out;

@@ -68,6 +68,13 @@ extern const char* const kStoreNotMade;
 
 using ItemFields = std::vector<std::pair<std::string, xb::Value>>;
 
+// The fields of a pay item in the order berbe2 copies them; kisbe and berbe copy the same.
+inline constexpr const char* kItemFields[] = {
+    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
+    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
+    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
+    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
+
 // What a store writes: the payment's new items (each in the field order of berbe2) and its
 // result record (or its removal).
 struct StoredPayment {
