@@ -423,13 +423,7 @@ bool seekMonth(xb::Table& ido, const std::string& who) {
 
 std::string workFileName() { return "KISBER" + terminalText(); }
 
-std::string companyHostDirectory() {
-    std::string p = xb::alltrim(shared::path.orEmpty());
-    while (!p.empty() && p.back() == '\\') p.pop_back();
-    // `path` is relative to the year directory, whatever directory the caller stands in.
-    DefaultDirectory yearDir("");
-    return xb::os::mapPath(p.empty() ? std::string(".") : p);
-}
+std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 
 bool kb_zap(double wait) {
     const std::string alias = workFileName();

@@ -595,8 +595,10 @@ std::string hostDirOf(const std::string& dosDir) {
 
 }  // namespace
 
+std::string hostDirectoryOf(const std::string& companyDosDir) { return hostDirOf(trimmedDosDir(companyDosDir)); }
+
 bool payrollJournalsLeft(const std::string& companyDosDir) {
-    for (const std::string& name : xb::os::fileSystem().list(hostDirOf(trimmedDosDir(companyDosDir))))
+    for (const std::string& name : xb::os::fileSystem().list(hostDirectoryOf(companyDosDir)))
         if (isJournal(name)) return true;
     return false;
 }

@@ -141,6 +141,9 @@ bool completePayrollJournals(const std::string& companyDosDir);
 bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);
 // Whether a journal stands in the company's directory.
 bool payrollJournalsLeft(const std::string& companyDosDir);
+// The host directory of a company's DOS directory (a trailing "\" or blank aside), whatever
+// directory the caller stands in.
+std::string hostDirectoryOf(const std::string& companyDosDir);
 
 // The journal's file name of a workstation.
 std::string journalName(const std::string& terminal);
