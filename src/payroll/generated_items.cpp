@@ -125,13 +125,20 @@ void Nap_Ora_Tolt(EntryVars& v, bool holidays) {
 
 namespace {
 
+// A new item of `code` appended and given the payment and the code; false when the append
+// was refused.
+bool newItem(EntryVars& v, const std::string& code) {
+    const PayCode pc = codeRecord(code);
+    if (!appendWorkItem(v, code)) return false;
+    jelen(v, pc);
+    v.wjogcim = payCodeKey(code);
+    jc_adatok(v, pc);
+    return true;
+}
+
 // The paid-holiday item of the month's paid holidays.
 bool holidayItem(EntryVars& v, const std::string& jc2, double funap, bool setDays) {
-    const PayCode pc = codeRecord(jc2);
-    if (!appendWorkItem(v, jc2)) return false;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jc2);
-    jc_adatok(v, pc);
+    if (!newItem(v, jc2)) return false;
     Nap_Ora_Tolt(v, true);
     xb::Table& item = workFile();
     putField(item, "tol", xb::Value(xb::Date()));
@@ -148,11 +155,7 @@ int timeItems(EntryVars& v, const std::string& jc1, const std::string& jc2, bool
     double munap = 0, funap = 0;
     calendarMonth(v.who, munap, funap);
     int made = 0;
-    const PayCode pc = codeRecord(jc1);
-    if (!appendWorkItem(v, jc1)) return made;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jc1);
-    jc_adatok(v, pc);
+    if (!newItem(v, jc1)) return made;
     if (hourly)
         v.wora = munap * dailyHours();
     else
@@ -195,11 +198,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     calendarMonth(v.who, munap, funap);
     int made = 0;
     if (teljber != 0) {
-        const PayCode pc = codeRecord(jc1);
-        if (appendWorkItem(v, jc1)) {
-            jelen(v, pc);
-            v.wjogcim = payCodeKey(jc1);
-            jc_adatok(v, pc);
+        if (newItem(v, jc1)) {
             v.wnap = munap;
             szamit(v);
             // The priced performance's own hours, and the days they make at the daily hours.
@@ -212,11 +211,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     }
     if (obora + teljora != 0 && funap != 0 && holidayItem(v, jc2, funap, true)) ++made;
     if (obora != 0) {
-        const PayCode pc = codeRecord(jc3);
-        if (appendWorkItem(v, jc3)) {
-            jelen(v, pc);
-            v.wjogcim = payCodeKey(jc3);
-            jc_adatok(v, pc);
+        if (newItem(v, jc3)) {
             xb::Table& item = workFile();
             const double nap = obora / kotelezo_ora;
             putField(item, "nap", xb::Value(nap));
@@ -238,11 +233,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
 }
 
 int singleItem(EntryVars& v, const std::string& jogcim) {
-    const PayCode pc = codeRecord(jogcim);
-    if (!appendWorkItem(v, jogcim)) return 0;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jogcim);
-    jc_adatok(v, pc);
+    if (!newItem(v, jogcim)) return 0;
     putField(workFile(), "osszeg", xb::Value(0.0));
     return 1;
 }
