@@ -4,6 +4,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/ui/netuse.h"
@@ -16,11 +17,6 @@ namespace {
 xb::Table* employee() {
     xb::Table* d = tableOf("dolgozo");
     return d && !d->eof() ? d : nullptr;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 double dailyHours() {
@@ -182,7 +178,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     const double kotelezo_ora = dailyHours() != 0 ? dailyHours() : 8;
     const int month = static_cast<int>(val(v.who));
     for (teljes->goTop(); !teljes->eof(); teljes->skip(1)) {
-        if (teljes->deleted() || trimmed(fieldText(*teljes, "torzsszam")) != trimmed(v.wtorzs)) continue;
+        if (teljes->deleted() || xb::rtrim(fieldText(*teljes, "torzsszam")) != xb::rtrim(v.wtorzs)) continue;
         const xb::Date datum = fieldDate(*teljes, "datum");
         if (datum.empty() || datum.month() != month) continue;
         const double osszeg = fieldNumber(*teljes, "osszeg");
