@@ -49,7 +49,7 @@ bool appendPage(Fields& s) {
     return true;
 }
 
-// The payment period of the current jar record (12.105 step 3).
+// The payment period of the current jar record.
 void paymentPeriod(ReturnRun& r) {
     Date first = r.monthStart(), last = r.monthEnd();
     Date tol = r.jar.date("belepes");
@@ -342,7 +342,7 @@ void sheet12Line(ReturnRun& r, Hav12Lines& lines, const std::string& key, const 
     p.setText("alkmin", amintolt(r).substr(0, 2) + "60 " + "000000" + "000");
 }
 
-// The start of the item's own payment, as the sheet records were made (12.105 step 3).
+// The start of the item's own payment, as the sheet records were made.
 Date paymentStartOfItem(ReturnRun& r, const std::string& torzsszam) {
     auto& j = r.jar;
     Date first = r.monthStart();
