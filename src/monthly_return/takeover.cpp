@@ -49,12 +49,16 @@ bool appendPage(Fields& s) {
     return true;
 }
 
+// A payment's start: its own entry date, else the employee's, never before the month.
+Date paymentStart(ReturnRun& r, Date belepes) {
+    if (belepes.empty()) belepes = r.dolgozo.date("belepes");
+    return TH_MVkezd(r.kp_targyev, r.who, belepes);
+}
+
 // The payment period of the current jar record.
 void paymentPeriod(ReturnRun& r) {
-    Date first = r.monthStart(), last = r.monthEnd();
-    Date tol = r.jar.date("belepes");
-    if (tol.empty()) tol = r.dolgozo.date("belepes");
-    if (tol.julian() < first.julian()) tol = first;
+    Date last = r.monthEnd();
+    Date tol = paymentStart(r, r.jar.date("belepes"));
     Date ig = r.jar.date("kilepes");
     if (ig.empty()) ig = r.dolgozo.date("kilepes");
     if (ig.empty()) ig = last;
@@ -345,12 +349,9 @@ void sheet12Line(ReturnRun& r, Hav12Lines& lines, const std::string& key, const 
 // The start of the item's own payment, as the sheet records were made.
 Date paymentStartOfItem(ReturnRun& r, const std::string& torzsszam) {
     auto& j = r.jar;
-    Date first = r.monthStart();
     Date tol;
     if (j->seek(Value(torzsszam + r.ber.text("honap") + keyDate(r.ber.date("kida"))))) tol = j.date("belepes");
-    if (tol.empty()) tol = r.dolgozo.date("belepes");
-    if (tol.julian() < first.julian()) tol = first;
-    return tol;
+    return paymentStart(r, tol);
 }
 
 void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
