@@ -593,6 +593,21 @@ void legalRelation08(ReturnRun& r, const std::vector<LostItem>& lost) {
     if (!kil.empty() && eeeehh(kil) == runYearMonth(r)) p.setDate("s541b", kil);
 }
 
+// A commission's page takes the commission's period; an item of another month extends the
+// page to that item's end.
+void pagePeriod(Fields& s, bool commission, Date tol, Date ig, Date nthVege) {
+    if (commission) {
+        s.setDate("biztol", tol);
+        s.setDate("tol", tol);
+        s.setDate("bizig", ig);
+        s.setDate("ig", ig);
+    }
+    if (nthVege.julian() > s.date("ig").julian()) {
+        s.setDate("ig", nthVege);
+        s.setDate("bizig", nthVege);
+    }
+}
+
 void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzsszam, PageMarks& marks) {
     auto& d = r.dolgozo;
     auto& j = r.jar;
@@ -662,32 +677,14 @@ void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzss
     bool found = s9->seek(Value(key + keyDate(megbizTol)));
     bool rko = found && reker(r, s9, megbizTol);
     if (!found || !rko || s9.date("tol").julian() != megbizTol.julian()) appendContributionPage(r, s9, key);
-    if (commission) {
-        s9.setDate("biztol", megbizTol);
-        s9.setDate("tol", megbizTol);
-        s9.setDate("bizig", megbizIg);
-        s9.setDate("ig", megbizIg);
-    }
-    if (nthVege.julian() > s9.date("ig").julian()) {
-        s9.setDate("ig", nthVege);
-        s9.setDate("bizig", nthVege);
-    }
+    pagePeriod(s9, commission, megbizTol, megbizIg, nthVege);
     contributions09(r, marks);
 
     auto& s8 = r.s08;
     Date at = commission ? megbizTol : r.jog_tol;
     bool found8 = s8->seek(Value(key + keyDate(at)));
     if (!found8 || !reker(r, s8, at)) appendContributionPage(r, s8, key);
-    if (commission) {
-        s8.setDate("biztol", megbizTol);
-        s8.setDate("tol", megbizTol);
-        s8.setDate("bizig", megbizIg);
-        s8.setDate("ig", megbizIg);
-    }
-    if (nthVege.julian() > s8.date("ig").julian()) {
-        s8.setDate("ig", nthVege);
-        s8.setDate("bizig", nthVege);
-    }
+    pagePeriod(s8, commission, megbizTol, megbizIg, nthVege);
     legalRelation08(r, lost);
 }
 
