@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/text/dates.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_run.h"
 #include "src/payroll/payroll.h"
@@ -19,14 +20,10 @@ namespace quorvel {
 namespace {
 
 using xb::Date;
+using xb::rtrim;
 using xb::Value;
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // SUBSTR(eeeehh(d)) against the run's month "yyyymm".
 std::string runYearMonth(const ReturnRun& r) { return r.kp_targyev + nulfel(r.month(), 2); }
@@ -957,28 +954,5 @@ std::string keyDate(xb::Date d) {
 }
 
 bool textIs(const std::string& field, std::string_view code) { return field.compare(0, code.size(), code) == 0 && field.size() >= code.size(); }
-
-double valOf(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    double v = 0, scale = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= '0' && c <= '9') {
-            if (scale == 0) v = v * 10 + (c - '0');
-            else {
-                v += (c - '0') / scale;
-                scale *= 10;
-            }
-        } else if (c == '.' && scale == 0) {
-            scale = 10;
-        } else {
-            break;
-        }
-    }
-    return neg ? -v : v;
-}
 
 }  // namespace quorvel
