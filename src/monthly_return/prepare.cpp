@@ -73,10 +73,6 @@ OpenTable* slot(PreparationHold& h, const std::string& name) {
     return &h.s12;
 }
 
-void releaseReturnTables(PreparationHold& h) {
-    for (const auto& t : returnTables()) slot(h, t.name)->close();
-}
-
 bool takeReturnTables(PreparationHold& h) {
     for (const auto& t : returnTables()) {
         OpenOptions o;
@@ -175,6 +171,10 @@ void showNotices(const std::vector<std::string>& notices) {
 }  // namespace
 
 std::string returnDirectory() { return companyDir(); }
+
+void releaseReturnTables(PreparationHold& h) {
+    for (const auto& t : returnTables()) slot(h, t.name)->close();
+}
 
 bool holdReturnTables(PreparationHold& h, bool& wasReset) {
     wasReset = false;

@@ -71,9 +71,7 @@ void jcoszko2() {
     areas().setExclusiveDefault(exclusive);
     if (!held) return;
     if (!wasReset) {
-        for (OpenTable* t : {&h.hav, &h.hav00, &h.hav01, &h.hav0103, &h.hav02, &h.s04, &h.s05, &h.s06, &h.s07, &h.s08,
-                             &h.s09, &h.s10, &h.s11, &h.s12})
-            t->close();
+        releaseReturnTables(h);
         uj_fajlok(xb::os::workingDirectory(), returnDirectory());
     }
 }
