@@ -40,10 +40,9 @@ namespace {
 using xb::Value;
 
 std::string companyDir() {
-    std::string p = shared::path.str();
-    while (!p.empty() && p.back() == ' ') p.pop_back();
     // `path` names the company directory inside the year directory, whatever the default.
-    return xb::os::mapPath(p + "\\x").substr(0, xb::os::mapPath(p + "\\x").size() - 2);
+    const std::string file = xb::os::mapPath(xb::rtrim(shared::path.str()) + "\\x");
+    return file.substr(0, file.size() - 2);
 }
 std::string yearDir() { return xb::os::workingDirectory(); }
 
