@@ -236,10 +236,10 @@ void hav07_szamol(ReturnRun& r) {
     auto& R = r.s07;
     const std::string companyTartc2 = r.kparam.text("tartc2");
     eachInRange(r, R, [&] {
-        for (int row = 363; row <= 368; ++row) R.setNum(cell(row, 'd'), R.num(cell(row, 'b')) * 0.15);
-        for (int row = 363; row <= 368; ++row) R.setNum(cell(row, 'e'), R.num(cell(row, 'b')) * 0.15);
         double b = 0, d = 0, e = 0;
         for (int row = 363; row <= 368; ++row) {
+            R.setNum(cell(row, 'd'), R.num(cell(row, 'b')) * 0.15);
+            R.setNum(cell(row, 'e'), R.num(cell(row, 'b')) * 0.15);
             b += R.num(cell(row, 'b'));
             d += R.num(cell(row, 'd'));
             e += R.num(cell(row, 'e'));
@@ -248,7 +248,6 @@ void hav07_szamol(ReturnRun& r) {
         R.setNum("s369c", R.num("s363c") + R.num("s367c") + R.num("s368c"));
         R.setNum("s369d", d);
         R.setNum("s369e", e);
-        r.kp_szochozado = 0.13;
         R.setNum("s385c", R.num("s385c") + R.num("s385a"));
         R.setNum("s386d", R.num("s385a") * r.kp_szochozado);
         R.setNum("s386c", R.num("s386c") + R.num("s386d"));
