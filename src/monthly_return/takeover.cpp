@@ -196,11 +196,10 @@ struct PersonPages {
     }
 };
 
-void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
+void takeResult(ReturnRun& r, PersonPages& pages) {
     auto& d = r.dolgozo;
     auto& j = r.jar;
     paymentPeriod(r);
-    (void)ado;
     const std::string period = keyDate(r.jog_tol);
     const std::string aminNy = d.text("amin_ny");
     const bool no0809 = textIs(aminNy, "60");
@@ -776,7 +775,7 @@ void ujrecek(ReturnRun& r) {
         r.jog_tol = r.monthStart();
         r.jog_ig = r.monthEnd();
         pages.start(ado);
-        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, ado, pages); });
+        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, pages); });
     });
 }
 
