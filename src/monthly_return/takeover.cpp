@@ -194,7 +194,22 @@ struct PersonPages {
         appendPage(s);
         first.try_emplace({&s, period}, s->recno());
     }
+    // The person's page of the period, a new one with the common fields when there is none;
+    // true when it is new.
+    bool ensure(ReturnRun& r, Fields& s, const std::string& period) {
+        if (find(s, period)) return false;
+        append(s, period);
+        baseFields(r, s);
+        return true;
+    }
 };
+
+// A new page's insurance period and relationship value, from the payment in hand.
+void insuredPeriod(ReturnRun& r, Fields& s) {
+    s.setDate("biztol", r.jog_tol);
+    s.setDate("bizig", r.jog_ig);
+    s.setText("alkmin", amintolt(r));
+}
 
 void takeResult(ReturnRun& r, PersonPages& pages) {
     auto& d = r.dolgozo;
@@ -207,15 +222,8 @@ void takeResult(ReturnRun& r, PersonPages& pages) {
     if (!pages.find(r.hav, "")) pages.append(r.hav, "");
     baseFields(r, r.hav);
 
-    if (!pages.find(r.s04, "")) {
-        pages.append(r.s04, "");
-        baseFields(r, r.s04);
-    }
-
-    if (!pages.find(r.s05, "")) {
-        pages.append(r.s05, "");
-        baseFields(r, r.s05);
-    }
+    pages.ensure(r, r.s04, "");
+    pages.ensure(r, r.s05, "");
     double tax = j.num("szja") + j.num("linado");
     // The payment's own "14E" items (employee, month, payment date) reduce the tax.
     double flatRate = 0;
@@ -229,10 +237,7 @@ void takeResult(ReturnRun& r, PersonPages& pages) {
         r.s05.add("s331b", -0.15 * flatRate);
     }
 
-    if (!pages.find(r.s07, "")) {
-        pages.append(r.s07, "");
-        baseFields(r, r.s07);
-    }
+    pages.ensure(r, r.s07, "");
     r.s07.add("s385a", j.num("szha_d_alp"));
     r.s07.add("s385c", j.num("szochozalp"));
     r.s07.add("s386d", j.num("szha_dolg"));
@@ -243,9 +248,7 @@ void takeResult(ReturnRun& r, PersonPages& pages) {
     if ((!found08 || textIs(d.text("amin"), "9")) && !no0809) {
         pages.append(r.s08, period);
         baseFields(r, r.s08);
-        r.s08.setDate("biztol", r.jog_tol);
-        r.s08.setDate("bizig", r.jog_ig);
-        r.s08.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s08);
     }
     if (!r.s08->eof()) {
         Date t1 = d.date("tartd1"), t2 = d.date("tartd2");
@@ -259,31 +262,17 @@ void takeResult(ReturnRun& r, PersonPages& pages) {
     if (!pages.find(r.s09, period) && !no0809) {
         pages.append(r.s09, period);
         baseFields(r, r.s09);
-        r.s09.setDate("biztol", r.jog_tol);
-        r.s09.setDate("bizig", r.jog_ig);
-        r.s09.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s09);
     }
 
-    if (!pages.find(r.s10, "")) {
-        pages.append(r.s10, "");
-        baseFields(r, r.s10);
-        r.s10.setDate("biztol", r.jog_tol);
-        r.s10.setDate("bizig", r.jog_ig);
-        r.s10.setText("alkmin", amintolt(r));
-    }
-
-    if (!pages.find(r.s12, "")) {
-        pages.append(r.s12, "");
-        baseFields(r, r.s12);
-    }
+    if (pages.ensure(r, r.s10, "")) insuredPeriod(r, r.s10);
+    pages.ensure(r, r.s12, "");
 
     bool found11 = pages.find(r.s11, "");
     if (!found11 || r.s11.text("torzsszam") != d.text("torzsszam")) {
         pages.append(r.s11, "");
         baseFields(r, r.s11);
-        r.s11.setDate("biztol", r.jog_tol);
-        r.s11.setDate("bizig", r.jog_ig);
-        r.s11.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s11);
     }
     sheet11Allowance(r);
 }
