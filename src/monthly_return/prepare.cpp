@@ -19,6 +19,7 @@
 #include "platform/term/keys.h"
 #include "src/lookup/lookup.h"
 #include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/return_util.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colour_keeper.h"
@@ -250,13 +251,7 @@ void prepareReturn(ReturnRun& r) {
 }
 
 bool hav_stru(const std::string& mark, OpenTable* held) {
-    xb::WorkAreas& wa = areas();
-    const bool exclusiveBefore = wa.exclusiveDefault();
-    struct Restore {
-        xb::WorkAreas& wa;
-        bool on;
-        ~Restore() { wa.setExclusiveDefault(on); }
-    } restore{wa, exclusiveBefore};
+    returns::TableSettingsKept kept(areas());
     scr().say(24, 0, ".");
     OpenTable own;
     OpenTable* hold = held;
@@ -315,17 +310,8 @@ void havados() {
     xb::declarePublic("who");
 
     DefaultDirectory dir(shared::path.str());
-    xb::WorkAreas& wa = areas();
-    struct Settings {
-        xb::WorkAreas& wa;
-        bool exclusive = wa.exclusiveDefault();
-        bool deleted = xb::tableSettings().deletedHidden;
-        ~Settings() {
-            wa.setExclusiveDefault(exclusive);
-            xb::tableSettings().deletedHidden = deleted;
-        }
-    } settings{wa};
-    wa.setExclusiveDefault(false);
+    returns::TableSettingsKept kept(areas());
+    areas().setExclusiveDefault(false);
     xb::tableSettings().deletedHidden = true;
 
     PreparationHold h;
