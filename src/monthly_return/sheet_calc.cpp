@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/text.h"
 #include "src/monthly_return/return_run.h"
 #include "src/ui/texts.h"
 
@@ -65,9 +66,7 @@ std::string str1(double n) {
 std::string ktg_hav(ReturnRun& r, std::string_view rowName) {
     auto& R = r.s04;
     auto& d = r.dolgozo;
-    std::string row(rowName);
-    std::string upper = row;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string row(rowName), upper = xb::upper(rowName);
     std::string code = " ";
     if (R.num(row + "b") > 0 || (upper == "S306" && R.num("s307b") > 0)) {
         if (upper == "S301" || upper == "S305") {
