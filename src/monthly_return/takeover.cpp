@@ -747,10 +747,7 @@ std::string amintolt(ReturnRun& r) {
     return result;
 }
 
-bool egyVall(ReturnRun& r) {
-    (void)r;  // the engine's test reads the current dolgozo record, on which the walk stands
-    return egy_vall();
-}
+bool egyVall(ReturnRun& r) { return egy_vall(r.dolgozo.text("amin_ny")); }
 
 void ujrecek(ReturnRun& r) {
     PassTimer timer(r, "ujrecek");
