@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
 
 namespace quorvel::returns {
 
@@ -25,5 +26,22 @@ xb::Value textArray(const std::vector<std::string>& items);
 bool askYes(std::string_view question);
 // Whether `s` begins with `with`.
 inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
+
+// SET EXCLUSIVE and SET DELETED as the scope found them, put back when it ends.
+class TableSettingsKept {
+public:
+    explicit TableSettingsKept(xb::WorkAreas& wa)
+        : wa_(wa), exclusive_(wa.exclusiveDefault()), deleted_(xb::tableSettings().deletedHidden) {}
+    ~TableSettingsKept() {
+        wa_.setExclusiveDefault(exclusive_);
+        xb::tableSettings().deletedHidden = deleted_;
+    }
+    TableSettingsKept(const TableSettingsKept&) = delete;
+    TableSettingsKept& operator=(const TableSettingsKept&) = delete;
+
+private:
+    xb::WorkAreas& wa_;
+    bool exclusive_, deleted_;
+};
 
 }  // namespace quorvel::returns
