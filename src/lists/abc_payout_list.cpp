@@ -8,7 +8,6 @@
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
@@ -143,10 +142,7 @@ void kiflito() {
     own.declare("absor", Value("I"));
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MIN"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     Tables t{};
     if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;

@@ -7,7 +7,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
@@ -75,10 +74,7 @@ void tavli() {
     for (const char* n : {"jc1", "jc2", "jc3", "wjogcim"}) own.declare(n, Value("   "));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("tav_list"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
     if (!kparam) return;

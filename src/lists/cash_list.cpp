@@ -6,7 +6,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
@@ -72,10 +71,7 @@ void cimlet() {
     own.declare("kd1", Value(xb::Date()));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Cimlet"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
     if (!kparam) return;
