@@ -147,10 +147,7 @@ void kiflito() {
     Tables t{};
     if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
     if (!(t.dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"}))) return;
-    t.dolgozo->goTop();
-    xb::setVar("dgs1", t.dolgozo->get("torzsszam"));
-    t.dolgozo->goBottom();
-    xb::setVar("dgs2", t.dolgozo->get("torzsszam"));
+    payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo->setOrder(2);
     t.dolgozo->goTop();
     if (!(t.jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"}))) return;
@@ -164,26 +161,14 @@ void kiflito() {
     if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
     if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
     jar.setOrder(2);
-    jar.goTop();
-    xb::setVar("mh1", jar.get("mhely"));
-    xb::setVar("wmhely", jar.get("mhely"));
-    jar.goBottom();
-    xb::setVar("mh2", jar.get("mhely"));
+    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
     areas().select(JAR);
     areas().indexOn("upper(nev)", payday::workIndex("xjabc"));
     areas().setIndex({payday::workIndex("xjabc"), "jar"});
+    payday::bounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jar.goTop();
-    xb::setVar("dg1", jar.get("nev"));
-    xb::setVar("wtorzs", jar.get("nev"));
-    jar.goBottom();
-    xb::setVar("dg2", jar.get("nev"));
-    jar.goTop();
-    t.kifhely->goTop();
-    xb::setVar("kh1", t.kifhely->get("kifhely"));
-    xb::setVar("wkifhely", t.kifhely->get("kifhely"));
-    t.kifhely->goBottom();
-    xb::setVar("kh2", t.kifhely->get("kifhely"));
+    payday::bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     t.kifhely->goTop();
 
     if (!askRanges(t)) return;

@@ -86,19 +86,12 @@ void tavli() {
     // Only for its file lock, which the payroll store takes after ber's.
     if (!payday::openKept("jar", JAR)) return;
     xb::Table& ber = *berP;
-    ber.goTop();
-    xb::setVar("dg1", ber.get("torzsszam"));
-    xb::setVar("wtorzs", ber.get("torzsszam"));
-    ber.goBottom();
-    xb::setVar("dg2", ber.get("torzsszam"));
+    payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
     ber.setOrder(2);
-    ber.goBottom();
+    payday::bounds(ber, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("ho1", ber.get("honap"));
     xb::setVar("ho2", ber.get("honap"));
-    xb::setVar("mh2", ber.get("mhely"));
     ber.goTop();
-    xb::setVar("mh1", ber.get("mhely"));
-    xb::setVar("wmhely", ber.get("mhely"));
     areas().select(BER);
     areas().indexOn("jogcim + torzsszam+ honap", payday::workIndex("wknber"));
 

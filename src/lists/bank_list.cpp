@@ -78,11 +78,7 @@ void bankli() {
     if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
     xb::Table* jar = payday::openKept("jar", JAR, {"jarm"});
     if (!jar) return;
-    jar->goTop();
-    xb::setVar("mh1", jar->get("mhely"));
-    xb::setVar("wmhely", jar->get("mhely"));
-    jar->goBottom();
-    xb::setVar("mh2", jar->get("mhely"));
+    payday::bounds(*jar, "mhely", "mh1", "wmhely", "mh2");
     xb::Table* berP = payday::openKept("ber", BER, {"ber"});
     if (!berP) return;
     xb::Table& ber = *berP;

@@ -84,11 +84,7 @@ void cimlet() {
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jar.setOrder(1);
     // The payment places of the table itself, not those of the first and last result.
-    kifhely->goTop();
-    xb::setVar("kh1", kifhely->get("kifhely"));
-    xb::setVar("wkifhely", kifhely->get("kifhely"));
-    kifhely->goBottom();
-    xb::setVar("kh2", kifhely->get("kifhely"));
+    payday::bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
 
     const bool go = parameterScreen(" Címletjegyzék ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.         :", "kd1");

@@ -27,6 +27,7 @@
 namespace quorvel {
 namespace {
 
+using payday::bounds;
 using payday::num;
 using payday::pic;
 using payday::text;
@@ -204,16 +205,6 @@ bool blir_nagy(SlipRun& s) {
     }
     run.line(2, 0, "Figyelem! Az adóelszámolás ellenőrzéséhez ezt a bizonylatot meg kell őrizni!");
     return true;
-}
-
-// The first and the last value of a field in the table's controlling order.
-void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
-    t.goTop();
-    const Value v = t.get(field);
-    xb::setVar(first, v);
-    if (second) xb::setVar(second, v);
-    t.goBottom();
-    xb::setVar(last, t.get(field));
 }
 
 }  // namespace

@@ -87,17 +87,9 @@ void kifli() {
     if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
     if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
     jar.setOrder(1);
-    jar.goTop();
-    xb::setVar("dg1", jar.get("torzsszam"));
-    xb::setVar("wtorzs", jar.get("torzsszam"));
-    jar.goBottom();
-    xb::setVar("dg2", jar.get("torzsszam"));
+    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     jar.setOrder(2);
-    jar.goTop();
-    xb::setVar("mh1", jar.get("mhely"));
-    xb::setVar("wmhely", jar.get("mhely"));
-    jar.goBottom();
-    xb::setVar("mh2", jar.get("mhely"));
+    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");

@@ -87,6 +87,15 @@ xb::Date lastPaymentDate(xb::Table& jar) {
     return found;
 }
 
+void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
+    t.goTop();
+    const xb::Value v = t.get(field);
+    xb::setVar(first, v);
+    if (second) xb::setVar(second, v);
+    t.goBottom();
+    xb::setVar(last, t.get(field));
+}
+
 std::string workIndex(std::string_view base) {
     std::string name(base);
     if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar()) {

@@ -48,6 +48,11 @@ xb::Table* openKept(std::string_view table, int area, std::vector<std::string> i
 // table at its first record in record order.
 xb::Date lastPaymentDate(xb::Table& jar);
 
+// The first and the last value of `field` in the table's controlling order into the variables
+// `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
+// last record.
+void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last);
+
 // A work index of one workstation: "tempj" becomes "tempj_3" on workstation 3.
 std::string workIndex(std::string_view base);
 
