@@ -82,7 +82,6 @@ void bankli() {
     xb::Table* berP = payday::openKept("ber", BER, {"ber"});
     if (!berP) return;
     xb::Table& ber = *berP;
-    ber.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(ber);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));

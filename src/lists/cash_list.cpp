@@ -80,7 +80,6 @@ void cimlet() {
     xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
     if (!jarP) return;
     xb::Table& jar = *jarP;
-    jar.setOrder(0);
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jar.setOrder(1);
     // The payment places of the table itself, not those of the first and last result.

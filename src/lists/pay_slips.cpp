@@ -234,7 +234,6 @@ void bela() {
     xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
     if (!jarP) return;
     xb::Table& jar = *jarP;
-    jar.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));

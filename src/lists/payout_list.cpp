@@ -80,7 +80,6 @@ void kifli() {
     if (!payday::openKept("ber", BER, {"berd", "berm", "ber"})) return;
     if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
     xb::Table& jar = *t.jar;
-    jar.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));

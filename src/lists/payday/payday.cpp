@@ -76,6 +76,7 @@ xb::Table* openKept(std::string_view table, int area, std::vector<std::string> i
 
 xb::Date lastPaymentDate(xb::Table& jar) {
     xb::Date found;
+    jar.setOrder(0);
     for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
         const xb::Date d = jar.get("kida").date();
         if (!d.empty()) {

@@ -45,7 +45,7 @@ xb::Table* openKept(std::string_view table, int area, std::vector<std::string> i
 
 // The payment date the lists propose: the kida of the last record in record order that has
 // one (brought-in records have none); an empty date when no record has one. Leaves the
-// table at its first record in record order.
+// table in record order at its first record.
 xb::Date lastPaymentDate(xb::Table& jar);
 
 // The first and the last value of `field` in the table's controlling order into the variables
