@@ -180,10 +180,7 @@ void kiflito() {
                  .header = [&t](int page) { return kiflifet(page, t); },
                  .startStyle = "Alap|Condens|",
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     t.dolgozo->setOrder(1);
     const std::string kh1 = memText("kh1"), kh2 = memText("kh2"), mh1 = memText("mh1"), mh2 = memText("mh2"),
                       dgs1 = memText("dgs1"), dgs2 = memText("dgs2");

@@ -125,10 +125,7 @@ void tavli() {
                  .printMode = "MAX",
                  .header = [kparam](int page) { return talife(page, *kparam); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(BER);
     ber.setFilter(kFilter);
     ber.goTop();

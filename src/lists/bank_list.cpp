@@ -111,10 +111,7 @@ void bankli() {
                  .printMode = "MAX",
                  .header = [kparam, jogcim](int page) { return balife(page, *kparam, *jogcim); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     double wkif = 0;

@@ -100,10 +100,7 @@ void cimlet() {
                  .printMode = "MAX",
                  .header = [kparam](int page) { return cimfej(page, *kparam); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(JAR);
     areas().indexOn("dtoc(kida) + kifhely + torzsszam", payday::workIndex("temp1"));
     const std::string kh1 = memText("kh1"), kh2 = memText("kh2");

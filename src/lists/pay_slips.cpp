@@ -277,10 +277,7 @@ void bela() {
     xb::setVar("wok", Value("I"));
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(JAR);
     areas().indexOn("nev", payday::workIndex("tempj"));
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),

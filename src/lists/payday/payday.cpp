@@ -19,6 +19,11 @@
 #include "src/ui/shared_vars.h"
 
 namespace quorvel::payday {
+namespace {
+
+const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+
+}  // namespace
 
 void cimletez(Tally& tally, double osszeg) {
     tally.wkif1 += osszeg;
@@ -50,7 +55,7 @@ bool journalsCompleted(std::string_view table) {
     const int was = areas().selected();
     const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
     areas().select(was);
-    if (!done) Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+    if (!done) Uzenet(kStoreBusy, memText("PIROS"));
     return done;
 }
 
@@ -202,7 +207,7 @@ void printingStopped(ListRun& run) {
 
 void storeBusy(ListRun& run) {
     run.abandon();
-    Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+    Uzenet(kStoreBusy, memText("PIROS"));
 }
 
 bool storedResultRelieved(xb::Table& jar) {

@@ -93,8 +93,8 @@ private:
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
 };
 
-// A list that cannot go on because the printer was given up, or a lock not had: the output
-// ended, and the screen says why.
+// A list that cannot start or go on because the printer was given up, or a lock not had: the
+// output ended, and the screen says why.
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
 
