@@ -137,12 +137,6 @@ bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
     return false;
 }
 
-bool hasControl(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
-    return false;
-}
-
 // The field rows of each form; the folder line comes last.
 void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
     int row = 7;
