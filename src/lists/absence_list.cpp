@@ -1,6 +1,5 @@
 // The absence list tavli: the items of up to three pay codes with their periods and day
 // counts, a subtotal per pay code.
-#include <memory>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -132,22 +131,16 @@ void tavli() {
     std::string wjc = text(ber, "jogcim");
     double wkif = 0, wnap = 0;
     bool ok = true;
-    std::unique_ptr<payday::StoreLocks> locks;
-    std::string locked;
+    payday::EmployeeLocks locks(BER, JAR);
     for (; ok && !ber.eof(); ber.skip()) {
         // One employee's items of a pay code are read as one store of the payroll left them.
-        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
-            locks.reset();
-            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
-            if (!locks->ok()) {
-                payday::storeBusy(run);
-                ok = false;
-                break;
-            }
-            locked = torzs;
-            ber.goTo(ber.recno());
-            if (ber.deleted()) continue;
+        bool gone = false;
+        if (!locks.hold(ber, gone)) {
+            payday::storeBusy(run);
+            ok = false;
+            break;
         }
+        if (gone) continue;
         if (const std::string code = text(ber, "jogcim"); code != wjc) {
             if (!(ok = subtotal(run, wkif, wnap))) break;
             wkif = wnap = 0;
@@ -173,7 +166,7 @@ void tavli() {
         wkif += num(ber, "osszeg");
         ok = run.row(cells);
     }
-    locks.reset();
+    locks.release();
     if (ok) ok = subtotal(run, wkif, wnap);
     ber.clearFilter();
     areas().close(BER);

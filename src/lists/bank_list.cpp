@@ -1,6 +1,5 @@
 // The pay-code list with bank accounts bankli: the items of one pay code in name order with
 // the account stored on each, and their total.
-#include <memory>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -117,24 +116,18 @@ void bankli() {
     double wkif = 0;
     bool ok = true;
     // One employee's items are read as one store of the payroll left them.
-    std::unique_ptr<payday::StoreLocks> locks;
-    std::string locked;
+    payday::EmployeeLocks locks(BER, JAR);
     for (ber.goTop(); ok && !ber.eof(); ber.skip()) {
         const std::string code = text(ber, "jogcim"), mh = text(ber, "mhely");
         const xb::Date kd = ber.get("kida").date();
         if (!(jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2)) continue;
-        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
-            locks.reset();
-            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
-            if (!locks->ok()) {
-                payday::storeBusy(run);
-                ok = false;
-                break;
-            }
-            locked = torzs;
-            ber.goTo(ber.recno());
-            if (ber.deleted()) continue;
+        bool gone = false;
+        if (!locks.hold(ber, gone)) {
+            payday::storeBusy(run);
+            ok = false;
+            break;
         }
+        if (gone) continue;
         if (!run.pageBreak(58)) {
             payday::printingStopped(run);
             ok = false;
@@ -151,7 +144,7 @@ void bankli() {
             ok = false;
         }
     }
-    locks.reset();
+    locks.release();
     if (ok) ok = payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}}, 2);
     areas().close(BER);
     areas().close(JOGCIM);

@@ -200,6 +200,19 @@ StoreLocks::~StoreLocks() {
     if (berLocked_ && wa.table(ber_)) wa.table(ber_)->unlock();
 }
 
+bool EmployeeLocks::hold(xb::Table& items, bool& gone) {
+    gone = false;
+    const std::string torzs = text(items, "torzsszam");
+    if (locks_ && torzs == torzsszam_) return true;
+    locks_.reset();
+    locks_ = std::make_unique<StoreLocks>(ber_, jar_);
+    if (!locks_->ok()) return false;
+    torzsszam_ = torzs;
+    items.goTo(items.recno());
+    gone = items.deleted();
+    return true;
+}
+
 void printingStopped(ListRun& run) {
     run.abandon();
     Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,22 @@ public:
 private:
     int ber_, jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
+};
+
+// The store locks of a list that reads the items of one employee after another: held for one
+// employee at a time and taken anew when the employee changes.
+class EmployeeLocks {
+public:
+    EmployeeLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {}
+    // Before the item on which `items` stands: .F. when a new employee's locks were not had.
+    // Under new locks the item is read again; `gone` then says it was removed meanwhile.
+    bool hold(xb::Table& items, bool& gone);
+    void release() { locks_.reset(); }
+
+private:
+    int ber_, jar_;
+    std::unique_ptr<StoreLocks> locks_;
+    std::string torzsszam_;
 };
 
 // A list that cannot start or go on because the printer was given up, or a lock not had: the
