@@ -1,8 +1,8 @@
 // The generated company of the benchmarks: its employees from MINSTD
 // (s = s * 48271 mod 2147483647, seed 20220601), torzsszam i with leading zeros to 11 digits,
 // nev one of eight words and i, mhely 1 + r % 20; the payroll fields and monthly pay items of
-// the engine's benchmark drawn from the same generator; and the clock and memory figures
-// they print.
+// the engine's benchmark drawn from the same generator; the clock and memory figures they
+// print, and the headless back end that times the waits for scripted keys.
 #pragma once
 
 #include <sys/resource.h>
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/term/backend.h"
+#include "platform/term/headless.h"
 #include "platform/value/value.h"
 
 namespace bench {
@@ -116,5 +118,37 @@ inline long peakKb() {
     getrusage(RUSAGE_SELF, &ru);
     return ru.ru_maxrss;
 }
+
+// The headless back end with the clock read at each wait that takes a scripted key: when it
+// was entered, and when it gave its key.
+class Timed final : public xb::TermBackend {
+public:
+    explicit Timed(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
+    ~Timed() override { xb::attachBackend(previous_); }
+
+    void present(const xb::Screen& s) override { inner_.present(s); }
+    int waitKey(double timeout) override {
+        const double entered = nowMs();
+        const size_t left = inner_.scriptLeft();
+        const int k = inner_.waitKey(timeout);
+        if (inner_.scriptLeft() != left) waits.push_back({entered, nowMs()});
+        return k;
+    }
+    int peekKey() override { return inner_.peekKey(); }
+    void discardPending() override { inner_.discardPending(); }
+    bool colorCapable() const override { return inner_.colorCapable(); }
+    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
+    xb::MemoryFigures memory() override { return inner_.memory(); }
+    double now() override { return inner_.now(); }
+
+    struct Wait {
+        double entered, left;
+    };
+    std::vector<Wait> waits;  // the waits that took a key from the script
+
+private:
+    xb::HeadlessBackend& inner_;
+    xb::TermBackend* previous_ = nullptr;
+};
 
 }  // namespace bench

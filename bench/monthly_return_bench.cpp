@@ -6,9 +6,6 @@
 // every third of them. Timed: (a) the confirmed run for month 6, kind E, the whole range,
 // without screen waits; (b) the same run again over the marked records of the first.
 // Usage: monthly_return_bench [installation root to leave the files in]
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,22 +115,7 @@ int runOne(const fs::path& root, int employees) {
 
 int main(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "monthly_return_bench";
-    for (int employees : {1000, 10000}) {
-        std::fflush(stdout);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int rc = 1;
-            try {
-                rc = runOne(base / std::to_string(employees), employees);
-            } catch (const std::exception& e) {
-                std::printf("error: %s\n", e.what());
-            }
-            std::fflush(stdout);
-            _exit(rc);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
-    }
+    for (int employees : {1000, 10000})
+        if (!bench::inChild([&] { return runOne(base / std::to_string(employees), employees); })) return 1;
     return 0;
 }

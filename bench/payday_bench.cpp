@@ -42,35 +42,6 @@ using xb::Value;
 
 constexpr int kEmployees = 10000, kMonths = 6, kPlaces = 5, kWorkPlaces = 20;
 
-// The headless back end with the clock read when each wait that takes a scripted key begins.
-class Timed final : public xb::TermBackend {
-public:
-    explicit Timed(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
-    ~Timed() override { xb::attachBackend(previous_); }
-    void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        const double entered = bench::nowMs();
-        const size_t left = inner_.scriptLeft();
-        const int k = inner_.waitKey(timeout);
-        if (inner_.scriptLeft() != left) waits.push_back({entered, bench::nowMs()});
-        return k;
-    }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
-    struct Wait {
-        double entered, left;
-    };
-    std::vector<Wait> waits;
-
-private:
-    xb::HeadlessBackend& inner_;
-    xb::TermBackend* previous_ = nullptr;
-};
-
 void create(const std::string& table, const std::string& dir) {
     const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
     xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
@@ -248,7 +219,7 @@ int main(int argc, char** argv) {
     xb::os::setWorkingDirectory((root / "2022").string());
     fs::current_path(root / "2022");
     xb::HeadlessBackend term;
-    Timed timed(term);
+    bench::Timed timed(term);
     xb::setDateFormat("yyyy.mm.dd");
     xb::tableSettings().deletedHidden = true;
     quorvel::declareColoursAndBoxes();

@@ -9,6 +9,14 @@
 #include "src/ui/texts.h"
 
 namespace quorvel::bank {
+
+bool hasControl(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 || b == 127;
+    });
+}
+
 namespace {
 
 const std::string kMemo = "Munkabér átutalás";
@@ -24,12 +32,6 @@ std::string account24(const FileValues& f) {
 }
 std::string tax8(const FileValues& f) { return cut(f.taxDigits, 8); }
 
-bool hasControl(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 32 || b == 127;
-    });
-}
 // nulfel gives asterisks, or a minus sign inside the zeros, for what its width cannot hold.
 bool fits(double x, int width) {
     const std::string s = nulfel(x, width);

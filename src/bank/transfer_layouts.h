@@ -62,6 +62,9 @@ std::optional<std::string> totalsFault(Layout layout, const FileValues& f);
 // The edited State Treasury file name, right-trimmed: a name alone, never a path.
 std::optional<std::string> fileNameFault(std::string_view name);
 
+// Whether a text holds a control character (below 32, or DEL).
+bool hasControl(std::string_view s);
+
 // The message that stops a run on bad data.
 std::string badDataMessage(std::string_view what);
 

@@ -45,10 +45,6 @@ std::string text(xb::Table& t, const char* field) {
     const Value v = t.get(field);
     return v.isChar() ? v.str() : std::string();
 }
-std::string memString(const char* name) {
-    const Value v = xb::getVar(name);
-    return v.isChar() ? v.str() : std::string();
-}
 xb::Date memDate(const char* name) {
     const Value v = xb::getVar(name);
     return v.isDate() ? v.date() : xb::Date();
@@ -137,12 +133,6 @@ bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
     return false;
 }
 
-bool hasControl(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
-    return false;
-}
-
 // The field rows of each form; the folder line comes last.
 void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
     int row = 7;
@@ -200,7 +190,7 @@ bool runForm(const Receiver& r) {
         s.say(17, 43, kBankFolder + std::string(12, ' '));
         xb::read(list);
     }
-    xb::setVar("utvonal", Value(xb::rtrim(memString("utvonal"))));
+    xb::setVar("utvonal", Value(xb::rtrim(varText("utvonal"))));
     kb.setKey(xb::K_DOWN, {});
     if (kb.lastKey() == xb::K_ESC) return false;
     const char* question = r.layout == Layout::Otp ? "  Fájlkészítés indulhat ?  " : "  Indulhat a fájl készítés ?  ";
@@ -297,17 +287,17 @@ void transferRun(const Receiver& r) {
     xb::setVar("wok", Value("I"));
 
     FileValues f;
-    f.eredeti = memString("eredeti");
-    f.isor = memString("isor");
+    f.eredeti = varText("eredeti");
+    f.isor = varText("isor");
     f.osszdat = memDate("osszdat");
     f.utdat = memDate("utdat");
     f.taxDigits = cadosz();
     f.account = text(*t.kparam, "bank");
     f.company = text(*t.kparam, "ceg1");
-    f.kezdazon = memString("kezdazon");
-    f.kozlemeny = memString("kozlemeny");
+    f.kezdazon = varText("kezdazon");
+    f.kozlemeny = varText("kozlemeny");
     f.headerMark = r.headerMark;
-    const std::string wjogcim = memString("wjogcim");
+    const std::string wjogcim = varText("wjogcim");
     const xb::Date kd1 = memDate("kd1"), kd2 = memDate("kd2");
 
     if (auto fault = headerFault(r.layout, f)) {
@@ -318,7 +308,7 @@ void transferRun(const Receiver& r) {
     switch (r.layout) {
         case Layout::Group: filenev = groupFileName(f, r.extension); break;
         case Layout::Otp: filenev = otpFileName(f); break;
-        case Layout::Mak: filenev = xb::rtrim(memString("filenev")); break;
+        case Layout::Mak: filenev = xb::rtrim(varText("filenev")); break;
         case Layout::Bb: filenev = "ATUTAL.TXT"; break;
     }
     if (auto fault = r.layout == Layout::Mak ? fileNameFault(filenev) : std::nullopt) {
@@ -326,7 +316,7 @@ void transferRun(const Receiver& r) {
         return;
     }
 
-    const std::optional<std::string> host = targetPath(r, memString("utvonal"), filenev);
+    const std::optional<std::string> host = targetPath(r, varText("utvonal"), filenev);
     if (!host) return;
 
     // A payroll store replaces an employee's items under this lock: read without it, an

@@ -8,7 +8,6 @@
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
@@ -143,51 +142,32 @@ void kiflito() {
     own.declare("absor", Value("I"));
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MIN"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     Tables t{};
     if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
     if (!(t.dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"}))) return;
-    t.dolgozo->goTop();
-    xb::setVar("dgs1", t.dolgozo->get("torzsszam"));
-    t.dolgozo->goBottom();
-    xb::setVar("dgs2", t.dolgozo->get("torzsszam"));
+    payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo->setOrder(2);
     t.dolgozo->goTop();
     if (!(t.jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"}))) return;
     if (!(t.ber = payday::openKept("ber", BER, {"berd", "berm", "ber"}))) return;
     if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
     xb::Table& jar = *t.jar;
-    jar.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
     if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
     if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
     jar.setOrder(2);
-    jar.goTop();
-    xb::setVar("mh1", jar.get("mhely"));
-    xb::setVar("wmhely", jar.get("mhely"));
-    jar.goBottom();
-    xb::setVar("mh2", jar.get("mhely"));
+    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
     areas().select(JAR);
     areas().indexOn("upper(nev)", payday::workIndex("xjabc"));
     areas().setIndex({payday::workIndex("xjabc"), "jar"});
+    payday::bounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jar.goTop();
-    xb::setVar("dg1", jar.get("nev"));
-    xb::setVar("wtorzs", jar.get("nev"));
-    jar.goBottom();
-    xb::setVar("dg2", jar.get("nev"));
-    jar.goTop();
-    t.kifhely->goTop();
-    xb::setVar("kh1", t.kifhely->get("kifhely"));
-    xb::setVar("wkifhely", t.kifhely->get("kifhely"));
-    t.kifhely->goBottom();
-    xb::setVar("kh2", t.kifhely->get("kifhely"));
+    payday::bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     t.kifhely->goTop();
 
     if (!askRanges(t)) return;
@@ -200,10 +180,7 @@ void kiflito() {
                  .header = [&t](int page) { return kiflifet(page, t); },
                  .startStyle = "Alap|Condens|",
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     t.dolgozo->setOrder(1);
     const std::string kh1 = memText("kh1"), kh2 = memText("kh2"), mh1 = memText("mh1"), mh2 = memText("mh2"),
                       dgs1 = memText("dgs1"), dgs2 = memText("dgs2");

@@ -1,13 +1,11 @@
 // The absence list tavli: the items of up to three pay codes with their periods and day
 // counts, a subtotal per pay code.
-#include <memory>
 #include <string>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
@@ -75,10 +73,7 @@ void tavli() {
     for (const char* n : {"jc1", "jc2", "jc3", "wjogcim"}) own.declare(n, Value("   "));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("tav_list"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
     if (!kparam) return;
@@ -90,19 +85,12 @@ void tavli() {
     // Only for its file lock, which the payroll store takes after ber's.
     if (!payday::openKept("jar", JAR)) return;
     xb::Table& ber = *berP;
-    ber.goTop();
-    xb::setVar("dg1", ber.get("torzsszam"));
-    xb::setVar("wtorzs", ber.get("torzsszam"));
-    ber.goBottom();
-    xb::setVar("dg2", ber.get("torzsszam"));
+    payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
     ber.setOrder(2);
-    ber.goBottom();
+    payday::bounds(ber, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("ho1", ber.get("honap"));
     xb::setVar("ho2", ber.get("honap"));
-    xb::setVar("mh2", ber.get("mhely"));
     ber.goTop();
-    xb::setVar("mh1", ber.get("mhely"));
-    xb::setVar("wmhely", ber.get("mhely"));
     areas().select(BER);
     areas().indexOn("jogcim + torzsszam+ honap", payday::workIndex("wknber"));
 
@@ -136,32 +124,23 @@ void tavli() {
                  .printMode = "MAX",
                  .header = [kparam](int page) { return talife(page, *kparam); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(BER);
     ber.setFilter(kFilter);
     ber.goTop();
     std::string wjc = text(ber, "jogcim");
     double wkif = 0, wnap = 0;
     bool ok = true;
-    std::unique_ptr<payday::StoreLocks> locks;
-    std::string locked;
+    payday::EmployeeLocks locks(BER, JAR);
     for (; ok && !ber.eof(); ber.skip()) {
         // One employee's items of a pay code are read as one store of the payroll left them.
-        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
-            locks.reset();
-            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
-            if (!locks->ok()) {
-                payday::storeBusy(run);
-                ok = false;
-                break;
-            }
-            locked = torzs;
-            ber.goTo(ber.recno());
-            if (ber.deleted()) continue;
+        bool gone = false;
+        if (!locks.hold(ber, gone)) {
+            payday::storeBusy(run);
+            ok = false;
+            break;
         }
+        if (gone) continue;
         if (const std::string code = text(ber, "jogcim"); code != wjc) {
             if (!(ok = subtotal(run, wkif, wnap))) break;
             wkif = wnap = 0;
@@ -187,7 +166,7 @@ void tavli() {
         wkif += num(ber, "osszeg");
         ok = run.row(cells);
     }
-    locks.reset();
+    locks.release();
     if (ok) ok = subtotal(run, wkif, wnap);
     ber.clearFilter();
     areas().close(BER);

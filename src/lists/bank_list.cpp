@@ -1,13 +1,11 @@
 // The pay-code list with bank accounts bankli: the items of one pay code in name order with
 // the account stored on each, and their total.
-#include <memory>
 #include <string>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
@@ -70,10 +68,7 @@ void bankli() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("BankiUtal"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
     if (!kparam) return;
@@ -82,15 +77,10 @@ void bankli() {
     if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
     xb::Table* jar = payday::openKept("jar", JAR, {"jarm"});
     if (!jar) return;
-    jar->goTop();
-    xb::setVar("mh1", jar->get("mhely"));
-    xb::setVar("wmhely", jar->get("mhely"));
-    jar->goBottom();
-    xb::setVar("mh2", jar->get("mhely"));
+    payday::bounds(*jar, "mhely", "mh1", "wmhely", "mh2");
     xb::Table* berP = payday::openKept("ber", BER, {"ber"});
     if (!berP) return;
     xb::Table& ber = *berP;
-    ber.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(ber);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
@@ -120,33 +110,24 @@ void bankli() {
                  .printMode = "MAX",
                  .header = [kparam, jogcim](int page) { return balife(page, *kparam, *jogcim); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     double wkif = 0;
     bool ok = true;
     // One employee's items are read as one store of the payroll left them.
-    std::unique_ptr<payday::StoreLocks> locks;
-    std::string locked;
+    payday::EmployeeLocks locks(BER, JAR);
     for (ber.goTop(); ok && !ber.eof(); ber.skip()) {
         const std::string code = text(ber, "jogcim"), mh = text(ber, "mhely");
         const xb::Date kd = ber.get("kida").date();
         if (!(jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2)) continue;
-        if (const std::string torzs = text(ber, "torzsszam"); !locks || torzs != locked) {
-            locks.reset();
-            locks = std::make_unique<payday::StoreLocks>(BER, JAR);
-            if (!locks->ok()) {
-                payday::storeBusy(run);
-                ok = false;
-                break;
-            }
-            locked = torzs;
-            ber.goTo(ber.recno());
-            if (ber.deleted()) continue;
+        bool gone = false;
+        if (!locks.hold(ber, gone)) {
+            payday::storeBusy(run);
+            ok = false;
+            break;
         }
+        if (gone) continue;
         if (!run.pageBreak(58)) {
             payday::printingStopped(run);
             ok = false;
@@ -163,7 +144,7 @@ void bankli() {
             ok = false;
         }
     }
-    locks.reset();
+    locks.release();
     if (ok) ok = payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}}, 2);
     areas().close(BER);
     areas().close(JOGCIM);

@@ -6,7 +6,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
@@ -72,10 +71,7 @@ void cimlet() {
     own.declare("kd1", Value(xb::Date()));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Cimlet"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
     if (!kparam) return;
@@ -84,15 +80,10 @@ void cimlet() {
     xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
     if (!jarP) return;
     xb::Table& jar = *jarP;
-    jar.setOrder(0);
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jar.setOrder(1);
     // The payment places of the table itself, not those of the first and last result.
-    kifhely->goTop();
-    xb::setVar("kh1", kifhely->get("kifhely"));
-    xb::setVar("wkifhely", kifhely->get("kifhely"));
-    kifhely->goBottom();
-    xb::setVar("kh2", kifhely->get("kifhely"));
+    payday::bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
 
     const bool go = parameterScreen(" Címletjegyzék ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.         :", "kd1");
@@ -109,10 +100,7 @@ void cimlet() {
                  .printMode = "MAX",
                  .header = [kparam](int page) { return cimfej(page, *kparam); },
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(JAR);
     areas().indexOn("dtoc(kida) + kifhely + torzsszam", payday::workIndex("temp1"));
     const std::string kh1 = memText("kh1"), kh2 = memText("kh2");

@@ -6,7 +6,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
@@ -28,6 +27,7 @@
 namespace quorvel {
 namespace {
 
+using payday::bounds;
 using payday::num;
 using payday::pic;
 using payday::text;
@@ -207,16 +207,6 @@ bool blir_nagy(SlipRun& s) {
     return true;
 }
 
-// The first and the last value of a field in the table's controlling order.
-void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
-    t.goTop();
-    const Value v = t.get(field);
-    xb::setVar(first, v);
-    if (second) xb::setVar(second, v);
-    t.goBottom();
-    xb::setVar(last, t.get(field));
-}
-
 }  // namespace
 
 void bela() {
@@ -230,10 +220,7 @@ void bela() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Berlap"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     // The tables stay open for the menu when the run is abandoned.
     xb::Table* kparam = payday::openKept("kparam", KPARAM);
@@ -247,7 +234,6 @@ void bela() {
     xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
     if (!jarP) return;
     xb::Table& jar = *jarP;
-    jar.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
@@ -291,10 +277,7 @@ void bela() {
     xb::setVar("wok", Value("I"));
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     areas().select(JAR);
     areas().indexOn("nev", payday::workIndex("tempj"));
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),

@@ -6,7 +6,6 @@
 #include "platform/dbf/workareas.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
@@ -72,10 +71,7 @@ void kifli() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Kifizlist"));
-    xb::os::setDefaultDirectory(memText("path"));
-    struct Back {
-        ~Back() { xb::os::setDefaultDirectory(""); }
-    } back;
+    DefaultDirectory inCompany(memText("path"));
 
     Tables t{};
     if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
@@ -84,24 +80,15 @@ void kifli() {
     if (!payday::openKept("ber", BER, {"berd", "berm", "ber"})) return;
     if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
     xb::Table& jar = *t.jar;
-    jar.setOrder(0);
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
     if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
     if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
     jar.setOrder(1);
-    jar.goTop();
-    xb::setVar("dg1", jar.get("torzsszam"));
-    xb::setVar("wtorzs", jar.get("torzsszam"));
-    jar.goBottom();
-    xb::setVar("dg2", jar.get("torzsszam"));
+    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     jar.setOrder(2);
-    jar.goTop();
-    xb::setVar("mh1", jar.get("mhely"));
-    xb::setVar("wmhely", jar.get("mhely"));
-    jar.goBottom();
-    xb::setVar("mh2", jar.get("mhely"));
+    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
@@ -132,10 +119,7 @@ void kifli() {
                  .header = [&t](int page) { return kiflife(page, t); },
                  .headerOnFirstLine = true,
                  .autoBreak = false});
-    if (!run.ok()) {
-        Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
-        return;
-    }
+    if (!run.ok()) return payday::printingStopped(run);
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     const double total = jar.recCount();

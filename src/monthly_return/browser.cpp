@@ -1,7 +1,6 @@
 // The return's employee browser, the sheet chooser with the header edit, and the removal
 // of an employee with all his pages.
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/pages.h"
 #include "src/monthly_return/return_browser.h"
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheet_editor.h"
 #include "src/ui/background.h"
@@ -32,7 +32,6 @@
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
@@ -47,26 +46,16 @@ const std::array<const char*, 9> kSheets = {"hav04", "hav05", "hav06", "hav07", 
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THAB"); }
 
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
+using returns::askYes;
 using returns::begins;
-
-int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
-
-bool askYes(std::string_view question) {
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
-}
+using returns::selectAlias;
+using returns::text;
 
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView() {
     xb::Table& hav = tableOf("hav");
-    return monthValue(fieldText(hav, "honap")) == monthValue(varText("who")) &&
-           begins(fieldText(hav, "jelleg"), varText("wjelleg"));
+    return valOf(text(hav, "honap")) == valOf(varText("who")) &&
+           begins(text(hav, "jelleg"), varText("wjelleg"));
 }
 
 bool onVisibleHav() {
@@ -191,9 +180,9 @@ void del_ha2() {
         selectAlias(alias);
         xb::Table& t = tableOf(alias);
         for (t.goTop(); !t.eof(); t.skip(1)) {
-            if (fieldText(t, "adoszam") == fieldText(hav, "adoszam") &&
-                monthValue(fieldText(t, "honap")) == monthValue(varText("who")) &&
-                fieldText(t, "jelleg") == fieldText(hav, "jelleg")) {
+            if (text(t, "adoszam") == text(hav, "adoszam") &&
+                valOf(text(t, "honap")) == valOf(varText("who")) &&
+                text(t, "jelleg") == text(hav, "jelleg")) {
                 t.deleteRecord();
             }
         }
@@ -248,9 +237,9 @@ void ujrecha() {
         // of one person into the return.
         bool twin = false;
         const uint32_t keep = hav.recno();
-        const std::string adoszam = fieldText(d, "adoszam");
+        const std::string adoszam = text(d, "adoszam");
         for (hav.goTop(); !hav.eof() && !twin; hav.skip(1))
-            twin = xb::rtrim(fieldText(hav, "adoszam")) == xb::rtrim(adoszam) && inHavView();
+            twin = xb::rtrim(text(hav, "adoszam")) == xb::rtrim(adoszam) && inHavView();
         hav.goTo(keep);
         if (twin) {
             Uzenet("A dolgozó már szerepel a bevallásban!");
@@ -401,7 +390,7 @@ void thab() {
         xb::GetList list;
         sc.say(6, 11, "Hónap(1-12)  :");
         list.add(6, 26, "M->who", "99").valid([] {
-            const int m = monthValue(varText("who"));
+            const double m = valOf(varText("who"));
             return m >= 1 && m <= 12;
         });
         sc.say(7, 11, "Jelleg       :");
@@ -411,18 +400,13 @@ void thab() {
         });
         xb::read(list);
     }
-    xb::setVar("who", Value(nulfel(monthValue(varText("who")), 2)));
-    auto array = [](std::initializer_list<const char*> items) {
-        Value a = Value::array(0);
-        for (const char* i : items) a.arr().push_back(Value(i));
-        return a;
-    };
+    xb::setVar("who", Value(nulfel(valOf(varText("who")), 2)));
     const std::vector<std::string> mez = {"nev", "adoszam", "honap", "jelleg", "tol", "ig"};
     const std::vector<std::string> kep = {"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"};
     const std::vector<std::string> fej = {"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"};
-    own.declare("mez", array({"nev", "adoszam", "honap", "jelleg", "tol", "ig"}));
-    own.declare("kep", array({"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"}));
-    own.declare("fej", array({"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"}));
+    own.declare("mez", returns::textArray(mez));
+    own.declare("kep", returns::textArray(kep));
+    own.declare("fej", returns::textArray(fej));
     selectAlias("hav");
     xb::Table& hav = tableOf("hav");
     hav.setFilter([] { return inHavView(); }, "val(honap) = val(who) .and. jelleg = wjelleg");

@@ -20,10 +20,6 @@ using xb::Value;
 
 constexpr int kRequestArea = 28;
 
-std::string part(const std::string& s, size_t from, size_t n) {
-    return from < s.size() ? s.substr(from, n) : std::string();
-}
-
 // The employee's earlier requests, whoever made them. Exact on the trimmed identifiers: a
 // prefix test would let "12" remove the requests of "123".
 void removeEarlier(Fields& list, const std::string& adoszam) {
@@ -83,7 +79,7 @@ void buildRequests(xb::Table& hav11, xb::Table& dolgozo, xb::Table& hav0103, con
         if (hav11.deleted()) continue;
         const std::string akjc = k.text("akjc"), alkmin = k.text("alkmin");
         if (!textIs(akjc, "20") && !textIs(akjc, "21")) continue;
-        const std::string kind = part(alkmin, 2, 2);
+        const std::string kind = xb::substr(alkmin, 3, 2);
         if (kind != "20" && kind != "40" && kind != "44") continue;
         const std::string adoszam = k.trimmed("adoszam");
         // A blank identifier would match every request in the list.
@@ -103,7 +99,7 @@ void buildRequests(xb::Table& hav11, xb::Table& dolgozo, xb::Table& hav0103, con
         list.setText("szulhely", d.text("szulhely"));
         list.setDate("szul_dat", d.date("szul_dat"));
         list.setDate("kedvkezd", start);
-        list.setText("minoseg", part(alkmin, 2, 3));
+        list.setText("minoseg", xb::substr(alkmin, 3, 3));
         list.setText("kerelem", textIs(akjc, "21") ? "X" : " ");
         hav0103.flush();
     }

@@ -36,7 +36,7 @@ std::string text(xb::Table& t, std::string_view field) {
 }
 std::string stored(xb::Table& t, std::string_view field) { return returns::text(t, field); }
 
-bool begins(const std::string& s, const std::string& with) { return s.compare(0, with.size(), with) == 0; }
+using returns::begins;
 bool blankHead(const std::string& s, int n) { return xb::trim(xb::left(s, n)).empty(); }
 
 struct Employee {

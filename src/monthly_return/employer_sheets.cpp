@@ -2,65 +2,39 @@
 // and the edit cycle of the family's second variant over the one record.
 #include "src/monthly_return/employer_sheets.h"
 
-#include <cstdlib>
-
 #include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
 namespace {
 
+using namespace placing;
 using xb::Value;
 
 constexpr const char* kSingle = "┌─┐│┘─└│";
-const std::string kAlkmin = "@R 99-999-999999-999";
-
-std::optional<FormCell> cell(int col, std::string picture) { return FormCell{col, std::move(picture)}; }
-
-bool cellName(std::string_view, std::string_view name) { return !name.empty() && (name[0] == 's' || name[0] == 'S'); }
-
-FormPlacement only(int column, std::optional<FormCell> c) {
-    FormPlacement p{"", {}};
-    p.cells[static_cast<size_t>(column)] = std::move(c);
-    return p;
-}
-
-FormPlacement sCell(std::optional<FormCell> c) {
-    FormPlacement p = only(0, std::move(c));
-    p.test = cellName;
-    return p;
-}
 
 FormSheet employerForm(const char* layout) {
-    FormSheet s;
-    s.layout = layout;
-    s.top = 2, s.left = 2, s.bottom = 22, s.right = 77;
-    s.heading = "a        b        c        d        e";
-    s.headingCol = 30;
-    s.captionCol = 4;
-    s.labelCol = 4;
+    FormSheet s = fiveColumns(layout);
     s.breakAt = {3};
     return s;
 }
 
 std::vector<std::string> fields01() {
     std::vector<std::string> v;
-    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 25, 26, 27, 28, 29, 30, 31}) {
-        if (r == 13 || r >= 29) v.push_back("s" + std::to_string(r) + "a");
-        v.push_back("s" + std::to_string(r) + "c");
-    }
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 25, 26, 27, 28, 29, 30, 31})
+        addCells(v, r, r == 13 || r >= 29 ? "ac" : "c");
     return v;
 }
 
@@ -74,32 +48,18 @@ std::vector<std::string> fields02() {
     const std::pair<int, int> ranges[] = {{70, 74}, {100, 110}, {120, 124}, {135, 136}, {150, 161}, {170, 174}};
     for (auto [from, to] : ranges)
         for (int r = from; r <= to; ++r) {
-            const std::string row = "s" + std::to_string(r);
-            if (r >= 170) v.push_back(row + "b");
-            if (r < 170 || r == 174) v.push_back(row + "c");
-            if (de(r)) {
-                v.push_back(row + "d");
-                v.push_back(row + "e");
-            }
+            std::string columns = r >= 170 ? "b" : "";
+            if (r < 170 || r == 174) columns += 'c';
+            if (de(r)) columns += "de";
+            addCells(v, r, columns);
         }
     return v;
 }
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_0N"); }
 
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
 using returns::begins;
-
-int monthValue(std::string_view s) { return std::atoi(std::string(xb::trim(s)).c_str()); }
-
-Value emptyOf(const xb::FieldDef& f) {
-    if (f.type == 'N') return Value(0.0, f.width, f.decimals);
-    return Value(xb::space(f.width));
-}
+using returns::text;
 
 void runEmployerSheet(int sheet) {
     const std::string num = "0" + std::to_string(sheet);
@@ -107,21 +67,17 @@ void runEmployerSheet(int sheet) {
     xb::Routine frame("HAV_" + num);
     xb::Private own;
     xb::Table& t = tableOf(alias);
-    areas().select(areas().areaOf(alias));
+    returns::selectAlias(alias);
     t.setFilter(
         [alias] {
             xb::Table& tt = tableOf(alias);
-            return monthValue(fieldText(tt, "honap")) == monthValue(varText("who")) &&
-                   begins(fieldText(tt, "jelleg"), varText("wjelleg"));
+            return valOf(text(tt, "honap")) == valOf(varText("who")) &&
+                   begins(text(tt, "jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");
     t.goTop();
     const std::vector<std::string>& fields = employerSheetFields(sheet);
-    for (const std::string& f : fields) {
-        const int pos = t.fieldPos(f);
-        if (pos < 0) throw xb::Error("Hiányzó mező: " + alias + "->" + f, "HAV_0N");
-        own.declare("w" + f, emptyOf(t.fields()[static_cast<size_t>(pos)]));
-    }
+    for (const std::string& f : fields) own.declare("w" + f, returns::emptyField(t, alias, f, "HAV_0N"));
     xb::Screen& sc = scr();
     sc.box(4, 2, 22, 77, kSingle);
     sc.say(4, 5, sheet == 1 ? "01 - Havi összesítés (01) " : "02 - Havi összesítés (02) ", memText("CIAN"));
@@ -134,7 +90,7 @@ void runEmployerSheet(int sheet) {
         rows = loadLayout(form.layout);
     } catch (const xb::Error&) {
         Uzenet("Hiányzik a lap leírása: " + form.layout);
-        areas().select(areas().areaOf(alias));
+        returns::selectAlias(alias);
         return;
     }
     const bool found = !t.eof();
@@ -148,11 +104,10 @@ void runEmployerSheet(int sheet) {
     if (last == xb::K_ESC) {
         xb::keyboard().setKey(xb::K_DOWN, {});
     } else {
-        keep = IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")) &&
-               xb::keyboard().lastKey() != xb::K_ESC;
+        keep = returns::askYes("          O.k. ?     ");
     }
     sc.restore(image);
-    areas().select(areas().areaOf(alias));
+    returns::selectAlias(alias);
     if (!keep) return;
     // A month and kind never summed has no record yet: the confirmed values get their own,
     // rather than going to the end of the table.
@@ -174,10 +129,10 @@ FormSheet makeForm01() {
     FormSheet s = employerForm("f_hab01");
     s.entries = 3;
     s.placement = {
-        sCell(cell(40, "999999")),
-        only(0, cell(35, kAlkmin)),
-        only(1, cell(44, "99999999")),
-        only(2, cell(50, "99999999")),
+        when(0, namesCell, cell(40, "999999")),
+        only(0, "", cell(35, kAlkmin)),
+        only(1, "", cell(44, "99999999")),
+        only(2, "", cell(50, "99999999")),
     };
     return s;
 }
@@ -188,12 +143,12 @@ FormSheet makeForm02() {
     s.showEmptyLines = true;
     s.hideDeletedFirst = true;
     s.placement = {
-        sCell(cell(40, "999999")),
-        only(0, cell(35, "!")),
-        only(1, cell(40, "999999999")),
-        only(2, cell(50, "9999999999")),
-        only(3, cell(61, "9999999")),
-        only(4, cell(70, "99")),
+        when(0, namesCell, cell(40, "999999")),
+        only(0, "", cell(35, "!")),
+        only(1, "", cell(40, "999999999")),
+        only(2, "", cell(50, "9999999999")),
+        only(3, "", cell(61, "9999999")),
+        only(4, "", cell(70, "99")),
     };
     return s;
 }

@@ -24,7 +24,7 @@ using xb::Value;
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "DBSZAMU"); }
 
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
+using returns::selectAlias;
 
 // An empty or non-numeric cell counts as 0.
 double num(xb::Table& t, std::string_view field) {

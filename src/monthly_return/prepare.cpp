@@ -19,6 +19,7 @@
 #include "platform/term/keys.h"
 #include "src/lookup/lookup.h"
 #include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/return_util.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colour_keeper.h"
@@ -40,10 +41,9 @@ namespace {
 using xb::Value;
 
 std::string companyDir() {
-    std::string p = shared::path.str();
-    while (!p.empty() && p.back() == ' ') p.pop_back();
     // `path` names the company directory inside the year directory, whatever the default.
-    return xb::os::mapPath(p + "\\x").substr(0, xb::os::mapPath(p + "\\x").size() - 2);
+    const std::string file = xb::os::mapPath(xb::rtrim(shared::path.str()) + "\\x");
+    return file.substr(0, file.size() - 2);
 }
 std::string yearDir() { return xb::os::workingDirectory(); }
 
@@ -71,10 +71,6 @@ OpenTable* slot(PreparationHold& h, const std::string& name) {
     if (name == "hav10") return &h.s10;
     if (name == "hav11") return &h.s11;
     return &h.s12;
-}
-
-void releaseReturnTables(PreparationHold& h) {
-    for (const auto& t : returnTables()) slot(h, t.name)->close();
 }
 
 bool takeReturnTables(PreparationHold& h) {
@@ -176,6 +172,10 @@ void showNotices(const std::vector<std::string>& notices) {
 
 std::string returnDirectory() { return companyDir(); }
 
+void releaseReturnTables(PreparationHold& h) {
+    for (const auto& t : returnTables()) slot(h, t.name)->close();
+}
+
 bool holdReturnTables(PreparationHold& h, bool& wasReset) {
     wasReset = false;
     const std::string comp = companyDir(), year = yearDir();
@@ -251,13 +251,7 @@ void prepareReturn(ReturnRun& r) {
 }
 
 bool hav_stru(const std::string& mark, OpenTable* held) {
-    xb::WorkAreas& wa = areas();
-    const bool exclusiveBefore = wa.exclusiveDefault();
-    struct Restore {
-        xb::WorkAreas& wa;
-        bool on;
-        ~Restore() { wa.setExclusiveDefault(on); }
-    } restore{wa, exclusiveBefore};
+    returns::TableSettingsKept kept(areas());
     scr().say(24, 0, ".");
     OpenTable own;
     OpenTable* hold = held;
@@ -316,17 +310,8 @@ void havados() {
     xb::declarePublic("who");
 
     DefaultDirectory dir(shared::path.str());
-    xb::WorkAreas& wa = areas();
-    struct Settings {
-        xb::WorkAreas& wa;
-        bool exclusive = wa.exclusiveDefault();
-        bool deleted = xb::tableSettings().deletedHidden;
-        ~Settings() {
-            wa.setExclusiveDefault(exclusive);
-            xb::tableSettings().deletedHidden = deleted;
-        }
-    } settings{wa};
-    wa.setExclusiveDefault(false);
+    returns::TableSettingsKept kept(areas());
+    areas().setExclusiveDefault(false);
     xb::tableSettings().deletedHidden = true;
 
     PreparationHold h;

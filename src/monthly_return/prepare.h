@@ -25,6 +25,8 @@ struct PreparationHold {
 // one: "File foglalt " (with the table's letter), nothing held, false. An earlier year's
 // layout resets all fourteen under the hold and sets `wasReset`.
 bool holdReturnTables(PreparationHold& h, bool& wasReset);
+// Closes the fourteen return tables of the hold.
+void releaseReturnTables(PreparationHold& h);
 // The payroll tables, each index rebuilt where the run needs it, the store journals completed
 // once ido is held; false after the message (a store still in progress included).
 bool openPayrollTables(PreparationHold& h);

@@ -11,6 +11,7 @@
 #include "platform/term/keys.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/prepare.h"
+#include "src/monthly_return/return_util.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -63,17 +64,17 @@ void jcoszko2() {
                           fzold);
     if (!reset) return;
     // The reset runs only while this workstation holds every return table.
-    const bool exclusive = areas().exclusiveDefault();
-    areas().setExclusiveDefault(false);
     PreparationHold h;
     bool wasReset = false;
-    bool held = holdReturnTables(h, wasReset);
-    areas().setExclusiveDefault(exclusive);
+    bool held = false;
+    {
+        returns::TableSettingsKept kept(areas());
+        areas().setExclusiveDefault(false);
+        held = holdReturnTables(h, wasReset);
+    }
     if (!held) return;
     if (!wasReset) {
-        for (OpenTable* t : {&h.hav, &h.hav00, &h.hav01, &h.hav0103, &h.hav02, &h.s04, &h.s05, &h.s06, &h.s07, &h.s08,
-                             &h.s09, &h.s10, &h.s11, &h.s12})
-            t->close();
+        releaseReturnTables(h);
         uj_fajlok(xb::os::workingDirectory(), returnDirectory());
     }
 }

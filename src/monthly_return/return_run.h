@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/numbers.h"
 #include "platform/value/date.h"
 #include "src/monthly_return/return_tables.h"
 
@@ -62,7 +63,7 @@ std::string keyDate(xb::Date d);
 // The runtime's `=` on texts with exact comparison off: the left text begins with the right one.
 bool textIs(const std::string& field, std::string_view code);
 // VAL of a text: its leading number ("05" and " 5" give 5).
-double valOf(std::string_view s);
+inline double valOf(std::string_view s) { return xb::valNumber(s); }
 
 // The insurance relationship value of the current dolgozo record (amintolt).
 std::string amintolt(ReturnRun& r);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/os/path.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 
 namespace quorvel {
@@ -151,13 +152,7 @@ std::string Fields::text(std::string_view name) {
     return v.isChar() ? v.strUnchecked() : std::string();
 }
 
-std::string Fields::trimmed(std::string_view name) {
-    std::string s = text(name);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
-}
+std::string Fields::trimmed(std::string_view name) { return xb::alltrim(text(name)); }
 
 xb::Date Fields::date(std::string_view name) {
     int p = pos(name);

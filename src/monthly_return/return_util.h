@@ -3,16 +3,45 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
 
 namespace quorvel::returns {
 
 // The table open under an alias; an error naming the routine when none is.
 xb::Table& tableOf(std::string_view alias, const char* routine);
+// SELECT of the area holding that alias; an alias not open selects the lowest free area.
+void selectAlias(std::string_view alias);
 // A character field's text as stored, trailing blanks included ("" for a field of another type).
 std::string text(xb::Table& t, std::string_view field);
+// The empty value of a field of `t`, open under `alias`: blanks of its width, the empty date,
+// .F., or 0 with its width and decimals. A field the table lacks is an error naming the routine.
+xb::Value emptyField(xb::Table& t, std::string_view alias, const std::string& field, const char* routine);
+// An array of the texts, as a browser's column variables (mez, kep, fej) hold them.
+xb::Value textArray(const std::vector<std::string>& items);
+// The screens' yes/no box at row 14, column 35 with the question on its second line: true
+// for a yes not given by Esc.
+bool askYes(std::string_view question);
 // Whether `s` begins with `with`.
 inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
+
+// SET EXCLUSIVE and SET DELETED as the scope found them, put back when it ends.
+class TableSettingsKept {
+public:
+    explicit TableSettingsKept(xb::WorkAreas& wa)
+        : wa_(wa), exclusive_(wa.exclusiveDefault()), deleted_(xb::tableSettings().deletedHidden) {}
+    ~TableSettingsKept() {
+        wa_.setExclusiveDefault(exclusive_);
+        xb::tableSettings().deletedHidden = deleted_;
+    }
+    TableSettingsKept(const TableSettingsKept&) = delete;
+    TableSettingsKept& operator=(const TableSettingsKept&) = delete;
+
+private:
+    xb::WorkAreas& wa_;
+    bool exclusive_, deleted_;
+};
 
 }  // namespace quorvel::returns

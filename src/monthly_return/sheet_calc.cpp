@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text/text.h"
 #include "src/monthly_return/return_run.h"
 #include "src/ui/texts.h"
 
@@ -65,9 +66,7 @@ std::string str1(double n) {
 std::string ktg_hav(ReturnRun& r, std::string_view rowName) {
     auto& R = r.s04;
     auto& d = r.dolgozo;
-    std::string row(rowName);
-    std::string upper = row;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string row(rowName), upper = xb::upper(rowName);
     std::string code = " ";
     if (R.num(row + "b") > 0 || (upper == "S306" && R.num("s307b") > 0)) {
         if (upper == "S301" || upper == "S305") {
@@ -236,10 +235,10 @@ void hav07_szamol(ReturnRun& r) {
     auto& R = r.s07;
     const std::string companyTartc2 = r.kparam.text("tartc2");
     eachInRange(r, R, [&] {
-        for (int row = 363; row <= 368; ++row) R.setNum(cell(row, 'd'), R.num(cell(row, 'b')) * 0.15);
-        for (int row = 363; row <= 368; ++row) R.setNum(cell(row, 'e'), R.num(cell(row, 'b')) * 0.15);
         double b = 0, d = 0, e = 0;
         for (int row = 363; row <= 368; ++row) {
+            R.setNum(cell(row, 'd'), R.num(cell(row, 'b')) * 0.15);
+            R.setNum(cell(row, 'e'), R.num(cell(row, 'b')) * 0.15);
             b += R.num(cell(row, 'b'));
             d += R.num(cell(row, 'd'));
             e += R.num(cell(row, 'e'));
@@ -248,7 +247,6 @@ void hav07_szamol(ReturnRun& r) {
         R.setNum("s369c", R.num("s363c") + R.num("s367c") + R.num("s368c"));
         R.setNum("s369d", d);
         R.setNum("s369e", e);
-        r.kp_szochozado = 0.13;
         R.setNum("s385c", R.num("s385c") + R.num("s385a"));
         R.setNum("s386d", R.num("s385a") * r.kp_szochozado);
         R.setNum("s386c", R.num("s386c") + R.num("s386d"));

@@ -3,6 +3,7 @@
 // edit of a page's period, all over one description per sheet.
 #include "src/monthly_return/sheet_editor.h"
 
+#include "src/monthly_return/return_run.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/sheets_08_12.h"
 
@@ -24,7 +25,6 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel {
 
@@ -35,15 +35,7 @@ using xb::Value;
 constexpr const char* kSingle = "┌─┐│┘─└│";
 constexpr const char* kKeyLine = "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/";
 
-std::vector<std::string> rowFields(int row, std::string_view columns) {
-    std::vector<std::string> v;
-    for (char c : columns) v.push_back("s" + std::to_string(row) + c);
-    return v;
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
+using placing::addCells;
 
 SheetSpec sheet04() {
     SheetSpec s;
@@ -57,7 +49,7 @@ SheetSpec sheet04() {
         {300, "def"},    {301, "abcdef"}, {302, "abcdef"}, {303, "def"},    {304, "def"},    {305, "abcdef"},
         {306, "abcdef"}, {307, "bcd"},    {308, "Bcdef"},  {309, "bcdef"},  {310, "bcdef"},  {311, "bcdef"},
         {312, "bcd"},    {313, "bcd"},    {314, "abcdef"}, {315, "abcdef"}, {316, "d"}};
-    for (auto [row, cols] : rows) append(s.values, rowFields(row, cols));
+    for (auto [row, cols] : rows) addCells(s.values, row, cols);
     s.onePage = true;
     s.newTitle = "Új tétel beszúrása";
     s.editClear = {3, 0, 21, 79};
@@ -89,7 +81,7 @@ SheetSpec sheet06() {
     s.kep = {"@!", "@!", "99", "99", "9999/99/99"};
     s.fej = {"Név", "Adóazon  ", "Hónap", "Lap", "Tól"};
     s.values = {"s343a", "s344a", "s345a", "s346a", "s346b"};
-    for (int row = 350; row <= 353; ++row) append(s.values, rowFields(row, "abcdefgh"));
+    for (int row = 350; row <= 353; ++row) addCells(s.values, row, "abcdefgh");
     s.newTitle = "Új tétel beszúrása ?????????";
     s.form = &formSheet(6);
     return s;
@@ -117,31 +109,10 @@ SheetSpec sheet07() {
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_NN"); }
 
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
-std::string fieldText(xb::Table& t, std::string_view f) {
-    const Value v = t.get(f);
-    return v.isChar() ? v.str() : std::string();
-}
-
+using returns::askYes;
 using returns::begins;
-
-int monthValue(std::string_view s) { return static_cast<int>(std::atof(std::string(xb::trim(s)).c_str())); }
-
-// The empty value of a field: blanks of its width, the empty date, 0 with its width and
-// decimals.
-Value emptyOf(const xb::FieldDef& f) {
-    switch (f.type) {
-        case 'N': return Value(0.0, f.width, f.decimals);
-        case 'D': return Value(xb::Date());
-        case 'L': return Value(false);
-        default: return Value(xb::space(f.width));
-    }
-}
-
-bool askYes(std::string_view question) {
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
-}
+using returns::selectAlias;
+using returns::text;
 
 // One run of a sheet's page browser.
 class PageBrowser {
@@ -151,27 +122,25 @@ public:
     void run() {
         selectAlias(s_.table);
         xb::Private own;
-        own.declare("mez" + num(), columnArray(s_.mez));
-        own.declare("kep" + num(), columnArray(s_.kep));
-        own.declare("fej" + num(), columnArray(s_.fej));
+        own.declare("mez" + num(), returns::textArray(s_.mez));
+        own.declare("kep" + num(), returns::textArray(s_.kep));
+        own.declare("fej" + num(), returns::textArray(s_.fej));
         xb::setVar("kul", Value(""));
         // The filter reads the hav record and who afresh at every record it tests; it outlives
         // this browser until the chooser clears it, so it holds only the table's alias.
         inView_ = [alias = s_.table] {
             xb::Table& t = tableOf(alias);
             xb::Table& hav = tableOf("hav");
-            return monthValue(fieldText(t, "honap")) == monthValue(varText("who")) &&
-                   begins(fieldText(t, "jelleg"), fieldText(hav, "jelleg")) &&
-                   begins(fieldText(t, "adoszam"), fieldText(hav, "adoszam"));
+            return valOf(text(t, "honap")) == valOf(varText("who")) &&
+                   begins(text(t, "jelleg"), text(hav, "jelleg")) &&
+                   begins(text(t, "adoszam"), text(hav, "adoszam"));
         };
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
         own.declare("wlap", Value(1.0, 2, 0));
         for (const auto* list : {&s_.values, &s_.pageFirst, &s_.pageLast}) {
             for (const std::string& f : *list) {
-                const int pos = t_.fieldPos(f);
-                if (pos < 0) throw xb::Error("Hiányzó mező: " + s_.table + "->" + f, "HAV_NN");
-                const Value empty = emptyOf(t_.fields()[static_cast<size_t>(pos)]);
+                const Value empty = returns::emptyField(t_, s_.table, f, "HAV_NN");
                 const bool shared = std::find(s_.shared.begin(), s_.shared.end(), f) != s_.shared.end();
                 if (shared && xb::varExists("w" + f)) xb::setVar("w" + f, empty); else own.declare("w" + f, empty);
             }
@@ -192,12 +161,6 @@ public:
 
 private:
     std::string num() const { return (s_.number < 10 ? "0" : "") + std::to_string(s_.number); }
-
-    static Value columnArray(const std::vector<std::string>& items) {
-        Value a = Value::array(0);
-        for (const std::string& i : items) a.arr().push_back(Value(i));
-        return a;
-    }
 
     bool visible() {
         if (t_.eof()) return false;
@@ -268,7 +231,7 @@ private:
         sc.box(6, 10, 12, 70, kSingle);
         sc.setCursor(1);
         sc.say(7, 11, s_.newTitle);
-        sc.say(9, 11, "Dolgozó:" + fieldText(hav, "nev"));
+        sc.say(9, 11, "Dolgozó:" + text(hav, "nev"));
         sc.say(10, 11, "Lap    :");
         xb::GetList list;
         list.add(10, 20, "M->wlap", "99").valid([] { return xb::getVar("wlap").num() >= 1; });

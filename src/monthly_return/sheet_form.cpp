@@ -22,13 +22,10 @@ namespace quorvel {
 
 namespace {
 
+using namespace placing;
 using xb::Value;
 
 constexpr const char* kSingle = "┌─┐│┘─└│";
-
-std::optional<FormCell> cell(int col, std::string picture = {}) { return FormCell{col, std::move(picture)}; }
-
-const std::string k8 = "99999999";
 
 FormSheet makeSheet04() {
     FormSheet s;
@@ -53,15 +50,8 @@ FormSheet makeSheet04() {
 
 // Sheets 05 and 06 share their table; 06's last row has no picture in column a.
 FormSheet makeSheet0506(int sheet) {
-    FormSheet s;
-    s.layout = sheet == 5 ? "f_hab05" : "f_hab06";
-    s.left = 2;
-    s.right = 77;
-    s.heading = "a        b        c        d        e";
-    s.headingCol = 30;
-    s.captionCol = 4;
-    s.labelCol = 4;
-    s.entries = 5;
+    FormSheet s = fiveColumns(sheet == 5 ? "f_hab05" : "f_hab06");
+    s.top = 1;
     s.breakAt = {1};
     const auto any = std::nullopt;
     auto tail = [](std::optional<FormCell> c, std::optional<FormCell> d) {
@@ -86,18 +76,8 @@ FormSheet makeSheet0506(int sheet) {
 }
 
 FormSheet makeSheet07() {
-    FormSheet s;
-    s.layout = "f_hab07";
-    s.top = 2;
-    s.left = 2;
-    s.right = 77;
-    s.heading = "a        b        c        d        e";
-    s.headingCol = 30;
+    FormSheet s = fiveColumns("f_hab07");
     s.captionWidth = 70;
-    s.captionCol = 4;
-    s.labelCol = 4;
-    s.entries = 5;
-    s.breakAt = {3, 6};
     const auto any = std::nullopt;
     s.placement = {
         {"XX1", {cell(30), cell(32), cell(54), cell(60), any, any}},

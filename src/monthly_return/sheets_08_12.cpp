@@ -8,39 +8,8 @@
 
 namespace quorvel {
 
-namespace {
+namespace placing {
 
-std::optional<FormCell> cell(int col, std::string picture = {}) { return FormCell{col, std::move(picture)}; }
-
-const auto any = std::nullopt;
-const std::string k8 = "99999999";
-const std::string kAlkmin = "@R 99-999-999999-999";
-
-bool at(std::string_view cmd, size_t from, std::string_view what) {
-    return cmd.size() >= from - 1 + what.size() && cmd.compare(from - 1, what.size(), what) == 0;
-}
-
-// The row of a column-a name: characters 2 to 4 as a number ("s615a" 615, "alkmin" 0).
-int nameRow(std::string_view name) {
-    const std::string digits(name.substr(name.size() > 1 ? 1 : name.size(), 3));
-    return std::atoi(digits.c_str());
-}
-
-// One placement row for one column only, so the other columns fall through it.
-FormPlacement only(int column, std::string command, std::optional<FormCell> c) {
-    FormPlacement p{std::move(command), {}};
-    p.cells[static_cast<size_t>(column)] = std::move(c);
-    return p;
-}
-
-FormPlacement when(int column, std::function<bool(std::string_view, std::string_view)> test,
-                   std::optional<FormCell> c) {
-    FormPlacement p = only(column, "", std::move(c));
-    p.test = std::move(test);
-    return p;
-}
-
-// The frame, heading and captions that sheets 08 and 09 share.
 FormSheet fiveColumns(const char* layout) {
     FormSheet s;
     s.layout = layout;
@@ -58,10 +27,41 @@ FormSheet fiveColumns(const char* layout) {
     return s;
 }
 
-std::vector<std::string> cells(int row, std::string_view columns) {
-    std::vector<std::string> v;
-    for (char c : columns) v.push_back("s" + std::to_string(row) + c);
-    return v;
+FormPlacement only(int column, std::string command, std::optional<FormCell> c) {
+    FormPlacement p{std::move(command), {}};
+    p.cells[static_cast<size_t>(column)] = std::move(c);
+    return p;
+}
+
+FormPlacement when(int column, std::function<bool(std::string_view, std::string_view)> test,
+                   std::optional<FormCell> c) {
+    FormPlacement p = only(column, "", std::move(c));
+    p.test = std::move(test);
+    return p;
+}
+
+bool namesCell(std::string_view, std::string_view name) { return !name.empty() && (name[0] == 's' || name[0] == 'S'); }
+
+void addCells(std::vector<std::string>& to, int row, std::string_view columns) {
+    for (char c : columns) to.push_back("s" + std::to_string(row) + c);
+}
+
+}  // namespace placing
+
+namespace {
+
+using namespace placing;
+
+const auto any = std::nullopt;
+
+bool at(std::string_view cmd, size_t from, std::string_view what) {
+    return cmd.size() >= from - 1 + what.size() && cmd.compare(from - 1, what.size(), what) == 0;
+}
+
+// The row of a column-a name: characters 2 to 4 as a number ("s615a" 615, "alkmin" 0).
+int nameRow(std::string_view name) {
+    const std::string digits(name.substr(name.size() > 1 ? 1 : name.size(), 3));
+    return std::atoi(digits.c_str());
 }
 
 SheetSpec pageSheet(int number, const char* title) {
@@ -162,10 +162,7 @@ FormSheet makeForm09() {
 
 SheetSpec makeSpec08() {
     SheetSpec s = pageSheet(8, "08 - Jogviszony adatai");
-    for (int r = 520; r <= 538; ++r) {
-        const auto v = cells(r, "abc");
-        s.values.insert(s.values.end(), v.begin(), v.end());
-    }
+    for (int r = 520; r <= 538; ++r) addCells(s.values, r, "abc");
     for (const char* f : {"s539b", "s540b", "s541b", "s542b", "s542c", "s543b", "s543c", "s544b", "s544c"})
         s.values.push_back(f);
     s.pageFirst = {"nembizt", "alhat"};
@@ -184,10 +181,8 @@ SheetSpec makeSpec09() {
     const std::pair<int, int> ranges[] = {{557, 579}, {598, 605}, {612, 612}, {615, 623},
                                           {626, 634}, {640, 643}};
     for (auto [from, to] : ranges)
-        for (int r = from; r <= to; ++r) {
-            const auto v = cells(r, ac(r) ? "ac" : "c");
-            s.values.insert(s.values.end(), v.begin(), v.end());
-        }
+        for (int r = from; r <= to; ++r)
+            addCells(s.values, r, ac(r) ? "ac" : "c");
     s.pageFirst = {"biztol", "bizig"};
     s.pageLast = {"alkmin"};
     s.form = &formSheet(9);
@@ -252,11 +247,8 @@ FormSheet makeForm11() {
 FormSheet makeForm12() {
     FormSheet s = secondVariantForm("f_hab12");
     s.entries = 7;
-    const auto cellName = [](std::string_view, std::string_view name) {
-        return !name.empty() && (name[0] == 's' || name[0] == 'S');
-    };
     s.placement = {
-        when(0, cellName, cell(40, "99")),
+        when(0, namesCell, cell(40, "99")),
         only(0, "", cell(35, kAlkmin)),
         only(1, "", cell(44, "9999")),
         only(2, "", cell(50, "9999")),
@@ -270,10 +262,7 @@ FormSheet makeForm12() {
 
 SheetSpec makeSpec10() {
     SheetSpec s = secondVariantSheet(10, "10 - Ekho");
-    for (int r = 650; r <= 655; ++r) {
-        const auto v = cells(r, r <= 653 ? "ac" : "c");
-        s.values.insert(s.values.end(), v.begin(), v.end());
-    }
+    for (int r = 650; r <= 655; ++r) addCells(s.values, r, r <= 653 ? "ac" : "c");
     s.pageLast = {"alkmin", "biztol", "bizig", "erthat", "tipus", "sportolo"};
     s.shared = {"tipus"};
     s.form = &formSheet(10);
@@ -282,14 +271,8 @@ SheetSpec makeSpec10() {
 
 SheetSpec makeSpec11() {
     SheetSpec s = secondVariantSheet(11, "11 - SZHA kedvezmények");
-    for (int r = 672; r <= 678; ++r) {
-        const auto v = cells(r, "ac");
-        s.values.insert(s.values.end(), v.begin(), v.end());
-    }
-    for (int r = 690; r <= 696; ++r) {
-        const auto v = cells(r, "ac");
-        s.values.insert(s.values.end(), v.begin(), v.end());
-    }
+    for (int r = 672; r <= 678; ++r) addCells(s.values, r, "ac");
+    for (int r = 690; r <= 696; ++r) addCells(s.values, r, "ac");
     s.pageFirst = {"biztol", "bizig", "akjc"};
     s.pageLast = {"alkmin"};
     s.form = &formSheet(11);
@@ -299,13 +282,10 @@ SheetSpec makeSpec11() {
 SheetSpec makeSpec12() {
     SheetSpec s = secondVariantSheet(12, "12 - Egyszerűsitett foglalk. ");
     s.newPageCopies.clear();
-    for (int r = 700; r <= 715; ++r) {
-        const auto v = cells(r, "abcdef");
-        s.values.insert(s.values.end(), v.begin(), v.end());
-    }
+    for (int r = 700; r <= 715; ++r) addCells(s.values, r, "abcdef");
     s.values.push_back("s716e");
     s.values.push_back("s716f");
-    for (int r = 700; r <= 715; ++r) s.values.push_back("s" + std::to_string(r) + "g");
+    for (int r = 700; r <= 715; ++r) addCells(s.values, r, "g");
     s.pageFirst = {"biztol", "bizig"};
     s.pageLast = {"alkmin"};
     s.form = &formSheet(12);

@@ -10,6 +10,7 @@
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
+#include "platform/text/text.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "src/monthly_return/employer_sheets.h"
@@ -105,10 +106,6 @@ const std::pair<const char*, const char*> kThousands[] = {
 
 double thousands(double v) { return xb::round(v / 1000, 0); }
 
-std::string part(const std::string& s, size_t from, size_t n) {
-    return from < s.size() ? s.substr(from, n) : std::string();
-}
-
 bool oneOf(const std::string& s, std::initializer_list<const char*> codes) {
     for (const char* c : codes)
         if (s == c) return true;
@@ -117,7 +114,7 @@ bool oneOf(const std::string& s, std::initializer_list<const char*> codes) {
 
 // The legal-relationship rows of sheet 09 split every record into exactly one of 120..122.
 bool alkminRow(When w, const std::string& alkmin) {
-    const std::string two = part(alkmin, 2, 2), three = part(alkmin, 2, 3);
+    const std::string two = xb::substr(alkmin, 3, 2), three = xb::substr(alkmin, 3, 3);
     const bool r121 = oneOf(two, {"25", "42", "81"});
     const bool r122 = oneOf(two, {"83", "92", "93"}) || three == "112";
     if (w == When::Alk121) return r121;

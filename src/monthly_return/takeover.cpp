@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/text/dates.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_run.h"
 #include "src/payroll/payroll.h"
@@ -19,14 +20,10 @@ namespace quorvel {
 namespace {
 
 using xb::Date;
+using xb::rtrim;
 using xb::Value;
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // SUBSTR(eeeehh(d)) against the run's month "yyyymm".
 std::string runYearMonth(const ReturnRun& r) { return r.kp_targyev + nulfel(r.month(), 2); }
@@ -49,12 +46,16 @@ bool appendPage(Fields& s) {
     return true;
 }
 
-// The payment period of the current jar record (12.105 step 3).
+// A payment's start: its own entry date, else the employee's, never before the month.
+Date paymentStart(ReturnRun& r, Date belepes) {
+    if (belepes.empty()) belepes = r.dolgozo.date("belepes");
+    return TH_MVkezd(r.kp_targyev, r.who, belepes);
+}
+
+// The payment period of the current jar record.
 void paymentPeriod(ReturnRun& r) {
-    Date first = r.monthStart(), last = r.monthEnd();
-    Date tol = r.jar.date("belepes");
-    if (tol.empty()) tol = r.dolgozo.date("belepes");
-    if (tol.julian() < first.julian()) tol = first;
+    Date last = r.monthEnd();
+    Date tol = paymentStart(r, r.jar.date("belepes"));
     Date ig = r.jar.date("kilepes");
     if (ig.empty()) ig = r.dolgozo.date("kilepes");
     if (ig.empty()) ig = last;
@@ -193,13 +194,27 @@ struct PersonPages {
         appendPage(s);
         first.try_emplace({&s, period}, s->recno());
     }
+    // The person's page of the period, a new one with the common fields when there is none;
+    // true when it is new.
+    bool ensure(ReturnRun& r, Fields& s, const std::string& period) {
+        if (find(s, period)) return false;
+        append(s, period);
+        baseFields(r, s);
+        return true;
+    }
 };
 
-void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
+// A new page's insurance period and relationship value, from the payment in hand.
+void insuredPeriod(ReturnRun& r, Fields& s) {
+    s.setDate("biztol", r.jog_tol);
+    s.setDate("bizig", r.jog_ig);
+    s.setText("alkmin", amintolt(r));
+}
+
+void takeResult(ReturnRun& r, PersonPages& pages) {
     auto& d = r.dolgozo;
     auto& j = r.jar;
     paymentPeriod(r);
-    (void)ado;
     const std::string period = keyDate(r.jog_tol);
     const std::string aminNy = d.text("amin_ny");
     const bool no0809 = textIs(aminNy, "60");
@@ -207,15 +222,8 @@ void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
     if (!pages.find(r.hav, "")) pages.append(r.hav, "");
     baseFields(r, r.hav);
 
-    if (!pages.find(r.s04, "")) {
-        pages.append(r.s04, "");
-        baseFields(r, r.s04);
-    }
-
-    if (!pages.find(r.s05, "")) {
-        pages.append(r.s05, "");
-        baseFields(r, r.s05);
-    }
+    pages.ensure(r, r.s04, "");
+    pages.ensure(r, r.s05, "");
     double tax = j.num("szja") + j.num("linado");
     // The payment's own "14E" items (employee, month, payment date) reduce the tax.
     double flatRate = 0;
@@ -229,10 +237,7 @@ void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
         r.s05.add("s331b", -0.15 * flatRate);
     }
 
-    if (!pages.find(r.s07, "")) {
-        pages.append(r.s07, "");
-        baseFields(r, r.s07);
-    }
+    pages.ensure(r, r.s07, "");
     r.s07.add("s385a", j.num("szha_d_alp"));
     r.s07.add("s385c", j.num("szochozalp"));
     r.s07.add("s386d", j.num("szha_dolg"));
@@ -243,9 +248,7 @@ void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
     if ((!found08 || textIs(d.text("amin"), "9")) && !no0809) {
         pages.append(r.s08, period);
         baseFields(r, r.s08);
-        r.s08.setDate("biztol", r.jog_tol);
-        r.s08.setDate("bizig", r.jog_ig);
-        r.s08.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s08);
     }
     if (!r.s08->eof()) {
         Date t1 = d.date("tartd1"), t2 = d.date("tartd2");
@@ -259,31 +262,17 @@ void takeResult(ReturnRun& r, const std::string& ado, PersonPages& pages) {
     if (!pages.find(r.s09, period) && !no0809) {
         pages.append(r.s09, period);
         baseFields(r, r.s09);
-        r.s09.setDate("biztol", r.jog_tol);
-        r.s09.setDate("bizig", r.jog_ig);
-        r.s09.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s09);
     }
 
-    if (!pages.find(r.s10, "")) {
-        pages.append(r.s10, "");
-        baseFields(r, r.s10);
-        r.s10.setDate("biztol", r.jog_tol);
-        r.s10.setDate("bizig", r.jog_ig);
-        r.s10.setText("alkmin", amintolt(r));
-    }
-
-    if (!pages.find(r.s12, "")) {
-        pages.append(r.s12, "");
-        baseFields(r, r.s12);
-    }
+    if (pages.ensure(r, r.s10, "")) insuredPeriod(r, r.s10);
+    pages.ensure(r, r.s12, "");
 
     bool found11 = pages.find(r.s11, "");
     if (!found11 || r.s11.text("torzsszam") != d.text("torzsszam")) {
         pages.append(r.s11, "");
         baseFields(r, r.s11);
-        r.s11.setDate("biztol", r.jog_tol);
-        r.s11.setDate("bizig", r.jog_ig);
-        r.s11.setText("alkmin", amintolt(r));
+        insuredPeriod(r, r.s11);
     }
     sheet11Allowance(r);
 }
@@ -342,15 +331,12 @@ void sheet12Line(ReturnRun& r, Hav12Lines& lines, const std::string& key, const 
     p.setText("alkmin", amintolt(r).substr(0, 2) + "60 " + "000000" + "000");
 }
 
-// The start of the item's own payment, as the sheet records were made (12.105 step 3).
+// The start of the item's own payment, as the sheet records were made.
 Date paymentStartOfItem(ReturnRun& r, const std::string& torzsszam) {
     auto& j = r.jar;
-    Date first = r.monthStart();
     Date tol;
     if (j->seek(Value(torzsszam + r.ber.text("honap") + keyDate(r.ber.date("kida"))))) tol = j.date("belepes");
-    if (tol.empty()) tol = r.dolgozo.date("belepes");
-    if (tol.julian() < first.julian()) tol = first;
-    return tol;
+    return paymentStart(r, tol);
 }
 
 void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
@@ -592,6 +578,21 @@ void legalRelation08(ReturnRun& r, const std::vector<LostItem>& lost) {
     if (!kil.empty() && eeeehh(kil) == runYearMonth(r)) p.setDate("s541b", kil);
 }
 
+// A commission's page takes the commission's period; an item of another month extends the
+// page to that item's end.
+void pagePeriod(Fields& s, bool commission, Date tol, Date ig, Date nthVege) {
+    if (commission) {
+        s.setDate("biztol", tol);
+        s.setDate("tol", tol);
+        s.setDate("bizig", ig);
+        s.setDate("ig", ig);
+    }
+    if (nthVege.julian() > s.date("ig").julian()) {
+        s.setDate("ig", nthVege);
+        s.setDate("bizig", nthVege);
+    }
+}
+
 void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzsszam, PageMarks& marks) {
     auto& d = r.dolgozo;
     auto& j = r.jar;
@@ -661,32 +662,14 @@ void takePayment(ReturnRun& r, const std::string& ado, const std::string& torzss
     bool found = s9->seek(Value(key + keyDate(megbizTol)));
     bool rko = found && reker(r, s9, megbizTol);
     if (!found || !rko || s9.date("tol").julian() != megbizTol.julian()) appendContributionPage(r, s9, key);
-    if (commission) {
-        s9.setDate("biztol", megbizTol);
-        s9.setDate("tol", megbizTol);
-        s9.setDate("bizig", megbizIg);
-        s9.setDate("ig", megbizIg);
-    }
-    if (nthVege.julian() > s9.date("ig").julian()) {
-        s9.setDate("ig", nthVege);
-        s9.setDate("bizig", nthVege);
-    }
+    pagePeriod(s9, commission, megbizTol, megbizIg, nthVege);
     contributions09(r, marks);
 
     auto& s8 = r.s08;
     Date at = commission ? megbizTol : r.jog_tol;
     bool found8 = s8->seek(Value(key + keyDate(at)));
     if (!found8 || !reker(r, s8, at)) appendContributionPage(r, s8, key);
-    if (commission) {
-        s8.setDate("biztol", megbizTol);
-        s8.setDate("tol", megbizTol);
-        s8.setDate("bizig", megbizIg);
-        s8.setDate("ig", megbizIg);
-    }
-    if (nthVege.julian() > s8.date("ig").julian()) {
-        s8.setDate("ig", nthVege);
-        s8.setDate("bizig", nthVege);
-    }
+    pagePeriod(s8, commission, megbizTol, megbizIg, nthVege);
     legalRelation08(r, lost);
 }
 
@@ -764,10 +747,7 @@ std::string amintolt(ReturnRun& r) {
     return result;
 }
 
-bool egyVall(ReturnRun& r) {
-    (void)r;  // the engine's test reads the current dolgozo record, on which the walk stands
-    return egy_vall();
-}
+bool egyVall(ReturnRun& r) { return egy_vall(r.dolgozo.text("amin_ny")); }
 
 void ujrecek(ReturnRun& r) {
     PassTimer timer(r, "ujrecek");
@@ -781,7 +761,7 @@ void ujrecek(ReturnRun& r) {
         r.jog_tol = r.monthStart();
         r.jog_ig = r.monthEnd();
         pages.start(ado);
-        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, ado, pages); });
+        eachPayment(r, r.dolgozo.text("torzsszam"), [&] { takeResult(r, pages); });
     });
 }
 
@@ -959,28 +939,5 @@ std::string keyDate(xb::Date d) {
 }
 
 bool textIs(const std::string& field, std::string_view code) { return field.compare(0, code.size(), code) == 0 && field.size() >= code.size(); }
-
-double valOf(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    double v = 0, scale = 0;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= '0' && c <= '9') {
-            if (scale == 0) v = v * 10 + (c - '0');
-            else {
-                v += (c - '0') / scale;
-                scale *= 10;
-            }
-        } else if (c == '.' && scale == 0) {
-            scale = 10;
-        } else {
-            break;
-        }
-    }
-    return neg ? -v : v;
-}
 
 }  // namespace quorvel

@@ -5,19 +5,13 @@
 #include <initializer_list>
 
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/ui/dates.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 bool oneOf(std::string_view v, std::initializer_list<std::string_view> list) {
     return std::find(list.begin(), list.end(), v) != list.end();
@@ -50,7 +44,7 @@ std::string fieldIdentifier(std::string_view lapok, std::string_view ii, std::st
 
 EmitterCell EmitterCell::resolve(const xb::Table& sheet, std::string_view name) {
     EmitterCell c;
-    c.name_ = xb::cp852::upper(trimmed(name));
+    c.name_ = xb::cp852::upper(xb::alltrim(name));
     if (c.name_.empty()) return c;
     const std::string& n = c.name_;
     const std::string table = sheet.path();
@@ -154,7 +148,7 @@ bool m09_ki(XmlReturnOut& out, EmitterState& state, const EmitterFacts& facts, x
             std::string_view ii) {
     if (cell.empty()) return true;
     const xb::Value v = sheet.get(cell.pos_);
-    const std::string amin = trimmed(facts.amin_ny);
+    const std::string amin = xb::alltrim(facts.amin_ny);
     auto ref = [&](int i) { return numberOf(sheet, cell.ref_[i]); };
 
     std::string value;
@@ -221,7 +215,7 @@ bool m09_ki(XmlReturnOut& out, EmitterState& state, const EmitterFacts& facts, x
         .append("</mezo>          ");
     out.line(line);
 
-    if (cell.capturesAbsence_ && v.isChar()) state.tavollet = trimmed(v.strUnchecked());
+    if (cell.capturesAbsence_ && v.isChar()) state.tavollet = xb::alltrim(v.strUnchecked());
     if (cell.capturesAmount_ && v.isNum()) state.tavossz = v.numUnchecked();
     return true;
 }

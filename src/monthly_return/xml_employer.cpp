@@ -1,15 +1,11 @@
 // The employer form 2208A writers.
 #include "src/monthly_return/xml_employer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "platform/dbf/workareas.h"
-#include "platform/text/cp852.h"
 #include "platform/text/text.h"
-#include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
@@ -29,50 +25,14 @@ using xb::rtrim;
 
 using returns::begins;
 
-xb::Date dateOf(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isDate() ? v.date() : xb::Date();
-}
-
-double numOf(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isNum() ? v.num() : 0;
-}
+using returnxml::dateOf;
+using returnxml::numOf;
 
 std::string digits(xb::Date d) { return d.empty() ? std::string(8, ' ') : eeeehhnn(d); }
 
 int month() { return std::atoi(xb::trim(varText("who")).c_str()); }
 
-std::string companyTartc2() {
-    const int a = areas().areaOf("kparam");
-    return a && areas().table(a) ? text(*areas().table(a), "tartc2") : std::string();
-}
-
-std::string declarantName(xb::Table& hav00) {
-    if (begins(text(hav00, "vezeteknev"), "  ")) return text(hav00, "nev");
-    std::string ev = xb::trim(text(hav00, "titulus")) + " " + xb::trim(text(hav00, "vezeteknev")) + " " +
-                     xb::trim(text(hav00, "utonev"));
-    const size_t b = ev.find_first_not_of(' ');
-    return b == std::string::npos ? "" : ev.substr(b);
-}
-
 int sorOf(const LayoutRow& r) { return std::atoi(xb::trim(r.sor).c_str()); }
-
-bool caption(const LayoutRow& r) {
-    const std::string cmd = xb::cp852::upper(r.parancs);
-    return begins(cmd, "C") || begins(cmd, "K");
-}
-
-// The layout's own error for an entry that is no cell of the sheet table.
-EmitterCell cellOf(const xb::Table& sheet, const LayoutRow& r, const std::string& entry, const char* layout) {
-    try {
-        return EmitterCell::resolve(sheet, entry);
-    } catch (const xb::Error&) {
-        char ssz[32];
-        std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
-        throw xb::Error(std::string("Hibás elrendezés tábla: ") + layout + " (ssz " + ssz + ")", "HAVXML");
-    }
-}
 
 // The sheet record of the month and kind; the end-of-file record when there is none.
 xb::Table& onMonth(const char* alias) {
@@ -85,14 +45,9 @@ std::string entry(const LayoutRow& r, char col) { return xb::trim(r.adat[static_
 
 }  // namespace
 
-bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
-
 void fe90908(XmlReturnOut& out) {
     xb::Table& hav00 = tableOf("hav00");
-    const std::string adoazon = text(hav00, "adoazon");
-    xmlFirstFormHead(out, kForm2208A,
-                     {declarantName(hav00), rtrim(text(hav00, "adoszam")), filledTaxId(adoazon) ? rtrim(adoazon) : ""},
-                     {dateOf(hav00, "tol"), dateOf(hav00, "ig")});
+    xmlFirstFormHead(out, kForm2208A, returnxml::declarantOf(hav00), returnxml::periodOf(hav00));
 }
 
 void N90908A(XmlReturnOut& out) {
@@ -134,7 +89,7 @@ void N90908A(XmlReturnOut& out) {
     field("0A0001C038A", "ajbev");
     field("0A0001C040A", "csakefo");
     const int m = month();
-    const std::string t2 = companyTartc2();
+    const std::string t2 = returnxml::companyTartc2();
     if (m >= 2 && m <= 10 && t2.size() > 1 && t2[1] == 'I') ad_kar(out, "0A0001C00508A", "X");
 }
 
@@ -148,12 +103,12 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
         if (sorOf(r) > 22) break;
         const std::string a = entry(r, 'a'), b = entry(r, 'b'), c = entry(r, 'c'), d = entry(r, 'd');
         if (a.empty() && b.empty() && c.empty() && d.empty()) continue;
-        if (caption(r)) continue;
+        if (returnxml::isCaption(r)) continue;
         // An empty cell name (column c handed over for a filled d) writes nothing.
         const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}};
         for (const auto& [col, name] : cols) {
             if (name.empty()) continue;
-            m09_ki(out, state, facts, t, r.lapok, r.blokk, col, cellOf(t, r, name, "f_hab01"), "0001");
+            m09_ki(out, state, facts, t, r.lapok, r.blokk, col, returnxml::layoutCell(t, r, name, "f_hab01"), "0001");
         }
     }
 }
@@ -202,13 +157,13 @@ void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
             const std::string a = entry(r, 'a'), b = kind == 3 ? entry(r, 'b') : std::string(), c = entry(r, 'c'),
                               d = entry(r, 'd'), e = entry(r, 'e');
             if (c.empty() && d.empty() && e.empty() && (kind != 3 || (a.empty() && b.empty()))) continue;
-            if (caption(r)) continue;
+            if (returnxml::isCaption(r)) continue;
             EmitterFacts facts;
             facts.koronov = r.text("KORONOV");
             const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}, {'e', e}};
             for (const auto& [col, name] : cols) {
                 if (name.empty()) continue;
-                const EmitterCell cell = cellOf(t, r, name, "f_hab02");
+                const EmitterCell cell = returnxml::layoutCell(t, r, name, "f_hab02");
                 if (col == 'e' && kind == 1) {
                     const Value v = t.get(name);
                     if (!(v.isNum() && v.num() != 0)) continue;

@@ -9,11 +9,9 @@
 
 #include "src/monthly_return/sheet_form.h"
 #include "src/monthly_return/xml_emitter.h"
+#include "src/monthly_return/xml_util.h"
 
 namespace quorvel {
-
-// A tax identifier counts when it reads as a number above 1234567890.
-bool filledTaxId(const std::string& adoazon);
 
 // The prolog, the root and the head of the 2208A form from hav00.
 void fe90908(XmlReturnOut& out);

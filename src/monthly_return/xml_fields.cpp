@@ -6,17 +6,12 @@
 #include <cstdio>
 
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "src/ui/dates.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string_view trimRight(std::string_view s) {
-    size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return s.substr(0, n);
-}
 
 // Tax numbers and identifiers are free entries: they go through the same escaping.
 std::string plain(std::string_view text) { return Win_kod(text); }
@@ -53,7 +48,7 @@ void formIdentity(XmlReturnOut& out, const FormKind& form) {
 }  // namespace
 
 std::string Win_kod(std::string_view text) {
-    const std::string win = xb::cp852::toWindows1250(trimRight(text));
+    const std::string win = xb::cp852::toWindows1250(xb::rtrimView(text));
     std::string out;
     out.reserve(win.size() + 8);
     for (char c : win) {

@@ -37,10 +37,7 @@ namespace {
 
 using xb::Value;
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using xb::rtrim;
 
 int monthOf(const std::string& who) { return static_cast<int>(xb::val(who).num()); }
 

@@ -13,6 +13,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/pages.h"
 #include "src/monthly_return/return_util.h"
+#include "src/monthly_return/xml_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
 
@@ -30,8 +31,8 @@ using xb::rtrim;
 
 using returns::begins;
 
-// A tax identifier counts when it reads as a ten-digit number.
-bool filledId(const std::string& s) { return std::atof(xb::trim(s).c_str()) > 1234567890; }
+using returnxml::dateOf;
+using returnxml::numOf;
 
 bool (*testOf(int sheet))() {
     switch (sheet) {
@@ -62,15 +63,6 @@ std::string personName(xb::Table& dolgozo) {
     const std::string nev = text(dolgozo, "nev");
     const std::string title = xb::trim(text(dolgozo, "titulus"));
     return (title.empty() ? "" : title + " ") + xb::trim(vezetek(nev)) + " " + xb::trim(kereszt(nev));
-}
-
-// A company by its name; a private person by title, surname and given name.
-std::string declarantName(xb::Table& hav00) {
-    if (begins(text(hav00, "vezeteknev"), "  ")) return text(hav00, "nev");
-    std::string ev = xb::trim(text(hav00, "titulus")) + " " + xb::trim(text(hav00, "vezeteknev")) + " " +
-                     xb::trim(text(hav00, "utonev"));
-    const size_t b = ev.find_first_not_of(' ');
-    return b == std::string::npos ? "" : ev.substr(b);
 }
 
 // The header lines of sheets 04, 05 and 07 (page 0001), code "0B", "0C", "0E".
@@ -117,8 +109,7 @@ void registerReturnFunctions() {
 bool lap_08_ki() {
     xb::Table& t = tableOf("hav08");
     if (t.eof()) return true;
-    const Value a = t.get("s523a"), b = t.get("s524a");
-    const double hours = (a.isNum() ? a.num() : 0) + (b.isNum() ? b.num() : 0);
+    const double hours = numOf(t, "s523a") + numOf(t, "s524a");
     const std::string kind = chars(text(t, "alkmin"), 3, 2);
     return !(text(t, "s520a") == "    " && hours == 0 && (kind == "34" || kind == "41"));
 }
@@ -165,20 +156,13 @@ PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>
         bool any = false;
         for (const char* c = walk.emptyTest; *c; ++c) any = any || !entry(*c).empty();
         if (!any) continue;
-        const std::string cmd = xb::cp852::upper(r.parancs);
-        if (begins(cmd, "C") || begins(cmd, "K")) continue;
+        if (returnxml::isCaption(r)) continue;
         if (walk.blankBlockSkips && xb::trim(r.blokk).empty()) continue;
         if (walk.from615 && rowText(entry('a')) < "615" && rowText(entry('c')) < "615") continue;
         for (const char* c = walk.exported; *c; ++c) {
             std::string e = entry(*c);
             if (walk.cutAAbove582 && *c == 'a' && rowText(e) > "582") e.clear();
-            try {
-                row.cells.push_back(EmitterCell::resolve(sheet, e));
-            } catch (const xb::Error&) {
-                char ssz[32];
-                std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
-                throw xb::Error(std::string("Hibás elrendezés tábla: ") + walk.layout + " (ssz " + ssz + ")", "HAVXML");
-            }
+            row.cells.push_back(returnxml::layoutCell(sheet, r, e, walk.layout));
             char letter = *c;
             if (walk.letter == L::FifthOfEntry) letter = e.size() >= 5 ? e[4] : ' ';
             if (walk.letter == L::Own386d && *c == 'a' && xb::cp852::upper(e) == "S386D") letter = 'd';
@@ -212,10 +196,9 @@ EmitterFacts employeeFacts() {
     xb::Table& dolgozo = tableOf("dolgozo");
     EmitterFacts f;
     f.month = std::atoi(xb::trim(varText("who")).c_str());
-    if (const int a = areas().areaOf("kparam"); a && areas().table(a)) f.companyTartc2 = text(*areas().table(a), "tartc2");
+    f.companyTartc2 = returnxml::companyTartc2();
     f.amin_ny = text(dolgozo, "amin_ny");
-    const Value nysz = dolgozo.get("nyszerell");
-    f.nyszerell = nysz.isNum() ? nysz.num() : 0;
+    f.nyszerell = numOf(dolgozo, "nyszerell");
     f.employeeTartc2 = text(dolgozo, "tartc2");
     return f;
 }
@@ -225,12 +208,8 @@ void fe90908M(XmlReturnOut& out, EmitterState& state) {
     xb::Table& hav00 = tableOf("hav00");
     xb::Table& hav = tableOf("hav");
     xb::Table& dolgozo = tableOf("dolgozo");
-    const std::string adoazon = text(hav00, "adoazon");
-    const Value tol = hav00.get("tol"), ig = hav00.get("ig");
-    xmlPersonFormHead(out, kForm2208M,
-                      {declarantName(hav00), rtrim(text(hav00, "adoszam")), filledId(adoazon) ? rtrim(adoazon) : ""},
-                      {personName(dolgozo), rtrim(text(hav, "adoszam"))},
-                      {tol.isDate() ? tol.date() : xb::Date(), ig.isDate() ? ig.date() : xb::Date()});
+    xmlPersonFormHead(out, kForm2208M, returnxml::declarantOf(hav00), {personName(dolgozo), rtrim(text(hav, "adoszam"))},
+                      returnxml::periodOf(hav00));
 }
 
 void N90908M(XmlReturnOut& out) {
@@ -240,7 +219,7 @@ void N90908M(XmlReturnOut& out) {
     const std::string adoazon = text(hav00, "adoazon");
     const std::string nev = text(d, "nev"), leany = text(d, "leany"), anyja = text(d, "anyjaneve");
     ad_kar(out, "0A0001C001A", text(hav00, "adoszam"));
-    if (filledId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
+    if (filledTaxId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
     if (begins(text(hav00, "vezeteknev"), "  ")) ad_kar(out, "0A0001C003A", text(hav00, "nev"));
     ad_kar(out, "0A0001C004A", text(hav00, "titulus"));
     ad_kar(out, "0A0001C005A", text(hav00, "vezeteknev"));
@@ -249,7 +228,7 @@ void N90908M(XmlReturnOut& out) {
     ad_kar(out, "0A0001C008A", text(d, "szemszam").substr(0, 1));
     const std::string allampolg = text(d, "allampolg");
     ad_kar(out, "0A0001C009A", begins(xb::cp852::upper(allampolg), "MAGYAR") ? "HU" : allampolg.substr(0, 2));
-    if (!filledId(text(hav, "adoszam"))) ad_kar(out, "0A0001C010A", text(hav00, "adoszam"));
+    if (!filledTaxId(text(hav, "adoszam"))) ad_kar(out, "0A0001C010A", text(hav00, "adoszam"));
     ad_kar(out, "0A0001C011A", text(hav00, "kozasz"));
     const std::string kulfold = text(d, "kulfold");
     if (!xb::trim(kulfold).empty()) ad_kar(out, "0A0001C012A", "X");
@@ -262,12 +241,10 @@ void N90908M(XmlReturnOut& out) {
     ad_kar(out, "0A0001C025A", xb::trim(vezetek(anyja)));
     ad_kar(out, "0A0001C026A", xb::trim(kereszt(anyja)));
     ad_kar(out, "0A0001C027A", xb::trim(text(d, "szulhely")));
-    const Value szul = d.get("szul_dat");
-    ad_dat(out, "0A0001C028A", szul.isDate() ? szul.date() : xb::Date());
+    ad_dat(out, "0A0001C028A", dateOf(d, "szul_dat"));
     ad_kar(out, "0A0001D001A", text(d, "taj"));
-    const Value tol = hav00.get("tol"), ig = hav00.get("ig");
-    ad_dat(out, "0A0001E001A", tol.isDate() ? tol.date() : xb::Date());
-    ad_dat(out, "0A0001E002A", ig.isDate() ? ig.date() : xb::Date());
+    ad_dat(out, "0A0001E001A", dateOf(hav00, "tol"));
+    ad_dat(out, "0A0001E002A", dateOf(hav00, "ig"));
     ad_kar(out, "0A0001E003A", text(hav00, "helyesbit"));
     const std::string tbj56 = text(d, "tbj56");
     if (begins(tbj56, "1") || begins(tbj56, "2")) ad_kar(out, "0A0001E005A", "X");
@@ -276,16 +253,6 @@ void N90908M(XmlReturnOut& out) {
 }
 
 namespace {
-
-xb::Date dateOf(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isDate() ? v.date() : xb::Date();
-}
-
-double numOf(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isNum() ? v.num() : 0;
-}
 
 // The page headers of the sheets with a header on every page, pass by pass over the pages.
 void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32_t>& pages) {

@@ -25,11 +25,6 @@ constexpr int kPayCodeArea = 2;
 constexpr int kStandingArea = 3;
 constexpr int kSearchRow = 22;
 
-std::string text(const char* var) {
-    const xb::Value& v = xb::getVar(var);
-    return v.isChar() ? v.str() : std::string{};
-}
-
 EditField at(int row, int col, const char* label, const char* var, const char* field, const char* picture = "") {
     EditField f = editField(label, var, field, picture);
     f.row = row;
@@ -40,7 +35,7 @@ EditField at(int row, int col, const char* label, const char* var, const char* f
 // A code the catalogue holds; a read ended with PgDn before the code's input leaves it
 // unchecked, and an item of a code that is not there would be computed as no code at all.
 bool payCodeUnknown() {
-    const std::string code = text("wjogcim");
+    const std::string code = varText("wjogcim");
     xb::Table* codes = areas().table(kPayCodeArea);
     const bool known = codes && !xb::trim(code).empty() && codes->seek(xb::Value(code), false);
     areas().select(kStandingArea);
@@ -52,7 +47,7 @@ bool payCodeUnknown() {
 
 // The codes the payroll computes by itself: saying so is all, the record may be stored.
 void autoComputedNotice() {
-    const std::string code = text("wjogcim");
+    const std::string code = varText("wjogcim");
     if (code >= "100" && code <= "103") Uzenet("A jogcim automatikusan számfejthetö", memText("FEHER"));
 }
 
@@ -113,8 +108,6 @@ EditForm jcelobe() {
     return f;
 }
 
-void releaseDown() { xb::keyboard().setKey(xb::K_DOWN, {}); }
-
 void ujrechj() {
     newRecord(jcelobe());
     releaseDown();
@@ -133,7 +126,7 @@ bool searchable(int key) { return (key >= 32 && key <= 57) || (key >= 65 && key 
 
 // The text typed so far is sought softly on the key: personnel number, then pay code.
 void typedSearch(int key) {
-    const std::string kul = text("kul") + static_cast<char>(key);
+    const std::string kul = varText("kul") + static_cast<char>(key);
     xb::setVar("kul", xb::Value(kul));
     scr().say(kSearchRow, 0, xb::left(kul + "    ", xb::Screen::maxCol() + 1));
     areas().select(kStandingArea);

@@ -39,11 +39,6 @@ constexpr const char* kBer21Index = "ber21tav";
 constexpr const char* kBer21Key = "torzsszam + honap + dtoc(kida) + JOGCIM";
 constexpr double kLargest = 9999.99;
 
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // Whether the code table lists the pay code under the type.
 bool onList(xb::Table& help, char tipus, const std::string& code) {
     return help.seek(xb::Value(std::string(1, tipus) + code), false);
@@ -94,11 +89,11 @@ AbsenceFeeRefusals atlagszFrom(int m) {
         for (int i = w.curFrom; i <= w.curTo; ++i) addMonth(*ber, *help, torzsszam, i, atlagszam, oszto);
         const double increment = (oszto > 0 && atlagszam > 0) ? atlagszam / oszto : 0;
         if (roundTo(increment, 2) > kLargest) {
-            refused.tooLarge.push_back(trimmed(torzsszam));
+            refused.tooLarge.push_back(xb::rtrim(torzsszam));
             continue;
         }
         if (!dolgozo->rlock()) {
-            refused.locked.push_back(trimmed(torzsszam));
+            refused.locked.push_back(xb::rtrim(torzsszam));
             continue;
         }
         putField(*dolgozo, "tavdijkorr", xb::Value(increment));
@@ -124,7 +119,7 @@ EditForm listForm(char tipus, bool change) {
     code.check = [] { return lookupCall("jcvan"); };
     EditField name = editField("Jogcim neve : ", "wnev", "nev");
     name.row = 12;
-    if (change) name.check = [] { return !trimmed(xb::getVar("wnev").str()).empty(); };
+    if (change) name.check = [] { return !xb::rtrim(xb::getVar("wnev").str()).empty(); };
     EditField type = editField("", "wtipus", "tipus");
     type.hidden = true;
     type.initial = xb::Value(std::string(1, tipus));

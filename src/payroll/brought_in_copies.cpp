@@ -1,29 +1,16 @@
 // The copies of a pay item between `ber` and a work table of the same layout: kisbe and
-// berbe, first used by the brought-in data screen; the payroll's own copies are built on them.
+// berbe, first used by the brought-in data screen; the payroll's own copies take the same fields.
 #include <string_view>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/value/error.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
 namespace {
-
-// In the order kisbe copies them.
-constexpr std::string_view kLoadFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",     "jogcim",  "tipus",    "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",      "ora",     "tol",      "ig",
-    "szazalek",  "munkaszam", "gyujto", "szjaalap", "aanov",   "rendszeres", "szamla",
-    "hatarozat", "szja100",   "linado", "forrado",  "termado", "szhaszaz"};
-
-// In the order berbe copies them; szhaszaz stays empty in the stored item.
-constexpr std::string_view kStoreFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",      "jogcim",   "tipus",  "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",       "ora",      "tol",    "ig",
-    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
-    "rendszeres", "szja100",  "linado", "forrado",   "termado"};
 
 xb::Table& tableByAlias(std::string_view alias) {
     xb::WorkAreas& wa = areas();
@@ -32,9 +19,11 @@ xb::Table& tableByAlias(std::string_view alias) {
     return *wa.table(area);
 }
 
-template <std::size_t N>
-void copyFields(xb::Table& from, xb::Table& to, const std::string_view (&fields)[N]) {
-    for (std::string_view name : fields) {
+// Every field of a pay item that both tables have; berbe leaves `szhaszaz` out, so the
+// stored item's share stays empty.
+void copyFields(xb::Table& from, xb::Table& to, bool withShare) {
+    for (std::string_view name : kItemFields) {
+        if (!withShare && name == "szhaszaz") continue;
         const int src = from.fieldPos(name);
         const int dst = to.fieldPos(name);
         if (src >= 0 && dst >= 0) to.put(dst, from.get(src));
@@ -47,7 +36,7 @@ bool kisbe() {
     xb::Table& target = areas().current();
     xb::Table& ber = tableByAlias("ber");
     if (!target.rlock()) return false;
-    copyFields(ber, target, kLoadFields);
+    copyFields(ber, target, true);
     return true;
 }
 
@@ -58,7 +47,7 @@ bool berbe() {
     const int berArea = wa.areaOf("ber");
     wa.select(berArea);
     if (!ber.rlock()) return false;
-    copyFields(work, ber, kStoreFields);
+    copyFields(work, ber, false);
     const int codeArea = wa.areaOf("jogcim");
     if (codeArea != 0 && wa.table(codeArea)) {
         xb::Table& codes = *wa.table(codeArea);

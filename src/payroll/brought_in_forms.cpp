@@ -78,6 +78,21 @@ void showEmployee(int row) {
 
 bool askOkay() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
 
+// The single item's form over the current variables, then the allowance screen; true when the
+// item was confirmed.
+bool itemForm() {
+    Frame frame(10, 8, 18, 70);
+    showEmployee(11);
+    {
+        xb::GetList list;
+        hzbe(list);
+        xb::read(list);
+    }
+    const bool yes = !escaped() && askOkay();
+    h_CSJK();
+    return yes;
+}
+
 void fromEmployee() {
     xb::Table& d = *areas().table(areas().areaOf("dolgozo"));
     xb::setVar("wtorzs", d.get("torzsszam"));
@@ -139,8 +154,7 @@ void ujrechzu() {
         p.declare("wosszeg" + std::to_string(i + 1), Value(0));
     }
     Frame frame(5, 3, 20, 76);
-    scr().say(6, 10, "Törszszám (v): ");
-    scr().say(6, 25, xb::getVar("wtorzs").str());
+    showEmployee(6);
     for (int i = 0; i < 5; ++i) {
         const Line& l = kSheet[i];
         scr().say(l.row, l.col, l.title);
@@ -172,17 +186,7 @@ void ujrechzm() {
     fromEmployee();
     xb::setVar("wjogcim", Value("   "));
     xb::setVar("wosszeg", Value(0));
-    Frame frame(10, 8, 18, 70);
-    showEmployee(11);
-    {
-        xb::GetList list;
-        hzbe(list);
-        xb::read(list);
-    }
-    const bool yes = !escaped() && askOkay();
-    h_CSJK();
-    frame.close();
-    if (yes) addItem();
+    if (itemForm()) addItem();
     selectWork();
 }
 
@@ -207,18 +211,7 @@ void modrechz() {
     selectWork();
     const uint32_t recno = work().recno();
     fromItem();
-    bool yes = false;
-    {
-        Frame frame(10, 8, 18, 70);
-        showEmployee(11);
-        {
-            xb::GetList list;
-            hzbe(list);
-            xb::read(list);
-        }
-        yes = !escaped() && askOkay();
-        h_CSJK();
-    }
+    const bool yes = itemForm();
     selectWork();
     if (!yes) return;
     work().goTo(recno);

@@ -45,18 +45,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kStoreFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
-    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
-    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
-
-xb::Table* byAlias(std::string_view alias) {
-    xb::WorkAreas& wa = areas();
-    const int area = wa.areaOf(alias);
-    return area ? wa.table(area) : nullptr;
-}
-
 void selectAlias(std::string_view alias) {
     const int area = areas().areaOf(alias);
     if (area) areas().select(area);
@@ -98,7 +86,7 @@ struct Entry {
     bool itemsChanged = true;  // the engine runs at the next idle call
     EntryVars v;
 
-    xb::Table& workFile() const { return *byAlias(work); }
+    xb::Table& workFile() const { return *tableOf(work); }
     PaymentKey key() const { return {wtorzs, who, wkida}; }
 
     bool compute(bool draw = true) {
@@ -114,15 +102,14 @@ struct Entry {
     void standingFilter() {
         xb::Table& w = workFile();
         w.clearFilter();
-        const std::string t = padded(wtorzs, 11), h = who;
+        const std::string h = who;
         const xb::Date k = wkida;
-        xb::Table* d = byAlias("dolgozo");
+        xb::Table* d = tableOf("dolgozo");
         w.setFilter(
             [&w, d, h, k] {
                 return d && text(*d, "torzsszam") == text(w, "torzsszam") && text(w, "honap") == h && date(w, "kida") == k;
             },
             "dolgozo->torzsszam = torzsszam .and. honap = who .and. kida = wkida");
-        (void)t;
         w.goTop();
     }
 };
@@ -130,15 +117,15 @@ struct Entry {
 // The engine's inputs of the payment from the open tables; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
-    xb::Table* jar = byAlias("jar");
-    xb::Table* jogcim = byAlias("jogcim");
-    xb::Table* dolgozo = byAlias("dolgozo");
-    xb::Table* kparam = byAlias("kparam");
+    xb::Table* jar = tableOf("jar");
+    xb::Table* jogcim = tableOf("jogcim");
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
     if (!jar || !dolgozo || !kparam || !jogcim) return false;
     TableInputs::Tables tt;
     tt.workFile = &e.workFile();
     tt.jar = jar;
-    tt.hozcsjk = byAlias("hozcsjk");
+    tt.hozcsjk = tableOf("hozcsjk");
     tt.codes = &codeCache(jogcim->path());
     TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
     RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
@@ -151,8 +138,8 @@ bool withRun(Entry& e, Fn fn) {
 
 // F9: results typed over the panel; they stand until an item changes, and F10 stores them.
 void resultOverride(Entry& e) {
-    xb::Table* dolgozo = byAlias("dolgozo");
-    xb::Table* kparam = byAlias("kparam");
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
     const bool member = dolgozo && text(*dolgozo, "amin") == "6";
     const bool kiva = kparam && text(*kparam, "KIVA").rfind('I', 0) == 0;
     struct Cell {
@@ -189,8 +176,8 @@ void resultOverride(Entry& e) {
 // Alt-F9: the contribution base of a member typed over the panel, its contributions
 // recomputed from it; the override stands as F9's does.
 void baseOverride(Entry& e) {
-    xb::Table* dolgozo = byAlias("dolgozo");
-    xb::Table* kparam = byAlias("kparam");
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
     if (!dolgozo || !kparam) return;
     scr().setCursor(1);
     {
@@ -253,10 +240,10 @@ void taxFigures(Entry& e) {
 // F5: the social contribution tax allowance of the employee.
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
-    xb::Table* dolgozo = byAlias("dolgozo");
+    xb::Table* dolgozo = tableOf("dolgozo");
     const std::string type = dolgozo ? text(*dolgozo, "szhaktip") : std::string();
     std::string name;
-    if (xb::Table* help = byAlias("help")) {
+    if (xb::Table* help = tableOf("help")) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
@@ -330,7 +317,7 @@ int usersz(Entry& e, int mode) {
             resultOverride(e);
             return 1;
         case xb::K_ALT_F9:
-            if (xb::Table* d = byAlias("dolgozo"); d && text(*d, "amin") == "6") baseOverride(e);
+            if (xb::Table* d = tableOf("dolgozo"); d && text(*d, "amin") == "6") baseOverride(e);
             return 1;
         case xb::K_F8:
             taxFigures(e);
@@ -347,11 +334,11 @@ int usersz(Entry& e, int mode) {
 // (`failed`).
 bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
     failed = false;
-    xb::Table* ber = byAlias("ber");
-    xb::Table* jar = byAlias("jar");
-    xb::Table* jogcim = byAlias("jogcim");
-    xb::Table* dolgozo = byAlias("dolgozo");
-    xb::Table* kparam = byAlias("kparam");
+    xb::Table* ber = tableOf("ber");
+    xb::Table* jar = tableOf("jar");
+    xb::Table* jogcim = tableOf("jogcim");
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
     if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
         Uzenet(kStoreNotMade, memText("PIROS"));
         return false;
@@ -384,7 +371,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
 }
 
 // The entry's variables of Data model, visible by name to what it calls.
-void declareEntryVars(xb::Private& p, const std::string& wtorzs, const std::string& who, xb::Date wkida) {
+void declareEntryVars(xb::Private& p, const std::string& wtorzs) {
     for (const char* n : {"wnap", "wora", "wosszeg", "wosszeg1", "wosszeg2", "wszazalek", "wszhaszaz", "wlevon"})
         p.declare(n, xb::Value(0));
     for (const char* n : {"wtol", "wig", "rtol", "rig"}) p.declare(n, xb::Value(xb::Date()));
@@ -396,8 +383,6 @@ void declareEntryVars(xb::Private& p, const std::string& wtorzs, const std::stri
     p.declare("wtorzs", xb::Value(wtorzs));
     p.declare("utfiz", xb::Value(""));
     p.declare("wwfiz", xb::Value(""));
-    (void)who;
-    (void)wkida;
 }
 
 bool generalSchedule(xb::Table& d) {
@@ -438,17 +423,11 @@ bool seekMonth(xb::Table& ido, const std::string& who) {
 
 std::string workFileName() { return "KISBER" + terminalText(); }
 
-std::string companyHostDirectory() {
-    std::string p = xb::alltrim(shared::path.orEmpty());
-    while (!p.empty() && p.back() == '\\') p.pop_back();
-    // `path` is relative to the year directory, whatever directory the caller stands in.
-    DefaultDirectory yearDir("");
-    return xb::os::mapPath(p.empty() ? std::string(".") : p);
-}
+std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 
 bool kb_zap(double wait) {
     const std::string alias = workFileName();
-    xb::Table* w = byAlias(alias);
+    xb::Table* w = tableOf(alias);
     if (!w) return false;
     selectAlias(alias);
     for (w->goTop(); !w->eof();) {
@@ -461,16 +440,16 @@ bool kb_zap(double wait) {
 }
 
 bool berbe2() {
-    xb::Table* ber = byAlias("ber");
-    xb::Table* work = byAlias(workFileName());
+    xb::Table* ber = tableOf("ber");
+    xb::Table* work = tableOf(workFileName());
     if (!ber || !work) return false;
     selectAlias("ber");
     if (ber->eof() || !ber->rlock()) return false;
-    for (const char* name : kStoreFields) {
+    for (const char* name : kItemFields) {
         const int src = work->fieldPos(name), dst = ber->fieldPos(name);
         if (src >= 0 && dst >= 0) ber->put(dst, work->get(src));
     }
-    if (xb::Table* codes = byAlias("jogcim")) {
+    if (xb::Table* codes = tableOf("jogcim")) {
         selectAlias("jogcim");
         if (codes->seek(ber->get("jogcim"), false) && codes->rlock()) {
             codes->put("flag", xb::Value("1"));
@@ -487,11 +466,11 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     e.who = who;
     e.wkida = wkida;
     e.work = workFileName();
-    xb::Table* dolgozo = byAlias("dolgozo");
-    xb::Table* kparam = byAlias("kparam");
-    xb::Table* ber = byAlias("ber");
-    xb::Table* ido = byAlias("ido");
-    if (!dolgozo || !kparam || !ber || !byAlias(e.work) || !byAlias("jar") || !byAlias("jogcim")) {
+    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* kparam = tableOf("kparam");
+    xb::Table* ber = tableOf("ber");
+    xb::Table* ido = tableOf("ido");
+    if (!dolgozo || !kparam || !ber || !tableOf(e.work) || !tableOf("jar") || !tableOf("jogcim")) {
         FileFoglalt();
         return EntryEnd::NotStored;
     }
@@ -506,11 +485,11 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         StoreOptions o;
         o.companyHostDir = companyHostDirectory();
         o.terminal = terminalText();
-        completeJournals({ber, byAlias("jar"), byAlias("jogcim")}, o, lock.get());
+        completeJournals({ber, tableOf("jar"), tableOf("jogcim")}, o, lock.get());
     }
 
     xb::Private vars;
-    declareEntryVars(vars, wtorzs, who, wkida);
+    declareEntryVars(vars, wtorzs);
     xb::Table& w = e.workFile();
 
     // The sole proprietor without a data-supply class.

@@ -4,6 +4,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/ui/netuse.h"
@@ -16,11 +17,6 @@ namespace {
 xb::Table* employee() {
     xb::Table* d = tableOf("dolgozo");
     return d && !d->eof() ? d : nullptr;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 double dailyHours() {
@@ -125,13 +121,20 @@ void Nap_Ora_Tolt(EntryVars& v, bool holidays) {
 
 namespace {
 
+// A new item of `code` appended and given the payment and the code; false when the append
+// was refused.
+bool newItem(EntryVars& v, const std::string& code) {
+    const PayCode pc = codeRecord(code);
+    if (!appendWorkItem(v, code)) return false;
+    jelen(v, pc);
+    v.wjogcim = payCodeKey(code);
+    jc_adatok(v, pc);
+    return true;
+}
+
 // The paid-holiday item of the month's paid holidays.
 bool holidayItem(EntryVars& v, const std::string& jc2, double funap, bool setDays) {
-    const PayCode pc = codeRecord(jc2);
-    if (!appendWorkItem(v, jc2)) return false;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jc2);
-    jc_adatok(v, pc);
+    if (!newItem(v, jc2)) return false;
     Nap_Ora_Tolt(v, true);
     xb::Table& item = workFile();
     putField(item, "tol", xb::Value(xb::Date()));
@@ -148,11 +151,7 @@ int timeItems(EntryVars& v, const std::string& jc1, const std::string& jc2, bool
     double munap = 0, funap = 0;
     calendarMonth(v.who, munap, funap);
     int made = 0;
-    const PayCode pc = codeRecord(jc1);
-    if (!appendWorkItem(v, jc1)) return made;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jc1);
-    jc_adatok(v, pc);
+    if (!newItem(v, jc1)) return made;
     if (hourly)
         v.wora = munap * dailyHours();
     else
@@ -179,7 +178,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     const double kotelezo_ora = dailyHours() != 0 ? dailyHours() : 8;
     const int month = static_cast<int>(val(v.who));
     for (teljes->goTop(); !teljes->eof(); teljes->skip(1)) {
-        if (teljes->deleted() || trimmed(fieldText(*teljes, "torzsszam")) != trimmed(v.wtorzs)) continue;
+        if (teljes->deleted() || xb::rtrim(fieldText(*teljes, "torzsszam")) != xb::rtrim(v.wtorzs)) continue;
         const xb::Date datum = fieldDate(*teljes, "datum");
         if (datum.empty() || datum.month() != month) continue;
         const double osszeg = fieldNumber(*teljes, "osszeg");
@@ -195,11 +194,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     calendarMonth(v.who, munap, funap);
     int made = 0;
     if (teljber != 0) {
-        const PayCode pc = codeRecord(jc1);
-        if (appendWorkItem(v, jc1)) {
-            jelen(v, pc);
-            v.wjogcim = payCodeKey(jc1);
-            jc_adatok(v, pc);
+        if (newItem(v, jc1)) {
             v.wnap = munap;
             szamit(v);
             // The priced performance's own hours, and the days they make at the daily hours.
@@ -212,11 +207,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
     }
     if (obora + teljora != 0 && funap != 0 && holidayItem(v, jc2, funap, true)) ++made;
     if (obora != 0) {
-        const PayCode pc = codeRecord(jc3);
-        if (appendWorkItem(v, jc3)) {
-            jelen(v, pc);
-            v.wjogcim = payCodeKey(jc3);
-            jc_adatok(v, pc);
+        if (newItem(v, jc3)) {
             xb::Table& item = workFile();
             const double nap = obora / kotelezo_ora;
             putField(item, "nap", xb::Value(nap));
@@ -238,11 +229,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
 }
 
 int singleItem(EntryVars& v, const std::string& jogcim) {
-    const PayCode pc = codeRecord(jogcim);
-    if (!appendWorkItem(v, jogcim)) return 0;
-    jelen(v, pc);
-    v.wjogcim = payCodeKey(jogcim);
-    jc_adatok(v, pc);
+    if (!newItem(v, jogcim)) return 0;
     putField(workFile(), "osszeg", xb::Value(0.0));
     return 1;
 }

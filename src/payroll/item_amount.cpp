@@ -10,6 +10,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/prelude.h"
 
@@ -48,7 +49,6 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
     const double pct = in.wszazalek;
     const char f = in.formula;
     double amount = in.wosszeg;
-    bool matched = true;
 
     auto percentWhenSet = [&](double a) { return pct != 0 ? a * pct / 100 : a; };
     // The fall-back of a monthly wage given in hours only.
@@ -136,10 +136,7 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
         amount = percentWhenSet(amount);
     } else if (f == 'D') {
         amount = in.sumD * pct / 100;
-    } else {
-        matched = false;
     }
-    (void)matched;
     out.wosszeg = round0(amount);
     out.zeroDivisor = d.zero;
     return out;
@@ -213,14 +210,6 @@ public:
     void notice(const std::string&, Colour) override {}
 };
 
-// The pay code of `code`, with `jogcim` left on it (at its end when the company lacks it).
-PayCode seekCode(const std::string& code) {
-    xb::Table* jogcim = tableOf("jogcim");
-    if (!jogcim) return PayCode{};
-    jogcim->seek(xb::Value(payCodeKey(code)), false);
-    return payCodeOf(*jogcim);
-}
-
 // The sums over the payment's items in the work file, its record pointer put back.
 void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
     xb::Table& work = workFile();
@@ -284,7 +273,7 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     xb::Table& work = workFile();
     const std::string alias = workAlias();
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = seekCode(code);
+    const PayCode pc = codeRecord(code);
 
     ItemAmountInputs in;
     in.formula = pc.found ? pc.szamitas : ' ';
@@ -359,7 +348,7 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     if (out.zeroDivisor && v.notices)
         v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
                           NoticeSink::Colour::Red);
-    seekCode(code);
+    codeRecord(code);
     wa.select(wa.areaOf(alias));
     return out;
 }
@@ -370,7 +359,7 @@ bool oraszam(EntryVars& v) {
     if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) kotora = fieldNumber(*dolgozo, "kotora");
     v.wora = v.wnap * kotora;
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = seekCode(code);
+    const PayCode pc = codeRecord(code);
     xb::Table* kparam = tableOf("kparam");
     if (kparam && kparam->eof()) kparam->goTop();
     const bool empty = v.wszazalek == 0 && v.wosszeg == 0;

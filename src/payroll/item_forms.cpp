@@ -36,10 +36,6 @@ using xb::Value;
 
 constexpr double kFlatRateThreshold = 1200000;
 
-std::string vtext(const char* name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isChar() ? v->value.str() : std::string();
-}
 double vnum(const char* name) {
     const xb::Var* v = xb::findVar(name);
     return v && v->value.isNum() ? v->value.num() : 0;
@@ -63,7 +59,7 @@ void tell(EntryVars& v, const std::string& text) {
 
 // The form's variables into the entry's, for the amount and hours routines, and back.
 void toEntry(EntryVars& v) {
-    v.wjogcim = vtext("wjogcim");
+    v.wjogcim = varText("wjogcim");
     v.wnap = vnum("wnap");
     v.wora = vnum("wora");
     v.wszazalek = vnum("wszazalek");
@@ -226,11 +222,11 @@ void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item) {
     scr().clear(6, 7, 19, 52);
     scr().box(6, 7, 19, 52, memText("SIMA"));
     scr().say(7, 8, "Törzsszám    : ");
-    scr().say(7, 24, vtext("wtorzs"));
+    scr().say(7, 24, varText("wtorzs"));
     scr().say(8, 8, "Név          : ");
-    scr().say(8, 24, vtext("wnev"));
+    scr().say(8, 24, varText("wnev"));
     scr().say(9, 8, "Hónap        : ");
-    scr().say(9, 24, vtext("whonap"));
+    scr().say(9, 24, varText("whonap"));
     EntryVars* e = &v;
     // The hours routine and the amount's formula work on the entry's variables.
     auto hours = [e] {
@@ -269,34 +265,34 @@ bool kbbeuj(EntryVars& v) {
     xb::Table& w = workFile();
     selectWork();
     if (w.eof() || !REC_LOCK(1)) {
-        tell(v, "A(z) " + payCodeKey(vtext("wjogcim")) + " jogcímű tétel nem írható, a munkafájl foglalt !");
+        tell(v, "A(z) " + payCodeKey(varText("wjogcim")) + " jogcímű tétel nem írható, a munkafájl foglalt !");
         return false;
     }
     xb::Table* codes = tableOf("jogcim");
     const PayCode pc = codes ? payCodeOf(*codes) : PayCode{};
     xb::Table* dolgozo = tableOf("dolgozo");
-    putField(w, "torzsszam", Value(vtext("wtorzs")));
-    putField(w, "nev", Value(vtext("wnev")));
-    putField(w, "honap", Value(vtext("whonap")));
+    putField(w, "torzsszam", Value(varText("wtorzs")));
+    putField(w, "nev", Value(varText("wnev")));
+    putField(w, "honap", Value(varText("whonap")));
     putField(w, "kida", Value(vdate("wkida")));
-    putField(w, "jogcim", Value(vtext("wjogcim")));
+    putField(w, "jogcim", Value(varText("wjogcim")));
     putField(w, "jcn", Value(pc.nev));
-    putField(w, "mhely", Value(vtext("wmhely")));
+    putField(w, "mhely", Value(varText("wmhely")));
     putField(w, "nap", Value(vnum("wnap")));
     putField(w, "ora", Value(vnum("wora")));
     putField(w, "tol", Value(vdate("wtol")));
     putField(w, "ig", Value(vdate("wig")));
     putField(w, "szazalek", Value(vnum("wszazalek")));
     putField(w, "szhaszaz", Value(vnum("wszhaszaz")));
-    putField(w, "munkaszam", Value(vtext("wmunkaszam")));
-    putField(w, "gyujto", Value(vtext("wgyujto")));
+    putField(w, "munkaszam", Value(varText("wmunkaszam")));
+    putField(w, "gyujto", Value(varText("wgyujto")));
     putField(w, "tipus", Value(std::string(1, pc.tipus)));
     putField(w, "amin", Value(dolgozo ? fieldText(*dolgozo, "amin") : std::string()));
     putField(w, "rendszeres", Value(std::string(1, pc.rendszeres)));
     xb::setVar("rtol", Value(fieldDate(w, "tol")));
     xb::setVar("rig", Value(fieldDate(w, "ig")));
     osszbeir(w, pc, vnum("wosszeg"));
-    putField(w, "szamla", Value(vtext("wszamla")));
+    putField(w, "szamla", Value(varText("wszamla")));
     if (pc.tipus == 'P') putField(w, "termado", Value(fieldNumber(w, "osszeg")));
     w.flush();
     return true;
@@ -305,7 +301,7 @@ bool kbbeuj(EntryVars& v) {
 bool SZla_be() {
     if (xb::Table* havijc = tableOf("havijc"); havijc && havijc->orderCount() > 0) {
         const uint32_t at = havijc->recno();
-        if (havijc->seek(Value(vtext("wtorzs") + vtext("wjogcim")), false))
+        if (havijc->seek(Value(varText("wtorzs") + varText("wjogcim")), false))
             xb::setVar("wszamla", Value(fieldText(*havijc, "szamla")));
         else
             havijc->goTo(at);
@@ -326,7 +322,7 @@ bool szha_figy() {
 
 bool ujrecsz(EntryVars& v) {
     xb::Table* dolgozo = tableOf("dolgozo");
-    const bool period = payCodeKey(vtext("wjogcim")) == "28A";
+    const bool period = payCodeKey(varText("wjogcim")) == "28A";
     xb::setVar("wtol", Value(period ? vdate("rtol") : xb::Date()));
     xb::setVar("wig", Value(period ? vdate("rig") : xb::Date()));
     xb::setVar("wtorzs", Value(dolgozo ? fieldText(*dolgozo, "torzsszam") : v.wtorzs));
@@ -342,7 +338,7 @@ bool ujrecsz(EntryVars& v) {
 
     if (!runForm(v, ItemRecord::New, "     O. k. ?     ")) return false;
 
-    const std::string code = payCodeKey(vtext("wjogcim"));
+    const std::string code = payCodeKey(varText("wjogcim"));
     const PayCode pc = codeRecord(code);
     const std::string companion = companionCode(code);
     const double wosszeg = vnum("wosszeg");
@@ -358,7 +354,7 @@ bool ujrecsz(EntryVars& v) {
             const std::string t = fieldText(*kparam, "tartc2");
             if (!t.empty()) tartc2 = t[0];
         }
-        const SplitParts parts = flatRateSplit(earlierFlatRate(v, vtext("wtorzs")), wosszeg, flatRateRatio(tartc2));
+        const SplitParts parts = flatRateSplit(earlierFlatRate(v, varText("wtorzs")), wosszeg, flatRateRatio(tartc2));
         first = parts.first;
         second = parts.second;
     }
@@ -397,7 +393,7 @@ bool modrecsz(EntryVars& v) {
     fromRecord(w);
     const uint32_t at = w.recno();
     if (!runForm(v, ItemRecord::Current, "     O.k. ?     ")) return false;
-    codeRecord(vtext("wjogcim"));
+    codeRecord(varText("wjogcim"));
     selectWork();
     w.goTo(at);
     return kbbeuj(v);

@@ -1,6 +1,5 @@
-// Not yet built, except the hot key: every other routine returns at once to its menu (the
-// payroll runs live in runs.cpp, the views in payroll_view.cpp, the absence screens in
-// absence_items.cpp and absence_fee.cpp).
+// The hot key of the absence-fee calculation. The payroll runs live in runs.cpp, the views in
+// payroll_view.cpp, the absence screens in absence_items.cpp and absence_fee.cpp.
 #include "src/payroll/payroll.h"
 
 #include "platform/memvar/memvar.h"

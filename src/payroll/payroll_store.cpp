@@ -28,13 +28,6 @@ constexpr const char* kLockFile = "payroll.lck";
 constexpr const char* kJournalPrefix = "payjournal";
 constexpr const char* kJournalMagic = "QVPJ1";
 
-// In the order berbe2 copies them.
-constexpr const char* kItemFields[] = {
-    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
-    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
-    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
-    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
-
 std::string hexOf(const std::string& s) {
     static const char* d = "0123456789abcdef";
     std::string out;
@@ -602,8 +595,10 @@ std::string hostDirOf(const std::string& dosDir) {
 
 }  // namespace
 
+std::string hostDirectoryOf(const std::string& companyDosDir) { return hostDirOf(trimmedDosDir(companyDosDir)); }
+
 bool payrollJournalsLeft(const std::string& companyDosDir) {
-    for (const std::string& name : xb::os::fileSystem().list(hostDirOf(trimmedDosDir(companyDosDir))))
+    for (const std::string& name : xb::os::fileSystem().list(hostDirectoryOf(companyDosDir)))
         if (isJournal(name)) return true;
     return false;
 }

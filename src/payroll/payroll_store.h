@@ -68,6 +68,13 @@ extern const char* const kStoreNotMade;
 
 using ItemFields = std::vector<std::pair<std::string, xb::Value>>;
 
+// The fields of a pay item in the order berbe2 copies them; kisbe and berbe copy the same.
+inline constexpr const char* kItemFields[] = {
+    "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
+    "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
+    "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
+    "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
+
 // What a store writes: the payment's new items (each in the field order of berbe2) and its
 // result record (or its removal).
 struct StoredPayment {
@@ -134,6 +141,9 @@ bool completePayrollJournals(const std::string& companyDosDir);
 bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);
 // Whether a journal stands in the company's directory.
 bool payrollJournalsLeft(const std::string& companyDosDir);
+// The host directory of a company's DOS directory (a trailing "\" or blank aside), whatever
+// directory the caller stands in.
+std::string hostDirectoryOf(const std::string& companyDosDir);
 
 // The journal's file name of a workstation.
 std::string journalName(const std::string& terminal);

@@ -12,9 +12,9 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/numbers.h"
-#include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/run_checks.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -31,13 +31,8 @@ OpenTable openShared(const char* table, const char* index) {
     return openTable(table, o);
 }
 
-int monthOf(const std::string& text) { return static_cast<int>(val(text)); }
-
 // The month typed, kept in the payroll's right-aligned form.
-void normaliseMonth(const char* var) {
-    const int m = monthOf(xb::getVar(var).str());
-    if (m >= 1 && m <= 12) xb::setVar(var, xb::Value(monthText(m)));
-}
+void normaliseMonthVar(const char* var) { xb::setVar(var, xb::Value(normaliseMonth(xb::getVar(var).str()))); }
 
 // The key map of the result view: nothing changes anything.
 int ExceptKK(int last) {
@@ -74,15 +69,12 @@ void szmegn() {
     scr().say(8, 4, "                         (hónap)");
     xb::GetList list;
     labelledField(list, 8, 4, "Tárgyidöszak     :", "who", "@K 99")
-        .valid([] {
-            const int m = monthOf(xb::getVar("who").str());
-            return m > 0 && m < 13;
-        });
+        .valid([] { return whoAccepted(xb::getVar("who").str()); });
     xb::read(list);
-    normaliseMonth("who");
-    const int month = monthOf(xb::getVar("who").str());
+    normaliseMonthVar("who");
+    const int month = monthNumber(xb::getVar("who").str());
     xb::Table& t = *jar;
-    t.setFilter([&t, month] { return month != 0 && monthOf(fieldText(t, "honap")) == month; }, "val(who) = val(honap)");
+    t.setFilter([&t, month] { return month != 0 && monthNumber(fieldText(t, "honap")) == month; }, "val(who) = val(honap)");
     t.goTop();
     xb::DbEditSpec spec;
     spec.top = 7;
@@ -123,15 +115,12 @@ void ell() {
     scr().box(5, 5, 22, 50, memText("SIMA"));
     scr().say(6, 6, title);
     xb::GetList list;
-    labelledField(list, 7, 6, "Hónap :", "whonap").valid([] {
-        const int m = monthOf(xb::getVar("whonap").str());
-        return m >= 1 && m <= 12;
-    });
+    labelledField(list, 7, 6, "Hónap :", "whonap").valid([] { return whoAccepted(xb::getVar("whonap").str()); });
     xb::read(list);
     if (xb::keyboard().lastKey() == xb::K_ESC) return;
-    normaliseMonth("whonap");
+    normaliseMonthVar("whonap");
     const std::string whonap = xb::getVar("whonap").str();
-    const int month = monthOf(whonap);
+    const int month = monthNumber(whonap);
     xb::Table& d = *dolgozo;
     int row = 7;
     for (d.goTop(); !d.eof(); d.skip(1)) {

@@ -160,6 +160,8 @@ bool edszam() {
     return true;
 }
 
+int targyevOf() { return numeric(text(*areas().table(areas().areaOf("kparam")), "targyev")); }
+
 // The form of the run: payment date, month and (group run) work place; false after Esc.
 bool runForm(bool group) {
     scr().clear(2, 1, 19, 78);
@@ -167,7 +169,7 @@ bool runForm(bool group) {
     scr().say(19, 28, "/F5-Eddigi számfejtések/", memText("SARGAF"));
     scr().say(4, 4, "                         (hónap)");
     xb::keyboard().setKey(xb::K_F5, [](const xb::KeyEvent&) { edszam(); });
-    const int targyev = numeric(text(*areas().table(areas().areaOf("kparam")), "targyev"));
+    const int targyev = targyevOf();
     xb::GetList list;
     labelledField(list, 3, 4, "Kifizetés dátuma :", "wkida").valid([targyev] {
         return kidaAccepted(xb::getVar("wkida").date(), targyev);
@@ -177,8 +179,6 @@ bool runForm(bool group) {
     xb::read(list);
     return xb::keyboard().lastKey() != xb::K_ESC;
 }
-
-int targyevOf() { return numeric(text(*areas().table(areas().areaOf("kparam")), "targyev")); }
 
 // The payment place of a work place; blank when the work place or its payment place is missing.
 bool paymentPlaceMissing(const std::string& wmhely) {

@@ -105,13 +105,8 @@ bool ListRun::pageBreak(int limit) {
 }
 
 bool ListRun::pageBreak() {
-    if (headerPending_) return firstHeader();
-    if (!setup_.autoBreak) return true;
-    if (!setup_.header || ch().prow() <= setup_.rowLimit) return true;
-    if (setup_.pageEnd && !setup_.pageEnd()) return fail();
-    ++page_;
-    if (!setup_.header(page_)) return fail();
-    return true;
+    if (!setup_.autoBreak && !headerPending_) return true;
+    return pageBreak(setup_.rowLimit);
 }
 
 bool ListRun::line(int down, int col, std::string_view text) {

@@ -11,30 +11,21 @@
 #include "platform/dbf/table.h"
 #include "src/shell/installation.h"
 #include "support/tmux.h"
+#include "tests/e2e/program_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUORVEL_BINARY_DIR) + "/src/quorvel";
-const std::string kSchemaDir = std::string(QUORVEL_SOURCE_DIR) + "/schema";
+using e2e::kProgram;
+using e2e::kSchemaDir;
 
 using fixture::onPath;
 std::string shown(std::string_view cp852) { return fixture::terminalText(cp852); }
 
-class Session : public fixture::TmuxSession {
+class Session : public e2e::ProgramSession {
 public:
-    Session() : TmuxSession("/tmp/qrve2e.XXXXXX", "q") {}
-
-    // The program in the year directory; when it ends, the shell says how.
-    void start(const std::string& yearDir) {
-        const fixture::RunResult r =
-            tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "q", "-c", yearDir, "env",
-                  "TERM=xterm-256color", "ASAN_OPTIONS=detect_leaks=1", "sh", "-c",
-                  "\"$0\"; echo \"EXIT=$?\"; sleep 60", kProgram});
-        ASSERT_EQ(r.status, 0) << r.out;
-    }
-    void keys(const std::vector<std::string>& names) { ASSERT_TRUE(sendKeys(names)); }
+    Session() : ProgramSession("/tmp/qrve2e.XXXXXX") {}
 };
 
 TEST(EndToEnd, AFreshInstallationStartsAndEveryMainItemOpensAndCloses) {

@@ -34,14 +34,15 @@
 #include "src/shell/sample_company.h"
 #include "support/fixture_install.h"
 #include "support/tmux.h"
+#include "tests/e2e/program_session.h"
 #include "support/xml_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(QUORVEL_BINARY_DIR) + "/src/quorvel";
-const std::string kSchemaDir = std::string(QUORVEL_SOURCE_DIR) + "/schema";
+using e2e::kProgram;
+using e2e::kSchemaDir;
 
 std::string shown(std::string_view cp852) { return fixture::terminalText(cp852); }
 std::string utf8(const std::string& cp852) { return xb::cp852::toUtf8(cp852); }
@@ -146,18 +147,10 @@ TEST_F(SampleInstallation, AnEmptyInstallationHasNoCompany) {
 
 // ---- the month through the menus --------------------------------------------------------
 
-class Session : public fixture::TmuxSession {
+class Session : public e2e::ProgramSession {
 public:
-    Session() : TmuxSession("/tmp/qrvmonth.XXXXXX", "q") {}
+    Session() : ProgramSession("/tmp/qrvmonth.XXXXXX") {}
 
-    void start(const std::string& yearDir) {
-        const fixture::RunResult r =
-            tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "q", "-c", yearDir, "env",
-                  "TERM=xterm-256color", "ASAN_OPTIONS=detect_leaks=1", "sh", "-c",
-                  "\"$0\"; echo \"EXIT=$?\"; sleep 60", kProgram});
-        ASSERT_EQ(r.status, 0) << r.out;
-    }
-    void keys(const std::vector<std::string>& names) { ASSERT_TRUE(sendKeys(names)); }
     std::string lastScreen;
     void text(const std::string& utf8Text) { ASSERT_TRUE(sendKeys({"-l", utf8Text})); }
     // The screen once it has stopped changing (at most a few seconds).

@@ -19,6 +19,11 @@
 #include "src/ui/shared_vars.h"
 
 namespace quorvel::payday {
+namespace {
+
+const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+
+}  // namespace
 
 void cimletez(Tally& tally, double osszeg) {
     tally.wkif1 += osszeg;
@@ -50,7 +55,7 @@ bool journalsCompleted(std::string_view table) {
     const int was = areas().selected();
     const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
     areas().select(was);
-    if (!done) Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+    if (!done) Uzenet(kStoreBusy, memText("PIROS"));
     return done;
 }
 
@@ -76,6 +81,7 @@ xb::Table* openKept(std::string_view table, int area, std::vector<std::string> i
 
 xb::Date lastPaymentDate(xb::Table& jar) {
     xb::Date found;
+    jar.setOrder(0);
     for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
         const xb::Date d = jar.get("kida").date();
         if (!d.empty()) {
@@ -85,6 +91,15 @@ xb::Date lastPaymentDate(xb::Table& jar) {
     }
     jar.goTop();
     return found;
+}
+
+void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
+    t.goTop();
+    const xb::Value v = t.get(field);
+    xb::setVar(first, v);
+    if (second) xb::setVar(second, v);
+    t.goBottom();
+    xb::setVar(last, t.get(field));
 }
 
 std::string workIndex(std::string_view base) {
@@ -185,6 +200,19 @@ StoreLocks::~StoreLocks() {
     if (berLocked_ && wa.table(ber_)) wa.table(ber_)->unlock();
 }
 
+bool EmployeeLocks::hold(xb::Table& items, bool& gone) {
+    gone = false;
+    const std::string torzs = text(items, "torzsszam");
+    if (locks_ && torzs == torzsszam_) return true;
+    locks_.reset();
+    locks_ = std::make_unique<StoreLocks>(ber_, jar_);
+    if (!locks_->ok()) return false;
+    torzsszam_ = torzs;
+    items.goTo(items.recno());
+    gone = items.deleted();
+    return true;
+}
+
 void printingStopped(ListRun& run) {
     run.abandon();
     Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
@@ -192,7 +220,7 @@ void printingStopped(ListRun& run) {
 
 void storeBusy(ListRun& run) {
     run.abandon();
-    Uzenet(" A bérek tárolása folyik, a lista leállt! ", memText("PIROS"));
+    Uzenet(kStoreBusy, memText("PIROS"));
 }
 
 bool storedResultRelieved(xb::Table& jar) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,13 @@ xb::Table* openKept(std::string_view table, int area, std::vector<std::string> i
 
 // The payment date the lists propose: the kida of the last record in record order that has
 // one (brought-in records have none); an empty date when no record has one. Leaves the
-// table at its first record in record order.
+// table in record order at its first record.
 xb::Date lastPaymentDate(xb::Table& jar);
+
+// The first and the last value of `field` in the table's controlling order into the variables
+// `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
+// last record.
+void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last);
 
 // A work index of one workstation: "tempj" becomes "tempj_3" on workstation 3.
 std::string workIndex(std::string_view base);
@@ -88,8 +94,24 @@ private:
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
 };
 
-// A list that cannot go on because the printer was given up, or a lock not had: the output
-// ended, and the screen says why.
+// The store locks of a list that reads the items of one employee after another: held for one
+// employee at a time and taken anew when the employee changes.
+class EmployeeLocks {
+public:
+    EmployeeLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {}
+    // Before the item on which `items` stands: .F. when a new employee's locks were not had.
+    // Under new locks the item is read again; `gone` then says it was removed meanwhile.
+    bool hold(xb::Table& items, bool& gone);
+    void release() { locks_.reset(); }
+
+private:
+    int ber_, jar_;
+    std::unique_ptr<StoreLocks> locks_;
+    std::string torzsszam_;
+};
+
+// A list that cannot start or go on because the printer was given up, or a lock not had: the
+// output ended, and the screen says why.
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
 

@@ -14,12 +14,6 @@ namespace {
 const char* kKov = "8111111111\tKOVACS ANNA";
 const char* kSza = "8222222222\tSZABO BELA";
 
-std::string pageOf(const char* who, const std::string& honap, const std::string& jelleg, const std::string& tol,
-                   int lap, const std::string& cells = "") {
-    return std::string(who) + "\t" + honap + "\t" + jelleg + "\t" + tol + "\t\t" + std::to_string(lap) +
-           (cells.empty() ? "" : "\t" + cells);
-}
-
 class Browser : public CorrectionTest {
 protected:
     void SetUp() override {

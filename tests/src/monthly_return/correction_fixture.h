@@ -31,6 +31,14 @@ inline const char* kHav =
     "8111111111\tKOVACS ANNA\t1\t02\tE \t20220201\t20220228\n"
     "8111111111\tKOVACS ANNA\t1\t03\tH \t20220301\t20220331\n";
 
+// One line of CorrectionTest::pages: `who` is adoszam and nev, then the month, kind, start,
+// an empty end, the page number and the further cells.
+inline std::string pageOf(const char* who, const std::string& honap, const std::string& jelleg, const std::string& tol,
+                          int lap, const std::string& cells = "") {
+    return std::string(who) + "\t" + honap + "\t" + jelleg + "\t" + tol + "\t\t" + std::to_string(lap) +
+           (cells.empty() ? "" : "\t" + cells);
+}
+
 class CorrectionTest : public screens_test::ScreensTest {
 protected:
     static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }

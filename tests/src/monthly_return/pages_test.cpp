@@ -24,8 +24,7 @@ const char* kA = "8111111111\tKOVACS ANNA";
 
 std::string page(const std::string& honap, const std::string& jelleg, const std::string& tol, int lap,
                  const std::string& cells) {
-    return std::string(kA) + "\t" + honap + "\t" + jelleg + "\t" + tol + "\t\t" + std::to_string(lap) +
-           (cells.empty() ? "" : "\t" + cells);
+    return pageOf(kA, honap, jelleg, tol, lap, cells);
 }
 
 TEST_F(Pages, SheetsZeroFourToSix) {

@@ -18,6 +18,17 @@ protected:
         return xb::Table::open(inst.dir("2022/" + t + ".dbf"), {.exclusive = false, .readOnly = true});
     }
     std::string screenText() const { return term.dump(); }
+    // The company's hav07 in last year's layout: the template's fields and a KORJAR.
+    void lastYearsHav07() const {
+        auto fields = tmpl("hav07")->fields();
+        xb::FieldDef korjar = fields.back();
+        korjar.name = "KORJAR";
+        korjar.type = 'C';
+        korjar.width = 1;
+        korjar.decimals = 0;
+        fields.push_back(korjar);
+        xb::Table::create(path("hav07.dbf"), fields);
+    }
     // The tables' bytes (index files are rebuilt by every opener).
     std::map<std::string, std::string> tables() const {
         std::map<std::string, std::string> out;
@@ -92,14 +103,7 @@ TEST_F(ReturnTables, AMissingTableIsMadeAndTheOthersKeepTheirRecords) {
 
 TEST_F(ReturnTables, LastYearsLayoutResetsAllFourteenAndSaysSo) {
     // hav07 of the previous year's layout: a KORJAR field.
-    auto fields = tmpl("hav07")->fields();
-    xb::FieldDef korjar = fields.back();
-    korjar.name = "KORJAR";
-    korjar.type = 'C';
-    korjar.width = 1;
-    korjar.decimals = 0;
-    fields.push_back(korjar);
-    xb::Table::create(path("hav07.dbf"), fields);
+    lastYearsHav07();
     fixture::makeTable(path("hav05.dbf"), "hav05", {{{"adoszam", T("8000000001")}, {"honap", T("02")}}});
     PreparationHold h;
     bool reset = false;
@@ -112,18 +116,11 @@ TEST_F(ReturnTables, LastYearsLayoutResetsAllFourteenAndSaysSo) {
 TEST_F(ReturnTables, AnotherWorkstationHoldingASheetStopsTheRunWithNothingChanged) {
     fixture::makeTable(path("hav05.dbf"), "hav05", {{{"adoszam", T("8000000001")}, {"honap", T("02")}}});
     // hav07 of last year's layout: a failed open must not reset anything.
-    auto fields = tmpl("hav07")->fields();
-    xb::FieldDef korjar = fields.back();
-    korjar.name = "KORJAR";
-    korjar.type = 'C';
-    korjar.width = 1;
-    korjar.decimals = 0;
-    fields.push_back(korjar);
-    xb::Table::create(path("hav07.dbf"), fields);
+    lastYearsHav07();
     ReturnRun& r = open();  // every table there
     (void)r;
     close();
-    xb::Table::create(path("hav07.dbf"), fields);
+    lastYearsHav07();
     fixture::makeTable(path("hav05.dbf"), "hav05", {{{"adoszam", T("8000000001")}, {"honap", T("02")}}});
     const auto before = tables();
     fixture::Peer peer(fixture::holding(path("hav05.dbf"), false));

@@ -299,7 +299,7 @@ TEST_F(SheetCalc, DependantRowsAndSheet08Codes) {
     EXPECT_EQ(s6[0].text("S350A"), "1");
     EXPECT_EQ(s6[0].text("S350F"), "");
     EXPECT_EQ(s6[0].text("S351A"), "1");  // code "7" in column d
-    EXPECT_EQ(s6[0].text("S351D"), "7");  // step 6 no longer sees "2"
+    EXPECT_EQ(s6[0].text("S351D"), "7");  // column a is "1" by then: d is not cleared
     EXPECT_EQ(s6[0].text("S352B"), "");
     EXPECT_TRUE(s6[0]["S352H"].date().empty());
     auto s8 = live("hav08");

@@ -8,44 +8,25 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
 #include "support/xml_check.h"
-#include "tests/src/monthly_return/correction_fixture.h"
+#include "tests/src/monthly_return/xml_return_fixture.h"
 #include "xml_schema_helper.h"
 
 using namespace correction_test;
 
 namespace {
 
-const char* kLayoutHead = "SSZ\tPARANCS\tTEXT1\tSOR\tTX\tADAT_A\tADAT_B\tADAT_C\tADAT_D\tADAT_E\tADAT_F\tLAPOK\tBLOKK\n";
-
-class XmlRun : public CorrectionTest {
+class XmlRun : public XmlReturnTest {
 protected:
     void SetUp() override {
-        CorrectionTest::SetUp();
-        fixture::makeTableTsv(year("1/hav00.dbf"), "hav00",
-                              xb::cp852::toUtf8("ADOSZAM\tNEV\tTOL\tIG\n12345678213\tKovács & Társa\t20220301\t20220331\n"));
-        fixture::makeTableTsv(year("1/kparam.dbf"), "kparam", "TARTC2\tTBKIFH\tTARSAS\tEVAZON\nNI\tN\tI\t8999999999\n");
-        fixture::makeTableTsv(year("1/hav01.dbf"), "hav01", "HONAP\tJELLEG\tS1C\n03\tE \t5\n");
-        fixture::makeTableTsv(year("1/hav02.dbf"), "hav02", "HONAP\tJELLEG\tS74C\tS74D\n03\tE \t120\t0\n");
-        fixture::makeTableTsv(year("1/hav0103.dbf"), "hav0103", "ADOAZON\tNEV\n8111111111\tKISS EVA\n");
-        fixture::makeTableTsv(year("f_hab01.dbf"), "f_hab01", std::string(kLayoutHead) + "10\tNN\t\t1\t\t\t\tS1C\t\t\t\t0B\tC\n");
-        fixture::makeTableTsv(year("f_hab02.dbf"), "f_hab02",
-                              std::string(kLayoutHead) + "10\tNN\t\t74\t\t\t\tS74C\tS74D\t\t\t0F\tC\n");
-        layout("f_hab08", "10\tNN\t\t523\t\tS523A\t\t\t\t\t\t0F\tC\n");
-        layout("f_hab09", "10\tNN\t\t560\t\t\t\tS560C\t\t\t\t0G\tC\n");
-        for (const char* t : {"f_hab10", "f_hab11", "f_hab12"}) layout(t, "");
-        pages("hav04", "S300D", {"8111111111\tKOVACS ANNA\t03\tE \t20220301\t\t0\t1000",
-                                  "8222222222\tSZABO BELA\t03\tE \t20220301\t\t0\t2000"});
-        pages("hav08", "ALKMIN\tS523A", {"8111111111\tKOVACS ANNA\t03\tE \t20220301\t\t1\t1 20 000000000\t160"});
+        XmlReturnTest::SetUp();
+        writeSmallReturn("Kovács & Társa", "TARTC2\tTBKIFH\tTARSAS\tEVAZON\nNI\tN\tI\t8999999999\n");
         xb::os::setDefaultDirectory("");
     }
     void TearDown() override {
         xb::os::setDefaultDirectory("");
-        CorrectionTest::TearDown();
+        XmlReturnTest::TearDown();
     }
 
-    void layout(const char* table, const std::string& rows) {
-        fixture::makeTableTsv(year(std::string(table) + ".dbf"), table, std::string(kLayoutHead) + rows);
-    }
     // Month "3", kind "e", the file code as proposed, the header form left with Esc, then the
     // answer at the confirmation and a key for the information window.
     void dialogue(int answer) {

@@ -62,6 +62,38 @@ protected:
     std::string page(const std::string& jelleg, const std::string& tol, const std::string& cells) {
         return "8111111111\tKOVACS ANNA\t03\t" + jelleg + "\t" + tol + "\t\t1\t" + cells;
     }
+
+    // The employee's form of the month and kind, with its main sheet when asked and the
+    // sheets in the order given, under a head of its own: the file's bytes.
+    void employeeForm(const std::string& jelleg, const std::vector<int>& sheets, bool mainSheet, std::string& bytes) {
+        openReturn();
+        wa.select(5);
+        ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
+        xb::setVar("who", Value("03"));
+        xb::setVar("wjelleg", Value(jelleg));
+        xb::setVar("path", Value("1"));
+        onEmployee("8111111111", "03", jelleg);
+        wa.select(4);
+        wa.current().seek(Value("8111111111"));
+
+        fixture::TempDir dir("qrvxmls");
+        ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+        XmlReturnOut out(file);
+        EmitterState state;
+        xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
+        fe90908M(out, state);
+        if (mainSheet) N90908M(out);
+        EmployeeXml x{out, state, employeeFacts()};
+        for (int sheet : sheets) {
+            const SheetWalk& walk = sheetWalk(sheet);
+            const PreparedLayout layout =
+                prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
+            writeSheet(x, sheet, layout);
+        }
+        xmlDocumentEnd(out);
+        file.commit();
+        bytes = fixture::readFile(dir / "r.xml");
+    }
 };
 
 }  // namespace
@@ -72,33 +104,8 @@ TEST_F(XmlSheets, EmployeeFormHeadMainSheetAndSheetsFourToSeven) {
           {page("E ", "20220301", "700\t\t0\t0\t0"), page("H ", "20220301", "1000\t1\t5\t0\t0")});
     pages("hav06", "S343A\tS350B\tS350E",
           {page("H ", "20220301", "A1\t8444444444\t"), page("H ", "20220302", "\t\tX")});
-    openReturn();
-    wa.select(5);
-    ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
-    xb::setVar("who", Value("03"));
-    xb::setVar("wjelleg", Value("H "));
-    xb::setVar("path", Value("1"));
-    onEmployee("8111111111", "03", "H ");
-    wa.select(4);
-    wa.current().seek(Value("8111111111"));
-
-    fixture::TempDir dir("qrvxmls");
-    ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
-    XmlReturnOut out(file);
-    EmitterState state;
-    xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
-    fe90908M(out, state);
-    N90908M(out);
-    EmployeeXml x{out, state, employeeFacts()};
-    for (int sheet = 4; sheet <= 7; ++sheet) {
-        const SheetWalk& walk = sheetWalk(sheet);
-        const PreparedLayout layout = prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
-        writeSheet(x, sheet, layout);
-    }
-    xmlDocumentEnd(out);
-    file.commit();
-
-    const std::string bytes = fixture::readFile(dir / "r.xml");
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("H ", {4, 5, 6, 7}, true, bytes));
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets.golden")["expected"], "WINDOWS-1250", "\r\n"));
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
     EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {4, 5, 6, 7}}),
@@ -151,32 +158,8 @@ TEST_F(XmlSheets, SheetsEightToTwelve) {
           {page("E ", "20220301", "2 10 000001001\tA\tB\tN\t1000")});
     pages("hav12", "ALKMIN\tS716E", {page("E ", "20220301", "3 20 000002002\t3"),
                                         page("E ", "20220302", "3 20 000003003\t4")});
-    openReturn();
-    wa.select(5);
-    ASSERT_TRUE(wa.use("hav00", {.exclusive = 1, .alias = "", .readOnly = false}));
-    xb::setVar("who", Value("03"));
-    xb::setVar("wjelleg", Value("E "));
-    xb::setVar("path", Value("1"));
-    onEmployee("8111111111", "03", "E ");
-    wa.select(4);
-    wa.current().seek(Value("8111111111"));
-
-    fixture::TempDir dir("qrvxmls");
-    ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
-    XmlReturnOut out(file);
-    EmitterState state;
-    xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
-    fe90908M(out, state);
-    EmployeeXml x{out, state, employeeFacts()};
-    for (int sheet : {8, 9, 91, 10, 11, 12}) {
-        const SheetWalk& walk = sheetWalk(sheet);
-        const PreparedLayout layout = prepareLayout(walk, loadLayout(walk.layout), *wa.table(wa.areaOf(walk.table)));
-        writeSheet(x, sheet, layout);
-    }
-    xmlDocumentEnd(out);
-    file.commit();
-
-    const std::string bytes = fixture::readFile(dir / "r.xml");
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("E ", {8, 9, 91, 10, 11, 12}, false, bytes));
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/employee_sheets_08_12.golden")["expected"], "WINDOWS-1250",
                                "\r\n"));
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
