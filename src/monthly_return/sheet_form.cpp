@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
+#include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/ui/netuse.h"
@@ -106,6 +108,17 @@ void drawFrame(const FormSheet& s) {
 std::string LayoutRow::text(std::string_view name) const {
     auto it = fields.find(xb::upper(name));
     return it != fields.end() && it->second.isChar() ? it->second.str() : std::string();
+}
+
+bool isCaption(const LayoutRow& r) {
+    const std::string cmd = xb::cp852::upper(r.parancs);
+    return !cmd.empty() && (cmd[0] == 'C' || cmd[0] == 'K');
+}
+
+void badLayoutRow(std::string_view layout, const LayoutRow& r, const char* routine) {
+    char ssz[32];
+    std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
+    throw xb::Error("Hibás elrendezés tábla: " + std::string(layout) + " (ssz " + ssz + ")", routine);
 }
 
 std::vector<LayoutRow> loadLayout(std::string_view table) {

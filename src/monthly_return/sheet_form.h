@@ -32,6 +32,13 @@ struct LayoutRow {
 // was. A table that cannot be opened is an xb::Error.
 std::vector<LayoutRow> loadLayout(std::string_view table);
 
+// A caption or heading line of a layout (its command begins with C or K in any case), which
+// neither the writers nor the print show.
+bool isCaption(const LayoutRow& r);
+// The error of a layout row that names what its sheet table cannot give:
+// "Hibás elrendezés tábla: f_hab04 (ssz 12)", raised in `routine`.
+[[noreturn]] void badLayoutRow(std::string_view layout, const LayoutRow& r, const char* routine);
+
 // Where a cell goes and how it looks; an empty picture edits the value in its own type.
 struct FormCell {
     int col = 0;

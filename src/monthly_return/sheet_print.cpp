@@ -4,7 +4,6 @@
 #include "src/monthly_return/sheet_print.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
-#include "platform/text/cp852.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
@@ -80,17 +78,11 @@ const int kValueCol[5] = {60, 72, 84, 96, 108};
 std::vector<PrintLine> printLines(const PrintedSheet& sheet, const std::vector<LayoutRow>& rows, xb::Table& t) {
     std::vector<PrintLine> out;
     for (const LayoutRow& r : rows) {
-        const std::string cmd = xb::cp852::upper(r.parancs);
-        if (returns::begins(cmd, "C") || returns::begins(cmd, "K")) continue;
+        if (isCaption(r)) continue;
         PrintLine line{r.sor, r.tx, {}};
         for (size_t c = 0; c < 5; ++c) {
             line.cells[c] = r.adat[c];
-            if (!line.cells[c].empty() && t.fieldPos(line.cells[c]) < 0) {
-                char ssz[32];
-                std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
-                throw xb::Error(std::string("Hibás elrendezés tábla: ") + sheet.layout + " (ssz " + ssz + ")",
-                                "HAB_LISTA");
-            }
+            if (!line.cells[c].empty() && t.fieldPos(line.cells[c]) < 0) badLayoutRow(sheet.layout, r, "HAB_LISTA");
         }
         out.push_back(std::move(line));
     }
@@ -143,10 +135,7 @@ void hab_lista() {
     xb::declarePublic("who");
     xb::declarePublic("wjelleg");
     DefaultDirectory dir(shared::path.str());
-    struct Settings {
-        bool deleted = xb::tableSettings().deletedHidden;
-        ~Settings() { xb::tableSettings().deletedHidden = deleted; }
-    } settings;
+    returns::TableSettingsKept settings(areas());
     xb::tableSettings().deletedHidden = true;
 
     OpenTable mhely = openTable("mhely");

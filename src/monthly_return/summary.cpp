@@ -17,6 +17,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/prepare.h"
 #include "src/monthly_return/return_run.h"
+#include "src/monthly_return/return_util.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -282,10 +283,7 @@ void hav_ossz() {
     xb::declarePublic("who");
     xb::declarePublic("wjelleg");
     DefaultDirectory dir(shared::path.str());
-    struct Settings {
-        bool deleted = xb::tableSettings().deletedHidden;
-        ~Settings() { xb::tableSettings().deletedHidden = deleted; }
-    } settings;
+    returns::TableSettingsKept settings(areas());
     xb::tableSettings().deletedHidden = true;
 
     hav_stru("KOR_KOD");

@@ -103,7 +103,7 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
         if (sorOf(r) > 22) break;
         const std::string a = entry(r, 'a'), b = entry(r, 'b'), c = entry(r, 'c'), d = entry(r, 'd');
         if (a.empty() && b.empty() && c.empty() && d.empty()) continue;
-        if (returnxml::isCaption(r)) continue;
+        if (isCaption(r)) continue;
         // An empty cell name (column c handed over for a filled d) writes nothing.
         const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}};
         for (const auto& [col, name] : cols) {
@@ -157,7 +157,7 @@ void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
             const std::string a = entry(r, 'a'), b = kind == 3 ? entry(r, 'b') : std::string(), c = entry(r, 'c'),
                               d = entry(r, 'd'), e = entry(r, 'e');
             if (c.empty() && d.empty() && e.empty() && (kind != 3 || (a.empty() && b.empty()))) continue;
-            if (returnxml::isCaption(r)) continue;
+            if (isCaption(r)) continue;
             EmitterFacts facts;
             facts.koronov = r.text("KORONOV");
             const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}, {'e', e}};

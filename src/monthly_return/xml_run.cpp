@@ -17,6 +17,7 @@
 #include "platform/value/error.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/prepare.h"
+#include "src/monthly_return/return_util.h"
 #include "src/monthly_return/xml_export.h"
 #include "src/monthly_return/xml_run.h"
 #include "src/ui/colour_keeper.h"
@@ -200,16 +201,7 @@ void hav_xml() {
     xb::setVar("who", Value("  "));
 
     DefaultDirectory dir(varText("path"));
-    xb::WorkAreas& wa = areas();
-    struct Settings {
-        xb::WorkAreas& wa;
-        bool exclusive = wa.exclusiveDefault();
-        bool deleted = xb::tableSettings().deletedHidden;
-        ~Settings() {
-            wa.setExclusiveDefault(exclusive);
-            xb::tableSettings().deletedHidden = deleted;
-        }
-    } settings{wa};
+    returns::TableSettingsKept settings(areas());
 
     parameterForm();
     const std::string wjelleg = varText("wjelleg");

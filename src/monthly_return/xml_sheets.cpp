@@ -156,7 +156,7 @@ PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>
         bool any = false;
         for (const char* c = walk.emptyTest; *c; ++c) any = any || !entry(*c).empty();
         if (!any) continue;
-        if (returnxml::isCaption(r)) continue;
+        if (isCaption(r)) continue;
         if (walk.blankBlockSkips && xb::trim(r.blokk).empty()) continue;
         if (walk.from615 && rowText(entry('a')) < "615" && rowText(entry('c')) < "615") continue;
         for (const char* c = walk.exported; *c; ++c) {

@@ -1,11 +1,9 @@
 // What the return file's writers share.
 #include "src/monthly_return/xml_util.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dbf/workareas.h"
-#include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
@@ -51,18 +49,11 @@ XmlDeclarant declarantOf(xb::Table& hav00) {
 
 XmlPeriod periodOf(xb::Table& hav00) { return {dateOf(hav00, "tol"), dateOf(hav00, "ig")}; }
 
-bool isCaption(const LayoutRow& r) {
-    const std::string cmd = xb::cp852::upper(r.parancs);
-    return begins(cmd, "C") || begins(cmd, "K");
-}
-
 EmitterCell layoutCell(const xb::Table& sheet, const LayoutRow& r, std::string_view entry, const char* layout) {
     try {
         return EmitterCell::resolve(sheet, entry);
     } catch (const xb::Error&) {
-        char ssz[32];
-        std::snprintf(ssz, sizeof ssz, "%g", r.ssz);
-        throw xb::Error(std::string("Hibás elrendezés tábla: ") + layout + " (ssz " + ssz + ")", "HAVXML");
+        badLayoutRow(layout, r, "HAVXML");
     }
 }
 

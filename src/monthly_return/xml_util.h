@@ -30,8 +30,6 @@ std::string companyTartc2();
 XmlDeclarant declarantOf(xb::Table& hav00);
 XmlPeriod periodOf(xb::Table& hav00);
 
-// A caption or heading line of a layout, which no walk writes.
-bool isCaption(const LayoutRow& r);
 // An entry of a layout row resolved against its sheet table; one that is no cell of the
 // table is the layout's own xb::Error "Hibás elrendezés tábla: f_hab04 (ssz 12)".
 EmitterCell layoutCell(const xb::Table& sheet, const LayoutRow& r, std::string_view entry, const char* layout);
