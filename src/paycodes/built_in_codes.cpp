@@ -1,11 +1,13 @@
 // The built-in pay codes every company's jogcim must hold, and the corrections of older codes,
 // made before each payroll run and each monthly return. The tables below are the data as
 // shipped; names are cut to the 20 characters of `nev` when they are written.
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -166,12 +168,28 @@ const BuiltIn& builtIn(std::string_view code) {
     throw xb::Error("unknown built-in pay code", "JC_JAV");
 }
 
+// Another workstation adding its codes holds the file lock only for one append, so a short
+// quiet wait gets it; reading the keyboard here would swallow what the user typed ahead. A
+// lock held longer than the wait is held for good: the rest of the call tries only once.
+bool g_lockHeldElsewhere = false;
+
+bool fileLockSoon(xb::Table& t) {
+    for (int i = 0; i < 100 && !g_lockHeldElsewhere; ++i) {
+        if (t.flock()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (t.flock()) return true;
+    g_lockHeldElsewhere = true;
+    return false;
+}
+
 // The find repeated under the file lock keeps two workstations from adding the same code; a
-// refused lock or append adds nothing and leaves the code to the next call.
+// lock still refused after the wait or a refused append adds nothing and leaves the code to
+// the next call.
 void addWhenMissing(xb::Table& t, std::string_view code) {
     const BuiltIn& b = builtIn(code);
     if (find(t, b.code)) return;
-    if (!t.flock()) return;
+    if (!fileLockSoon(t)) return;
     if (!find(t, b.code) && ADD_REC(-1)) {
         t.put("jogcim", xb::Value(b.code));
         for (std::size_t i = 0; i < kColumnCount; ++i) {
@@ -205,6 +223,7 @@ bool JC_JAV() {
 
     wa.select("jogcim");
     xb::Table& t = wa.current();
+    g_lockHeldElsewhere = false;
 
     if (find(t, "100") && field(t, "nyj") == "I") {
         for (; !t.eof(); t.skip()) {

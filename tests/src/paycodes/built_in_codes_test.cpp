@@ -224,9 +224,7 @@ TEST_F(BuiltInCodes, TwoWorkstationsAtOnceAddEachCodeOnce) {
         });
     for (auto& p : peers) ASSERT_EQ(p.receive(), '.');
     for (auto& p : peers) p.send();
-    int complete = 0;
-    for (auto& p : peers) complete += p.finish() == 0;
-    EXPECT_GE(complete, 1);  // a file lock refused to the other passes its adds to the next call
+    for (auto& p : peers) EXPECT_EQ(p.finish(), 0);  // each waits out the other's short lock
     EXPECT_TRUE(run());
     std::vector<std::string> seen;
     for (const auto& r : table()) seen.push_back(r.text("JOGCIM"));
