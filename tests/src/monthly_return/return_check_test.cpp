@@ -19,9 +19,11 @@ protected:
     void SetUp() override {
         ReturnFixture::SetUp();
         inst.buildYear("2022", {"bevel"});
+        // Stored out of personnel-number order: the rows follow the payments as stored.
         add("jar", "TORZSSZAM\tNEV\tHONAP\tSZOCHOZADO\n"
+                   "2\tKETTO\t 3\t70\n"
                    "1\tEGY\t 3\t100\n"
-                   "2\tKETTO\t 4\t70\n"
+                   "4\tNEGY\t 4\t10\n"
                    "1\tEGY\t 3\t50\n");
         fixture::makeTable(path("hav07.dbf"), "hav07");
         add("hav07", "TORZSSZAM\tNEV\tHONAP\tJELLEG\tS386C\n1\tEGY\t03\tE \t150\n");
@@ -47,12 +49,12 @@ protected:
 TEST_F(CheckTableScreen, TheMonthTypedBuildsTheTableFromTheYearTemplate) {
     ASSERT_FALSE(std::filesystem::exists(path("bevel.dbf")));
     fixture::SnapshotBackend snap(term, fixture::SnapshotBackend::Shots::EveryWait);
-    EXPECT_EQ(run("3"), "1 EGY 150 150\n");
+    EXPECT_EQ(run("3"), "2 KETTO 70 0\n1 EGY 150 150\n");
     EXPECT_TRUE(fixture::shown(snap.shots, "Havi bevallás ellenőrzáse:"));
     EXPECT_TRUE(fixture::shown(snap.shots, "Hónap(1-12)  : 3"));
     EXPECT_EQ(xb::getVar("who").str(), "3 ");
     EXPECT_TRUE(std::filesystem::exists(path("x.ntx")));
-    EXPECT_EQ(run("4"), "2 KETTO 70 0\n3 HAROM 0 30\n");
+    EXPECT_EQ(run("4"), "4 NEGY 10 0\n3 HAROM 0 30\n");
 }
 
 TEST_F(CheckTableScreen, ABusyTableEndsItAfterTheMessage) {
