@@ -125,10 +125,11 @@ void N909080103(XmlReturnOut& out) {
         if (filledTaxId(adoazon)) ad_kar(out, "0C" + page + "B003A", adoazon);
         for (char row = '0'; row <= '2' && !req.eof(); ++row, req.skip(1)) {
             const std::string base = "0D" + page + "C005" + row;
-            auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::trim(v)); };
+            // The identifiers as they stand; the names and the rest without blanks at either end.
+            auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::alltrim(v)); };
             const std::string nev = text(req, "nev"), szul = text(req, "szulnev"), anyja = text(req, "anyjaneve");
-            put('A', text(req, "adoazon"));
-            put('B', text(req, "taj"));
+            ad_kar(out, base + "AA", text(req, "adoazon"));
+            ad_kar(out, base + "BA", text(req, "taj"));
             put('C', text(req, "titulus"));
             put('D', vezetek(nev));
             put('E', kereszt(nev));
