@@ -43,6 +43,41 @@ xb::Table& onMonth(const char* alias) {
 
 std::string entry(const LayoutRow& r, char col) { return xb::trim(r.adat[static_cast<size_t>(col - 'a')]); }
 
+// The entries the sheet 01 walk hands to the emitter, in order, as fn(row, column, name): the
+// rows up to 22, captions left out. An empty name (column c for a filled d) writes nothing.
+template <class Fn>
+void sheet01Cells(const std::vector<LayoutRow>& layout, Fn&& fn) {
+    for (const LayoutRow& r : layout) {
+        if (sorOf(r) > 22) break;
+        const std::string a = entry(r, 'a'), b = entry(r, 'b'), c = entry(r, 'c'), d = entry(r, 'd');
+        if (a.empty() && b.empty() && c.empty() && d.empty()) continue;
+        if (isCaption(r)) continue;
+        const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}};
+        for (const auto& [col, name] : cols)
+            if (!name.empty()) fn(r, col, name);
+    }
+}
+
+// The same for pass 1, 2 or 3 of sheet 02: the rows after 45 up to 96 (column b unused), after
+// 96 up to 143 (likewise), after 149 up to 179 (every column).
+template <class Fn>
+void sheet02Cells(const std::vector<LayoutRow>& layout, int pass, Fn&& fn) {
+    static constexpr int kAfter[] = {45, 96, 149}, kUpTo[] = {96, 143, 179};
+    const int after = kAfter[pass - 1], upTo = kUpTo[pass - 1];
+    size_t i = 0;
+    while (i < layout.size() && sorOf(layout[i]) <= after) ++i;
+    for (; i < layout.size() && sorOf(layout[i]) <= upTo; ++i) {
+        const LayoutRow& r = layout[i];
+        const std::string a = entry(r, 'a'), b = pass == 3 ? entry(r, 'b') : std::string(), c = entry(r, 'c'),
+                          d = entry(r, 'd'), e = entry(r, 'e');
+        if (c.empty() && d.empty() && e.empty() && (pass != 3 || (a.empty() && b.empty()))) continue;
+        if (isCaption(r)) continue;
+        const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}, {'e', e}};
+        for (const auto& [col, name] : cols)
+            if (!name.empty()) fn(r, col, name);
+    }
+}
+
 }  // namespace
 
 void fe90908(XmlReturnOut& out) {
@@ -99,18 +134,9 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
     ad_kar(out, "0B0001B001A", text(hav00, "adoszam"));
     if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0B0001B002A", text(hav00, "adoazon"));
     const EmitterFacts facts;  // no rule of sheet 01 reads the employee
-    for (const LayoutRow& r : layout) {
-        if (sorOf(r) > 22) break;
-        const std::string a = entry(r, 'a'), b = entry(r, 'b'), c = entry(r, 'c'), d = entry(r, 'd');
-        if (a.empty() && b.empty() && c.empty() && d.empty()) continue;
-        if (isCaption(r)) continue;
-        // An empty cell name (column c handed over for a filled d) writes nothing.
-        const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}};
-        for (const auto& [col, name] : cols) {
-            if (name.empty()) continue;
-            m09_ki(out, state, facts, t, r.lapok, r.blokk, col, returnxml::layoutCell(t, r, name, "f_hab01"), "0001");
-        }
-    }
+    sheet01Cells(layout, [&](const LayoutRow& r, char col, const std::string& name) {
+        m09_ki(out, state, facts, t, r.lapok, r.blokk, col, returnxml::layoutCell(t, r, name, "f_hab01"), "0001");
+    });
 }
 
 void N909080103(XmlReturnOut& out) {
@@ -125,10 +151,11 @@ void N909080103(XmlReturnOut& out) {
         if (filledTaxId(adoazon)) ad_kar(out, "0C" + page + "B003A", adoazon);
         for (char row = '0'; row <= '2' && !req.eof(); ++row, req.skip(1)) {
             const std::string base = "0D" + page + "C005" + row;
-            auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::trim(v)); };
+            // The identifiers as they stand; the names and the rest without blanks at either end.
+            auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::alltrim(v)); };
             const std::string nev = text(req, "nev"), szul = text(req, "szulnev"), anyja = text(req, "anyjaneve");
-            put('A', text(req, "adoazon"));
-            put('B', text(req, "taj"));
+            ad_kar(out, base + "AA", text(req, "adoazon"));
+            ad_kar(out, base + "BA", text(req, "taj"));
             put('C', text(req, "titulus"));
             put('D', vezetek(nev));
             put('E', kereszt(nev));
@@ -148,36 +175,36 @@ void N909080103(XmlReturnOut& out) {
 void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
     xb::Table& hav00 = tableOf("hav00");
     xb::Table& t = onMonth("hav02");
-    // Pass: the rows after `after` up to `upTo`, the columns handed over.
-    auto pass = [&](int after, int upTo, int kind) {
-        size_t i = 0;
-        while (i < layout.size() && sorOf(layout[i]) <= after) ++i;
-        for (; i < layout.size() && sorOf(layout[i]) <= upTo; ++i) {
-            const LayoutRow& r = layout[i];
-            const std::string a = entry(r, 'a'), b = kind == 3 ? entry(r, 'b') : std::string(), c = entry(r, 'c'),
-                              d = entry(r, 'd'), e = entry(r, 'e');
-            if (c.empty() && d.empty() && e.empty() && (kind != 3 || (a.empty() && b.empty()))) continue;
-            if (isCaption(r)) continue;
+    auto pass = [&](int n) {
+        sheet02Cells(layout, n, [&](const LayoutRow& r, char col, const std::string& name) {
+            const EmitterCell cell = returnxml::layoutCell(t, r, name, "f_hab02");
+            if (col == 'e' && n == 1) {
+                const Value v = t.get(cell.name());
+                if (!(v.isNum() && v.num() != 0)) return;
+            }
             EmitterFacts facts;
             facts.koronov = r.text("KORONOV");
-            const std::pair<char, std::string> cols[] = {{'a', a}, {'b', b}, {'c', c}, {'d', d}, {'e', e}};
-            for (const auto& [col, name] : cols) {
-                if (name.empty()) continue;
-                const EmitterCell cell = returnxml::layoutCell(t, r, name, "f_hab02");
-                if (col == 'e' && kind == 1) {
-                    const Value v = t.get(name);
-                    if (!(v.isNum() && v.num() != 0)) continue;
-                }
-                m09_ki(out, state, facts, t, r.lapok, r.blokk, col, cell, "0001");
-            }
-        }
+            m09_ki(out, state, facts, t, r.lapok, r.blokk, col, cell, "0001");
+        });
     };
-    pass(45, 96, 1);
+    pass(1);
     ad_kar(out, "0F0001B001A", text(hav00, "adoszam"));
     if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0F0001B002A", text(hav00, "adoazon"));
     onMonth("hav02");
-    pass(96, 143, 2);
-    pass(149, 179, 3);
+    pass(2);
+    pass(3);
+}
+
+void checkEmployerLayouts(const std::vector<LayoutRow>& hab01, const std::vector<LayoutRow>& hab02) {
+    xb::Table& t1 = tableOf("hav01");
+    sheet01Cells(hab01, [&](const LayoutRow& r, char, const std::string& name) {
+        returnxml::layoutCell(t1, r, name, "f_hab01");
+    });
+    xb::Table& t2 = tableOf("hav02");
+    for (int n = 1; n <= 3; ++n)
+        sheet02Cells(hab02, n, [&](const LayoutRow& r, char, const std::string& name) {
+            returnxml::layoutCell(t2, r, name, "f_hab02");
+        });
 }
 
 }  // namespace quorvel

@@ -23,5 +23,9 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
 void N909080103(XmlReturnOut& out);
 // Sheet 02 in its three passes over its layout.
 void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout);
+// Every entry the walks of sheets 01 and 02 would hand to the emitter resolved against hav01
+// and hav02, so a bad layout stops the export before its file is opened: the layout's
+// error, "Hibás elrendezés tábla: f_hab02 (ssz 12)".
+void checkEmployerLayouts(const std::vector<LayoutRow>& hab01, const std::vector<LayoutRow>& hab02);
 
 }  // namespace quorvel

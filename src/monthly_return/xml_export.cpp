@@ -1,4 +1,4 @@
-// The monthly return XML file as one piece.
+// The monthly return XML file as a whole.
 #include "src/monthly_return/xml_export.h"
 
 #include <cstdlib>
@@ -45,6 +45,7 @@ std::string returnFileName(std::string_view code, std::string_view who, std::str
 int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& progress) {
     // Every layout read and resolved before the file is opened: a bad one writes nothing.
     const std::vector<LayoutRow> hab01 = loadLayout("f_hab01"), hab02 = loadLayout("f_hab02");
+    checkEmployerLayouts(hab01, hab02);
     PreparedLayout layouts[std::size(kSheets)];
     for (size_t i = 0; i < std::size(kSheets); ++i) {
         const SheetWalk& walk = sheetWalk(kSheets[i]);

@@ -1,4 +1,4 @@
-// The monthly return 2208 XML file as one piece: the employer form, one employee form per
+// The monthly return 2208 XML file as a whole: the employer form, one employee form per
 // return record of the month and kind, the producers' forms and the end, written through
 // the kit's outgoing file, so nothing appears under the name until it is complete.
 #pragma once

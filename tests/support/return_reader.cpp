@@ -541,6 +541,7 @@ void checkEmployer(const Form& form, Layouts& layouts, Checker& c) {
             }
             fixed[base + "AA"] = trim(text(*req, "adoazon"));
             fixed[base + "BA"] = trim(text(*req, "taj"));
+            fixed[base + "CA"] = trim(text(*req, "titulus"));
             fixed[base + "DA"] = trim(quorvel::vezetek(nev));
             fixed[base + "EA"] = trim(quorvel::kereszt(nev));
             fixed[base + "JA"] = trim(text(*req, "szulhely"));

@@ -180,7 +180,7 @@ TEST_F(XmlEmitterCells, AbsenceCodeDecidesOnlyItsOwnEmployeesZeros) {
     // A page of his with an amount: its own S626C counts, not the one written before.
     record({{"S626C", Value(5000.0)}});
     EXPECT_EQ(emit("S634C", amin30), "");
-    // Employee 2, whose S526A is blank: the Part would write his zeros on employee 1's code.
+    // Employee 2, whose S526A is blank: carried over, employee 1's code would write his zeros.
     state.reset();
     record({{"S526A", Value("  ")}});
     EXPECT_EQ(emit("S526A", amin30), "");

@@ -36,11 +36,12 @@ TEST_F(XmlEmployer, HeadMainSheetAndSheetsOneToTwo) {
                           "HONAP\tJELLEG\tS74C\tS74D\tS74E\tS99C\tS99D\tS100C\tS150C\tS165C\tS165D\n"
                           "03\tE \t120\t0\t0\t0\t0\t7\t9\t0\t0\n");
     fixture::makeTableTsv(year("1/hav0103.dbf"), "hav0103",
-                          utf8("ADOAZON\tNEV\tSZUL_DAT\tKERELEM\n"
-                               "8111111111\tKISS ÉVA\t\tX\n"
-                               "8222222222\tNAGY PÉTER PÁL\t\t\n"
-                               "8333333333\tTÓTH ANNA\t\t\n"
-                               "8444444444\tSZABÓ ŐRS\t19900101\t\n"));
+                          utf8("ADOAZON\tTITULUS\tNEV\tSZUL_DAT\tKERELEM\n"
+                               "8111111111\t dr.\tKISS ÉVA\t\tX\n"
+                               // Two blanks after the family name: the given name is cut at both ends.
+                               "8222222222\t\tNAGY  PÉTER PÁL\t\t\n"
+                               "8333333333\t\tTÓTH ANNA\t\t\n"
+                               "8444444444\t\tSZABÓ ŐRS\t19900101\t\n"));
     // Sheet 01: the walk ends at the first row above 22.
     fixture::makeTableTsv(year("f_hab01.dbf"), "f_hab01",
                           std::string(kLayoutHead) + "\n"

@@ -102,6 +102,16 @@ TEST_F(XmlExport, AFailureLeavesNoFileUnderTheNameAndKeepsTheEarlierOne) {
     layout("f_hab08", "12\tNN\t\t523\t\tS999A\t\t\t\t\t\t0F\tC\n");
     EXPECT_EQ(error([&] { writeReturnXml(target); }), "Hibás elrendezés tábla: f_hab08 (ssz 12)");
     layout("f_hab08", "10\tNN\t\t523\t\tS523A\t\t\t\t\t\t0F\tC\n");
+    // So does one of the employer's sheet 02: no temporary file is made for it.
+    layout("f_hab02", "12\tNN\t\t74\t\t\t\tS74C\tS999D\t\t\t0F\tC\n");
+    {
+        xb::os::FaultFileSystem watched;
+        xb::os::setFileSystem(&watched);
+        EXPECT_EQ(error([&] { writeReturnXml(target); }), "Hibás elrendezés tábla: f_hab02 (ssz 12)");
+        xb::os::setFileSystem(nullptr);
+        EXPECT_EQ(watched.changes(), 0u);
+    }
+    layout("f_hab02", "10\tNN\t\t74\t\t\t\tS74C\tS74D\t\t\t0F\tC\n");
     // A failure while writing (the request list not open) gives the file up.
     wa.select(44);
     wa.close();

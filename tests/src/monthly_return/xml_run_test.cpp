@@ -76,6 +76,20 @@ TEST_F(XmlRun, AConfirmedRunWritesTheFileAndSaysHowToImportIt) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+// Esc on the parameter form goes on with the values as they stand: the month left blank
+// names the file with month 0, `who` becomes "00" and the period is empty.
+TEST_F(XmlRun, EscOnTheParameterFormGoesOnWithMonthZero) {
+    term.key(xb::K_ESC).key(xb::K_ESC).key(xb::K_ENTER).key('x');
+    quorvel::hav_xml();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(apeh(), std::vector<std::string>{"1_0E.xml"});
+    EXPECT_EQ(var("who"), "00");
+    const std::string bytes = fixture::readFile(year("apeh/1_0E.xml"));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_NE(bytes.find("<tol>        </tol>"), std::string::npos);
+    EXPECT_TRUE(sawText("             hh   : az adatszolgáltatás hónapszáma(0)"));
+}
+
 TEST_F(XmlRun, NoAtTheConfirmationWritesNothingButPacksTheReturn) {
     std::filesystem::create_directories(year("apeh"));
     fixture::writeFile(year("apeh/1_3E.xml"), "earlier");
