@@ -96,6 +96,17 @@ protected:
     }
 };
 
+// The field lines whose identifier begins with `code`, as "identifier=value", in file order.
+std::vector<std::string> fieldsOf(const std::string& bytes, const std::string& code) {
+    std::vector<std::string> v;
+    const std::string open = "<mezo eazon=\"" + code;
+    for (size_t p = bytes.find(open); p != std::string::npos; p = bytes.find(open, p + 1)) {
+        const size_t id = p + 13, close = bytes.find('"', id), end = bytes.find("</mezo>", close);
+        v.push_back(bytes.substr(id, close - id) + "=" + bytes.substr(close + 2, end - close - 2));
+    }
+    return v;
+}
+
 }  // namespace
 
 TEST_F(XmlSheets, EmployeeFormHeadMainSheetAndSheetsFourToSeven) {
@@ -213,3 +224,39 @@ TEST_F(XmlSheets, TheCountsBeforeAnEmployeesForm) {
         EXPECT_EQ(xb::getVar("had091").num(), 0) << c.id;
     }
 }
+
+// A correction (kind "H") of an employee without a title: sheet 05's two pages of the
+// kind, column by column and page by page; sheet 07's header with the foreign-resident mark,
+// s386d under the letter D in column a and under its own letter elsewhere, the zero S386C
+// of a filled S386D, and the flags of the page written. Mended: the flags were read from the
+// employee's first record of the month whatever its kind, so the correction carried those of
+// the original return.
+TEST_F(XmlSheets, SheetsFiveAndSevenOfACorrection) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tKULFOLDI\n"
+                          "8111111111\tKOVACS ANNA\t1\t10\tN\tN\tI\n");
+    fixture::makeTableTsv(year("f_hab07.dbf"), "f_hab07",
+                          std::string(kLayoutHead) +
+                              "10\tNN\t\t386\t\tS386D\t\tS386C\t\t\t\t0E\tC\n"
+                              "20\tXX1\t\t402\t\tS402A\t\t\t\t\t\t0E\tC\n"
+                              "30\tNN\t\t386\t\t\tS386D\t\t\t\t\t0E\tC\n");
+    pages("hav05", "S318B\tS320A\tS320B",
+          {page("E ", "20220301", "1\t10\t20"), page("H ", "20220301", "1\t11\t21"),
+           page("H ", "20220302", "1\t12\t22")});
+    pages("hav07", "S396A\tS386D\tS402A",
+          {page("E ", "20220301", "5\t3\tXXXXXXX"), page("H ", "20220301", "5\t7\tX  X")});
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("H ", {5, 7}, false, bytes));
+    EXPECT_EQ(fieldsOf(bytes, "0C"),
+              (std::vector<std::string>{"0C0001B001A=12345678213", "0C0001B003A=8111111111", "0C0001B006A=KOVACS",
+                                        "0C0001B007A=ANNA", "0C0001C0320AA=11", "0C0002C0320AA=12", "0C0001C0320BA=21",
+                                        "0C0002C0320BA=22"}));
+    EXPECT_EQ(fieldsOf(bytes, "0E"),
+              (std::vector<std::string>{"0E0001B001A=12345678213", "0E0001B003A=8111111111", "0E0001B006A=KOVACS",
+                                        "0E0001B007A=ANNA", "0E0001C001A=X", "0E0001C0386DA=7", "0E0001C0386CA=0", "0E0001E0402AA=X",
+                                        "0E0001E0402DA=X", "0E0001C0386BA=7"}));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {5, 7}}),
+              std::vector<std::string>{});
+}
+
