@@ -396,10 +396,11 @@ void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
 
     for (const PreparedLayout::Row& row : layout.rows) {
         if (row.s402a) {
-            // The flags of the employee's first record of the month, whatever its kind.
-            xb::Table& hav = tableOf("hav");
-            t.seek(Value(text(hav, "adoszam") + text(hav, "honap")), false);
-            const std::string flags = t.eof() ? "" : text(t, "s402a");
+            // The flags go under page 0001, so they are that page's: the first record of the
+            // month may be of another kind, and a correction would carry the original's flags.
+            if (pages.empty()) continue;
+            t.goTo(pages.front());
+            const std::string flags = text(t, "s402a");
             for (size_t k = 0; k < 7 && k < flags.size(); ++k)
                 ad_kar(x.out, std::string("0E0001E0402") + static_cast<char>('A' + k) + "A", flags.substr(k, 1));
             continue;

@@ -222,8 +222,7 @@ std::vector<uint32_t> pagesOf(const Sheet& s, xb::Table& hav) {
 using Layouts = std::map<std::string, std::vector<quorvel::LayoutRow>>;
 
 // The cells the walk hands to the emitter, by identifier.
-std::multimap<std::string, Cell> cellsOf(const Sheet& s, const std::vector<uint32_t>& pages, xb::Table& hav,
-                                         Layouts& layouts) {
+std::multimap<std::string, Cell> cellsOf(const Sheet& s, const std::vector<uint32_t>& pages, Layouts& layouts) {
     std::multimap<std::string, Cell> cells;
     if (pages.empty() && s.sheet != 4 && s.sheet != 5) return cells;
     xb::Table& t = *tableOf(s.table);
@@ -236,9 +235,9 @@ std::multimap<std::string, Cell> cellsOf(const Sheet& s, const std::vector<uint3
             return i < r.adat.size() ? upper(trim(r.adat[i])) : std::string();
         };
         if (s.letter == Letter::Own386d && entry('a') == "S402A") {
-            // The flags of his first record of the month, whatever its kind.
-            t.seek(Value(text(hav, "adoszam") + text(hav, "honap")), false);
-            const std::string flags = t.eof() ? "" : text(t, "s402a");
+            // The flags of his page 0001.
+            t.goTo(pages.front());
+            const std::string flags = text(t, "s402a");
             for (size_t k = 0; k < 7 && k < flags.size(); ++k)
                 cells.emplace(std::string("0E0001E0402") + static_cast<char>('A' + k) + "A",
                               Cell{0, "S402A", flags.substr(k, 1), true});
@@ -318,7 +317,7 @@ void checkEmployee(const Form& form, xb::Table& hav, const Options& options, Lay
         select("hav");
         const std::vector<uint32_t> pages = pagesOf(s, hav);
         pagesByCode[s.code] = pages;
-        cells.merge(cellsOf(s, pages, hav, layouts));
+        cells.merge(cellsOf(s, pages, layouts));
     }
 
     std::set<std::string> seen;

@@ -2,6 +2,8 @@
 // with layouts of its own, against a hand-written golden file and the schema.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/expr/functions.h"
 #include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
@@ -72,6 +74,10 @@ protected:
         xb::setVar("who", Value("03"));
         xb::setVar("wjelleg", Value(jelleg));
         xb::setVar("path", Value("1"));
+        if (std::filesystem::exists(year("1/kparam.dbf"))) {
+            wa.select(6);
+            ASSERT_TRUE(wa.use("kparam", {.exclusive = 1, .alias = "", .readOnly = false}));
+        }
         onEmployee("8111111111", "03", jelleg);
         wa.select(4);
         wa.current().seek(Value("8111111111"));
@@ -95,6 +101,17 @@ protected:
         bytes = fixture::readFile(dir / "r.xml");
     }
 };
+
+// The field lines whose identifier begins with `code`, as "identifier=value", in file order.
+std::vector<std::string> fieldsOf(const std::string& bytes, const std::string& code) {
+    std::vector<std::string> v;
+    const std::string open = "<mezo eazon=\"" + code;
+    for (size_t p = bytes.find(open); p != std::string::npos; p = bytes.find(open, p + 1)) {
+        const size_t id = p + 13, close = bytes.find('"', id), end = bytes.find("</mezo>", close);
+        v.push_back(bytes.substr(id, close - id) + "=" + bytes.substr(close + 2, end - close - 2));
+    }
+    return v;
+}
 
 }  // namespace
 
@@ -212,4 +229,126 @@ TEST_F(XmlSheets, TheCountsBeforeAnEmployeesForm) {
         EXPECT_EQ(xb::getVar("had12").num(), c.had12) << c.id;
         EXPECT_EQ(xb::getVar("had091").num(), 0) << c.id;
     }
+}
+
+// A correction (kind "H") of an employee without a title: sheet 05's two pages of the
+// kind, column by column and page by page; sheet 07's header with the foreign-resident mark,
+// s386d under the letter D in column a and under its own letter elsewhere, the zero S386C
+// of a filled S386D, and the flags of the page written. Mended: the flags were read from the
+// employee's first record of the month whatever its kind, so the correction carried those of
+// the original return.
+TEST_F(XmlSheets, SheetsFiveAndSevenOfACorrection) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tKULFOLDI\n"
+                          "8111111111\tKOVACS ANNA\t1\t10\tN\tN\tI\n");
+    fixture::makeTableTsv(year("f_hab07.dbf"), "f_hab07",
+                          std::string(kLayoutHead) +
+                              "10\tNN\t\t386\t\tS386D\t\tS386C\t\t\t\t0E\tC\n"
+                              "20\tXX1\t\t402\t\tS402A\t\t\t\t\t\t0E\tC\n"
+                              "30\tNN\t\t386\t\t\tS386D\t\t\t\t\t0E\tC\n");
+    pages("hav05", "S318B\tS320A\tS320B",
+          {page("E ", "20220301", "1\t10\t20"), page("H ", "20220301", "1\t11\t21"),
+           page("H ", "20220302", "1\t12\t22")});
+    pages("hav07", "S396A\tS386D\tS402A",
+          {page("E ", "20220301", "5\t3\tXXXXXXX"), page("H ", "20220301", "5\t7\tX  X")});
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("H ", {5, 7}, false, bytes));
+    EXPECT_EQ(fieldsOf(bytes, "0C"),
+              (std::vector<std::string>{"0C0001B001A=12345678213", "0C0001B003A=8111111111", "0C0001B006A=KOVACS",
+                                        "0C0001B007A=ANNA", "0C0001C0320AA=11", "0C0002C0320AA=12", "0C0001C0320BA=21",
+                                        "0C0002C0320BA=22"}));
+    EXPECT_EQ(fieldsOf(bytes, "0E"),
+              (std::vector<std::string>{"0E0001B001A=12345678213", "0E0001B003A=8111111111", "0E0001B006A=KOVACS",
+                                        "0E0001B007A=ANNA", "0E0001C001A=X", "0E0001C0386DA=7", "0E0001C0386CA=0", "0E0001E0402AA=X",
+                                        "0E0001E0402DA=X", "0E0001C0386BA=7"}));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {5, 7}}),
+              std::vector<std::string>{});
+}
+
+// Pages follow their start dates, an undated page first, whatever order they were stored in;
+// a sheet 09 page's zero S634C follows the absence code of the sheet 08 page of the same
+// start (none on March 1, 11 on March 15) and, without such a page (March 20), the last one
+// written for the employee.
+TEST_F(XmlSheets, PagesByStartDateAndTheAbsenceCodeOfTheSameStart) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTB_MV\n"
+                          "8111111111\tKOVACS ANNA\t1\t46\tN\tN\tN\n");
+    fixture::makeTableTsv(year("f_hab08.dbf"), "f_hab08",
+                          std::string(kLayoutHead) + "10\tNN\t\t526\t\tS526A\tS523A\t\t\t\t\t0F\tC\n");
+    fixture::makeTableTsv(year("f_hab09.dbf"), "f_hab09",
+                          std::string(kLayoutHead) + "10\tNN\t\t626\t\t\t\tS626C\tS634C\t\t\t0G\tC\n");
+    pages("hav08", "ALKMIN\tS526A\tS523A",
+          {page("E ", "20220315", "1 20 000000000\t11\t3"), page("E ", "20220301", "1 20 000000000\t\t2"),
+           page("E ", "", "1 20 000000000\t\t1")});
+    pages("hav09", "ALKMIN\tS560C\tS626C",
+          {page("E ", "20220320", "1 46 000000000\t5000\t0"), page("E ", "20220315", "1 46 000000000\t5000\t0"),
+           page("E ", "20220301", "1 46 000000000\t5000\t0")});
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("E ", {8, 9}, false, bytes));
+    auto cells = [&](const char* code) {
+        std::vector<std::string> v;
+        for (const std::string& f : fieldsOf(bytes, code))
+            if (f.find('=') == 13) v.push_back(f);
+        return v;
+    };
+    EXPECT_EQ(cells("0F"), (std::vector<std::string>{"0F0003C0526AA=11", "0F0001C0523BA=1", "0F0002C0523BA=2",
+                                                      "0F0003C0523BA=3"}));
+    EXPECT_EQ(cells("0G"), (std::vector<std::string>{"0G0001C0626CA=0", "0G0002C0626CA=0", "0G0003C0626CA=0",
+                                                      "0G0002C0634DA=0", "0G0003C0634DA=0"}));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {8, 9}}),
+              std::vector<std::string>{});
+}
+
+// The page headers' own fields: sheet 08's "120" for kind 46 beside TB_mv "I" and the petrol
+// station mark of March; sheet 09-02 (amin_ny 20) with "N" for a zero s620c and only its rows
+// from 615 on; sheet 09-01's "1" of a payment office; sheet 10's six passes over two pages;
+// sheet 11's allowance code and the zero S678A of a filled S673A.
+TEST_F(XmlSheets, PageHeadersOfSheetsEightToEleven) {
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "ADOSZAM\tNEV\tTORZSSZAM\tAMIN_NY\tNYJ\tTARTC2\tTB_MV\n"
+                          "8111111111\tKOVACS ANNA\t1\t20\tN\tI\tI\n");
+    fixture::makeTableTsv(year("1/kparam.dbf"), "kparam", "TARTC2\tTBKIFH\nNN\tI\n");
+    fixture::makeTableTsv(year("f_hab08.dbf"), "f_hab08", kLayoutHead);
+    fixture::makeTableTsv(year("f_hab09.dbf"), "f_hab09",
+                          std::string(kLayoutHead) +
+                              "10\tNN\t\t557\t\tS557A\t\tS557C\t\t\t\t0I\tC\n"
+                              "20\tNN\t\t615\t\tS615A\t\tS615C\t\t\t\t0I\tC\n"
+                              "30\tNN\t\t604\t\t\t\tS604C\t\t\t\t0H\tC\n");
+    fixture::makeTableTsv(year("f_hab10.dbf"), "f_hab10",
+                          std::string(kLayoutHead) + "10\tNN\t\t650\t\t\t\tS650C\t\t\t\t0J\tC\n");
+    fixture::makeTableTsv(year("f_hab11.dbf"), "f_hab11",
+                          std::string(kLayoutHead) + "10\tNN\t\t678\t\tS678A\t\tS673C\t\t\t\t0K\tC\n");
+    pages("hav08", "ALKMIN\tS523A", {page("E ", "20220301", "1 46 123456789\t160")});
+    pages("hav09", "ALKMIN\tS557A\tS557C\tS615A\tS615C\tS604C",
+          {page("E ", "20220301", "1 46 000000000\t5\t6\t7\t100\t200")});
+    pages("hav10", "ALKMIN\tBIZTOL\tBIZIG\tERTHAT\tTIPUS\tSPORTOLO\tS650C",
+          {page("E ", "20220301", "2 10 000001001\t20220301\t\tA\t1\tN\t1000"),
+           page("E ", "20220302", "2 11 000002002\t\t20220331\t\t2\tI\t2000")});
+    pages("hav11", "ALKMIN\tAKJC\tS673A\tS673C", {page("E ", "20220301", "3 20 000003003\t07\t5\t10")});
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(employeeForm("E ", {8, 92, 91, 10, 11}, false, bytes));
+    using V = std::vector<std::string>;
+    EXPECT_EQ(fieldsOf(bytes, "0F"),
+              (V{"0F0001B001A=1", "0F0001B002A=12345678213", "0F0001B004A=8111111111", "0F0001B007A=KOVACS",
+                 "0F0001B008A=ANNA", "0F0001C003A=1", "0F0001C004A=120", "0F0001C005A=123456", "0F0001C006A=789",
+                 "0F0001C00532A=X"}));
+    const V i = fieldsOf(bytes, "0I");
+    EXPECT_EQ(V(i.end() - 3, i.end()), (V{"0I0001C007A=N", "0I0001C0615AA=7", "0I0001C0615CA=100"}));
+    const V h = fieldsOf(bytes, "0H");
+    EXPECT_EQ(V(h.end() - 3, h.end()), (V{"0H0001C007A=1", "0H0001C008A=I", "0H0001C0604CA=200"}));
+    EXPECT_EQ(fieldsOf(bytes, "0J"),
+              (V{"0J0001B001A=1",       "0J0002B001A=2",       "0J0001B002A=12345678213", "0J0002B002A=12345678213",
+                 "0J0001B004A=8111111111", "0J0002B004A=8111111111", "0J0001B007A=KOVACS", "0J0001B008A=ANNA",
+                 "0J0002B007A=KOVACS",  "0J0002B008A=ANNA",    "0J0001C001A=20220301", "0J0002C002A=20220331",
+                 "0J0001C003A=2",       "0J0001C004A=10",      "0J0001C005A=000001",  "0J0001C006A=001",
+                 "0J0001C007A=A",       "0J0001C008A=1",       "0J0001C009A=N",       "0J0002C003A=2",
+                 "0J0002C004A=11",      "0J0002C005A=000002",  "0J0002C006A=002",     "0J0002C008A=2",
+                 "0J0002C009A=I",       "0J0001C0650CA=1000",  "0J0002C0650CA=2000"}));
+    const V k = fieldsOf(bytes, "0K");
+    EXPECT_EQ(V(k.end() - 3, k.end()), (V{"0K0001C007A=07", "0K0001C0678AA=0", "0K0001C0673CA=10"}));
+    EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+    EXPECT_EQ(returnread::compareWithTables(bytes, {.wholeReturn = false, .sheets = {8, 92, 91, 10, 11}}),
+              std::vector<std::string>{});
 }
