@@ -12,6 +12,7 @@
 #include "src/monthly_return/summary.h"
 #include "support/golden.h"
 #include "support/peer.h"
+#include "support/snapshot_backend.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
 namespace quorvel::test {
@@ -268,12 +269,33 @@ protected:
 };
 
 TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
+    // The list is drawn over the request window, in the window's colour; afterwards neither
+    // is on the screen and the colour is as before.
+    fixture::SnapshotBackend screens(term);
+    std::string windowColour, listColour;
+    bool listOverWindow = false;
+    screens.onWait = [&] {
+        // Plain letters only, as the rows are read back.
+        const bool window = term.row(2).find("RELEM") != std::string::npos;
+        const bool list = term.row(5).find("relem a munkaer") != std::string::npos;
+        if (window && !list) windowColour = xb::screen().color();
+        if (list) {
+            listOverWindow = window;
+            listColour = xb::screen().color();
+        }
+    };
+    const xb::ColorSet before = xb::screen().colors();
     // Month "3", kind "e", Igen; Esc on every page of the editors (two of sheet 01, three of
     // sheet 02); "I" in the request window; Esc leaves the list.
     term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER);
     term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("I").key(xb::K_ESC);
     hav_ossz();
     EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(listOverWindow);
+    EXPECT_EQ(listColour, windowColour);
+    EXPECT_EQ(term.row(2).find("RELEM"), std::string::npos) << term.dump();
+    EXPECT_EQ(term.row(5).find("relem a munkaer"), std::string::npos) << term.dump();
+    EXPECT_TRUE(xb::screen().colors() == before);
     EXPECT_EQ(xb::getVar("who").str(), "03");
     // The tables stay open for the menu loop, the request list is closed.
     int open = 0;
