@@ -334,6 +334,34 @@ TEST_F(SummaryLeaf, ABusySheetTableEndsTheSummaryBeforeAnyWrite) {
     EXPECT_EQ(dump("hav01"), "");
 }
 
+TEST_F(SummaryLeaf, ABusyParameterTableIsReportedAndTheSummaryGoesOn) {
+    fixture::Peer peer(fixture::holding(path("kparam.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    fixture::SnapshotBackend screens(term);
+    bool reported = false;
+    screens.onWait = [&] { reported = reported || term.dump().find("File foglalt ") != std::string::npos; };
+    // Month "3", Igen; the five tries, the message and its key; the editors and "N".
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER).timeout(5).key(' ');
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(reported);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(record("hav01"), "honap=03 jelleg=E s1c=2 s3c=2\n");
+}
+
+TEST_F(SummaryLeaf, EscAtTheMonthMakesMonth00) {
+    // Esc with nothing typed; Igen; the editors and "N": month 00 is summed, all of it 0.
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::getVar("who").str(), "00");
+    EXPECT_EQ(record("hav02"), "honap=00 jelleg=E\n");
+    EXPECT_EQ(dump("hav01"), "honap=00 jelleg=E\n");
+}
+
 }  // namespace
 }  // namespace quorvel::test
 
