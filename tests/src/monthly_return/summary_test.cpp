@@ -269,12 +269,22 @@ protected:
 };
 
 TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
-    // The list is drawn over the request window, in the window's colour; afterwards neither
-    // is on the screen and the colour is as before.
+    // The editors show the sums. The list is drawn over the request window, in the window's
+    // colour; afterwards neither is on the screen and the colour is as before.
     fixture::SnapshotBackend screens(term);
     std::string windowColour, listColour;
     bool listOverWindow = false;
+    // The figures of sheet 01 row 3 and sheet 02 row 74 as their editors first show them.
+    std::string row3, row74;
+    auto figures = [&](int row) {
+        std::istringstream in(term.text(row, 20, 55));
+        std::string out, word;
+        while (in >> word) out += (out.empty() ? "" : " ") + word;
+        return out;
+    };
     screens.onWait = [&] {
+        if (row3.empty() && term.row(3).find("01 - Havi") != std::string::npos) row3 = figures(7);
+        if (row74.empty() && term.row(3).find("02 - Havi") != std::string::npos) row74 = figures(12);
         // Plain letters only, as the rows are read back.
         const bool window = term.row(2).find("RELEM") != std::string::npos;
         const bool list = term.row(5).find("relem a munkaer") != std::string::npos;
@@ -291,6 +301,8 @@ TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
     term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("I").key(xb::K_ESC);
     hav_ossz();
     EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(row3, "2");
+    EXPECT_EQ(row74, "2500 3 0");
     EXPECT_TRUE(listOverWindow);
     EXPECT_EQ(listColour, windowColour);
     EXPECT_EQ(term.row(2).find("RELEM"), std::string::npos) << term.dump();
