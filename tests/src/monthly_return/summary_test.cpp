@@ -363,6 +363,28 @@ TEST_F(SummaryLeaf, ABusyParameterTableIsReportedAndTheSummaryGoesOn) {
     EXPECT_EQ(record("hav01"), "honap=03 jelleg=E s1c=2 s3c=2\n");
 }
 
+// A header without this year's mark is brought up to date before the month is asked.
+TEST_F(SummaryLeaf, AnOldHeaderIsUpgradedFirst) {
+    std::vector<xb::FieldDef> old;
+    {
+        auto tmpl = xb::Table::open(inst.dir("2022/hav00.dbf"), {.exclusive = false, .readOnly = true});
+        for (const auto& f : tmpl->fields())
+            if (f.name == "NEV" || f.name == "ADOSZAM") old.push_back(f);
+    }
+    xb::Table::create(path("hav00.dbf"), old);
+    fixture::appendRecords(path("hav00.dbf"), {{{"nev", T("Ceg Kft")}}});
+    // Month "3", Nem; the editors and "N".
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    wa.closeAll();
+    auto rows = fixture::readTable(path("hav00.dbf"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft");
+    EXPECT_EQ(rows[0].fields.count("KOR_KOD"), 1u);
+}
+
 TEST_F(SummaryLeaf, EscAtTheMonthMakesMonth00) {
     // Esc with nothing typed; Igen; the editors and "N": month 00 is summed, all of it 0.
     term.key(xb::K_ESC).key(xb::K_ENTER);
