@@ -89,6 +89,8 @@ void Bev_el() {
     if (!bevel) return (void)FileFoglalt();
     OpenTable jar = openTable("jar", ex);
     if (!jar) return (void)FileFoglalt();
+    // The payments as stored: the rows of the payroll pass come in that order.
+    jar->setOrder(0);
     OpenTable hav07 = openTable("hav07", ex);
     if (!hav07) return (void)FileFoglalt();
     OpenTable hav11 = openTable("hav11", ex);

@@ -210,9 +210,12 @@ TEST_F(DeclarantHeader, ASoleProprietorIsNamedFromTheEmployeeOfHisIdentifier) {
 
 // Three employees of the month, one of pension type 7 under his master name, and two
 // producers: db 5, db2 1. The same employee under another name on the return: db2 0.
+// A pensioner first in tax identifier order whose number 12 only begins with the 1 of the
+// return is not that employee.
 TEST_F(DeclarantHeader, ThePrivatePersonsCountTheProducersAndThoseBesideAPension) {
     fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
                           "ADOSZAM\tNEV\tTORZSSZAM\tNYSZERELL\n"
+                          "8000000000\tKOVACS ANNAMARIA\t12\t7\n"
                           "8111111111\tKOVACS ANNA\t1\t0\n"
                           "8222222222\tSZABO BELA\t2\t7\n"
                           "8333333333\tKOLOSI EVA\t3\t2\n");
