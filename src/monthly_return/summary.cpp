@@ -203,8 +203,9 @@ void writeSheet01(xb::Table& hav01, const PayrollTotals& t, const std::string& w
 namespace {
 
 
-// The request question; true for "I" given without Esc.
-bool requestsWanted() {
+// The request question, and on "I" given without Esc the request list, which is drawn over
+// the question's window; the screen and colour before the question come back afterwards.
+void requestQuestion(xb::Table& hav11, xb::Table& dolgozo, const std::string& who) {
     xb::Screen& s = scr();
     const std::string image = s.save();
     ColourKeeper colours;
@@ -228,9 +229,8 @@ bool requestsWanted() {
         xb::read(list);
         escaped = xb::keyboard().lastKey() == xb::K_ESC;
     }
-    const bool yes = !escaped && xb::getVar("Wokk").str() == "I";
+    if (!escaped && xb::getVar("Wokk").str() == "I") hav_ker(hav11, dolgozo, who);
     s.restore(image);
-    return yes;
 }
 
 struct SummaryHold {
@@ -319,7 +319,7 @@ void hav_ossz() {
     s.setCursor(1);
     hav_01();
     hav_02();
-    if (requestsWanted()) hav_ker(*h.s11, *h.dolgozo, who);
+    requestQuestion(*h.s11, *h.dolgozo, who);
     h.release();
 }
 

@@ -12,6 +12,7 @@
 #include "src/monthly_return/summary.h"
 #include "support/golden.h"
 #include "support/peer.h"
+#include "support/snapshot_backend.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
 namespace quorvel::test {
@@ -268,12 +269,45 @@ protected:
 };
 
 TEST_F(SummaryLeaf, ConfirmedSumsAndTheRequestList) {
+    // The editors show the sums. The list is drawn over the request window, in the window's
+    // colour; afterwards neither is on the screen and the colour is as before.
+    fixture::SnapshotBackend screens(term);
+    std::string windowColour, listColour;
+    bool listOverWindow = false;
+    // The figures of sheet 01 row 3 and sheet 02 row 74 as their editors first show them.
+    std::string row3, row74;
+    auto figures = [&](int row) {
+        std::istringstream in(term.text(row, 20, 55));
+        std::string out, word;
+        while (in >> word) out += (out.empty() ? "" : " ") + word;
+        return out;
+    };
+    screens.onWait = [&] {
+        if (row3.empty() && term.row(3).find("01 - Havi") != std::string::npos) row3 = figures(7);
+        if (row74.empty() && term.row(3).find("02 - Havi") != std::string::npos) row74 = figures(12);
+        // Plain letters only, as the rows are read back.
+        const bool window = term.row(2).find("RELEM") != std::string::npos;
+        const bool list = term.row(5).find("relem a munkaer") != std::string::npos;
+        if (window && !list) windowColour = xb::screen().color();
+        if (list) {
+            listOverWindow = window;
+            listColour = xb::screen().color();
+        }
+    };
+    const xb::ColorSet before = xb::screen().colors();
     // Month "3", kind "e", Igen; Esc on every page of the editors (two of sheet 01, three of
     // sheet 02); "I" in the request window; Esc leaves the list.
     term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER);
     term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("I").key(xb::K_ESC);
     hav_ossz();
     EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(row3, "2");
+    EXPECT_EQ(row74, "2500 3 0");
+    EXPECT_TRUE(listOverWindow);
+    EXPECT_EQ(listColour, windowColour);
+    EXPECT_EQ(term.row(2).find("RELEM"), std::string::npos) << term.dump();
+    EXPECT_EQ(term.row(5).find("relem a munkaer"), std::string::npos) << term.dump();
+    EXPECT_TRUE(xb::screen().colors() == before);
     EXPECT_EQ(xb::getVar("who").str(), "03");
     // The tables stay open for the menu loop, the request list is closed.
     int open = 0;
@@ -310,6 +344,56 @@ TEST_F(SummaryLeaf, ABusySheetTableEndsTheSummaryBeforeAnyWrite) {
     EXPECT_EQ(peer.finish(), 0);
     EXPECT_EQ(record("hav02"), "");
     EXPECT_EQ(dump("hav01"), "");
+}
+
+TEST_F(SummaryLeaf, ABusyParameterTableIsReportedAndTheSummaryGoesOn) {
+    fixture::Peer peer(fixture::holding(path("kparam.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    fixture::SnapshotBackend screens(term);
+    bool reported = false;
+    screens.onWait = [&] { reported = reported || term.dump().find("File foglalt ") != std::string::npos; };
+    // Month "3", Igen; the five tries, the message and its key; the editors and "N".
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER).timeout(5).key(' ');
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(reported);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(record("hav01"), "honap=03 jelleg=E s1c=2 s3c=2\n");
+}
+
+// A header without this year's mark is brought up to date before the month is asked.
+TEST_F(SummaryLeaf, AnOldHeaderIsUpgradedFirst) {
+    std::vector<xb::FieldDef> old;
+    {
+        auto tmpl = xb::Table::open(inst.dir("2022/hav00.dbf"), {.exclusive = false, .readOnly = true});
+        for (const auto& f : tmpl->fields())
+            if (f.name == "NEV" || f.name == "ADOSZAM") old.push_back(f);
+    }
+    xb::Table::create(path("hav00.dbf"), old);
+    fixture::appendRecords(path("hav00.dbf"), {{{"nev", T("Ceg Kft")}}});
+    // Month "3", Nem; the editors and "N".
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    wa.closeAll();
+    auto rows = fixture::readTable(path("hav00.dbf"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("NEV"), "Ceg Kft");
+    EXPECT_EQ(rows[0].fields.count("KOR_KOD"), 1u);
+}
+
+TEST_F(SummaryLeaf, EscAtTheMonthMakesMonth00) {
+    // Esc with nothing typed; Igen; the editors and "N": month 00 is summed, all of it 0.
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC}).keys({xb::K_ESC, xb::K_ESC, xb::K_ESC}).type("N");
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::getVar("who").str(), "00");
+    EXPECT_EQ(record("hav02"), "honap=00 jelleg=E\n");
+    EXPECT_EQ(dump("hav01"), "honap=00 jelleg=E\n");
 }
 
 }  // namespace
