@@ -263,9 +263,10 @@ bool takeTables(SummaryHold& h, PayrollTotals& totals, const std::string& who) {
     for (const auto& [slot, n] : sheets) {
         *slot = takeExclusive(std::string("hav") + n, {}, true);
         if (!*slot) {
-            // A missing table was reported by the open already; a busy one names its sheet.
+            // A missing or unreadable table was reported by the open already; a busy one
+            // names its sheet.
             const std::string number = n[0] == '0' ? std::string(n + 1) : std::string(n);
-            if (returnTableMissing(returnDirectory(), std::string("hav") + n)) FileFoglalt();
+            if (openFailureReported()) FileFoglalt();
             else xb::keyboard().wait("File foglalt" + number + " ");
             return false;
         }

@@ -81,6 +81,8 @@ bool NET_USE(std::string_view file, bool ex_use, double wait) {
     return false;
 }
 
+bool openFailureReported() { return g_reported; }
+
 int FileFoglalt(std::string_view utotag) {
     if (g_reported) {
         g_reported = false;

@@ -30,6 +30,10 @@ bool NET_USE(std::string_view file, bool ex_use, double wait);
 // NET_USE has reported already, it shows nothing and gives 0.
 int FileFoglalt(std::string_view utotag = {});
 
+// Whether the last failed NET_USE was a missing or unreadable table it has reported already;
+// a caller with a busy message of its own shows it only when this is false.
+bool openFailureReported();
+
 // Opens a settings or register table of the year directory: ".DBF" is appended to a name
 // without any "."; a missing file is reported ("Alapvető adatbázis hiánya:   " and the
 // name) and gives .T.; while the network refuses the open, the operation box

@@ -346,6 +346,21 @@ TEST_F(SummaryLeaf, ABusySheetTableEndsTheSummaryBeforeAnyWrite) {
     EXPECT_EQ(dump("hav01"), "");
 }
 
+TEST_F(SummaryLeaf, AnUnreadableSheetTableIsReportedOnceAndNotAsBusy) {
+    fixture::writeFile(path("hav09.dbf"), "nem tábla");
+    fixture::SnapshotBackend screens(term);
+    std::string seen;
+    screens.onWait = [&] { seen += term.dump(); };
+    // Month "3", Igen; then the key that ends the table engine's message.
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER).key(' ');
+    hav_ossz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(seen.find(xb::cp852::toUtf8("Hibás adatbázis fejléc")), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("File foglalt"), std::string::npos) << seen;
+    EXPECT_EQ(record("hav02"), "");
+    EXPECT_EQ(dump("hav01"), "");
+}
+
 TEST_F(SummaryLeaf, ABusyParameterTableIsReportedAndTheSummaryGoesOn) {
     fixture::Peer peer(fixture::holding(path("kparam.dbf"), true));
     ASSERT_EQ(peer.receive(), '.');

@@ -81,6 +81,7 @@ TEST_F(NetUseTest, AMissingTableIsReportedAsMissingNotAsBusy) {
     };
     EXPECT_FALSE(NET_USE("nincsilyen", false, 5));
     EXPECT_EQ(keys.pauses, std::vector<double>{9.0});  // only the message box's wait
+    EXPECT_TRUE(quorvel::openFailureReported());
     EXPECT_EQ(FileFoglalt(), 0);                        // no "File foglalt " on top of it
     EXPECT_EQ(keys.waits, 0);
     EXPECT_EQ(keys.row(12).find("hiánya"), std::string::npos);  // the box is gone
@@ -91,6 +92,7 @@ TEST_F(NetUseTest, AMissingTableIsReportedAsMissingNotAsBusy) {
     keys.onPause = {};
     keys.keys = {' '};
     EXPECT_FALSE(NET_USE("kozos", false, 1));
+    EXPECT_FALSE(quorvel::openFailureReported());
     EXPECT_EQ(FileFoglalt("4"), ' ');
     EXPECT_EQ(xb::rtrim(keys.row(xb::screen().row())), "File foglalt 4");
     peer.send();
@@ -101,6 +103,7 @@ TEST_F(NetUseTest, AnUnreadableTableIsReportedOnce) {
     PauseBackend keys;
     EXPECT_FALSE(NET_USE("rossz", false, 5));
     EXPECT_EQ(keys.pauses, std::vector<double>{9.0});
+    EXPECT_TRUE(quorvel::openFailureReported());
     EXPECT_EQ(FileFoglalt(), 0);
 }
 
