@@ -152,6 +152,20 @@ TEST(BankLayouts, FieldsAsTheLayoutsPlaceThem) {
     i.osszeg = 150000.4;
     f.tsz = 1;
     EXPECT_EQ(col(bank::groupItem(f, i), 3, 24), "000001" "20220406" "0000150000");
+    // A company name longer than its place is cut there, in every group variant's header too,
+    // so the memo and the fields after it keep their columns.
+    f.company = "Hosszú nevű kereskedelmi és szolgáltató Bt.";
+    for (const char* mark : {"    ", "T208"}) {
+        f.headerMark = mark;
+        const std::string h = bank::groupHeader(f);
+        ASSERT_EQ(h.size(), 174u) << mark;
+        EXPECT_EQ(col(h, 70, 52), "Hosszú nevű kereskedelmi és szolgálMunkabér átutalás") << mark;
+        EXPECT_EQ(col(h, 122, 53), std::string(53, ' ')) << mark;
+    }
+    EXPECT_EQ(col(bank::makHeader(f), 61, 35), "Hosszú nevű kereskedelmi és szolgál");
+    EXPECT_EQ(bank::makHeader(f).size(), 147u);
+    EXPECT_EQ(col(bank::bbLine(f, i), 48, 36), "Hosszú nevű kereskedelmi és szolgált");
+    EXPECT_EQ(col(bank::bbLine(f, i), 163, 3), "HUF");
 }
 
 TEST(BankLayouts, WhatWouldBreakALayout) {
@@ -313,6 +327,13 @@ TEST_F(BankTest, EscOrNoWritesNothing) {
     term.key(xb::K_ENTER).type("0042").type("20220404").type("20220406");
     term.keys({xb::K_RIGHT, xb::K_ENTER});  // "Nem"
     monor();
+    // The State Treasury: only the second form's Esc counts.
+    makForm();
+    term.key(xb::K_ESC);
+    MAK();
+    // BB: no file and no count after an Esc.
+    term.key(' ').key(xb::K_ESC);
+    bpBank();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(bankFiles().empty());
     EXPECT_FALSE(sawText("Tételszam:"));
