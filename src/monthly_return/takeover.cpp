@@ -370,6 +370,11 @@ void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
         r.notice(employeeLabel(r) + ": a " + rtrim(code) + " jogcím sora (" + cell + ") nincs a lapon, az összeg kimaradt");
         return;
     }
+    // A code or date cell cannot take an amount; the write would stop the run halfway.
+    if ((*sheet)->fields()[static_cast<size_t>(sheet->pos(cell))].type != 'N') {
+        r.notice(employeeLabel(r) + ": a " + rtrim(code) + " jogcím sora (" + cell + ") nem összeg rovat, az összeg kimaradt");
+        return;
+    }
     if (paged) {
         (*sheet)->seek(Value(key + keyDate(r.jog_tol)));
         if (!reker(r, *sheet, r.jog_tol)) {

@@ -19,7 +19,7 @@ protected:
         ReturnFixture::SetUp();
         codes({{"A01", 301, "C"}, {"A07", 307, "C"}, {"X44", 544, "B"}, {"X29", 329, "B"}, {"X00", 0, "B"},
                {"S21", 521, "A"}, {"S31", 631, "C"}, {"E70", 700, " "}, {"205", 300, "D"}, {"14E", 0, " "},
-               {"MIS", 317, "B"}});
+               {"MIS", 317, "B"}, {"Q1A", 301, "A"}, {"Q2B", 541, "B"}, {"Q3A", 672, "A"}});
         fixture::appendRecords(path("jogcim.dbf"), {{{"jogcim", T("T01")}, {"jarulko", T("12")}}});
     }
     struct Code {
@@ -161,6 +161,31 @@ TEST_F(Takeover, AnItemForAMissingCellIsANotice) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("s317b"), std::string::npos);
     EXPECT_EQ(one("hav05", kA).num("S317B"), 0);
+}
+
+// A pay code naming a cell that holds a cost code or a date stopped the run halfway, the
+// range's records already removed; the item is told and the run goes on.
+TEST_F(Takeover, AnItemForACodeOrDateCellIsANotice) {
+    const struct {
+        const char *code, *cell, *field, *table;
+        bool date;
+    } cases[] = {{"Q1A", "s301a", "S301A", "hav04", false},
+                 {"Q2B", "s541b", "S541B", "hav08", true},
+                 {"Q3A", "s672a", "S672A", "hav11", true}};
+    employee("00001", kA);
+    payment("00001", kida, {{"szja", N(100)}});
+    for (const auto& c : cases) item("00001", kida, c.code, 20220301);
+    item("00001", kida, "A01", 1000);
+    auto notices = takeOver();
+    ASSERT_EQ(notices.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& c = cases[i];
+        EXPECT_NE(notices[i].find(c.cell), std::string::npos) << notices[i];
+        auto page = one(c.table, kA);
+        EXPECT_TRUE(c.date ? page[c.field].date().empty() : page.text(c.field).empty()) << c.cell;
+    }
+    EXPECT_EQ(one("hav04", kA).num("S301C"), 1000);
+    EXPECT_EQ(one("hav05", kA).num("S330B"), 100);
 }
 
 TEST_F(Takeover, WorkingTimeOnSheet08) {
