@@ -303,6 +303,35 @@ TEST_F(Takeover, Sheet12LinesFollowEachOther) {
     ASSERT_EQ(notices.size(), 2u);  // the undated item and the 17th
 }
 
+// A period whose day count the two-digit cell cannot hold stopped the run halfway; its line
+// gets d and f at 0 and a notice, like an undated item. A count that fits is written as is.
+TEST_F(Takeover, Sheet12DaysThatDoNotFitTheirCell) {
+    const struct {
+        xb::Value tol, ig;
+        double d, f;
+        bool notice;
+    } cases[] = {{D(2022, 3, 1), D(2022, 6, 30), 0, 0, true},
+                 {D(2022, 3, 20), D(2022, 3, 5), 0, 0, true},
+                 {D(2022, 3, 10), D(2022, 3, 5), -4, -2000, false},
+                 {D(2022, 1, 1), D(2022, 4, 9), 99, 49500, false}};
+    employee("00001", kA, {{"efogjel", T("03")}});
+    payment("00001", kida);
+    int k = 0;
+    for (const auto& c : cases) item("00001", D(2022, 4, 11 + k++), "E70", 10, c.tol, c.ig);
+    auto notices = takeOver();
+    auto s12 = one("hav12", kA);
+    size_t told = 0;
+    k = 0;
+    for (const auto& c : cases) {
+        const std::string row = "S" + std::to_string(700 + k++);
+        EXPECT_EQ(s12.num(row + "D"), c.d) << row;
+        EXPECT_EQ(s12.num(row + "F"), c.f) << row;
+        EXPECT_EQ(s12.num(row + "E"), 10) << row;
+        told += c.notice;
+    }
+    EXPECT_EQ(notices.size(), told);
+}
+
 // Mended: the sheet 08/09 items of an employee whose payroll result carries its own entry
 // date vanished; they go to the page of their own payment.
 TEST_F(Takeover, ItemsFollowTheirPaymentsPage) {
