@@ -361,5 +361,30 @@ TEST_F(SheetCalc, InsuranceCodeSixtyWithoutBaseGoes) {
     EXPECT_EQ(s9.num("S564C"), 0);  // no row 565 or 569 amount
 }
 
+// A run for one person leaves the other person's records of the month as an earlier run left
+// them: the computations that add to cells they read would otherwise count twice.
+TEST_F(SheetCalc, ComputationsKeepToTheRunsRange) {
+    ReturnRun& r = open("03", "E ", kA, kA);
+    page(r.s04, kB, {{"s300d", N(1000)}, {"s301c", N(500)}});
+    page(r.s05, kB, {{"s331b", N(1000)}});
+    page(r.s07, kB, {{"s363b", N(1000)}, {"s385a", N(100)}, {"s385c", N(300000)}});
+    page(r.s09, kB, {{"s563c", N(150)}, {"s574c", N(400)}, {"s575c", N(100)}});
+    page(r.s10, kB, {{"s654c", N(100)}, {"s651a", N(50)}});
+    page(r.s11, kB, {{"akjc", T("17")}, {"s673a", N(300000)}, {"s674a", N(100)}});
+    sheetComputations(r);
+    close();
+    EXPECT_EQ(only("hav04").num("S301B"), 0);
+    EXPECT_EQ(only("hav04").num("S316D"), 0);
+    EXPECT_EQ(only("hav05").num("S330B"), 0);
+    EXPECT_EQ(only("hav07").num("S363D"), 0);
+    EXPECT_EQ(only("hav07").num("S385C"), 300000);
+    EXPECT_EQ(only("hav09").num("S563C"), 150);
+    EXPECT_EQ(only("hav09").num("S574C"), 400);
+    EXPECT_EQ(only("hav10").num("S653C"), 0);
+    EXPECT_EQ(only("hav10").num("S651A"), 50);
+    EXPECT_EQ(only("hav11").num("S674A"), 100);
+    EXPECT_EQ(only("hav11").num("S674C"), 0);
+}
+
 }  // namespace
 }  // namespace quorvel::test
