@@ -313,12 +313,19 @@ void sheet12Line(ReturnRun& r, Hav12Lines& lines, const std::string& key, const 
     p.setText("s" + row + "b", hhnn(tol));
     p.setText("s" + row + "c", hhnn(ig));
     p.setNum("s" + row + "e", b.num("osszeg"));
+    const int days = tol.empty() || ig.empty() ? 0 : ig.julian() - tol.julian() + 1;
+    // A day count wider than its cell (a long or reversed period) would stop the run halfway.
+    const int dayWidth = p->fields()[static_cast<size_t>(p.pos("s" + row + "d"))].width;
     if (tol.empty() || ig.empty()) {
         p.setNum("s" + row + "d", 0);
         p.setNum("s" + row + "f", 0);
         r.notice(employeeLabel(r) + ": a 12-es lap tételének nincs dátuma (" + code + ")");
+    } else if (std::to_string(days).size() > static_cast<size_t>(dayWidth)) {
+        p.setNum("s" + row + "d", 0);
+        p.setNum("s" + row + "f", 0);
+        r.notice(employeeLabel(r) + ": a 12-es lap tételének napjai (" + std::to_string(days) + ") nem férnek a rovatba (" +
+                 code + ")");
     } else {
-        int days = ig.julian() - tol.julian() + 1;
         p.setNum("s" + row + "d", days);
         double rate = burdenRate(efog.substr(0, 2));
         if (rate >= 0) {
@@ -368,6 +375,11 @@ void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
 
     if (!sheet->has(cell)) {
         r.notice(employeeLabel(r) + ": a " + rtrim(code) + " jogcím sora (" + cell + ") nincs a lapon, az összeg kimaradt");
+        return;
+    }
+    // A code or date cell cannot take an amount; the write would stop the run halfway.
+    if ((*sheet)->fields()[static_cast<size_t>(sheet->pos(cell))].type != 'N') {
+        r.notice(employeeLabel(r) + ": a " + rtrim(code) + " jogcím sora (" + cell + ") nem összeg rovat, az összeg kimaradt");
         return;
     }
     if (paged) {

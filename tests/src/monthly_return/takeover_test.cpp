@@ -19,7 +19,7 @@ protected:
         ReturnFixture::SetUp();
         codes({{"A01", 301, "C"}, {"A07", 307, "C"}, {"X44", 544, "B"}, {"X29", 329, "B"}, {"X00", 0, "B"},
                {"S21", 521, "A"}, {"S31", 631, "C"}, {"E70", 700, " "}, {"205", 300, "D"}, {"14E", 0, " "},
-               {"MIS", 317, "B"}});
+               {"MIS", 317, "B"}, {"Q1A", 301, "A"}, {"Q2B", 541, "B"}, {"Q3A", 672, "A"}});
         fixture::appendRecords(path("jogcim.dbf"), {{{"jogcim", T("T01")}, {"jarulko", T("12")}}});
     }
     struct Code {
@@ -163,6 +163,31 @@ TEST_F(Takeover, AnItemForAMissingCellIsANotice) {
     EXPECT_EQ(one("hav05", kA).num("S317B"), 0);
 }
 
+// A pay code naming a cell that holds a cost code or a date stopped the run halfway, the
+// range's records already removed; the item is told and the run goes on.
+TEST_F(Takeover, AnItemForACodeOrDateCellIsANotice) {
+    const struct {
+        const char *code, *cell, *field, *table;
+        bool date;
+    } cases[] = {{"Q1A", "s301a", "S301A", "hav04", false},
+                 {"Q2B", "s541b", "S541B", "hav08", true},
+                 {"Q3A", "s672a", "S672A", "hav11", true}};
+    employee("00001", kA);
+    payment("00001", kida, {{"szja", N(100)}});
+    for (const auto& c : cases) item("00001", kida, c.code, 20220301);
+    item("00001", kida, "A01", 1000);
+    auto notices = takeOver();
+    ASSERT_EQ(notices.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& c = cases[i];
+        EXPECT_NE(notices[i].find(c.cell), std::string::npos) << notices[i];
+        auto page = one(c.table, kA);
+        EXPECT_TRUE(c.date ? page[c.field].date().empty() : page.text(c.field).empty()) << c.cell;
+    }
+    EXPECT_EQ(one("hav04", kA).num("S301C"), 1000);
+    EXPECT_EQ(one("hav05", kA).num("S330B"), 100);
+}
+
 TEST_F(Takeover, WorkingTimeOnSheet08) {
     struct Case {
         const char* amin;
@@ -276,6 +301,35 @@ TEST_F(Takeover, Sheet12LinesFollowEachOther) {
     EXPECT_EQ(s12.text("S715B"), "0315");
     EXPECT_EQ(s12.num("S701F"), 500);
     ASSERT_EQ(notices.size(), 2u);  // the undated item and the 17th
+}
+
+// A period whose day count the two-digit cell cannot hold stopped the run halfway; its line
+// gets d and f at 0 and a notice, like an undated item. A count that fits is written as is.
+TEST_F(Takeover, Sheet12DaysThatDoNotFitTheirCell) {
+    const struct {
+        xb::Value tol, ig;
+        double d, f;
+        bool notice;
+    } cases[] = {{D(2022, 3, 1), D(2022, 6, 30), 0, 0, true},
+                 {D(2022, 3, 20), D(2022, 3, 5), 0, 0, true},
+                 {D(2022, 3, 10), D(2022, 3, 5), -4, -2000, false},
+                 {D(2022, 1, 1), D(2022, 4, 9), 99, 49500, false}};
+    employee("00001", kA, {{"efogjel", T("03")}});
+    payment("00001", kida);
+    int k = 0;
+    for (const auto& c : cases) item("00001", D(2022, 4, 11 + k++), "E70", 10, c.tol, c.ig);
+    auto notices = takeOver();
+    auto s12 = one("hav12", kA);
+    size_t told = 0;
+    k = 0;
+    for (const auto& c : cases) {
+        const std::string row = "S" + std::to_string(700 + k++);
+        EXPECT_EQ(s12.num(row + "D"), c.d) << row;
+        EXPECT_EQ(s12.num(row + "F"), c.f) << row;
+        EXPECT_EQ(s12.num(row + "E"), 10) << row;
+        told += c.notice;
+    }
+    EXPECT_EQ(notices.size(), told);
 }
 
 // Mended: the sheet 08/09 items of an employee whose payroll result carries its own entry
