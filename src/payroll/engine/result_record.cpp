@@ -428,8 +428,9 @@ ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
     const int jarArea = wa ? wa->areaOf("jar") : 0;
     if (!jarArea) return {ResultRecordStatus::NoPayment, {}, 0};
     const ResultRecordOutcome out = writeResultRecord(*wa->table(jarArea), values);
+    // A payment without items ends on the work file whether or not a record went.
     const int workArea = wa->areaOf(workAlias());
-    if (out.status == ResultRecordStatus::Deleted && workArea)
+    if (values.remove && workArea)
         wa->select(workArea);
     else
         wa->select(jarArea);

@@ -100,7 +100,7 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d);
 // without it), `jar` (its order on the payment's key is used), and `mhely` and `HOZ_tart`
 // when open. Step one reads the work file's items of the employee, touches no record of
 // `jar` and gives the reminders; NoPayment when a table is missing. Step two writes and ends
-// with `jar` selected, or the work file when the record was deleted.
+// with `jar` selected, or the work file when the payment has no item.
 ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                                        ResultRecordValues& out);
 ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values);

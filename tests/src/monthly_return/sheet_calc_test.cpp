@@ -190,11 +190,14 @@ TEST_F(SheetCalc, PetrolStationAllowanceOnlyInMonthsTwoToTen) {
     for (auto [who, kept] : {std::pair{"05", false}, {"01", true}, {"11", true}}) {
         ReturnRun& r = open(who);
         page(r.s11, kA, {{"akjc", T("17")}, {"s674a", N(100000)}}, who);
-        page(r.s07, kA, {{"s385c", N(300000)}, {"s386c", N(39000)}}, who);
+        page(r.s07, kA, {{"s385c", N(300000)}, {"s386c", N(39000)}, {"s385a", N(100000)}}, who);
         hav11_szamol(r);
+        hav07_szamol(r);
         r.flushSheets();
         close();
         EXPECT_EQ(only("hav11").num("S678C") != 0, kept) << who;
+        // Sheet 07's own tax on row 385a goes the same way.
+        EXPECT_EQ(only("hav07").num("S386C"), kept ? 13000 : 0) << who;
         for (const char* t : {"hav07", "hav11"}) fixture::makeTable(path(std::string(t) + ".dbf"), t);
     }
 }
@@ -309,6 +312,78 @@ TEST_F(SheetCalc, DependantRowsAndSheet08Codes) {
     EXPECT_EQ(s8[2].text("S540B"), "N");
     EXPECT_EQ(s8[2].num("S523A"), 0);
     EXPECT_TRUE(s8[2]["S524B"].date().empty());
+}
+
+// The flag of a sheet 08 page by the first row of its table that applies; the base of 100000
+// over 30 insured days gives ar_nap 16, below the days ("I"), 3000 gives 1 ("N").
+TEST_F(SheetCalc, InsuredDaysFlagByCodeAndEmployee) {
+    struct Case {
+        const char *alkmin, *nembizt, *amin, *aminNy;
+        bool ownNumber;
+        double base;
+        const char *before, *flag;
+    };
+    for (const Case c : {Case{"0 112220101001", " ", "2", "20", true, 100000, "N", ""},
+                         Case{"0 900220101001", " ", "2", "20", true, 100000, "N", ""},
+                         Case{"0 25 220101001", " ", "2", "20", true, 100000, "N", ""},
+                         Case{"0 20 220101001", "X", "2", "20", true, 100000, "I", ""},
+                         Case{"0 46 220101001", " ", "2", "20", true, 3000, "I", "I"},
+                         Case{"0 20 220101001", " ", "0", "20", true, 3000, "I", "I"},
+                         Case{"0 20 220101001", " ", "0", "20", false, 3000, "I", "N"},
+                         Case{"0 20 220101001", " ", "2", "41", true, 100000, "", "N"},
+                         Case{"0 20 220101001", " ", "1", "20", true, 100000, "", "N"},
+                         Case{"0 20 220101001", " ", "2", "20", true, 100000, "", "I"}}) {
+        fixture::makeTable(path("dolgozo.dbf"), "dolgozo");
+        employee(kA, "\tAMIN\tAMIN_NY", std::string("\t") + c.amin + "\t" + c.aminNy);
+        ReturnRun& r = open();
+        page(r.s09, kA, {{"tol", D(2022, 3, 1)}, {"s626c", N(c.base)}, {"alkmin", T(c.alkmin)}});
+        page(r.s08, kA, {{"tol", D(2022, 3, 1)}, {"biztol", D(2022, 3, 1)}, {"bizig", D(2022, 3, 30)},
+                         {"alkmin", T(c.alkmin)}, {"nembizt", T(c.nembizt)}, {"s540b", T(c.before)},
+                         {"torzsszam", T(c.ownNumber ? "0067" : "0099")}});
+        hav09_szamol(r);
+        r.flushSheets();
+        close();
+        EXPECT_EQ(only("hav08").text("S540B"), c.flag) << c.alkmin << " " << c.nembizt << " " << c.amin << " " << c.aminNy;
+        for (const char* t : {"hav08", "hav09"}) fixture::makeTable(path(std::string(t) + ".dbf"), t);
+    }
+}
+
+TEST_F(SheetCalc, InsuranceCodeSixtyWithoutBaseGoes) {
+    ReturnRun& r = open();
+    page(r.s09, kA, {{"alkmin", T("0 60 220101001")}});
+    page(r.s09, kB, {{"alkmin", T("0 60 220101001")}, {"s564c", N(500)}, {"s563c", N(150)}});
+    hav09_szamol(r);
+    r.flushSheets();
+    close();
+    auto s9 = only("hav09");
+    EXPECT_EQ(s9.text("ADOSZAM"), kB.substr(0, 10));
+    EXPECT_EQ(s9.num("S620C"), 1000);
+    EXPECT_EQ(s9.num("S564C"), 0);  // no row 565 or 569 amount
+}
+
+// A run for one person leaves the other person's records of the month as an earlier run left
+// them: the computations that add to cells they read would otherwise count twice.
+TEST_F(SheetCalc, ComputationsKeepToTheRunsRange) {
+    ReturnRun& r = open("03", "E ", kA, kA);
+    page(r.s04, kB, {{"s300d", N(1000)}, {"s301c", N(500)}});
+    page(r.s05, kB, {{"s331b", N(1000)}});
+    page(r.s07, kB, {{"s363b", N(1000)}, {"s385a", N(100)}, {"s385c", N(300000)}});
+    page(r.s09, kB, {{"s563c", N(150)}, {"s574c", N(400)}, {"s575c", N(100)}});
+    page(r.s10, kB, {{"s654c", N(100)}, {"s651a", N(50)}});
+    page(r.s11, kB, {{"akjc", T("17")}, {"s673a", N(300000)}, {"s674a", N(100)}});
+    sheetComputations(r);
+    close();
+    EXPECT_EQ(only("hav04").num("S301B"), 0);
+    EXPECT_EQ(only("hav04").num("S316D"), 0);
+    EXPECT_EQ(only("hav05").num("S330B"), 0);
+    EXPECT_EQ(only("hav07").num("S363D"), 0);
+    EXPECT_EQ(only("hav07").num("S385C"), 300000);
+    EXPECT_EQ(only("hav09").num("S563C"), 150);
+    EXPECT_EQ(only("hav09").num("S574C"), 400);
+    EXPECT_EQ(only("hav10").num("S653C"), 0);
+    EXPECT_EQ(only("hav10").num("S651A"), 50);
+    EXPECT_EQ(only("hav11").num("S674A"), 100);
+    EXPECT_EQ(only("hav11").num("S674C"), 0);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(TagJar, ProratesTheMinimumByTheDaysOfMembership) {
         {"a whole 31-day month", 5, ymd(2021, 5, 1), {}, 30},
         {"left on the 15th of April", 4, ymd(2021, 5, 1), ymd(2022, 4, 15), 15},
         {"a month after leaving", 6, ymd(2021, 5, 1), ymd(2022, 4, 15), 0},
+        // an old leaving date before the new entry: no month of membership at all
+        {"left before entering again", 3, ymd(2022, 3, 10), ymd(2022, 2, 15), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

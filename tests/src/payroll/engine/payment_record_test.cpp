@@ -95,6 +95,10 @@ TEST(PaymentRecord, OnTheOpenTables) {
     rows = fixture::readTable(dir / "jar.dbf");
     EXPECT_FALSE(rows[0].deleted);
     EXPECT_TRUE(rows[1].deleted);
+    // Confirmed again with nothing left to delete: it still ends on the work file.
+    wa.select(2);
+    EXPECT_EQ(quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NothingToDelete);
+    EXPECT_EQ(wa.alias(), "KISBER1");
 
     wa.close(4);  // without kparam nothing is built
     EXPECT_EQ(quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NoPayment);

@@ -178,6 +178,58 @@ TEST_F(JarScans, ReadsOnlyTheEmployeesRecordsAndLeavesTheOrder) {
     EXPECT_EQ(t.order(), 1);
 }
 
+// The brought-in family allowance through `hozcsjk`'s own index (personnel number and the
+// month as STR(honap, 2)): every record of the employee and month, the month compared as a
+// number, deleted ones left out.
+TEST(BroughtInScan, ThroughTheIndexMatchesAFullPass) {
+    fixture::TempDir dir{"qrvscan"};
+    xb::os::setWorkingDirectory(dir.path());
+    fixture::makeTable(dir.path() + "/hozcsjk.dbf", "hozcsjk");
+    xb::WorkAreas wa;
+    wa.install();
+    wa.select(1);
+    ASSERT_TRUE(wa.use("hozcsjk", {.exclusive = 1, .alias = {}, .readOnly = false}));
+    xb::Table& t = wa.current();
+    Minstd rnd;
+    struct Ref {
+        bool del;
+        std::string torzs;
+        int honap;
+        double jalap, erv;
+    };
+    std::vector<Ref> refs;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(t.appendBlank());
+        Ref r{rnd.upTo(6) == 0, number(1 + rnd.upTo(8)), 1 + rnd.upTo(12),
+              static_cast<double>(rnd.upTo(900000)), static_cast<double>(rnd.upTo(90000))};
+        t.put("torzsszam", xb::Value(r.torzs));
+        t.put("honap", xb::Value(static_cast<double>(r.honap)));
+        t.put("jalap", xb::Value(r.jalap));
+        t.put("erv", xb::Value(r.erv));
+        if (r.del) t.deleteRecord();
+        refs.push_back(r);
+    }
+    wa.indexOn("torzsszam+str(honap,2)", "hozcsjk");
+    for (int emp = 1; emp <= 9; ++emp)
+        for (int m = 1; m <= 12; ++m) {
+            ScanKey k{number(emp), monthText(m), xb::Date::fromYmd(2022, 3, 10), xb::Date()};
+            EmployeeData d;
+            d.torzsszam = k.wtorzs;
+            TableInputs in({nullptr, nullptr, &t, nullptr}, d, CompanyParams{});
+            BroughtIn want;
+            for (const Ref& r : refs) {
+                if (r.del || r.torzs != k.wtorzs || r.honap != m) continue;
+                want.hcsjk_alap += r.jalap;
+                want.hcsjk_erv += r.erv;
+            }
+            BroughtIn got = scanJ3(in.hozcsjk(), k);
+            EXPECT_EQ(got.hcsjk_alap, want.hcsjk_alap) << emp << " " << m;
+            EXPECT_EQ(got.hcsjk_erv, want.hcsjk_erv) << emp << " " << m;
+        }
+    wa.closeAll();
+    xb::setDataContext(nullptr);
+}
+
 // The work file's scans take the payment's own items (its month and payment date), whatever
 // other months the payment date carries; a work file of two employees with deleted items
 // gives the same through its index as a full pass.
