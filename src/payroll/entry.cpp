@@ -199,7 +199,8 @@ void baseOverride(Entry& e) {
     r.wTB_mv = 0;
     withRun(e, [&](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
         run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
-        if (run.r.wSzocHozAlap < run.c.Min_tb_mv_a && !kiva) run.r.wSzocHozAlap = run.c.Min_tb_mv_a;
+        // The month's floor, as the engine raises it: a second payment is not raised again.
+        raiseToMinimumBase(run);
         if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * num(*kparam, "tb_mv"));
         run.r.wnyj_10 = round0(run.r.wnyj_10_a * num(*kparam, "nyj_10"));
         run.r.webj2 = is(*dolgozo, "EBJ2") ? round0(run.r.webjalap * num(*kparam, "ebj2")) : 0;

@@ -206,4 +206,33 @@ TEST_F(ItemForms, AMembersBaseTypedWithAltF9IsStored) {
     EXPECT_TRUE(stored) << waits();
 }
 
+// A second payment of the month: the floor is what the month's earlier payments left of it,
+// so a base typed with Alt-F9 is not raised to the whole floor a second time.
+TEST_F(ItemForms, AltF9RaisesASecondPaymentOnlyToWhatTheMonthLeftOfTheFloor) {
+    // The floor: 30 % of the minimum wage, 60000, of which the earlier payment took 55000.
+    tsv(company("kparam.dbf"), "kparam",
+        "TARGYEV\tKIDA\tUTDIJ\tNYJ\tEBJ\tEBJ2\tSZOCHOZADO\tTARTC2\tMINBER\n2022\t10\tN\t0.1\t0.04\t0.03\t0.13\t1\t200000\n");
+    fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\tAMIN\tAMIN_NY\tTB_MV\n"
+                                               "00005\tTag Tivadar\t000001\t20200101\t6\t20\tI\n");
+    fixture::appendTsv(company("jar.dbf"), "TORZSSZAM\tHONAP\tKIDA\tSZOCHOZALP\n00005\t 3\t20220305\t55000\n");
+    term.keys({xb::K_ENTER, xb::K_ENTER});                 // date and month
+    term.type("00005").keys({xb::K_ENTER, xb::K_ENTER});   // number and name
+    term.key(xb::K_ALT_F9).type("10000").key(xb::K_ENTER);
+    term.key(xb::K_F10).key('I');
+    term.key(xb::K_ESC);
+    try {
+        quorvel::ber2();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << waits();
+    }
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    bool stored = false;
+    for (const fixture::Row& r : fixture::readTable(company("jar.dbf")))
+        if (!r.deleted && r.text("TORZSSZAM") == "00005" && r.num("SZOCHOZALP") != 55000) {
+            stored = true;
+            EXPECT_EQ(r.num("SZOCHOZALP"), 10000);  // the 5000 left is below the typed base
+        }
+    EXPECT_TRUE(stored) << waits();
+}
+
 }  // namespace
