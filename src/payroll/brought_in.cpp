@@ -268,7 +268,7 @@ bool askEmployee() {
     scr().box(10, 8, 18, 70, memText("SIMA"));
     areas().select("dolgozo");
     xb::GetList list;
-    labelledField(list, 11, 10, "Törszszám (v):", "wtorzs")
+    labelledField(list, 11, 10, "Törszszám (v): ", "wtorzs")
         .when([] { return lookupCall("dghlp"); })
         .valid([] { return lookupCall("dgvan"); });
     xb::read(list);

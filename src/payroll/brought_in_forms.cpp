@@ -41,13 +41,19 @@ bool codeCheck() {
     return false;
 }
 
-void codeAndAmount(xb::GetList& list, int row, int col, const char* amountVar) {
-    labelledField(list, row, col, "Jogcím   (v) :", "wjogcim").when([] { return lookupCall("jchlp"); }).valid(codeCheck);
-    labelledField(list, row + 1, col, "Összeg       :", amountVar, "99999999");
+// The sheet's labels end at the colon, the single item's with a blank after it.
+void codeAndAmount(xb::GetList& list, int row, int col, const char* amountVar, const char* codeLabel = "Jogcím   (v) :",
+                   const char* amountLabel = "Összeg       :") {
+    labelledField(list, row, col, codeLabel, "wjogcim").when([] { return lookupCall("jchlp"); }).valid(codeCheck);
+    labelledField(list, row + 1, col, amountLabel, amountVar, "99999999");
 }
 
+constexpr const char* kItemCode = "Jogcím   (v) : ";
+constexpr const char* kItemAmount = "Összeg       : ";
+constexpr int kItemField = 26;  // one column after the labels above, from column 10
+
 // The two fields of one item at rows 12 and 13.
-void hzbe(xb::GetList& list) { codeAndAmount(list, 12, 10, "wosszeg"); }
+void hzbe(xb::GetList& list) { codeAndAmount(list, 12, 10, "wosszeg", kItemCode, kItemAmount); }
 
 // The form's box over a saved screen, put back (with the cursor off) when the form ends.
 class Frame {
@@ -71,9 +77,10 @@ private:
     bool closed_ = false;
 };
 
+// Where the input would stand, one column after the prompt.
 void showEmployee(int row) {
     scr().say(row, 10, "Törszszám (v): ");
-    scr().say(row, 25, xb::getVar("wtorzs").str());
+    scr().say(row, kItemField, xb::getVar("wtorzs").str());
 }
 
 bool askOkay() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
@@ -227,8 +234,10 @@ void torrechz() {
     {
         Frame frame(10, 8, 18, 70);
         showEmployee(11);
-        scr().say(12, 10, "Jogcím   (v) : " + xb::getVar("wjogcim").str());
-        scr().say(13, 10, "Összeg       : " + xb::str(xb::getVar("wosszeg").num(), 8, 0));
+        scr().say(12, 10, kItemCode);
+        scr().say(12, kItemField, xb::getVar("wjogcim").str());
+        scr().say(13, 10, kItemAmount);
+        scr().say(13, kItemField, xb::str(xb::getVar("wosszeg").num(), 8, 0));
         yes = askDelete();
     }
     selectWork();

@@ -270,6 +270,27 @@ TEST_F(BroughtIn, AnItemDeletedInTheBrowseIsNotStoredBack) {
     EXPECT_EQ(jar[0].num("SZJAALAP"), 7000);
 }
 
+// Every input, and the values the delete screen only shows, one column after its prompt.
+TEST_F(BroughtIn, TheInputsStandOneColumnAfterTheirPrompts) {
+    items(kItems);
+    chooseEmployee();
+    term.key(xb::K_DEL).key(xb::K_ENTER);  // the first item, 100, shown for deletion and kept
+    term.key(xb::K_INS).type("601").type("5000").key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ESC);    // no at "O.k. ?", the allowance screen
+    term.key(xb::K_ESC);
+    quorvel::hoz();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    const auto anyShot = [&](auto pred) { return std::any_of(back.shots.begin(), back.shots.end(), pred); };
+    EXPECT_TRUE(anyShot([](const std::string& s) { return shotText(s, 11, 10, 21) == "Törszszám (v):  00001"; }));
+    EXPECT_TRUE(anyShot([](const std::string& s) {
+        return shotText(s, 11, 10, 21) == "Törszszám (v):  00001" && shotText(s, 12, 10, 19) == "Jogcím   (v) :  100" &&
+               shotText(s, 13, 10, 24) == "Összeg       :      7000";
+    }));
+    EXPECT_TRUE(anyShot([](const std::string& s) {
+        return shotText(s, 12, 10, 19) == "Jogcím   (v) :  601" && shotText(s, 13, 10, 24) == "Összeg       :      5000";
+    }));
+}
+
 TEST_F(BroughtIn, AVisitWithoutChangeStoresTheSameItemsAndRecord) {
     items(kItems);
     tsv(company("jar.dbf"), "jar",
