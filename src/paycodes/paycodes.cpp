@@ -1,4 +1,4 @@
-// Not yet built: these routines return at once to the menu that called them.
+// The pension-fund entry of the master-data menu, which returns at once to the menu.
 #include "src/paycodes/paycodes.h"
 
 namespace quorvel {
