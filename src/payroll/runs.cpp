@@ -319,6 +319,7 @@ void ber2() {
             labelledField(list, 6, 4, "Név          (v) :", "wnev").when([] { return lookupCall("dghlp_NEV"); });
             xb::read(list);
         }
+        scr().say(2, 78, "1");
         if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;
         // The Ctrl+Enter a pick list leaves behind.
         if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);

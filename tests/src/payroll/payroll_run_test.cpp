@@ -193,6 +193,21 @@ TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
     EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");
 }
 
+// The employee chosen, the individual run marks "1" before its checks; a work place without a
+// payment place then ends the run.
+TEST_F(PayrollRun, TheIndividualRunMarksTheChoiceAndEndsOnAMissingPaymentPlace) {
+    term.keys({xb::K_ENTER, xb::K_ENTER});               // date and month
+    term.type("00003").keys({xb::K_ENTER, xb::K_ENTER});  // work place 000002, no payment place
+    term.key(xb::K_ENTER);                                // its message ends the run
+    run(quorvel::ber2);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    bool marked = false;
+    for (const std::string& shot : back.shots)
+        if (fixture::shown({shot}, "Munkahely:000002 - A kifizet")) marked = fixture::shotText(shot, 2, 78, 1) == "1";
+    EXPECT_TRUE(marked) << waits();
+    EXPECT_TRUE(live("jar").empty());
+}
+
 // Another process holds a record of ber: the store waits a bounded time, says it was not
 // made, and the browse comes back with the typed items; Esc then leaves with nothing stored.
 TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
