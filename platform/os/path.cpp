@@ -241,11 +241,13 @@ uint64_t freeDiskSpace(std::string_view dosDir) {
     return fileSystem().freeSpace(found.empty() ? host : found);
 }
 
-void copyHostFile(const std::string& from, const std::string& to) {
+namespace {
+
+// Writes beside the target and renames, so that a failed copy never leaves half a file in
+// the target's place.
+bool copyInto(const std::string& from, const std::string& to, bool onlyIfAbsent) {
     FileSystem& fs = fileSystem();
     auto in = fs.open(from, OpenMode::ReadOnly);
-    // Write beside the target and rename, so that a failed copy never leaves half a file
-    // in the target's place.
     ReplacingFile out(to);
     std::vector<char> buf(1 << 16);
     uint64_t off = 0;
@@ -255,13 +257,25 @@ void copyHostFile(const std::string& from, const std::string& to) {
         out.write(std::string_view(buf.data(), n));
         off += n;
     }
+    if (onlyIfAbsent) return out.commitIfAbsent();
     out.commit();
+    return true;
 }
+
+}  // namespace
+
+void copyHostFile(const std::string& from, const std::string& to) { copyInto(from, to, false); }
 
 void copyFile(std::string_view dosFrom, std::string_view dosTo) {
     std::string from = findExisting(mapPath(dosFrom));
     if (from.empty()) throw Error("A fájl nem található", "COPY FILE", std::string(dosFrom));
     copyHostFile(from, pathForWrite(mapPath(dosTo)));
+}
+
+bool copyFileIfMissing(std::string_view dosFrom, std::string_view dosTo) {
+    std::string from = findExisting(mapPath(dosFrom));
+    if (from.empty()) throw Error("A fájl nem található", "COPY FILE", std::string(dosFrom));
+    return copyInto(from, pathForWrite(mapPath(dosTo)), true);
 }
 
 }  // namespace xb::os

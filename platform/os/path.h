@@ -56,6 +56,10 @@ uint64_t freeDiskSpace(std::string_view dosDir = {});
 void copyFile(std::string_view dosFrom, std::string_view dosTo);
 // The same on host paths; the target path is taken as given.
 void copyHostFile(const std::string& from, const std::string& to);
+// A template copied where a file is missing: the copy is put in place only while the target
+// still does not exist, so a workstation that made and opened it a moment earlier keeps its
+// file. False when the target was there (nothing changed).
+bool copyFileIfMissing(std::string_view dosFrom, std::string_view dosTo);
 
 // ASCII lower and upper case of a name (code page 852 letters are left as they are).
 std::string lowerName(std::string_view s);

@@ -114,6 +114,24 @@ void ReplacingFile::commit() {
     fileSystem().syncDirectory(directoryOf(target_));
 }
 
+bool ReplacingFile::commitIfAbsent() {
+    if (done_) return true;
+    try {
+        file_->sync();
+        file_.reset();
+        if (!fileSystem().renameIfAbsent(tmp_, target_)) {
+            abandon();
+            return false;
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    done_ = true;
+    fileSystem().syncDirectory(directoryOf(target_));
+    return true;
+}
+
 void ReplacingFile::abandon() {
     if (done_) return;
     done_ = true;

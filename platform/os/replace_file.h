@@ -55,6 +55,9 @@ public:
     // Syncs, renames into place, syncs the directory. Any failure is an xb::Error and leaves
     // the target as it was.
     void commit();
+    // The same, but only while no target exists: false (the temporary removed, the target
+    // untouched) when one appeared meanwhile.
+    bool commitIfAbsent();
     // Gives the replacement up: the temporary goes, the target stays as it was.
     void abandon();
 

@@ -137,7 +137,7 @@ bool Kivalaszt(double /*nKf*/) {
     xb::setVar("lHarmasKf", xb::Value(konyvTi == "3"));
 
     const std::string am = "AM" + std::to_string(rec) + ".DBF";
-    if (!xb::os::fileExists(am) && xb::os::fileExists("AM0.DBF")) xb::os::copyFile("AM0.DBF", am);
+    if (!xb::os::fileExists(am) && xb::os::fileExists("AM0.DBF")) xb::os::copyFileIfMissing("AM0.DBF", am);
     const std::string path = xb::ltrim(sorszam);
     if (!xb::os::fileExists(path + "\\dolgozo.ntx")) cszerv();
     return vissza(true);

@@ -119,7 +119,7 @@ void copyJobList() {
     const std::string utvon = xb::alltrim(memText("path")) + "\\kkmk.dbf";
     if (xb::os::fileExists(utvon)) return;
     try {
-        xb::os::copyFile("kkmk.dbf", utvon);
+        xb::os::copyFileIfMissing("kkmk.dbf", utvon);
     } catch (const xb::Error&) {
         // nothing copied: the opening of the list says that it cannot be had
     }

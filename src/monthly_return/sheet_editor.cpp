@@ -195,7 +195,9 @@ private:
             return 2;
         }
         if (key == '*') {
-            periodEdit();
+            // The period fields are written straight into the page: with no page in view
+            // there is none to write into.
+            if (visible()) periodEdit(); else Hang(100, 1);
             return 1;
         }
         if (s_.resetOnControlKeys ? key < 32 : key == 32) {

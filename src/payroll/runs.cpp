@@ -133,7 +133,7 @@ bool openRunTables(RunTables& t, bool group) {
     if (!xb::os::fileExists("hozcsjk", ".dbf")) {
         // The company lacks it: made from the template of the year directory.
         try {
-            xb::os::copyFile(".\\hozcsjk.dbf", "hozcsjk.dbf");
+            xb::os::copyFileIfMissing(".\\hozcsjk.dbf", "hozcsjk.dbf");
         } catch (const xb::Error&) {
         }
     }

@@ -101,7 +101,7 @@ OpenTable openCaseTable(bool exclusive) {
 bool ensureCaseTable() {
     const std::string company = companyFile("tb_ellat");
     if (!xb::os::fileExists(company, ".dbf")) {
-        xb::os::copyFile(".\\tb_ellat.dbf", company + ".dbf");
+        xb::os::copyFileIfMissing(".\\tb_ellat.dbf", company + ".dbf");
         return true;
     }
     bool current = false;

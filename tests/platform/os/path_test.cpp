@@ -136,6 +136,21 @@ TEST_F(Installation, DirectoriesCopiesAndFreeSpace) {
     in2 >> s;
     EXPECT_EQ(s, "hello");
     EXPECT_THROW(os::copyFile("nincs.txt", "x.txt"), xb::Error);
+    // A template copied where it is missing: a copy made a moment earlier by another
+    // workstation, which may have it open already, stays the same file.
+    EXPECT_TRUE(os::copyFileIfMissing("src.txt", "apeh\\Tmpl.txt"));
+    struct stat first {};
+    ASSERT_EQ(::stat((root_ + "/2022/apeh/tmpl.txt").c_str(), &first), 0);
+    touch("2022/SRC.TXT", "newer");
+    EXPECT_FALSE(os::copyFileIfMissing("src.txt", "apeh\\tmpl.txt"));
+    struct stat second {};
+    ASSERT_EQ(::stat((root_ + "/2022/apeh/tmpl.txt").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    std::ifstream in3(root_ + "/2022/apeh/tmpl.txt");
+    in3 >> s;
+    EXPECT_EQ(s, "hello");
+    EXPECT_EQ(os::fileSystem().list(root_ + "/2022/apeh").size(), 3u);  // dst, OLD, tmpl: no temporary left
+    EXPECT_THROW(os::copyFileIfMissing("nincs.txt", "y.txt"), xb::Error);
     EXPECT_GT(os::freeDiskSpace(), 0u);
     EXPECT_GT(os::freeDiskSpace("12"), 0u);
 }

@@ -160,6 +160,19 @@ TEST_F(Browser, TheStarEditMovesThePageAndEscChangesNothing) {
     EXPECT_EQ(tols, (std::vector<std::string>{"20220320/1", "20220301/2"}));
 }
 
+TEST_F(Browser, TheStarEditWithNoPageInViewWritesNothing) {
+    prompt("3");
+    // Kovács has no sheet 07 page: Esc on the new-page screen, then "*" and a date, which
+    // would have gone into the end of the table.
+    term.key(xb::K_ENTER).key(xb::K_ESC).type("7").key(xb::K_ESC);
+    term.type("*").type("20220320").key(xb::K_ENTER);
+    term.keys({xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC});
+    EXPECT_NO_THROW(quorvel::thab());
+    EXPECT_FALSE(sawText("Tól:"));
+    wa.closeAll();
+    for (const fixture::Row& r : live("hav07")) EXPECT_NE(r["TOL"].date().dtos(), "20220320");
+}
+
 TEST_F(Browser, SheetsFiveAndSixPages) {
     prompt("3");
     // 05: a second page with the same number: Ins, Enter (lap 1), Igen; Esc.
