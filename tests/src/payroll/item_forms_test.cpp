@@ -106,6 +106,20 @@ protected:
         }
         EXPECT_EQ(term.scriptLeft(), 0u) << waits();
     }
+    // The individual run for member 00005: the base typed with Alt-F9, then stored with F10.
+    void runMemberWithBase(const char* base) {
+        term.keys({xb::K_ENTER, xb::K_ENTER});                 // date and month
+        term.type("00005").keys({xb::K_ENTER, xb::K_ENTER});   // number and name
+        term.key(xb::K_ALT_F9).type(base).key(xb::K_ENTER);
+        term.key(xb::K_F10).key('I');
+        term.key(xb::K_ESC);
+        try {
+            quorvel::ber2();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << waits();
+        }
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    }
     // Ins with a code, the days, hours, percentage and SZHA percentage as proposed and the
     // amount typed; the form ended with PgDn, then `answer` to the question.
     static std::vector<int> newItem(const char* code, const char* amount, int answer = 'I') {
@@ -185,17 +199,7 @@ TEST_F(ItemForms, TheDetailWindowsShowAndCloseWithAKey) {
 // and F10 stores them as typed.
 TEST_F(ItemForms, AMembersBaseTypedWithAltF9IsStored) {
     fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\tAMIN\n00005\tTag Tivadar\t000001\t20200101\t6\n");
-    term.keys({xb::K_ENTER, xb::K_ENTER});                 // date and month
-    term.type("00005").keys({xb::K_ENTER, xb::K_ENTER});   // number and name
-    term.key(xb::K_ALT_F9).type("100000").key(xb::K_ENTER);
-    term.key(xb::K_F10).key('I');
-    term.key(xb::K_ESC);
-    try {
-        quorvel::ber2();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what() << "\n" << waits();
-    }
-    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    runMemberWithBase("100000");
     bool stored = false;
     for (const fixture::Row& r : fixture::readTable(company("jar.dbf")))
         if (!r.deleted && r.text("TORZSSZAM") == "00005") {
@@ -215,17 +219,7 @@ TEST_F(ItemForms, AltF9RaisesASecondPaymentOnlyToWhatTheMonthLeftOfTheFloor) {
     fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\tAMIN\tAMIN_NY\tTB_MV\n"
                                                "00005\tTag Tivadar\t000001\t20200101\t6\t20\tI\n");
     fixture::appendTsv(company("jar.dbf"), "TORZSSZAM\tHONAP\tKIDA\tSZOCHOZALP\n00005\t 3\t20220305\t55000\n");
-    term.keys({xb::K_ENTER, xb::K_ENTER});                 // date and month
-    term.type("00005").keys({xb::K_ENTER, xb::K_ENTER});   // number and name
-    term.key(xb::K_ALT_F9).type("10000").key(xb::K_ENTER);
-    term.key(xb::K_F10).key('I');
-    term.key(xb::K_ESC);
-    try {
-        quorvel::ber2();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what() << "\n" << waits();
-    }
-    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    runMemberWithBase("10000");
     bool stored = false;
     for (const fixture::Row& r : fixture::readTable(company("jar.dbf")))
         if (!r.deleted && r.text("TORZSSZAM") == "00005" && r.num("SZOCHOZALP") != 55000) {
