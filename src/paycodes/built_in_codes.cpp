@@ -168,39 +168,46 @@ const BuiltIn& builtIn(std::string_view code) {
     throw xb::Error("unknown built-in pay code", "JC_JAV");
 }
 
-// Another workstation adding its codes holds the file lock only for one append, so a short
-// quiet wait gets it; reading the keyboard here would swallow what the user typed ahead. A
-// lock held longer than the wait is held for good: the rest of the call tries only once.
-bool g_lockHeldElsewhere = false;
+// The adds of one call. Another workstation adding its codes holds the file lock only for one
+// append, so a short quiet wait gets it; reading the keyboard here would swallow what the user
+// typed ahead. A lock held longer than the wait is held for good: the rest of the call tries
+// only once. The find repeated under the file lock keeps two workstations from adding the
+// same code; a lock still refused or a refused append adds nothing and leaves the code to the
+// next call.
+class Adds {
+public:
+    explicit Adds(xb::Table& t) : t_(t) {}
 
-bool fileLockSoon(xb::Table& t) {
-    for (int i = 0; i < 100 && !g_lockHeldElsewhere; ++i) {
-        if (t.flock()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (t.flock()) return true;
-    g_lockHeldElsewhere = true;
-    return false;
-}
-
-// The find repeated under the file lock keeps two workstations from adding the same code; a
-// lock still refused after the wait or a refused append adds nothing and leaves the code to
-// the next call.
-void addWhenMissing(xb::Table& t, std::string_view code) {
-    const BuiltIn& b = builtIn(code);
-    if (find(t, b.code)) return;
-    if (!fileLockSoon(t)) return;
-    if (!find(t, b.code) && ADD_REC(-1)) {
-        t.put("jogcim", xb::Value(b.code));
-        for (std::size_t i = 0; i < kColumnCount; ++i) {
-            const char* v = b.values[i];
-            if (!v) continue;
-            if (isNumeric(kColumns[i])) t.put(kColumns[i], xb::Value(std::stod(v)));
-            else t.put(kColumns[i], xb::Value(v));
+    void whenMissing(std::string_view code) {
+        const BuiltIn& b = builtIn(code);
+        if (find(t_, b.code)) return;
+        if (!fileLockSoon()) return;
+        if (!find(t_, b.code) && ADD_REC(-1)) {
+            t_.put("jogcim", xb::Value(b.code));
+            for (std::size_t i = 0; i < kColumnCount; ++i) {
+                const char* v = b.values[i];
+                if (!v) continue;
+                if (isNumeric(kColumns[i])) t_.put(kColumns[i], xb::Value(std::stod(v)));
+                else t_.put(kColumns[i], xb::Value(v));
+            }
         }
+        t_.unlock();
     }
-    t.unlock();
-}
+
+private:
+    bool fileLockSoon() {
+        for (int i = 0; i < 100 && !heldElsewhere_; ++i) {
+            if (t_.flock()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (t_.flock()) return true;
+        heldElsewhere_ = true;
+        return false;
+    }
+
+    xb::Table& t_;
+    bool heldElsewhere_ = false;
+};
 
 void lockAndClear(xb::Table& t, std::initializer_list<const char*> fields) {
     if (!t.rlock()) return;
@@ -223,7 +230,7 @@ bool JC_JAV() {
 
     wa.select("jogcim");
     xb::Table& t = wa.current();
-    g_lockHeldElsewhere = false;
+    Adds add(t);
 
     if (find(t, "100") && field(t, "nyj") == "I") {
         for (; !t.eof(); t.skip()) {
@@ -235,23 +242,23 @@ bool JC_JAV() {
 
     for (const Correction& c : kFirstCorrections) correct(t, c);
 
-    addWhenMissing(t, "11T");
+    add.whenMissing("11T");
     if (find(t, "11T") && nameBegins(t, "Tanulószerz 06") && t.rlock()) {
         t.put("nev", xb::Value("Szakképzési m.szerz."));
         t.unlock();
     }
-    for (const char* code : {"11U", "11V", "11X", "11H"}) addWhenMissing(t, code);
+    for (const char* code : {"11U", "11V", "11X", "11H"}) add.whenMissing(code);
 
     if (find(t, "26K")) lockAndClear(t, {"szak", "szakkep", "maj", "tabla", "tbj"});
-    else addWhenMissing(t, "26K");
+    else add.whenMissing("26K");
 
     for (const char* code : {"50J", "27A", "27B", "27C", "27D", "40T", "12M", "12K", "14E", "14F"})
-        addWhenMissing(t, code);
+        add.whenMissing(code);
 
     for (const Correction& c : kLaterCorrections) correct(t, c);
 
     for (const char* code : {"19A", "19B", "19C", "19K", "19L", "19M", "19N", "19P", "49A", "49B", "49C", "53A", "53B"})
-        addWhenMissing(t, code);
+        add.whenMissing(code);
 
     bool complete = true;
     for (const BuiltIn& b : kBuiltIns) complete = find(t, b.code) && complete;
