@@ -98,28 +98,18 @@ void ReplacingFile::write(std::string_view bytes) {
     size_ += bytes.size();
 }
 
-void ReplacingFile::commit() {
-    if (done_) return;
-    try {
-        file_->sync();
-        file_.reset();
-        fileSystem().rename(tmp_, target_);
-    } catch (...) {
-        abandon();
-        throw;
-    }
-    done_ = true;
-    // The new content is in place; a failed directory sync is still an error, since the
-    // name might not survive a power loss.
-    fileSystem().syncDirectory(directoryOf(target_));
-}
+void ReplacingFile::commit() { putInPlace(false); }
 
-bool ReplacingFile::commitIfAbsent() {
+bool ReplacingFile::commitIfAbsent() { return putInPlace(true); }
+
+bool ReplacingFile::putInPlace(bool onlyIfAbsent) {
     if (done_) return true;
     try {
         file_->sync();
         file_.reset();
-        if (!fileSystem().renameIfAbsent(tmp_, target_)) {
+        if (!onlyIfAbsent) {
+            fileSystem().rename(tmp_, target_);
+        } else if (!fileSystem().renameIfAbsent(tmp_, target_)) {
             abandon();
             return false;
         }
@@ -128,6 +118,8 @@ bool ReplacingFile::commitIfAbsent() {
         throw;
     }
     done_ = true;
+    // The new content is in place; a failed directory sync is still an error, since the
+    // name might not survive a power loss.
     fileSystem().syncDirectory(directoryOf(target_));
     return true;
 }

@@ -65,6 +65,8 @@ public:
     const std::string& temporary() const { return tmp_; }
 
 private:
+    bool putInPlace(bool onlyIfAbsent);
+
     std::string target_, tmp_;
     std::unique_ptr<File> file_;
     uint64_t size_ = 0;
