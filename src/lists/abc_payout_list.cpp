@@ -194,6 +194,7 @@ void kiflito() {
     xb::Table& d = *t.dolgozo;
     xb::Table& ber = *t.ber;
     ber.setOrder(1);
+    const payday::PayrollReader reader(BER, JAR);
     for (jar.goTop(); ok; jar.skip()) {
         ++keszul;
         if (jar.eof()) break;
@@ -202,44 +203,57 @@ void kiflito() {
         const xb::Date kd = jar.get("kida").date();
         if (mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && kh1 <= kh && kh <= kh2 && dg1 <= nev && nev <= dg2 &&
             dgs1 <= torzs && torzs <= dgs2) {
-            if (!run.pageBreak(58)) {
-                payday::printingStopped(run);
+            // kiflit: the result with its earnings recounted from the payment's items, read as
+            // one store left them, then printed.
+            RecordImage result;
+            double wbjov = 0, wejov = 0;
+            bool gone = false;
+            const bool read = reader.read(jar, gone, [&] {
+                result = readRecord(jar);
+                const std::string honap = text(jar, "honap");
+                for (ber.seek(Value(torzs + honap + xb::dtoc(kd))); !ber.eof() && text(ber, "torzsszam") == torzs &&
+                                                                     text(ber, "honap") == honap &&
+                                                                     ber.get("kida").date() == kd;
+                     ber.skip()) {
+                    if (!t.jogcim->seek(ber.get("jogcim")) || text(*t.jogcim, "kifiz") != "I") continue;
+                    const std::string tipus = text(*t.jogcim, "tipus");
+                    if (tipus == "1") wbjov += num(ber, "osszeg");
+                    if (tipus == "2") wejov += num(ber, "osszeg");
+                }
+            });
+            if (!read) {
+                payday::storeBusy(run);
                 ok = false;
                 break;
             }
-            // kiflit: the earnings recounted from the payment's items.
-            const std::string honap = text(jar, "honap");
-            double wbjov = 0, wejov = 0;
-            for (ber.seek(Value(torzs + honap + xb::dtoc(kd))); !ber.eof() && text(ber, "torzsszam") == torzs &&
-                                                                 text(ber, "honap") == honap &&
-                                                                 ber.get("kida").date() == kd;
-                 ber.skip()) {
-                if (!t.jogcim->seek(ber.get("jogcim")) || text(*t.jogcim, "kifiz") != "I") continue;
-                const std::string tipus = text(*t.jogcim, "tipus");
-                if (tipus == "1") wbjov += num(ber, "osszeg");
-                if (tipus == "2") wejov += num(ber, "osszeg");
+            if (!gone) {
+                if (!run.pageBreak(58)) {
+                    payday::printingStopped(run);
+                    ok = false;
+                    break;
+                }
+                d.seek(Value(torzs));
+                const double szja = num(result, "szja") + num(result, "linado"),
+                             szha = num(result, "szochozado") - num(result, "szhakedv");
+                run.row({{0, text(d, "torzsszam")}, {11, text(d, "titulus") + trimmed(d, "nev")}}, 2);
+                ok = run.row({{36, xb::dtoc(kd)},
+                              {47, pic(wbjov, "999999999")},
+                              {56, pic(wejov, "99999999")},
+                              {64, pic(num(result, "term"), "99999999")},
+                              {72, pic(szja, "999999999")},
+                              {81, pic(num(result, "tb_mv"), "99999999")},
+                              {89, pic(num(result, "levon"), "99999999")},
+                              {97, pic(num(result, "kif"), "99999999")},
+                              {105, pic(szha, "9999999")}});
+                vbjov += wbjov;
+                vejov += wejov;
+                wterm += num(result, "term");
+                wszja += szja;
+                wtb_mv += num(result, "tb_mv");
+                wlevon += num(result, "levon");
+                wkif += num(result, "kif");
+                wszha += szha;
             }
-            d.seek(Value(torzs));
-            const double szja = num(jar, "szja") + num(jar, "linado"),
-                         szha = num(jar, "szochozado") - num(jar, "szhakedv");
-            run.row({{0, text(d, "torzsszam")}, {11, text(d, "titulus") + trimmed(d, "nev")}}, 2);
-            ok = run.row({{36, xb::dtoc(kd)},
-                          {47, pic(wbjov, "999999999")},
-                          {56, pic(wejov, "99999999")},
-                          {64, pic(num(jar, "term"), "99999999")},
-                          {72, pic(szja, "999999999")},
-                          {81, pic(num(jar, "tb_mv"), "99999999")},
-                          {89, pic(num(jar, "levon"), "99999999")},
-                          {97, pic(num(jar, "kif"), "99999999")},
-                          {105, pic(szha, "9999999")}});
-            vbjov += wbjov;
-            vejov += wejov;
-            wterm += num(jar, "term");
-            wszja += szja;
-            wtb_mv += num(jar, "tb_mv");
-            wlevon += num(jar, "levon");
-            wkif += num(jar, "kif");
-            wszha += szha;
         }
         callNyOFF();
         scr().say(19, 16, text(d, "torzsszam") + text(d, "nev"));

@@ -1,6 +1,7 @@
 // The absence list tavli: the items of up to three pay codes with their periods and day
 // counts, a subtotal per pay code.
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -131,42 +132,43 @@ void tavli() {
     std::string wjc = text(ber, "jogcim");
     double wkif = 0, wnap = 0;
     bool ok = true;
-    payday::EmployeeLocks locks(BER, JAR);
-    for (; ok && !ber.eof(); ber.skip()) {
-        // One employee's items of a pay code are read as one store of the payroll left them.
-        bool gone = false;
-        if (!locks.hold(ber, gone)) {
+    // One employee's items of a pay code are read as one store of the payroll left them,
+    // then printed.
+    const payday::PayrollReader reader(BER, JAR);
+    std::vector<RecordImage> items;
+    while (ok && !ber.eof()) {
+        if (!reader.employeeItems(ber, items)) {
             payday::storeBusy(run);
             ok = false;
             break;
         }
-        if (gone) continue;
-        if (const std::string code = text(ber, "jogcim"); code != wjc) {
-            if (!(ok = subtotal(run, wkif, wnap))) break;
-            wkif = wnap = 0;
-            wjc = code;
+        for (const RecordImage& item : items) {
+            if (const std::string code = text(item, "jogcim"); code != wjc) {
+                if (!(ok = subtotal(run, wkif, wnap))) break;
+                wkif = wnap = 0;
+                wjc = code;
+            }
+            if (!run.pageBreak(58)) {
+                payday::printingStopped(run);
+                ok = false;
+                break;
+            }
+            const xb::Date tol = payday::value(item, "tol").date(), ig = payday::value(item, "ig").date();
+            std::vector<ListRun::Cell> cells{{1, text(item, "jogcim")},
+                                             {5, text(item, "torzsszam")},
+                                             {18, xb::left(text(item, "nev"), 20)},
+                                             {40, pic(num(item, "osszeg"), "99999999")},
+                                             {50, xb::dtoc(tol)},
+                                             {61, xb::dtoc(ig)}};
+            if (!tol.empty() && !ig.empty()) {
+                const double days = static_cast<double>(ig - tol) + 1;
+                cells.push_back({71, pic(days, "9999999")});
+                wnap += days;
+            }
+            wkif += num(item, "osszeg");
+            if (!(ok = run.row(cells))) break;
         }
-        if (!run.pageBreak(58)) {
-            payday::printingStopped(run);
-            ok = false;
-            break;
-        }
-        const xb::Date tol = ber.get("tol").date(), ig = ber.get("ig").date();
-        std::vector<ListRun::Cell> cells{{1, text(ber, "jogcim")},
-                                         {5, text(ber, "torzsszam")},
-                                         {18, xb::left(text(ber, "nev"), 20)},
-                                         {40, pic(num(ber, "osszeg"), "99999999")},
-                                         {50, xb::dtoc(tol)},
-                                         {61, xb::dtoc(ig)}};
-        if (!tol.empty() && !ig.empty()) {
-            const double days = static_cast<double>(ig - tol) + 1;
-            cells.push_back({71, pic(days, "9999999")});
-            wnap += days;
-        }
-        wkif += num(ber, "osszeg");
-        ok = run.row(cells);
     }
-    locks.release();
     if (ok) ok = subtotal(run, wkif, wnap);
     ber.clearFilter();
     areas().close(BER);

@@ -1,6 +1,7 @@
 // The pay-code list with bank accounts bankli: the items of one pay code in name order with
 // the account stored on each, and their total.
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -113,38 +114,45 @@ void bankli() {
     if (!run.ok()) return payday::printingStopped(run);
     const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
-    double wkif = 0;
-    bool ok = true;
-    // One employee's items are read as one store of the payroll left them.
-    payday::EmployeeLocks locks(BER, JAR);
-    for (ber.goTop(); ok && !ber.eof(); ber.skip()) {
+    auto selected = [&] {
         const std::string code = text(ber, "jogcim"), mh = text(ber, "mhely");
         const xb::Date kd = ber.get("kida").date();
-        if (!(jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2)) continue;
-        bool gone = false;
-        if (!locks.hold(ber, gone)) {
+        return jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2;
+    };
+    double wkif = 0;
+    bool ok = true;
+    // One employee's items are read as one store of the payroll left them, then printed.
+    const payday::PayrollReader reader(BER, JAR);
+    std::vector<RecordImage> items;
+    for (ber.goTop(); ok && !ber.eof();) {
+        if (!selected()) {
+            ber.skip();
+            continue;
+        }
+        if (!reader.employeeItems(ber, items, selected)) {
             payday::storeBusy(run);
             ok = false;
             break;
         }
-        if (gone) continue;
-        if (!run.pageBreak(58)) {
-            payday::printingStopped(run);
-            ok = false;
-            break;
-        }
-        ok = run.row({{10, trimmed(ber, "nev")},
-                      {40, payday::pic(payday::num(ber, "osszeg"), "99999999")},
-                      {50, xb::transform(ber.get("szamla"), "@R 99999999-99999999-99999999")}});
-        wkif += payday::num(ber, "osszeg");
-        callNyOFF();
-        scr().say(19, 16, text(ber, "nev"));
-        if (ok && !Nyomtato("")) {
-            payday::printingStopped(run);
-            ok = false;
+        for (const RecordImage& item : items) {
+            if (!run.pageBreak(58)) {
+                payday::printingStopped(run);
+                ok = false;
+                break;
+            }
+            ok = run.row({{10, trimmed(item, "nev")},
+                          {40, payday::pic(payday::num(item, "osszeg"), "99999999")},
+                          {50, xb::transform(payday::value(item, "szamla"), "@R 99999999-99999999-99999999")}});
+            wkif += payday::num(item, "osszeg");
+            callNyOFF();
+            scr().say(19, 16, text(item, "nev"));
+            if (ok && !Nyomtato("")) {
+                payday::printingStopped(run);
+                ok = false;
+            }
+            if (!ok) break;
         }
     }
-    locks.release();
     if (ok) ok = payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}}, 2);
     areas().close(BER);
     areas().close(JOGCIM);

@@ -32,6 +32,7 @@ using payday::num;
 using payday::pic;
 using payday::text;
 using payday::trimmed;
+using payday::value;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -59,11 +60,9 @@ bool deduction(ListRun& run, const std::string& label, int rateCol, const std::s
     return run.row(cells);
 }
 
-// The leave days the employee took from January up to the slip's month, of every payment
-// date; ber is left in berd order.
-double leaveTaken(SlipRun& s) {
-    const std::string torzs = text(s.dolgozo, "torzsszam");
-    const std::string honap = text(s.jar, "honap");
+// The leave days the employee `torzs` took from January up to month `honap`, of every
+// payment date; ber is left in berd order.
+double leaveTaken(SlipRun& s, const std::string& torzs, const std::string& honap) {
     double days = 0;
     s.ber.setOrder(1);
     s.ber.seek(Value(torzs));
@@ -73,18 +72,45 @@ double leaveTaken(SlipRun& s) {
     return days;
 }
 
-// The slip of the jar record current. .F. when the printer was given up.
-bool blir_nagy(SlipRun& s) {
+// What one slip prints of the stored payroll, read as one store left it: the result record,
+// the items of its payment by pay code, and the leave days taken up to its month.
+struct SlipPayment {
+    RecordImage jar;
+    std::vector<RecordImage> items;
+    double leaveDays = 0;
+};
+
+// The payment of the jar record current, read while the store's locks are held.
+SlipPayment readSlip(SlipRun& s) {
+    SlipPayment p;
+    p.jar = readRecord(s.jar);
+    const std::string torzs = text(s.jar, "torzsszam"), honap = text(s.jar, "honap");
+    const xb::Date kida = s.jar.get("kida").date();
+    s.ber.setOrder(1);  // berd
+    s.ber.seek(Value(torzs + honap + xb::dtoc(kida)));
+    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") == honap &&
+           s.ber.get("kida").date() == kida;
+         s.ber.skip())
+        p.items.push_back(readRecord(s.ber));
+    // The leave is counted under the number of the employee record the slip names.
+    s.dolgozo.setOrder(2);  // personnel number
+    s.dolgozo.seek(s.jar.get("torzsszam"));
+    p.leaveDays = leaveTaken(s, text(s.dolgozo, "torzsszam"), honap);
+    return p;
+}
+
+// The slip of a payment read before. .F. when the printer was given up.
+bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     ListRun& run = s.run;
-    xb::Table& jar = s.jar;
+    const RecordImage& jar = p.jar;
     s.nlapszam += 1;
     if (!LapFejlec(-2, s.nlapszam)) return false;
     if (!Nyomtato("Alap|")) return false;
 
-    s.mhely.seek(jar.get("mhely"));
+    s.mhely.seek(value(jar, "mhely"));
     s.kifhely.seek(s.mhely.get("kifhely"));
     s.dolgozo.setOrder(2);  // personnel number
-    s.dolgozo.seek(jar.get("torzsszam"));
+    s.dolgozo.seek(value(jar, "torzsszam"));
     xb::Table& d = s.dolgozo;
     xb::Table& k = s.kparam;
 
@@ -94,7 +120,7 @@ bool blir_nagy(SlipRun& s) {
              {30, "BÉRLAP    "},
              {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
     run.row({{0, "Adószám       : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")},
-             {55, "  Kifiz.dát.:" + xb::dtoc(jar.get("kida").date())}});
+             {55, "  Kifiz.dát.:" + xb::dtoc(value(jar, "kida").date())}});
     run.row({{0, "Munkahely     : " + trimmed(s.mhely, "nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
     run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + trimmed(s.kifhely, "nev"));
     std::string who = xb::trim(text(d, "titulus")) + " " + xb::trim(text(d, "nev"));
@@ -105,23 +131,17 @@ bool blir_nagy(SlipRun& s) {
     run.line(1, 0, kRule);
 
     // The items of the slip's own payment, by pay code.
-    const std::string torzs = text(jar, "torzsszam"), honap = text(jar, "honap");
-    const xb::Date kida = jar.get("kida").date();
-    s.ber.setOrder(1);  // berd
-    s.ber.seek(Value(torzs + honap + xb::dtoc(kida)));
     double wtermados = 0;
-    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") == honap &&
-           s.ber.get("kida").date() == kida;
-         s.ber.skip()) {
+    for (const RecordImage& item : p.items) {
         xb::Table& j = s.jogcim;
-        j.seek(s.ber.get("jogcim"));
-        const double osszeg = num(s.ber, "osszeg");
+        j.seek(value(item, "jogcim"));
+        const double osszeg = num(item, "osszeg");
         const std::string tipus = text(j, "tipus");
         const bool earning = tipus == "1" || tipus == "2";
-        std::vector<ListRun::Cell> cells{{1, text(s.ber, "jogcim")},
+        std::vector<ListRun::Cell> cells{{1, text(item, "jogcim")},
                                          {6, trimmed(j, "nev")},
-                                         {27, pic(num(s.ber, "nap"), "99.99")},
-                                         {33, pic(num(s.ber, "ora"), "999.99")},
+                                         {27, pic(num(item, "nap"), "99.99")},
+                                         {33, pic(num(item, "ora"), "999.99")},
                                          {earning ? 39 : 54, n9(osszeg)}};
         if (text(j, "kifiz") == "I") cells.push_back({67, n9(earning ? osszeg : 0 - osszeg)});
         if (!run.row(cells)) return true;
@@ -198,7 +218,7 @@ bool blir_nagy(SlipRun& s) {
         allowance("      négy vagy több gyermek utáni kedvezmény :", num(jar, "am4kedv"));
         allowance("      huszonöt év alatti kedvezmény           :", num(jar, "ak_25"));
     }
-    const double wszabi = leaveTaken(s);
+    const double wszabi = p.leaveDays;
     if (plain && s.holidays) {
         run.line(1, 0, "Tárgyévi szabadság keret :  " + xb::str(xb::round(num(d, "szabi"), 0), 3, 0));
         run.line(1, 0, "Tárgyévi kivett szabadság:  " + xb::str(xb::round(wszabi, 0), 3, 0));
@@ -287,6 +307,7 @@ void bela() {
     s.holidays = memText("szabli") == "I";
     const double total = jar.recCount();
     xb::setVar("lNemIrt", Value(true));
+    const payday::PayrollReader reader(BER, JAR);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {
         ++keszul;
@@ -302,15 +323,16 @@ void bela() {
             payday::printingStopped(run);
             break;
         }
-        // The employee's payment as one store left it, never half of two.
-        payday::StoreLocks locks(BER, JAR);
-        if (!locks.ok()) {
+        // The employee's payment as one store left it, never half of two; printed after the
+        // store's locks are released.
+        SlipPayment payment;
+        bool gone = false;
+        if (!reader.read(jar, gone, [&] { payment = readSlip(s); })) {
             payday::storeBusy(run);
             break;
         }
-        jar.goTo(jar.recno());
-        if (jar.deleted()) continue;
-        if (!blir_nagy(s)) {
+        if (gone) continue;
+        if (!blir_nagy(s, payment)) {
             payday::printingStopped(run);
             break;
         }

@@ -200,17 +200,46 @@ StoreLocks::~StoreLocks() {
     if (berLocked_ && wa.table(ber_)) wa.table(ber_)->unlock();
 }
 
-bool EmployeeLocks::hold(xb::Table& items, bool& gone) {
+bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {
     gone = false;
-    const std::string torzs = text(items, "torzsszam");
-    if (locks_ && torzs == torzsszam_) return true;
-    locks_.reset();
-    locks_ = std::make_unique<StoreLocks>(ber_, jar_);
-    if (!locks_->ok()) return false;
-    torzsszam_ = torzs;
-    items.goTo(items.recno());
-    gone = items.deleted();
+    StoreLocks locks(ber_, jar_);
+    if (!locks.ok()) return false;
+    t.goTo(t.recno());
+    gone = t.deleted();
+    if (!gone) copy();
     return true;
+}
+
+bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& out,
+                                  const std::function<bool()>& wanted) const {
+    out.clear();
+    StoreLocks locks(ber_, jar_);
+    if (!locks.ok()) return false;
+    items.goTo(items.recno());
+    const std::string torzs = text(items, "torzsszam");
+    // A first item removed meanwhile is passed over; the employee's others are read as they stand.
+    if (items.deleted()) items.skip();
+    for (; !items.eof() && text(items, "torzsszam") == torzs; items.skip())
+        if (!wanted || wanted()) out.push_back(readRecord(items));
+    return true;
+}
+
+const xb::Value& value(const RecordImage& r, const char* field) {
+    static const xb::Value blank;
+    const xb::Value* v = r.field(field);
+    return v ? *v : blank;
+}
+
+std::string text(const RecordImage& r, const char* field) {
+    const xb::Value& v = value(r, field);
+    return v.isChar() ? v.str() : std::string{};
+}
+
+std::string trimmed(const RecordImage& r, const char* field) { return xb::rtrim(text(r, field)); }
+
+double num(const RecordImage& r, const char* field) {
+    const xb::Value& v = value(r, field);
+    return v.isNum() ? v.num() : 0;
 }
 
 void printingStopped(ListRun& run) {
@@ -223,7 +252,7 @@ void storeBusy(ListRun& run) {
     Uzenet(kStoreBusy, memText("PIROS"));
 }
 
-bool storedResultRelieved(xb::Table& jar) {
+bool storedResultRelieved(const RecordImage& jar) {
     const std::string honap = text(jar, "honap");
     xb::setVar("who", xb::Value(honap));
     return Kor_Ke_Jar_SZHA(text(jar, "korjar"), static_cast<int>(xb::val(honap).num()), text(jar, "amin_ny"));

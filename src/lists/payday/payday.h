@@ -1,11 +1,12 @@
 // The frame the pay-day lists share: the denomination tally and its split, the tables opened
 // in their fixed work areas, the default payment date, the per-workstation work indexes,
-// totals that never print as asterisks, the reading of one employee's stored payment under
-// the store's locks, and the end of a list whose printer was given up.
+// totals that never print as asterisks, the reader of the stored payroll that reads one
+// employee under the store's locks and prints after, and the end of a list whose printer
+// was given up.
 #pragma once
 
 #include <array>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/value/value.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
+#include "src/ui/record_screen.h"
 
 namespace quorvel::payday {
 
@@ -94,29 +96,42 @@ private:
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
 };
 
-// The store locks of a list that reads the items of one employee after another: held for one
-// employee at a time and taken anew when the employee changes.
-class EmployeeLocks {
+// The reader of the stored payroll that the pay-day lists print from. What a list prints of
+// one employee is read under the store's locks (StoreLocks), copied into memory, and the
+// locks are released before any of it is printed: a printer wait or a page break never
+// keeps another workstation's store waiting. One employee is held at a time.
+class PayrollReader {
 public:
-    EmployeeLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {}
-    // Before the item on which `items` stands: .F. when a new employee's locks were not had.
-    // Under new locks the item is read again; `gone` then says it was removed meanwhile.
-    bool hold(xb::Table& items, bool& gone);
-    void release() { locks_.reset(); }
+    PayrollReader(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {}
+    // `copy` under the locks, `t` (ber or jar) read again at its record first. .F. when the
+    // locks were not had in time; `gone` when the record was removed meanwhile. In either
+    // case `copy` is not called.
+    bool read(xb::Table& t, bool& gone, const std::function<void()>& copy) const;
+    // The items of one employee from the one on which `items` (ber) stands, in its order,
+    // those that `wanted` takes (all without it), copied under the locks; `items` is left on
+    // the next employee's first item or at its end. .F. when the locks were not had: nothing
+    // read and `items` not moved.
+    bool employeeItems(xb::Table& items, std::vector<RecordImage>& out,
+                       const std::function<bool()>& wanted = {}) const;
 
 private:
     int ber_, jar_;
-    std::unique_ptr<StoreLocks> locks_;
-    std::string torzsszam_;
 };
+
+// A field of a record read into memory, as text(), trimmed() and num() give it of a table; a
+// field the record lacks is blank.
+const xb::Value& value(const RecordImage& r, const char* field);
+std::string text(const RecordImage& r, const char* field);
+std::string trimmed(const RecordImage& r, const char* field);
+double num(const RecordImage& r, const char* field);
 
 // A list that cannot start or go on because the printer was given up, or a lock not had: the
 // output ended, and the screen says why.
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
 
-// The social contribution tax relief of the stored result on which `jar` stands (the
-// engine's Kor_Ke_Jar_SZHA), with `who` set to its month first.
-bool storedResultRelieved(xb::Table& jar);
+// The social contribution tax relief of a stored result (the engine's Kor_Ke_Jar_SZHA), with
+// `who` set to its month first.
+bool storedResultRelieved(const RecordImage& jar);
 
 }  // namespace quorvel::payday
