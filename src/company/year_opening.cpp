@@ -429,11 +429,13 @@ void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
     k.goTop();
     if (k.eof()) throw Stop{"A paraméter rekord hiányzik: " + cur(iuev + "\\kparam")};
     k.put("targyev", xb::Value(targyev_));
-    k.put("nyj", xb::Value(0.1));
+    // The separate pension, health and labour-market contributions were merged into TB_mv:
+    // their rates are cleared so that the parameter editor shows none that charges nothing.
+    k.put("nyj", xb::Value(0.0));
     k.put("mnyp", xb::Value(0.0));
-    k.put("ebj", xb::Value(0.04));
-    k.put("ebj2", xb::Value(0.03));
-    k.put("mvj", xb::Value(0.015));
+    k.put("ebj", xb::Value(0.0));
+    k.put("ebj2", xb::Value(0.0));
+    k.put("mvj", xb::Value(0.0));
     k.put("BKJ_SB", xb::Value(0));
     k.put("termado", xb::Value(0.15));
     k.put("egyesMHJ", xb::Value(0.18));

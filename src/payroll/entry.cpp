@@ -194,8 +194,10 @@ void baseOverride(Entry& e) {
     r.wSzocHozAlap = kiva ? 0 : r.wnyjalap;
     r.wkivaalap = kiva ? r.wnyjalap : 0;
     r.wSzocHozAdo = round0(r.wSzocHozAlap * num(*kparam, "szochozado"));
-    if (is(*dolgozo, "nyj")) r.wnyj = round0(r.wnyjalap * (num(*kparam, "nyj") + num(*kparam, "mnyp")));
-    r.webj = is(*dolgozo, "EBJ") ? round0(r.webjalap * num(*kparam, "ebj")) : 0;
+    // The separate pension and health contributions charge nothing, as in the engine; the
+    // pension result is reset where the employee's switch makes it one.
+    if (is(*dolgozo, "nyj")) r.wnyj = 0;
+    r.webj = r.webj2 = 0;
     r.wTB_mv = 0;
     withRun(e, [&](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
         run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
@@ -203,7 +205,6 @@ void baseOverride(Entry& e) {
         raiseToMinimumBase(run);
         if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * num(*kparam, "tb_mv"));
         run.r.wnyj_10 = round0(run.r.wnyj_10_a * num(*kparam, "nyj_10"));
-        run.r.webj2 = is(*dolgozo, "EBJ2") ? round0(run.r.webjalap * num(*kparam, "ebj2")) : 0;
         run.r.wkerkul = 0;
         kif_szam(run);
         nyomkov(run);

@@ -37,6 +37,12 @@ void healthService(EngineRun& run) {
 
 }  // namespace
 
+// The pension, health (in kind and in money) and labour-market contributions were merged into
+// the single social-security contribution before the tax year: a parameter record carried from
+// an earlier year may still hold their rates, and an employee or a pay code their switches,
+// but they charge nothing. Their bases are still collected and stored.
+void noSeparateContributions(JarEredmeny& r) { r.wnyj = r.webj = r.webj2 = r.wmvj = 0; }
+
 void contributionsAfterWalk(EngineRun& run) {
     JarEredmeny& r = run.r;
     if (codeIs(run.d.nyugdijas, "I")) r.wSzocHozAlap = 0;
@@ -68,11 +74,8 @@ void contributions(EngineRun& run) {
     }
     c.h_ki_nap = wholeFebruaryAs30(run.month(), c.h_ki_nap);
 
-    // 5. contributions
-    r.wmvj = round0(r.wmvjalap * k.mvj);
-    r.wnyj = codeIs(d.nyj, "I") ? round0(r.wnyjalap * (k.nyj + k.mnyp)) : 0;
-    r.webj = codeIs(d.EBJ, "I") ? round0(r.webjalap * k.ebj) : 0;
-    r.webj2 = codeIs(d.EBJ2, "I") ? round0(r.webjalap * k.ebj2) : 0;
+    // 5. contributions: only the single social-security contribution of step 6 is charged
+    noSeparateContributions(r);
 
     // 6. minimum base and social security
     c.Min_tb_mv_a = TB_MIN_ALAP(run);

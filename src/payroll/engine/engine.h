@@ -95,6 +95,8 @@ void leaveCheck(EngineRun& run);
 void contributionsAfterWalk(EngineRun& run);
 // Union fee to the employer's tax on benefits.
 void contributions(EngineRun& run);
+// The separate pension, health and labour-market contributions, which no longer exist: 0.
+void noSeparateContributions(JarEredmeny& r);
 // Raises `wSzocHozAlap` to the month's minimum base `Min_tb_mv_a` less what the month's other
 // payments stored as their base, outside small-business-tax companies; every caller of
 // TB_MIN_ALAP that raises the base uses this.

@@ -55,7 +55,7 @@ double earlierMonthTbItems(EngineRun& run) {
 }
 
 // The social contribution tax on its base, which the small-business tax replaces, and the
-// labour-market contribution on the health base.
+// labour-market base, which is the health base (its contribution charges nothing).
 void socialTaxAndLabourMarket(EngineRun& run) {
     JarEredmeny& r = run.r;
     const CompanyParams& k = run.k;
@@ -65,7 +65,6 @@ void socialTaxAndLabourMarket(EngineRun& run) {
         r.wkivaalap = 0;
     r.wSzocHozAdo = round0(r.wSzocHozAlap * k.SzocHozAdo);
     r.wmvjalap = r.webjalap;
-    if (flag(run.d.mvj) == 'I') r.wmvj = round0(r.wmvjalap * k.mvj);
 }
 
 // The general bases and amounts of all three classes.
@@ -82,17 +81,10 @@ void generalBases(EngineRun& run) {
     const double healthFloor = restOfFloor(1.5 * minimum, others.ebjalap);
     const double socialTaxFloor = restOfFloor(1.125 * minimum, others.szochozalp);
 
-    if (flag(d.nyj) == 'I') {
-        r.wnyjalap = max4(pensionFloor, c.KN_kivet, d.piaciert, c.TAG_nyja);
-        r.wnyj = round0(r.wnyjalap * k.nyj);
-    } else {
-        r.wnyjalap = 0;
-        r.wnyj = 0;
-    }
-
+    // The pension and health bases are stored; their contributions charge nothing.
+    noSeparateContributions(r);
+    r.wnyjalap = flag(d.nyj) == 'I' ? max4(pensionFloor, c.KN_kivet, d.piaciert, c.TAG_nyja) : 0;
     r.webjalap = max4(healthFloor, c.KN_kivet, d.piaciert, c.TAG_ebja);
-    r.webj = flag(d.EBJ) == 'I' ? round0(r.webjalap * k.ebj) : 0;
-    r.webj2 = flag(d.EBJ2) == 'I' ? round0(r.webjalap * k.ebj2) : 0;
 
     // What the month's earlier payments charged beyond their own TB-liable items comes off;
     // the base never goes below 0, so a member's contribution never raises the net pay.
@@ -149,7 +141,6 @@ void yearToDateBases(EngineRun& run) {
     r.webjalap = base(1.5, c.TG_ebjalap, c.TAG_ebja, c.M_TG_ebjalap);
     r.wSzocHozAlap = base(1.125, c.TG_szochozalap, c.TAG_szhaa, c.M_TG_szochozalap);
     r.wtb_mv_a = base(1, c.TG_tb_mv_a, c.TAG_tb_mv_a, c.M_TG_tb_mv_a);
-    r.wnyj = r.webj = r.webj2 = 0;
 
     c.Min_tb_mv_a = TB_MIN_ALAP(run);
     raiseToMinimumBase(run);

@@ -88,6 +88,19 @@ TEST_F(NewCompany, TheThirtySixTablesWithOrWithoutTheirRecords) {
     wa.close();
 }
 
+// The shipped parameter record a new company starts from: the 2022 rates, and none for the
+// separate pension, health and labour-market contributions merged into the social security one.
+TEST_F(NewCompany, TheParameterRecordCarriesOnlyTheRatesThatCharge) {
+    ASSERT_TRUE(feltolt());
+    const auto k = fixture::readTable(year("7/kparam.dbf"));
+    ASSERT_EQ(k.size(), 1u);
+    for (const char* f : {"nyj", "mnyp", "ebj", "ebj2", "mvj"}) EXPECT_DOUBLE_EQ(k[0].num(f), 0) << f;
+    EXPECT_DOUBLE_EQ(k[0].num("tb_mv"), 0.185);
+    EXPECT_DOUBLE_EQ(k[0].num("nyj_10"), 0.1);
+    EXPECT_DOUBLE_EQ(k[0].num("szochozado"), 0.13);
+    EXPECT_EQ(k[0].text("targyev"), "2022");
+}
+
 TEST_F(NewCompany, TemplatesWithMemoFieldsBringTheirMemoFiles) {
     // Two templates given memo fields: one copied as structure, one with its records.
     const std::vector<xb::FieldDef> withMemo = {{"LST", 'C', 10, 0}, {"SSZ", 'N', 3, 0}, {"SZOVEG", 'M', 10, 0}};

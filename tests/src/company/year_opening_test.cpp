@@ -44,6 +44,8 @@ struct YearOpening : CompanyTest {
                             third(), fourth()});
         fixture::makeTable(last("1/kparam.dbf"), "kparam",
                            {{{"ceg1", xb::Value("Alfa Kft.")}, {"teaor", xb::Value("851000")}, {"nyj", xb::Value(0.095)},
+                             {"mnyp", xb::Value(0.015)}, {"ebj", xb::Value(0.04)}, {"ebj2", xb::Value(0.03)},
+                             {"mvj", xb::Value(0.015)}, {"nyj_10", xb::Value(0.095)},
                              {"szam", xb::Value(1)}, {"bank", xb::Value("11700000-00000000-00000000")}}});
         fixture::makeTable(last("1/mhely.dbf"), "mhely", {{{"mhely", xb::Value("M1")}}});
         fixture::makeTable(last("1/kifhely.dbf"), "kifhely", {{{"kifhely", xb::Value("K1")}}});
@@ -219,8 +221,11 @@ TEST_F(YearOpening, TheCarriedDirectoryAndTheEmployeeResets) {
     EXPECT_EQ(k[0].text("ceg1"), "Alfa Kft.");
     EXPECT_EQ(k[0].text("bank"), "11700000-00000000-00000000");
     EXPECT_EQ(k[0].text("targyev"), "2022");
-    EXPECT_DOUBLE_EQ(k[0].num("nyj"), 0.1);
+    // The separate contributions, merged into the social security contribution, get no rate.
+    for (const char* f : {"nyj", "mnyp", "ebj", "ebj2", "mvj"}) EXPECT_DOUBLE_EQ(k[0].num(f), 0) << f;
     EXPECT_DOUBLE_EQ(k[0].num("tb_mv"), 0.185);
+    EXPECT_DOUBLE_EQ(k[0].num("nyj_10"), 0.1);
+    EXPECT_DOUBLE_EQ(k[0].num("szochozado"), 0.13);
     EXPECT_DOUBLE_EQ(k[0].num("minber"), 200000);
     EXPECT_DOUBLE_EQ(k[0].num("minalap"), 400000);
     EXPECT_DOUBLE_EQ(k[0].num("rokk"), 66700);

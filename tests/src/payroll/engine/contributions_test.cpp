@@ -63,17 +63,41 @@ struct Case {
 
 TEST(Contributions, Variants) {
     const Case cases[] = {
+        // The separate pension, health and labour-market contributions were merged into the
+        // single social-security one: with every switch on and the old rates they charge nothing.
         {"every base; floor 60000 below the base",
          [](MemoryInputs&) {},
          [](const JarEredmeny& r, const CollectingNotices& n) {
              EXPECT_EQ(r.wszak, 1000);
-             EXPECT_EQ(r.wnyj, 10000);
-             EXPECT_EQ(r.webj, 4000);
-             EXPECT_EQ(r.webj2, 3000);
-             EXPECT_EQ(r.wmvj, 1500);
+             EXPECT_EQ(r.wnyjalap, 100000);
+             EXPECT_EQ(r.webjalap, 100000);
+             EXPECT_EQ(r.wmvjalap, 100000);
+             EXPECT_EQ(r.wnyj, 0);
+             EXPECT_EQ(r.webj, 0);
+             EXPECT_EQ(r.webj2, 0);
+             EXPECT_EQ(r.wmvj, 0);
              EXPECT_EQ(r.wTB_mv, 18500);
              EXPECT_EQ(r.wSzocHozAdo, 13000);
+             // 100000 - tax (100000 - 1000) x 0.15 = 14850 - union fee 1000 - 18500
+             EXPECT_EQ(r.wkif, 65650);
              EXPECT_TRUE(n.texts.empty());
+         }},
+        {"a private fund's rate beside the pension rate: still nothing",
+         [](MemoryInputs& in) { in.company.mnyp = 0.015; },
+         [](const JarEredmeny& r, const CollectingNotices&) {
+             EXPECT_EQ(r.wnyj, 0);
+             EXPECT_EQ(r.wkif, 65650);
+         }},
+        {"the contribution at the rate nyj_10 is charged as before",
+         [](MemoryInputs& in) {
+             in.company.nyj_10 = 0.1;
+             in.codes.begin()->second.nyj_10 = 'I';
+         },
+         [](const JarEredmeny& r, const CollectingNotices&) {
+             EXPECT_EQ(r.wnyj_10, 10000);
+             EXPECT_EQ(r.wnyj, 0);
+             EXPECT_EQ(r.wTB_mv, 18500);
+             EXPECT_EQ(r.wkif, 55650);
          }},
         {"union-fee maximum 0: no union fee",
          [](MemoryInputs& in) { in.company.szakmax = 0; },

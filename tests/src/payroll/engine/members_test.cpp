@@ -56,8 +56,9 @@ TEST(TagJar, ProratesTheMinimumByTheDaysOfMembership) {
     }
 }
 
-// A whole month, a withdrawal of 300000, the 2022 rates: pension 10 %, health 4 % and 3 %,
-// labour market 1.5 %, social contribution tax 13 %.
+// A whole month, a withdrawal of 300000: every base is the withdrawal; the social contribution
+// tax is 13 %. The separate pension, health and labour-market contributions, merged into the
+// single social-security one, charge nothing at the rates an older record still holds.
 TEST(TagJar, WithdrawalAboveTheMinimumDecides) {
     Member m;
     m.in.employee.belepes = ymd(2015, 1, 1);
@@ -65,12 +66,12 @@ TEST(TagJar, WithdrawalAboveTheMinimumDecides) {
     m.tagJar();
     EXPECT_EQ(m.c.KN_kivet, 300000);
     EXPECT_EQ(m.r.wnyjalap, 300000);
-    EXPECT_EQ(m.r.wnyj, 30000);
+    EXPECT_EQ(m.r.wnyj, 0);
     EXPECT_EQ(m.r.webjalap, 300000);
-    EXPECT_EQ(m.r.webj, 12000);
-    EXPECT_EQ(m.r.webj2, 9000);
+    EXPECT_EQ(m.r.webj, 0);
+    EXPECT_EQ(m.r.webj2, 0);
     EXPECT_EQ(m.r.wmvjalap, 300000);
-    EXPECT_EQ(m.r.wmvj, 4500);
+    EXPECT_EQ(m.r.wmvj, 0);
     EXPECT_EQ(m.r.wSzocHozAlap, 300000);
     EXPECT_EQ(m.r.wSzocHozAdo, 39000);
     EXPECT_EQ(m.r.wtb_mv_a, 300000);
@@ -154,6 +155,8 @@ TEST(TagJar, ClassSevenBoundedByTheYearToDate) {
         EXPECT_NEAR(m.r.wnyjalap, c.pension, 1e-6) << c.withdrawal << " " << c.itemBase;
         EXPECT_EQ(m.r.wnyj, 0);
         EXPECT_EQ(m.r.webj, 0);
+        EXPECT_EQ(m.r.webj2, 0);
+        EXPECT_EQ(m.r.wmvj, 0);  // the labour-market switch is on
     }
 }
 

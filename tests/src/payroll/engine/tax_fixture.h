@@ -12,7 +12,9 @@ namespace quorvel::engtax_test {
 
 inline xb::Date ymd(int y, int m, int d) { return xb::Date::fromYmd(y, m, d); }
 
-// The parameter values the year opening writes for 2022.
+// The parameter values of 2022, with the rates of the separate pension, health and
+// labour-market contributions that a record carried from an earlier year still holds (the
+// year opening now writes 0 for them); they charge nothing.
 inline CompanyParams company2022() {
     CompanyParams k;
     k.targyev = "2022";
