@@ -1,9 +1,11 @@
 // The work places and payment places in the browse-and-edit family, run by key scripts over
 // a company's own tables: the empty browse, keys without a visible record, locks held by a
-// second workstation, the delete refusal, the quick adds and two workstations adding one code.
+// second workstation, the delete refusal, the quick adds, two workstations adding one code,
+// and every refusal of bad input with the text it shows or its silence.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "src/lookup/lookup.h"
@@ -68,6 +70,32 @@ void typePlace(xb::HeadlessBackend& term, const char* code, const char* name) {
     term.type(name).key(xb::K_ENTER);
     term.type("1").key(xb::K_ENTER);  // an existing payment place
     term.type("AB1234").type("CD5678");  // job number and unit, each leaving its field full
+}
+
+// Whether some picture showed a message box (its double frame on row 10), and whether one
+// showed `says` where the box puts a line of its own: row 12, centred.
+bool boxShown(const std::vector<std::string>& shots) {
+    const char corner = xb::getVar("DUPLA").str().at(0);
+    for (const std::string& shot : shots)
+        if (shotText(shot, 10, 0, 80).find(corner) != std::string::npos) return true;
+    return false;
+}
+bool saidCentred(const std::vector<std::string>& shots, const std::string& says) {
+    const int len = static_cast<int>(says.size());
+    for (const std::string& shot : shots)
+        if (shotText(shot, 12, (80 - len) / 2, len) == says) return true;
+    return false;
+}
+
+// Typed as is, but '|' is Enter, '^' clears the field and '~' a wait that runs out (a
+// message box closing by itself).
+void play(xb::HeadlessBackend& term, const char* script) {
+    for (const char* k = script; *k; ++k) {
+        if (*k == '|') term.key(xb::K_ENTER);
+        else if (*k == '^') term.key(xb::K_HOME).key(kCtrlY);
+        else if (*k == '~') term.timeout();
+        else term.key(static_cast<unsigned char>(*k));
+    }
 }
 
 TEST_F(WorkPlaces, AnEmptyTableOffersTheNewScreenOnceAndWaitsForAKey) {
@@ -308,6 +336,55 @@ TEST_F(QuickAdd, TheEntryBoxGathersANewWorkPlaceAndStoresNothing) {
     EXPECT_EQ(stored().size(), 1u);
 }
 
+// The employee's work-place field: a blank code refused without a word; a new one announced,
+// its quick add then refusing a blank name without a word, and left with Esc refusing the
+// field. No work place is stored.
+struct QuickRefusal {
+    const char* what;
+    const char* code;
+    const char* script;  // as play() types it, before the Esc that leaves the quick add
+    const char* says;
+    int row, col;  // where the cursor waits before that Esc (row 0: no wait)
+};
+
+void PrintTo(const QuickRefusal& r, std::ostream* os) { *os << r.what; }
+
+class QuickAddRefusal : public QuickAdd, public ::testing::WithParamInterface<QuickRefusal> {};
+
+TEST_P(QuickAddRefusal, SaysWhatItsRuleSaysAndStoresNothing) {
+    const QuickRefusal& c = GetParam();
+    xb::setVar("wmhely", Value(c.code));
+    play(term, c.script);
+    if (c.row) term.key(xb::K_ESC);
+    int cursorRow = 0, cursorCol = 0;
+    back.onWait = [&] {
+        if (cursorRow || term.scriptLeft() != 1) return;
+        cursorRow = xb::screen().row();
+        cursorCol = xb::screen().col();
+    };
+    EXPECT_FALSE(quorvel::lookupCall("mhvan_"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    if (c.says) {
+        EXPECT_TRUE(saidCentred(back.shots, c.says)) << c.says;
+    } else {
+        EXPECT_FALSE(boxShown(back.shots)) << "a message box on a silent refusal";
+    }
+    EXPECT_EQ(cursorRow, c.row);
+    if (c.row) {
+        EXPECT_GE(cursorCol, c.col);
+    }
+    EXPECT_EQ(var("wmunkaszam"), "AB1234");
+    mh.close();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmployeeWorkPlace, QuickAddRefusal,
+    ::testing::Values(QuickRefusal{"BlankCode", "      ", "", nullptr, 0, 0},
+                      QuickRefusal{"NewCodeAddLeft", "77    ", "~", "Munkahely felvitel !", 12, 28},
+                      QuickRefusal{"NewCodeNameEmpty", "77    ", "~|", "Munkahely felvitel !", 12, 28}),
+    [](const auto& p) { return std::string(p.param.what); });
+
 TEST_F(WorkPlaces, TwoWorkstationsAddingOneCodeStoreItOnce) {
     // This workstation waits at its "O.k. ?" while the other one adds the same code.
     int other = -1;
@@ -440,6 +517,88 @@ TEST_F(WorkPlaces, APaymentPlaceAddedFromANewWorkPlaceStaysWhenTheWorkPlaceIsAba
     EXPECT_EQ(pay[1]["KIFHELY"].str(), "9     ");
     EXPECT_EQ(pay[1].text("NEV"), "Fiók");
 }
+
+// Every refusal of the organisation screens: what the screen says of the bad input (the
+// message box's line on row 12, centred) or that it says nothing, the field the cursor stays
+// in, and that neither table was written.
+struct Refusal {
+    const char* what;
+    void (*browser)();
+    int opener;          // the key that opens the screen on the browse's first record
+    const char* script;  // typed as is; '|' Enter, '^' clears the field, '~' a box closing by itself
+    const char* says;    // nullptr: refused without a word
+    int row, col;        // the cell the refused field starts at (row 0: no field)
+    int escapes;         // the Esc keys that then leave the screens and the browse
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+class OrganisationRefusal : public WorkPlaces, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(OrganisationRefusal, SaysWhatItsRuleSaysAndStoresNothing) {
+    const Refusal& c = GetParam();
+    places({place("12", "Meglévő")});
+    const auto placesBefore = stored();
+    const auto paymentBefore = stored("kifhely.dbf");
+    term.key(c.opener);
+    play(term, c.script);
+    for (int i = 0; i < c.escapes; ++i) term.key(xb::K_ESC);
+    int cursorRow = -1, cursorCol = -1;
+    back.onWait = [&] {
+        if (cursorRow >= 0 || term.scriptLeft() != static_cast<size_t>(c.escapes)) return;
+        cursorRow = xb::screen().row();
+        cursorCol = xb::screen().col();
+    };
+    c.browser();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    if (c.says) {
+        EXPECT_TRUE(saidCentred(back.shots, c.says)) << c.says;
+    } else {
+        EXPECT_FALSE(boxShown(back.shots)) << "a message box on a silent refusal";
+    }
+    if (c.row) {
+        EXPECT_EQ(cursorRow, c.row);
+        EXPECT_GE(cursorCol, c.col);
+        EXPECT_LE(cursorCol, c.col + 6);
+    }
+    const auto placesAfter = stored();
+    ASSERT_EQ(placesAfter.size(), placesBefore.size());
+    for (size_t i = 0; i < placesAfter.size(); ++i) {
+        EXPECT_EQ(placesAfter[i].deleted, placesBefore[i].deleted);
+        for (const char* f : {"MHELY", "NEV", "KIFHELY", "MUNKASZAM", "GYUJTO"})
+            EXPECT_EQ(placesAfter[i][f].str(), placesBefore[i][f].str()) << f;
+    }
+    const auto paymentAfter = stored("kifhely.dbf");
+    ASSERT_EQ(paymentAfter.size(), paymentBefore.size());
+    for (size_t i = 0; i < paymentAfter.size(); ++i)
+        EXPECT_EQ(paymentAfter[i].text("NEV"), paymentBefore[i].text("NEV"));
+}
+
+constexpr const char* kNumeric = " Numerikus adatot kérek ! ";
+
+INSTANTIATE_TEST_SUITE_P(
+    ByScreen, OrganisationRefusal,
+    ::testing::Values(
+        Refusal{"NewWorkPlaceCodeWithALetter", quorvel::mhely, xb::K_INS, "1A|~", kNumeric, 11, 28, 2},
+        Refusal{"NewWorkPlaceCodeAfterABlank", quorvel::mhely, xb::K_INS, " 12|~", kNumeric, 11, 28, 2},
+        Refusal{"NewWorkPlaceCodeTaken", quorvel::mhely, xb::K_INS, "12|", nullptr, 11, 28, 2},
+        Refusal{"NewWorkPlaceCodeEmpty", quorvel::mhely, xb::K_INS, "|", nullptr, 11, 28, 2},
+        Refusal{"NewWorkPlaceNameEmpty", quorvel::mhely, xb::K_INS, "13||", nullptr, 12, 28, 2},
+        Refusal{"NewWorkPlacePaymentPlaceEmpty", quorvel::mhely, xb::K_INS, "13|Műhely||", nullptr, 13, 28, 2},
+        Refusal{"NewWorkPlacePaymentPlaceAddLeft", quorvel::mhely, xb::K_INS, "13|Műhely|9|~\x1b",
+                "Kifizetöhely felvitel !", 13, 28, 2},
+        Refusal{"QuickAddedPaymentPlaceNameEmpty", quorvel::mhely, xb::K_INS, "13|Műhely|9|~|",
+                "Kifizetöhely felvitel !", 12, 28, 3},
+        Refusal{"ChangedWorkPlaceNameEmpty", quorvel::mhely, xb::K_ENTER, "^|", nullptr, 12, 28, 2},
+        Refusal{"ChangedWorkPlacePaymentPlaceEmpty", quorvel::mhely, xb::K_ENTER, "|^|", nullptr, 13, 28, 2},
+        Refusal{"WorkPlaceAnEmployeeHas", quorvel::mhely, xb::K_DEL, "I~", "A munkahelyen van dolgozó", 0, 0, 1},
+        Refusal{"NewPaymentPlaceCodeWithALetter", quorvel::khely, xb::K_INS, "9X|~", kNumeric, 11, 28, 2},
+        Refusal{"NewPaymentPlaceCodeTaken", quorvel::khely, xb::K_INS, "1|", nullptr, 11, 28, 2},
+        Refusal{"NewPaymentPlaceCodeEmpty", quorvel::khely, xb::K_INS, "|", nullptr, 11, 28, 2},
+        Refusal{"NewPaymentPlaceNameEmpty", quorvel::khely, xb::K_INS, "2||", nullptr, 12, 28, 2},
+        Refusal{"ChangedPaymentPlaceNameEmpty", quorvel::khely, xb::K_ENTER, "^|", nullptr, 12, 28, 2}),
+    [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(WorkPlaces, ABusyTableEndsTheBrowserWithItsMessage) {
     Peer peer(fixture::holding(company("kifhely.dbf"), true));

@@ -1,6 +1,9 @@
 // The pay-code catalogue run by key scripts over a company's `jogcim`: new codes by Ins and
-// by "o", the form's checks, the warning on a code in use and a lock held elsewhere.
+// by "o", the form's checks, the warning on a code in use, a lock held elsewhere, and every
+// refusal of bad input with the text it shows or its silence.
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
@@ -163,6 +166,83 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"ReturnColumnC", 29, "c", "HAVIBEV2", "C"},
                       FormCase{"ReturnColumnF", 29, "F", "HAVIBEV2", nullptr},
                       FormCase{"TypeOutsideTable", 1, "9", "TIPUS", nullptr}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+// Every refusal of the pay-code screens: what the screen says of the bad input (the message
+// box's line on row 12, centred) or that it says nothing, the field the cursor stays in, and
+// that the catalogue was not written.
+struct Refusal {
+    const char* what;
+    int opener;          // the key that opens the screen on the browse's first code
+    const char* script;  // typed as is; '|' Enter, '^' clears the field, '~' a box closing by itself
+    const char* says;    // nullptr: refused without a word
+    int row, col;        // the cell the refused field starts at
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+class PayCodeRefusal : public PayCodeCatalogue, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PayCodeRefusal, SaysWhatItsRuleSaysAndStoresNothing) {
+    const Refusal& c = GetParam();
+    codes({payCode("100", "Alapbér")});
+    const auto before = stored();
+    term.key(c.opener);
+    for (const char* k = c.script; *k; ++k) {
+        if (*k == '|') term.key(xb::K_ENTER);
+        else if (*k == '^') term.key(xb::K_HOME).key(kCtrlY);
+        else if (*k == '~') term.timeout();
+        else term.key(static_cast<unsigned char>(*k));
+    }
+    constexpr int kEscapes = 2;  // the form, the browse
+    term.key(xb::K_ESC).key(xb::K_ESC);
+    int cursorRow = -1, cursorCol = -1;
+    back.onWait = [&] {
+        if (cursorRow >= 0 || term.scriptLeft() != kEscapes) return;
+        cursorRow = xb::screen().row();
+        cursorCol = xb::screen().col();
+    };
+    quorvel::jcim();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    // A message box has its double frame on row 10 and its one line on row 12, centred.
+    const char corner = var("DUPLA").at(0);
+    bool boxed = false, centred = false;
+    const int len = c.says ? static_cast<int>(std::string(c.says).size()) : 0;
+    for (const std::string& shot : back.shots) {
+        boxed = boxed || fixture::shotText(shot, 10, 0, 80).find(corner) != std::string::npos;
+        centred = centred || (c.says && fixture::shotText(shot, 12, (80 - len) / 2, len) == c.says);
+    }
+    if (c.says) {
+        EXPECT_TRUE(centred) << c.says;
+    } else {
+        EXPECT_FALSE(boxed) << "a message box on a silent refusal";
+    }
+    EXPECT_EQ(cursorRow, c.row);
+    EXPECT_GE(cursorCol, c.col);
+    EXPECT_LE(cursorCol, c.col + 3);
+    const auto after = stored();
+    ASSERT_EQ(after.size(), before.size());
+    for (const char* f : {"JOGCIM", "NEV", "NYJ", "KIFIZ", "FLAG"})
+        EXPECT_EQ(after[0][f].str(), before[0][f].str()) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByField, PayCodeRefusal,
+    ::testing::Values(
+        Refusal{"InsCodeWithALetter", xb::K_INS, "12A~", " Numerikus adatot kérek ! ", 2, 13},
+        Refusal{"InsCodeAfterABlank", xb::K_INS, " 12~", " Numerikus adatot kérek ! ", 2, 13},
+        Refusal{"InsCodeTaken", xb::K_INS, "100", nullptr, 2, 13},
+        Refusal{"InsCodeEmpty", xb::K_INS, "|", nullptr, 2, 13},
+        Refusal{"OCodeAfterABlank", 'o', " 12", nullptr, 2, 13},
+        Refusal{"OCodeTaken", 'o', "100", nullptr, 2, 13},
+        Refusal{"OCodeEmpty", 'o', "|", nullptr, 2, 13},
+        Refusal{"NewNameEmpty", xb::K_INS, "200|", nullptr, 2, 25},
+        Refusal{"NewFlagLeftBlank", xb::K_INS, "200Prémium|1|||||", nullptr, 8, 25},
+        Refusal{"NewFlagOtherLetter", xb::K_INS, "200Prémium|1||||X", nullptr, 8, 25},
+        Refusal{"ChangedNameEmpty", xb::K_ENTER, "^|", nullptr, 2, 25},
+        Refusal{"ChangedFlagOtherLetter", xb::K_ENTER, "||||||X", nullptr, 8, 25},
+        Refusal{"ChangedThreeWayFlagOtherLetter", xb::K_ENTER, "|||||||||||||||X", nullptr, 17, 25}),
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(PayCodeCatalogue, AnEmptyNameCannotBeLeft) {
