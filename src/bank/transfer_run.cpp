@@ -228,7 +228,9 @@ std::optional<std::string> targetPath(const Receiver& r, const std::string& utvo
         host = xb::os::fileForWrite(utvonal + filenev);
         dir = xb::os::directoryOf(host);
     } catch (const xb::Error& e) {
-        refuse(e.message() + (e.text().empty() ? "" : ": " + e.text()));
+        // The reason on the first line and the path on the second, so that a long path
+        // never pushes the reason off the screen.
+        Uzenet("A fájl nem készült el! " + e.message() + (e.text().empty() ? "" : ";" + e.text()), memText("PIROS"));
         return std::nullopt;
     }
     if (!xb::os::fileSystem().isDirectory(dir)) {

@@ -412,6 +412,34 @@ TEST_F(BankTest, TypedFoldersAndEditedNamesThatWouldLeaveTheirPlace) {
     EXPECT_FALSE(std::filesystem::exists("/temp"));
 }
 
+// A bank folder that is a symbolic link: followed only while it stays in the installation.
+TEST_F(BankTest, ABankFolderLinkedOutsideTheInstallationIsRefused) {
+    fixture::TempDir outside("qrvbanklink");
+    std::filesystem::create_directories(inst.dir("2022/banks/real"));
+    struct Case {
+        const char* what;
+        std::string target;
+        bool written;
+    } cases[] = {
+        {"outside", outside.path(), false},
+        {"inside", inst.dir("2022/banks/real"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(bankDir());
+        std::filesystem::create_directory_symlink(c.target, bankDir());
+        back.shots.clear();
+        groupForm(false);
+        if (!c.written) term.key(' ');
+        monor();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_EQ(sawText("Az útvonal a telepítés könyvtárán kívülre mutat"), !c.written) << term.dump();
+        EXPECT_EQ(std::filesystem::exists(c.target + "/12345678.121"), c.written);
+        std::filesystem::remove(bankDir());
+    }
+    EXPECT_TRUE(outside.names().empty());
+}
+
 TEST_F(BankTest, EscOrNoWritesNothing) {
     term.key(xb::K_ESC);
     HVB();
