@@ -2,6 +2,7 @@
 #include "platform/os/path.h"
 
 #include <algorithm>
+#include <stdlib.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,8 +161,6 @@ std::string mapImpl(std::string_view dosPathIn, bool applyDefault) {
 }
 }  // namespace
 
-std::string mapPath(std::string_view dosPath) { return mapImpl(dosPath, true); }
-
 std::string withDefaultExtension(std::string_view name, std::string_view ext) {
     std::string s(name);
     size_t lastSep = s.find_last_of("\\/");
@@ -170,9 +169,13 @@ std::string withDefaultExtension(std::string_view name, std::string_view ext) {
     return s;
 }
 
-std::string findExisting(const std::string& hostPath) {
+namespace {
+
+// The deepest existing file or directory along a normal host path, its names found without
+// regard to case; `whole` tells whether that is the path itself.
+std::string deepestExisting(const std::string& p, bool& whole) {
     FileSystem& fs = fileSystem();
-    std::string p = normalHost(hostPath);
+    whole = true;
     if (fs.exists(p)) return p;
     auto parts = splitHost(p);
     // The longest prefix that exists as written; the rest is matched without regard to case.
@@ -184,10 +187,61 @@ std::string findExisting(const std::string& hostPath) {
         std::sort(names.begin(), names.end());
         auto it = std::find_if(names.begin(), names.end(),
                                [&](const std::string& n) { return sameName(n, parts[i]); });
-        if (it == names.end()) return {};
+        if (it == names.end()) {
+            whole = false;
+            return cur;
+        }
         cur = childPath(cur, *it);
     }
     return cur;
+}
+
+// The host path with every symbolic link resolved; "" when it cannot be resolved.
+std::string realPath(const std::string& hostPath) {
+    char* r = ::realpath(hostPath.c_str(), nullptr);
+    if (!r) return {};
+    std::string out(r);
+    ::free(r);
+    return out;
+}
+
+bool within(const std::string& path, const std::string& dir) {
+    if (dir == "/") return true;
+    return path.size() >= dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+           (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+// A symbolic link inside the installation (a bank folder, a company directory) must not lead
+// outside it: the part of the path that exists is followed to its real place, which must lie
+// in the real installation root (itself perhaps a link).
+void refuseLinkedOutside(const std::string& host, std::string_view dosPath) {
+    // The root's real place is looked up once for each root the program is given.
+    static std::string rootFor, realRoot;
+    if (const std::string root = installationRoot(); root != rootFor || realRoot.empty()) {
+        rootFor = root;
+        realRoot = realPath(root);
+    }
+    if (realRoot.empty()) return;  // no installation there: nothing below it exists either
+    std::string real = realPath(host);
+    if (real.empty()) {
+        bool whole = false;
+        real = realPath(deepestExisting(host, whole));
+    }
+    if (!real.empty() && !within(real, realRoot)) refuse(dosPath);
+}
+
+}  // namespace
+
+std::string mapPath(std::string_view dosPath) {
+    std::string host = mapImpl(dosPath, true);
+    refuseLinkedOutside(host, dosPath);
+    return host;
+}
+
+std::string findExisting(const std::string& hostPath) {
+    bool whole = false;
+    std::string found = deepestExisting(normalHost(hostPath), whole);
+    return whole ? found : std::string();
 }
 
 std::string pathForWrite(const std::string& hostPath) {

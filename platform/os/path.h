@@ -5,8 +5,9 @@
 // the drive letter is dropped, "\Quorvel\" is the installation root (the parent of the year
 // directory the program runs in), "\" and "/" both separate, a relative path starts in the
 // working directory (the year directory) and a bare name in the default directory (SET
-// DEFAULT). A rooted path that is not under "\Quorvel\", or a ".." that would leave the
-// installation, is refused with an xb::Error.
+// DEFAULT). A rooted path that is not under "\Quorvel\", a ".." that would leave the
+// installation, or a path whose existing part leads out of it through a symbolic link (its
+// real place outside the installation root's real place), is refused with an xb::Error.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ std::string workingDirectory();
 void setDefaultDirectory(std::string_view dosDir);
 const std::string& defaultDirectory();
 
-// The host path of a DOS path (lexically; nothing need exist). Refused paths throw.
+// The host path of a DOS path, mapped lexically (nothing need exist, and no link is resolved
+// in what it gives); refused paths throw.
 std::string mapPath(std::string_view dosPath);
 // `name` with `ext` (".dbf") added when its last component has no extension.
 std::string withDefaultExtension(std::string_view name, std::string_view ext);

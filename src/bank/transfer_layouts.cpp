@@ -170,6 +170,19 @@ std::optional<std::string> totalsFault(Layout layout, const FileValues& f) {
     return std::nullopt;
 }
 
+std::optional<std::string> accountFault(std::string_view bank) {
+    const std::string a = cut(bank, 26);
+    auto digits = [&](size_t from) {
+        return std::all_of(a.begin() + long(from - 1), a.begin() + long(from + 7),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string where = " (Szervíz / Konstansok, Bank)";
+    if (a == blanks(26)) return "A fájl nem készült el, a cég bankszámlaszáma üres!;Töltse ki a cég bankszámlaszámát" + where;
+    const bool third = a.substr(17) == blanks(9) || (a[17] == '-' && digits(19));
+    if (digits(1) && a[8] == '-' && digits(10) && third) return std::nullopt;
+    return "A fájl nem készült el, a cég bankszámlaszáma hibás!;Javítsa ki: 12345678-12345678(-12345678)" + where;
+}
+
 std::optional<std::string> fileNameFault(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return "a fájlnév üres vagy nem fájlnév";
     if (name.find_first_of("\\/:") != std::string_view::npos) return "a fájlnévben útvonal van";

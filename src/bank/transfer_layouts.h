@@ -59,6 +59,10 @@ std::string makFileName(xb::Date utdat);
 std::optional<std::string> headerFault(Layout layout, const FileValues& f);
 std::optional<std::string> itemFault(Layout layout, const ItemValues& i);
 std::optional<std::string> totalsFault(Layout layout, const FileValues& f);
+// The company account kparam bank as every layout cuts it by position: eight digits, "-",
+// eight digits, then blanks or "-" and eight digits. The message that names the parameter
+// to fill, first line the fault and second the remedy; nothing when the account fits.
+std::optional<std::string> accountFault(std::string_view bank);
 // The edited State Treasury file name, right-trimmed: a name alone, never a path.
 std::optional<std::string> fileNameFault(std::string_view name);
 

@@ -37,6 +37,8 @@ namespace {
 using xb::Value;
 
 const std::string kBankFolder = "c:\\Quorvel\\2022\\bank\\";
+// The form's frame: rows 5 to 20, columns 10 to 70.
+constexpr int kFormTop = 5, kFormLeft = 10, kFormBottom = 20, kFormRight = 70;
 const char* const kAdvice = "A tényleges utalás előtt küldjön a bankjába egy TESZ utalást!";
 const char* const kNotMade = "A fájl nem készült el!;";
 const char* const kStoreBusy = "A bérek tárolása folyik, próbálja újra!";
@@ -133,6 +135,11 @@ bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
     return false;
 }
 
+// The fixed folder one column after its prompt, its trailing blanks only as far as the frame.
+void showFolder(int row) {
+    xb::screen().say(row, 43, xb::padr(kBankFolder + std::string(12, ' '), kFormRight - 43));
+}
+
 // The field rows of each form; the folder line comes last.
 void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
     int row = 7;
@@ -163,7 +170,7 @@ void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
         labelledField(list, row, 11, "Fájl útvonala                 :", "utvonal");
     } else {
         xb::screen().say(row, 11, "Fájl útvonala                 :");
-        xb::screen().say(row, 43, kBankFolder + std::string(12, ' '));
+        showFolder(row);
     }
 }
 
@@ -171,8 +178,8 @@ void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
 bool runForm(const Receiver& r) {
     xb::Screen& s = xb::screen();
     xb::Keyboard& kb = xb::keyboard();
-    s.clear(5, 10, 20, 70);
-    s.box(5, 10, 20, 70, memText("SIMA"));
+    s.clear(kFormTop, kFormLeft, kFormBottom, kFormRight);
+    s.box(kFormTop, kFormLeft, kFormBottom, kFormRight, memText("SIMA"));
     s.say(5, 20, r.title, memText("CIAN"));
     int folderRow = 0;
     {
@@ -187,7 +194,7 @@ bool runForm(const Receiver& r) {
         xb::GetList list;
         labelledField(list, 16, 11, "Fájlnév                       :", "filenev");
         s.say(17, 11, "Fájl útvonala                 :");
-        s.say(17, 43, kBankFolder + std::string(12, ' '));
+        showFolder(17);
         xb::read(list);
     }
     xb::setVar("utvonal", Value(xb::rtrim(varText("utvonal"))));
@@ -221,7 +228,9 @@ std::optional<std::string> targetPath(const Receiver& r, const std::string& utvo
         host = xb::os::fileForWrite(utvonal + filenev);
         dir = xb::os::directoryOf(host);
     } catch (const xb::Error& e) {
-        refuse(e.message() + (e.text().empty() ? "" : ": " + e.text()));
+        // The reason on the first line and the path on the second, so that a long path
+        // never pushes the reason off the screen.
+        Uzenet("A fájl nem készült el! " + e.message() + (e.text().empty() ? "" : ";" + e.text()), memText("PIROS"));
         return std::nullopt;
     }
     if (!xb::os::fileSystem().isDirectory(dir)) {
@@ -302,6 +311,12 @@ void transferRun(const Receiver& r) {
 
     if (auto fault = headerFault(r.layout, f)) {
         Uzenet(badDataMessage(*fault), memText("PIROS"));
+        return;
+    }
+    // The bank refuses a file whose header or trailer carries blanks or stray characters in
+    // the company's account.
+    if (auto fault = accountFault(f.account)) {
+        Uzenet(*fault, memText("PIROS"));
         return;
     }
     std::string filenev;

@@ -176,8 +176,9 @@ void fileInf9() {
         "2./ Keresse meg a Quorvel\\2022\\APEH könyvtárban a fenti fájlt.",
         "3./ Ellenőrzés után a jó fájlt el kell küldeni az NAV-nak    ",
     };
+    // The frame stands on columns 0 and 79: a line runs from column 4 to 78 at most.
     int row = 2;
-    for (const std::string& r : rows) s.say(row++, 4, r);
+    for (const std::string& r : rows) s.say(row++, 4, std::string_view(r).substr(0, 78 - 4 + 1));
     s.say(21, 63, " Kilépés [ESC] ");
     xb::keyboard().inkey(0);
     s.restore(image);

@@ -74,6 +74,67 @@ TEST_F(Installation, PathsLeavingTheInstallationAreRefused) {
     EXPECT_EQ(os::mapPath("\\Quorvel\\2021\\..\\2022\\a"), root_ + "/2022/a");  // stays inside
 }
 
+// A symbolic link planted inside the installation is followed to its real place, compared
+// with the real place of the root; the paths given back stay as mapped.
+TEST_F(Installation, LinksLeadingOutOfTheInstallationAreRefused) {
+    const std::string outside = base_ / "outside";
+    ::mkdir(outside.c_str(), 0777);
+    std::ofstream(outside + "/secret.dbf") << "x";
+    ::mkdir((root_ + "/2022/realbank").c_str(), 0777);
+    ASSERT_EQ(::symlink(outside.c_str(), (root_ + "/2022/bank").c_str()), 0);
+    ASSERT_EQ(::symlink((root_ + "/2022/realbank").c_str(), (root_ + "/2022/inbank").c_str()), 0);
+    ASSERT_EQ(::symlink("../..", (root_ + "/2022/12/up").c_str()), 0);     // the installation root
+    ASSERT_EQ(::symlink("../../..", (root_ + "/2022/12/up3").c_str()), 0);  // beside it
+    ASSERT_EQ(::symlink((outside + "/secret.dbf").c_str(), (root_ + "/2022/12/kparam.dbf").c_str()), 0);
+    const std::string kOutside = "Az útvonal a telepítés könyvtárán kívülre mutat";
+    auto refusal = [](const std::string& dos) {
+        try {
+            os::mapPath(dos);
+            return std::string();
+        } catch (const xb::Error& e) {
+            return e.message();
+        }
+    };
+    struct Case {
+        const char* dos;
+        bool refused;
+    } cases[] = {
+        {"c:\\Quorvel\\2022\\bank\\", true},
+        {"c:\\Quorvel\\2022\\bank\\12345678.121", true},  // a new file beyond the link
+        {"c:\\Quorvel\\2022\\BANK\\x\\y.txt", true},       // the link found in another case
+        {"bank\\secret.dbf", true},
+        {"12\\kparam.dbf", true},  // a file that is a link
+        {"12\\up3\\x", true},
+        {"c:\\Quorvel\\2022\\inbank\\x.121", false},  // a link inside pointing inside
+        {"12\\up\\2021\\x", false},
+        {"c:\\Quorvel\\2022\\nincs\\x", false},  // nothing of it exists beyond the year directory
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos);
+        EXPECT_EQ(refusal(c.dos), c.refused ? kOutside : "");
+    }
+    // Every caller of the mapping refuses it alike, and nothing is made outside.
+    EXPECT_THROW(os::makeDirectory("bank\\uj"), xb::Error);
+    EXPECT_THROW(os::fileForWrite("bank\\x.121"), xb::Error);
+    EXPECT_THROW(os::findFile("bank\\secret", ".dbf"), xb::Error);
+    EXPECT_THROW(os::copyFile("12\\up3\\outside\\secret.dbf", "x.dbf"), xb::Error);
+    EXPECT_FALSE(os::fileSystem().exists(outside + "/uj"));
+    EXPECT_EQ(os::fileForWrite("inbank\\X.121"), root_ + "/2022/inbank/x.121");
+}
+
+// The installation root may itself be a link: what lies below it is inside.
+TEST_F(Installation, ARootThatIsALinkKeepsItsPaths) {
+    const std::string linked = base_ / "linked";
+    ASSERT_EQ(::symlink(root_.c_str(), linked.c_str()), 0);
+    os::setInstallationRoot(linked);
+    os::setWorkingDirectory(linked + "/2022");
+    ::mkdir((root_ + "/2022/bank").c_str(), 0777);
+    EXPECT_EQ(os::mapPath("c:\\Quorvel\\2022\\bank\\x.121"), linked + "/2022/bank/x.121");
+    EXPECT_EQ(os::mapPath("12\\kparam.dbf"), linked + "/2022/12/kparam.dbf");
+    os::makeDirectory("c:\\Quorvel\\2022\\bank\\uj");
+    EXPECT_TRUE(os::fileSystem().isDirectory(root_ + "/2022/bank/uj"));
+}
+
 // A mistyped drive letter or a character the shared directory cannot hold never becomes a
 // name of its own.
 TEST_F(Installation, NamesTheSharedDirectoryCannotHoldAreRefused) {

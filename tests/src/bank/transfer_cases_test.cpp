@@ -271,6 +271,98 @@ TEST_F(BankTest, BadDataStopsTheRunBeforeAnythingIsWritten) {
     }
 }
 
+TEST(BankLayouts, TheCompanyAccountAsTheLayoutsCutIt) {
+    const std::string blank = "A fájl nem készült el, a cég bankszámlaszáma üres!;"
+                              "Töltse ki a cég bankszámlaszámát (Szervíz / Konstansok, Bank)";
+    const std::string bad = "A fájl nem készült el, a cég bankszámlaszáma hibás!;"
+                            "Javítsa ki: 12345678-12345678(-12345678) (Szervíz / Konstansok, Bank)";
+    struct Case {
+        const char* what;
+        std::string bank;
+        const std::string* message;  // nullptr: fits
+    } cases[] = {
+        {"blank", std::string(26, ' '), &blank},
+        {"empty", "", &blank},
+        {"16 digits, then blanks", "11773016-11111111" + std::string(9, ' '), nullptr},
+        {"16 digits, the field's blanks cut", "11773016-11111111", nullptr},
+        {"24 digits", "11773016-11111111-00000000", nullptr},
+        {"a letter", "1177301A-11111111-00000000", &bad},
+        {"a letter in the third group", "11773016-11111111-0000000O", &bad},
+        {"the first dash missing", "1177301611111111-00000000", &bad},
+        {"the second dash missing", "11773016-11111111 00000000", &bad},
+        {"too short", "1177301-11111111", &bad},
+        {"the third group too short", "11773016-11111111-000", &bad},
+        {"a blank in front", " 11773016-11111111", &bad},
+        {"a dash without a third group", "11773016-11111111-", &bad},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = bank::accountFault(c.bank);
+        if (c.message) {
+            EXPECT_EQ(fault.value_or(""), *c.message);
+        } else {
+            EXPECT_FALSE(fault.has_value()) << *fault;
+        }
+    }
+}
+
+// Every layout carries the company's account in its header, trailer or lines: an account the
+// bank would refuse stops each of them before its file; a valid one reaches its columns.
+TEST_F(BankTest, AnAccountTheBankWouldRefuseStopsEveryLayoutBeforeItsFile) {
+    struct Routine {
+        const char* what;
+        std::function<void()> keys;  // up to the confirmation's "Igen"
+        void (*run)();
+        const char* file;
+        std::function<std::string(const std::string&)> account;  // the account's columns
+        bool countAfter;
+    } routines[] = {
+        {"group", [this] { groupForm(false); }, monor, "12345678.121",
+         [](const std::string& b) { return col(splitLines(b).lines.at(0), 35, 24); }, false},
+        {"OTP", [this] { otpForm(); }, otp, "M1234567.051",
+         [](const std::string& b) { return col(splitLines(b).lines.at(4), 6, 16); }, false},
+        {"State Treasury", [this] { makForm(); term.keys({xb::K_ENTER, xb::K_ENTER}); }, MAK, "CSA04061.txt",
+         [](const std::string& b) { return col(splitLines(b).lines.at(0), 26, 24); }, false},
+        {"BB", [this] { term.key(' '); bbForm(); }, bpBank, "ATUTAL.TXT",
+         [](const std::string& b) { return col(splitLines(b).lines.at(0), 24, 24); }, true},
+    };
+    struct Account {
+        const char* what;
+        const char* kparam;
+        const char* message;  // nullptr: written
+        std::string digits;   // the 24 columns of the account; OTP takes the first 16
+    } accounts[] = {
+        {"blank", "TARGYEV\tCEG1\n2022\tMinta Kft.\n", "Töltse ki a cég bankszámlaszámát (Szervíz / Konstansok, Bank)", ""},
+        {"a letter", "CEG1\tBANK\nMinta Kft.\t1111111A-22222222-33333333\n", "a cég bankszámlaszáma hibás!", ""},
+        {"a missing dash", "CEG1\tBANK\nMinta Kft.\t1111111122222222\n", "a cég bankszámlaszáma hibás!", ""},
+        {"too short", "CEG1\tBANK\nMinta Kft.\t1111111-22222222\n", "a cég bankszámlaszáma hibás!", ""},
+        {"16 digits", "CEG1\tBANK\nMinta Kft.\t11111111-22222222\n", nullptr, "1111111122222222" + std::string(8, ' ')},
+        {"24 digits", "CEG1\tBANK\nMinta Kft.\t11111111-22222222-33333333\n", nullptr, "111111112222222233333333"},
+    };
+    for (const auto& a : accounts) {
+        for (const auto& r : routines) {
+            SCOPED_TRACE(std::string(a.what) + ", " + r.what);
+            std::filesystem::remove_all(bankDir());
+            tsv("kparam", a.kparam);
+            back.shots.clear();
+            r.keys();
+            if (a.message || r.countAfter) term.key(' ');
+            r.run();
+            EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+            if (a.message) {
+                EXPECT_TRUE(sawText(a.message)) << term.dump();
+                EXPECT_FALSE(sawText("Tételszam:"));
+                EXPECT_TRUE(bankFiles().empty());
+            } else {
+                ASSERT_TRUE(exists(r.file));
+                const std::string want = r.run == otp ? a.digits.substr(0, 16) : a.digits;
+                EXPECT_EQ(r.account(output(r.file)), want);
+                EXPECT_EQ(bankFiles().size(), 1u);
+            }
+        }
+    }
+}
+
 TEST_F(BankTest, TypedFoldersAndEditedNamesThatWouldLeaveTheirPlace) {
     struct Case {
         const char* what;
@@ -318,6 +410,34 @@ TEST_F(BankTest, TypedFoldersAndEditedNamesThatWouldLeaveTheirPlace) {
         it = it->first.find(".ntx") != std::string::npos ? kept.erase(it) : std::next(it);
     EXPECT_EQ(after.size(), kept.size());
     EXPECT_FALSE(std::filesystem::exists("/temp"));
+}
+
+// A bank folder that is a symbolic link: followed only while it stays in the installation.
+TEST_F(BankTest, ABankFolderLinkedOutsideTheInstallationIsRefused) {
+    fixture::TempDir outside("qrvbanklink");
+    std::filesystem::create_directories(inst.dir("2022/banks/real"));
+    struct Case {
+        const char* what;
+        std::string target;
+        bool written;
+    } cases[] = {
+        {"outside", outside.path(), false},
+        {"inside", inst.dir("2022/banks/real"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(bankDir());
+        std::filesystem::create_directory_symlink(c.target, bankDir());
+        back.shots.clear();
+        groupForm(false);
+        if (!c.written) term.key(' ');
+        monor();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_EQ(sawText("Az útvonal a telepítés könyvtárán kívülre mutat"), !c.written) << term.dump();
+        EXPECT_EQ(std::filesystem::exists(c.target + "/12345678.121"), c.written);
+        std::filesystem::remove(bankDir());
+    }
+    EXPECT_TRUE(outside.names().empty());
 }
 
 TEST_F(BankTest, EscOrNoWritesNothing) {

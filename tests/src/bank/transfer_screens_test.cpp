@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
 #include "platform/text/dates.h"
 #include "src/ui/dates.h"
 #include "tests/src/bank/bank_fixture.h"
@@ -72,6 +73,14 @@ TEST_F(BankTest, EachFormWithItsDefaults) {
         const std::string& form = back.shots.back();
         EXPECT_EQ(shotText(form, 5, 20, int(std::string(c.title).size())), c.title);
         for (const Row& r : c.rows) EXPECT_EQ(shotText(form, r.row, 11, int(r.text.size())), r.text) << r.row;
+        // The fixed folder stops at the frame, whose right side stands on every row; HVB's
+        // typed folder is a field of 31 characters from column 43, over it.
+        const std::string side(1, xb::getVar("SIMA").str().at(3));
+        for (int row = 6; row < 20; ++row) {
+            if (c.run != quorvel::HVB || row != 14) {
+                EXPECT_EQ(shotText(form, row, 70, 1), side) << row;
+            }
+        }
     }
     // The bank folder is made before the form, the files are not.
     EXPECT_TRUE(std::filesystem::is_directory(bankDir()));
@@ -91,6 +100,15 @@ TEST_F(BankTest, TheStateTreasurysSecondFormFollowsAnEscInTheFirst) {
     const std::string name = "CSA" + quorvel::hhnn(xb::Date::today() + 1) + "1.txt";
     EXPECT_TRUE(sawText("Fájlnév                       : " + name));
     EXPECT_TRUE(sawText("Fájl útvonala                 : c:\\Quorvel\\2022\\bank\\"));
+    // The second form's folder line keeps the frame's right side.
+    const std::string side(1, xb::getVar("SIMA").str().at(3));
+    int seen = 0;
+    for (const std::string& shot : back.shots) {
+        if (shotText(shot, 16, 11, 7) != "Fájlnév" || fixture::shown({shot}, "Indulhat")) continue;
+        ++seen;
+        for (int row = 6; row < 20; ++row) EXPECT_EQ(shotText(shot, row, 70, 1), side) << row;
+    }
+    EXPECT_GT(seen, 0);
     // Esc left kd1, kd2 and the pay code blank: a file of the header and CHR(26).
     EXPECT_EQ(output(name).size(), 147u + 3);
 }

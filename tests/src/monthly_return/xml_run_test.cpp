@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
 #include "support/xml_check.h"
@@ -71,6 +72,19 @@ TEST_F(XmlRun, AConfirmedRunWritesTheFileAndSaysHowToImportIt) {
                             "             j    : az adatszolgáltatás jellege (E)",
                             "3./ Ellenőrzés után a jó fájlt el kell küldeni az NAV-nak", " Kilépés [ESC] "})
         EXPECT_TRUE(sawText(row)) << row;
+    // The window's text stays inside its frame: both sides stand on every row.
+    const std::string frame = xb::getVar("VASTAG").str();
+    int seen = 0;
+    for (const std::string& shot : back.shots) {
+        if (fixture::shotText(shot, 2, 4, 35) != "Az adatszolgáltatás fájl elkészült.") continue;
+        ++seen;
+        for (int row = 2; row < 21; ++row) {
+            EXPECT_EQ(fixture::shotText(shot, row, 0, 1), frame.substr(7, 1)) << row;
+            EXPECT_EQ(fixture::shotText(shot, row, 79, 1), frame.substr(3, 1)) << row;
+        }
+        EXPECT_EQ(fixture::shotText(shot, 13, 4, 35), "Az ellenőrzés és titkosítás menete:");
+    }
+    EXPECT_GT(seen, 0);
     // A business association's sole-proprietor identifier is blanked on every run.
     EXPECT_EQ(rows("kparam").front().text("EVAZON"), "");
     EXPECT_EQ(xb::os::defaultDirectory(), "");
