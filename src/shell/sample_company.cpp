@@ -157,6 +157,9 @@ void companyParameters(const std::string& yearDir, const std::string& companyDir
     cegek->goTo(static_cast<uint32_t>(std::stoul(kSampleCompanyDir)));
     kparam->goTop();
     if (cegek->eof() || kparam->eof()) throw xb::Error("A mintacég paraméter rekordja hiányzik.", "DEMO");
+    // The register's store has named the company there; a refused lock would leave it nameless.
+    if (xb::rtrim(kparam->get("ceg1").str()) != xb::rtrim(cegek->get("D_CEGNEV").str()))
+        throw xb::Error("A mintacég paraméter rekordja nem kapta meg a cég nevét.", "DEMO");
     const std::pair<const char*, const char*> fields[] = {{"bank", "D_BANKSZAM"}, {"cirsz", "D_IRSZAM"},
                                                           {"ccim", "D_HELYSEG"},  {"cutca", "D_UTCA"},
                                                           {"aszolgnev", "D_UGYINTEZ"}, {"aszolgtel", "D_TELEFON"}};
