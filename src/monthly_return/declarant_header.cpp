@@ -69,6 +69,18 @@ xb::Get& across(xb::GetList& list, const xb::Get& previous, std::string_view sep
     return labelledField(list, previous.row(), previous.col() + previous.width() + gap, separator, var);
 }
 
+// The data provider's telephone: what the header's first part cannot hold continues in the
+// second, which the file joins to it, so the whole number arrives; a number that fits leaves
+// the second part as the user keeps it.
+void putTelephone(xb::Table& hav00, const std::string& phone) {
+    const std::string number = xb::rtrim(phone);
+    // A header without the field is refused by the write itself, with the field's name.
+    const int pos = hav00.fieldPos("ugytel1");
+    const int width = pos < 0 ? xb::len(number) : hav00.fields()[static_cast<size_t>(pos)].width;
+    hav00.put("ugytel1", Value(xb::left(number, width)));
+    if (xb::len(number) > width) hav00.put("ugytel2", Value(xb::substr(number, width + 1)));
+}
+
 // Steps 2 to 7 of the refresh, written straight into the header record.
 void refresh(xb::Table& hav00, xb::Table& kparam) {
     // A business association's identifier that could not be blanked under its lock is read
@@ -102,7 +114,7 @@ void refresh(xb::Table& hav00, xb::Table& kparam) {
             hav00.put("ljelleg", Value(street.type));
             hav00.put("lhsz", Value(street.number));
         }
-        hav00.put("ugytel1", Value(stored(kparam, "aszolgtel")));
+        putTelephone(hav00, stored(kparam, "aszolgtel"));
         hav00.put("ugynev", Value(stored(kparam, "aszolgnev")));
     }
     const std::string targyev = stored(kparam, "targyev"), who = varText("who");

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,25 @@ bool forceReturnRows(xb::Table& jc) {
     }
     jc.unlock();
     return true;
+}
+
+// The taxable pay codes whose items reached no sheet for want of a return row, named in one
+// box that a key closes. A list too long for the box's line ends in "...".
+void taxedWithoutRowNotice(const std::set<std::string>& codes) {
+    if (codes.empty()) return;
+    constexpr int kWidth = 70;
+    const std::string head = "(bevallási sor 0): ";
+    std::string list;
+    for (auto c = codes.begin(); c != codes.end(); ++c) {
+        const std::string longer = list.empty() ? *c : list + ", " + *c;
+        const bool last = std::next(c) == codes.end();
+        if (xb::len(head + longer + (last ? "" : ", ...")) > kWidth) {
+            list += ", ...";
+            break;
+        }
+        list = longer;
+    }
+    Uzenet("A következő jogcímek adóköteles összege nem került a bevallásba;" + head + list, colours::PIROS.str());
 }
 
 // The run's notices as one list, through the report output.
@@ -387,6 +408,7 @@ void havados() {
     h.hav0103->zap();
     prepareReturn(r);
     releaseReturnTables(h);
+    taxedWithoutRowNotice(r.taxedWithoutRow);
     showNotices(r.notices);
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -35,12 +36,14 @@ struct ReturnRun {
     struct PayCode {
         bool found = false;
         double havibev = 0;
-        std::string havibev2, jarulko;
+        std::string havibev2, jarulko, szja;
     };
     std::unordered_map<std::string, PayCode> payCodes;
     const PayCode& payCode(const std::string& code);
 
     std::vector<std::string> notices;
+    // Taxable pay codes (szja "I") of the month's items that have no return row, in code order.
+    std::set<std::string> taxedWithoutRow;
     // Seconds spent in each pass and computation, for the benchmark.
     std::vector<std::pair<std::string, double>> timings;
     // Appended pages are written out every so many employees, so that memory stays flat.

@@ -355,7 +355,10 @@ void takeItem(ReturnRun& r, const std::string& ado, Hav12Lines& lines) {
     const ReturnRun::PayCode& pc = r.payCode(code);
     if (!pc.found) return;
     double havibev = pc.havibev;
-    if (!(havibev >= 1)) return;
+    if (!(havibev >= 1)) {
+        if (pc.szja == "I") r.taxedWithoutRow.insert(rtrim(code));
+        return;
+    }
     int row = static_cast<int>(havibev);
     std::string col = pc.havibev2;
     std::string cell = cellName(row, blank(col) ? "" : col.substr(0, 1));
@@ -925,6 +928,7 @@ const ReturnRun::PayCode& ReturnRun::payCode(const std::string& code) {
         pc.havibev = jogcim.num("havibev");
         pc.havibev2 = jogcim.text("havibev2");
         pc.jarulko = jogcim.text("jarulko");
+        pc.szja = jogcim.text("szja");
     }
     return payCodes.emplace(code, std::move(pc)).first->second;
 }

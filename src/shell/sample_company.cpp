@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbf/schema.h"
@@ -20,6 +21,7 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/company/company.h"
 #include "src/monthly_return/monthly_return.h"
@@ -138,6 +140,39 @@ private:
     std::string wd_, root_, def_;
 };
 
+// The company form saved as a clerk saves it: F10 and "Igen", then the parameter editor that
+// the store opens, left with Esc.
+int companyFormAnswer(const std::string& screen) {
+    if (shows(screen, "Az ADATOK megfelel")) return 'I';
+    if (shows(screen, "Tárgyév")) return xb::K_ESC;
+    return xb::K_ENTER;
+}
+
+// The company's account, address and contact person from its register record onto its
+// parameter record, where the returns and the bank files read them (a clerk types them in the
+// parameter editor). A value the parameter cannot hold whole stops the build.
+void companyParameters(const std::string& yearDir, const std::string& companyDir) {
+    auto cegek = xb::Table::open(yearDir + "/cegek.dbf", {.exclusive = false, .readOnly = true});
+    auto kparam = xb::Table::open(companyDir + "/kparam.dbf", {.exclusive = true});
+    cegek->goTo(static_cast<uint32_t>(std::stoul(kSampleCompanyDir)));
+    kparam->goTop();
+    if (cegek->eof() || kparam->eof()) throw xb::Error("A mintacég paraméter rekordja hiányzik.", "DEMO");
+    // The register's store has named the company there; a refused lock would leave it nameless.
+    if (xb::rtrim(kparam->get("ceg1").str()) != xb::rtrim(cegek->get("D_CEGNEV").str()))
+        throw xb::Error("A mintacég paraméter rekordja nem kapta meg a cég nevét.", "DEMO");
+    const std::pair<const char*, const char*> fields[] = {{"bank", "D_BANKSZAM"}, {"cirsz", "D_IRSZAM"},
+                                                          {"ccim", "D_HELYSEG"},  {"cutca", "D_UTCA"},
+                                                          {"aszolgnev", "D_UGYINTEZ"}, {"aszolgtel", "D_TELEFON"}};
+    for (const auto& [to, from] : fields) {
+        const std::string value = xb::rtrim(cegek->get(from).str());
+        const int pos = kparam->fieldPos(to);
+        if (pos < 0 || xb::len(value) > kparam->fields()[static_cast<size_t>(pos)].width)
+            throw xb::Error(std::string("A mintacég adata nem fér a paraméterek közé: ") + to, "DEMO");
+        kparam->put(pos, xb::Value(value));
+    }
+    kparam->close();
+}
+
 void loadDemoTable(const std::string& demoDir, const std::string& table, const std::string& dir) {
     const std::string tsv = demoDir + "/" + table + ".tsv";
     const std::string dbf = dir + "/" + table + ".dbf";
@@ -183,6 +218,14 @@ void addSampleCompany(const std::string& yearDir, const std::string& schemaDir) 
     if (!filled) throw xb::Error("A mintacég könyvtára nem készült el.\n" + keys.screenText(), "DEMO");
     const std::string companyDir = yearDir + "/" + kSampleCompanyDir;
     for (const char* t : {"mhely", "kifhely", "jogcim", "dolgozo", "havijc"}) loadDemoTable(demoDir, t, companyDir);
+
+    // The register's store writes the identity fields of the parameter record.
+    xb::setVar("cegszama", xb::Value(std::string(kSampleCompanyDir)));
+    xb::setVar("cegekfel", xb::Value(false));
+    bool saved = false;
+    keys.run("cégadatok", {xb::K_CTRL_W}, companyFormAnswer, [&] { saved = UjKezdes(false); });
+    if (!saved) throw xb::Error("A mintacég adatai nem kerültek mentésre.\n" + keys.screenText(), "DEMO");
+    companyParameters(yearDir, companyDir);
 
     bool chosen = false;
     // The selection reads the last key as the user's answer: the menu's Enter, as in the program.

@@ -15,21 +15,32 @@
 // 83250 - 31500 = 51750; net 450000 - 51750 - 3000 = 395250.
 // Kitalált Irén (00006), a pensioner: no contribution and no employer's tax; tax 37500,
 // net 250000 - 37500 = 212500.
+// Three are paid to their accounts by the net-pay transfer 900 (100 % of the net pay), so
+// nothing is left to pay in cash: Példa Anna (00002), under 25, 300000: no tax (the under-25
+// allowance covers up to 433700), contribution 55500, transfer 244500, employer's tax 39000;
+// Mintás Lajos (00005), part-time 100000: tax 15000, contribution 18500, transfer 66500,
+// employer's tax 13000; Próba Eszter (00004), first married, 350000: tax (350000 - 33335) *
+// 15 % = 47499.75, rounded 47500, contribution 64750, transfer 237750, employer's tax 45500.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "src/shell/installation.h"
 #include "src/shell/sample_company.h"
 #include "support/fixture_install.h"
@@ -103,6 +114,9 @@ TEST_F(SampleInstallation, HoldsTheSampleCompanyWithMarchAsTheProgramComputesIt)
         {"00001", 60000, 74000, 52000, 3000, 263000},
         {"00003", 0, 51750, 58500, 3000, 395250},
         {"00006", 37500, 0, 0, 0, 212500},
+        {"00002", 0, 55500, 39000, 244500, 0},
+        {"00005", 15000, 18500, 13000, 66500, 0},
+        {"00004", 47500, 64750, 45500, 237750, 0},
     };
     for (const Figures& f : cases) {
         SCOPED_TRACE(f.who);
@@ -115,19 +129,75 @@ TEST_F(SampleInstallation, HoldsTheSampleCompanyWithMarchAsTheProgramComputesIt)
         EXPECT_EQ(r.num("KIF"), f.kif);
     }
 
-    // The month's transfer items carry the union's account.
+    // The month's transfer items carry the union's account, and the net-pay transfers the
+    // employee's own.
     int transfers = 0;
-    for (const fixture::Row& r : live(year, "ber"))
+    std::map<std::string, std::pair<double, std::string>> netPay;
+    for (const fixture::Row& r : live(year, "ber")) {
         if (r.text("JOGCIM") == "L10") {
             ++transfers;
             EXPECT_EQ(r.text("SZAMLA"), "117730095000011500000000");
         }
+        if (r.text("JOGCIM") == "900") netPay[r.text("TORZSSZAM")] = {r.num("OSSZEG"), r.text("SZAMLA")};
+    }
     EXPECT_EQ(transfers, 3);
+    const std::map<std::string, std::pair<double, std::string>> paidToAccounts = {
+        {"00002", {244500, "117730162081546012043301"}},
+        {"00004", {237750, "116000066000000001234561"}},
+        {"00005", {66500, "104000099012345670123450"}}};
+    EXPECT_EQ(netPay, paidToAccounts);
+
+    // Its parameters: the identity fields as the company form's save writes them, and the
+    // account, address and contact of its register record.
+    const auto kparam = fixture::readTable(year + "/1/kparam.dbf");
+    ASSERT_EQ(kparam.size(), 1u);
+    EXPECT_EQ(kparam[0].num("SZAM"), 1);
+    const std::pair<const char*, const char*> parameters[] = {
+        {"CEG1", "Kitalált Szerszámgyártó Kft."}, {"ADOSZAM", "24681353-2-13"},
+        {"TBTORZS", ""},                          {"CEG3", ""},
+        {"BANK", "10400009-12345676-89000005"},   {"CIRSZ", "1111"},
+        {"CCIM", "Példafalva"},                   {"CUTCA", "Minta utca 12."},
+        {"ASZOLGNEV", "Próba Ilona"},             {"ASZOLGTEL", "06-1-555-0100"}};
+    for (const auto& [field, value] : parameters) EXPECT_EQ(kparam[0].text(field), value) << field;
+
+    // Payment places of the digits their form asks for, and every work place's among them.
+    std::set<std::string> places;
+    for (const fixture::Row& r : live(year, "kifhely")) {
+        const std::string code = r.text("KIFHELY");
+        EXPECT_TRUE(!code.empty() && std::all_of(code.begin(), code.end(), ::isdigit)) << code;
+        places.insert(code);
+    }
+    EXPECT_EQ(places, (std::set<std::string>{"000001", "000002"}));
+    for (const fixture::Row& r : live(year, "mhely")) EXPECT_EQ(places.count(r.text("KIFHELY")), 1u) << r.text("MHELY");
 
     // The March return prepared: one record per employee paid.
     const auto hav = live(year, "hav");
     EXPECT_EQ(hav.size(), 8u);
     for (const fixture::Row& r : hav) EXPECT_EQ(r.text("HONAP"), "03");
+    // Sheet 04 holds each one's wage income, his gross, on row 300 column D; the under-25's
+    // also in column F, the part his allowance covers.
+    std::map<std::string, fixture::Row> employees, sheet04;
+    for (const fixture::Row& r : live(year, "dolgozo")) employees[r.text("TORZSSZAM")] = r;
+    for (const fixture::Row& r : live(year, "hav04"))
+        if (r.text("HONAP") == "03") sheet04[r.text("TORZSSZAM")] = r;
+    EXPECT_EQ(sheet04.size(), march.size());
+    for (const auto& [who, r] : march) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(sheet04.count(who));
+        const double gross = r.num("PENZ") + r.num("TERM");
+        EXPECT_GT(gross, 0);
+        EXPECT_EQ(sheet04.at(who).num("S300D"), gross);
+        EXPECT_EQ(sheet04.at(who).num("S300F"), employees.at(who).text("AK_25") == "I" ? gross : 0);
+    }
+    // No taxable item of the month lacks a return row, so the preparation had nothing to warn of.
+    std::map<std::string, fixture::Row> codes;
+    for (const fixture::Row& r : live(year, "jogcim")) codes[r.text("JOGCIM")] = r;
+    for (const fixture::Row& r : live(year, "ber")) {
+        const fixture::Row& code = codes.at(r.text("JOGCIM"));
+        if (code.text("SZJA") == "I") {
+            EXPECT_GE(code.num("HAVIBEV"), 1) << r.text("JOGCIM");
+        }
+    }
 
     // The first start is still the user's: the name prompt, an empty workstation register,
     // and no trace of the temporary directory.
@@ -277,7 +347,8 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"Escape"});
     ASSERT_TRUE(s.waitFor(shown("1. Bérlap"), true)) << s.capture();
 
-    // One transfer file of the union fees paid on 10 May, read back against the items.
+    // The README's transfer file: the net pay of 10 May paid to the accounts, read back
+    // against the items, with the company's account in its trailer.
     s.keys({"4"});
     ASSERT_TRUE(s.waitFor(shown("3. Munkabér átutalás OTP"))) << s.capture();
     s.keys({"3"});
@@ -286,18 +357,20 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"Enter"});
     s.text("20220510");
     s.keys({"Enter"});
-    s.text("L10");
+    s.text("900");
     for (int i = 0; i < 5; ++i) s.keys({"Enter"});
     ASSERT_TRUE(s.waitFor(shown("Munkabér átutalás - OTP"), true)) << s.capture();
     {
         double itemSum = 0;
-        int itemCount = 0;
+        std::map<std::string, std::string> accounts;
         for (const fixture::Row& r : live(year, "ber"))
-            if (r.text("JOGCIM") == "L10" && r["KIDA"].date() == kAprilPaid) {
-                ++itemCount;
+            if (r.text("JOGCIM") == "900" && r["KIDA"].date() == kAprilPaid) {
+                accounts[r.text("TORZSSZAM")] = r.text("SZAMLA");
                 itemSum += r.num("OSSZEG");
             }
-        EXPECT_EQ(itemCount, 3);  // 00001, 00003 and 00007 of the work place
+        // 00002 and 00005 of the work place
+        EXPECT_EQ(accounts, (std::map<std::string, std::string>{{"00002", "117730162081546012043301"},
+                                                                {"00005", "104000099012345670123450"}}));
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(year + "/bank")) files.push_back(e.path());
         ASSERT_EQ(files.size(), 1u);
@@ -310,14 +383,19 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
             if (l.rfind("88888", 0) == 0) trailer = l;
             else if (l.rfind("88", 0) == 0) {
                 ++lines;
-                EXPECT_NE(l.find("117730095000011500000000"), std::string::npos) << l;
+                // The item's personnel number (column 43) and its account (column 63).
+                const std::string who = xb::rtrim(l.substr(42, 11));
+                ASSERT_TRUE(accounts.count(who)) << l;
+                EXPECT_EQ(l.substr(62, 24), accounts.at(who)) << l;
             }
         }
-        EXPECT_EQ(lines, itemCount);
+        EXPECT_EQ(lines, static_cast<int>(accounts.size()));
         ASSERT_FALSE(trailer.empty()) << data;
-        // The trailer's count (7 digits) and sum (14 digits of forints, then "000").
+        // The company's account (its first two groups), then the count (7 digits) and sum (14
+        // digits of forints, then "000").
+        EXPECT_EQ(trailer.substr(5, 16), "1040000912345676") << trailer;
         char expect[64];
-        std::snprintf(expect, sizeof expect, "%07d%014.0f000", itemCount, itemSum);
+        std::snprintf(expect, sizeof expect, "%07d%014.0f000", lines, itemSum);
         EXPECT_NE(trailer.find(expect), std::string::npos) << trailer << " / " << expect;
     }
     s.keys({"Escape"});
@@ -378,6 +456,17 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
              p = bytes.find("<nyomtatvanyazonosito>2208M<", p + 1))
             ++forms;
         EXPECT_EQ(forms, 5);
+        // The declarant as the header editor fills it from the company's parameters: its name,
+        // seat and contact with the whole telephone number.
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='adozo']/*[local-name()='nev']"),
+                  utf8("Kitalált Szerszámgyártó Kft."));
+        const std::pair<const char*, const char*> declarant[] = {
+            {"0A0001C014A", "Kitalált Szerszámgyártó Kft."}, {"0A0001C017A", "1111"},
+            {"0A0001C018A", "Példafalva"}, {"0A0001C019A", "Minta"}, {"0A0001C020A", "utca"},
+            {"0A0001C021A", "12."}, {"0A0001C026A", "Próba Ilona"}, {"0A0001C027A", "06-1-555-0100"}};
+        for (const auto& [id, value] : declarant)
+            EXPECT_EQ(xmlcheck::text(bytes, std::string("//*[local-name()='mezo'][@eazon='") + id + "']"), utf8(value))
+                << id;
     }
 
     s.keys({"Escape"});

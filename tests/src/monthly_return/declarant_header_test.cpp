@@ -10,8 +10,11 @@
 
 #include "platform/text/cp852.h"
 #include "platform/value/date.h"
+#include "src/monthly_return/xml_employer.h"
 #include "src/monthly_return/xml_run.h"
 #include "src/ui/open_table.h"
+#include "support/temp_dir.h"
+#include "support/xml_check.h"
 #include "tests/src/monthly_return/correction_fixture.h"
 
 using namespace correction_test;
@@ -205,6 +208,64 @@ TEST_F(DeclarantHeader, ASoleProprietorIsNamedFromTheEmployeeOfHisIdentifier) {
         EXPECT_EQ(h.text("VEZETEKNEV"), c.vezeteknev);
         EXPECT_EQ(h.text("UTONEV"), c.utonev);
         EXPECT_EQ(h.text("NEV"), "Régi Bt.");
+    }
+}
+
+// The data provider's telephone: the ten characters of the first part, the rest in the
+// second; a number that fits leaves the second part as it stood.
+TEST_F(DeclarantHeader, ALongTelephoneContinuesInTheSecondPart) {
+    struct Case {
+        const char* phone;
+        const char* ugytel1;
+        const char* ugytel2;
+    };
+    const Case cases[] = {
+        {"0699", "0699", "18"},
+        {"06-1-55501", "06-1-55501", "18"},
+        {"06-1-555-0100", "06-1-555-0", "100"},
+        {"06-1-555-0100 m.1234", "06-1-555-0", "100 m.1234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phone);
+        fixture::makeTableTsv(year("1/kparam.dbf"), "kparam",
+                              std::string("TARGYEV\tCEG1\tASZOLGTEL\n2022\tMinta Kft.\t") + c.phone + "\n");
+        header("NEV\tUGYTEL2\n\t18\n");
+        term.key(xb::K_ESC);
+        const fixture::Row h = run();
+        EXPECT_EQ(h.text("UGYTEL1"), c.ugytel1);
+        EXPECT_EQ(h.text("UGYTEL2"), c.ugytel2);
+    }
+}
+
+// The whole number of twenty characters reaches the file's contact telephone, read back by a
+// real parser.
+TEST_F(DeclarantHeader, TheWholeTelephoneReachesTheFile) {
+    for (const char* phone : {"06-1-555-0100", "06-1-555-0100 m.1234"}) {
+        SCOPED_TRACE(phone);
+        fixture::makeTableTsv(year("1/kparam.dbf"), "kparam",
+                              std::string("TARGYEV\tCEG1\tASZOLGTEL\tTARTC2\n2022\tMinta Kft.\t") + phone + "\tNN\n");
+        fixture::makeTableTsv(year("1/hav00.dbf"), "hav00", "NEV\n\n");
+        term.key(xb::K_ESC);
+        run();
+        for (const char* t : {"hav00", "kparam"}) {
+            quorvel::OpenOptions o;
+            o.exclusive = std::string(t) == "hav00";
+            held.push_back(quorvel::openTable(t, o));
+            ASSERT_TRUE(held.back());
+        }
+        held.front().select();
+        fixture::TempDir dir("qrvtel");
+        quorvel::ExportFile file(dir / "r.xml", {.codePage = quorvel::CodePage::Windows1250, .lineEnd = "\r\n"});
+        quorvel::XmlReturnOut out(file);
+        quorvel::fe90908(out);
+        quorvel::N90908A(out);
+        quorvel::xmlDocumentEnd(out);
+        file.commit();
+        held.clear();
+        const std::string bytes = fixture::readFile(dir / "r.xml");
+        EXPECT_EQ(xmlcheck::problems(bytes), "");
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='mezo'][@eazon='0A0001C027A']"), phone);
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='adozo']/*[local-name()='nev']"), "Minta Kft.");
     }
 }
 

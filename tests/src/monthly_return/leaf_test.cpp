@@ -2,6 +2,8 @@
 // dialogue, pay-code checks and confirmation, and the return-code set-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/memvar/memvar.h"
 #include "platform/term/keys.h"
 #include "src/monthly_return/monthly_return.h"
@@ -121,6 +123,72 @@ TEST_F(Leaf, NoticesAfterTheRun) {
     const std::string list = fixture::readFile(inst.dir("2022/wrk1_3.txt"));
     EXPECT_NE(list.find("A 2208 el"), std::string::npos) << list;
     EXPECT_NE(list.find("00001 Elso: a MIS jogc"), std::string::npos) << list;
+}
+
+// Taxable pay codes whose items reach no sheet for want of a return row are named after the
+// sheets in one box that a key closes: each once, in code order, cut to the box's line. Items
+// of another month or outside the range, codes with a row and codes free of tax name none.
+TEST_F(Leaf, TaxableCodesWithoutAReturnRowAreNamedAfterTheRun) {
+    const char* const twelve[] = {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "A11", "A12"};
+    std::vector<Rec> jc = {{{"jogcim", T("100")}, {"szja", T("I")}},
+                           {{"jogcim", T("110")}, {"szja", T("I")}},
+                           {{"jogcim", T("120")}, {"szja", T("I")}, {"havibev", N(300)}, {"havibev2", T("D")}},
+                           {{"jogcim", T("130")}, {"szja", T("N")}}};
+    for (const char* c : twelve) jc.push_back({{"jogcim", T(c)}, {"szja", T("I")}});
+    codes(jc);
+    struct Item {
+        const char* torzsszam;
+        const char* honap;
+        const char* code;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        const char* upperBound;  // typed over the proposed one, or nullptr
+        const char* line;        // the box's second line, or nullptr: no box
+    };
+    std::vector<Item> many;
+    for (const char* c : twelve) many.push_back({"00001", " 3", c});
+    const Case cases[] = {
+        {"each code once, in code order",
+         {{"00002", " 3", "110"}, {"00001", " 3", "110"}, {"00001", " 3", "100"}, {"00002", " 3", "100"},
+          {"00001", " 3", "120"}, {"00001", " 3", "130"}},
+         nullptr, "(bevallási sor 0): 100, 110"},
+        {"a row or no tax", {{"00001", " 3", "120"}, {"00002", " 3", "130"}}, nullptr, nullptr},
+        {"another month", {{"00001", " 2", "100"}, {"00002", " 4", "110"}, {"00001", " 3", "120"}}, nullptr, nullptr},
+        {"outside the range", {{"00002", " 3", "100"}, {"00001", " 3", "110"}}, "8000000001", "(bevallási sor 0): 110"},
+        {"more than the line holds", many, nullptr, "(bevallási sor 0): A01, A02, A03, A04, A05, A06, A07, A08, A09, ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh table of items and no index left from the case before.
+        fixture::makeTable(path("ber.dbf"), "ber");
+        std::filesystem::remove(path("berd.ntx"));
+        std::vector<Rec> items;
+        for (const Item& i : c.items)
+            items.push_back({{"torzsszam", T(i.torzsszam)}, {"honap", T(i.honap)}, {"kida", D(2022, 4, 10)},
+                             {"jogcim", T(i.code)}, {"osszeg", N(1000)}});
+        fixture::appendRecords(path("ber.dbf"), items);
+        fixture::SnapshotBackend snap(term, fixture::SnapshotBackend::Shots::EveryWait);
+        term.key(xb::K_ENTER).type("3").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        if (c.upperBound) term.type(c.upperBound);
+        term.keys({xb::K_ENTER, xb::K_ENTER});
+        if (c.line) term.key(xb::K_ENTER);  // the box
+        havados();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        const std::string head = "A következő jogcímek adóköteles összege nem került a bevallásba";
+        bool boxed = false;
+        for (const auto& shot : snap.shots)
+            if (fixture::shotRow(shot, 11).find(head) != std::string::npos) {
+                boxed = true;
+                if (c.line) {
+                    EXPECT_NE(fixture::shotRow(shot, 12).find(std::string(c.line) + " "), std::string::npos)
+                        << xb::cp852::toUtf8(fixture::shotRow(shot, 12));
+                }
+            }
+        EXPECT_EQ(boxed, c.line != nullptr);
+        wa.closeAll();
+    }
 }
 
 // Mended: a declined run emptied the request list that is kept by hand.
