@@ -24,6 +24,13 @@ namespace quorvel {
 const char* const kPaymentBusy = "Ezt a dolgozót egy másik munkaállomás számfejti!";
 const char* const kStoreNotMade = "A rögzítés nem sikerült, az adatok változatlanok!";
 
+namespace {
+
+// The table layer's message of an index file it cannot read.
+bool damagedIndex(const xb::Error& e) { return e.message().rfind("Sérült indexfájl", 0) == 0; }
+
+}  // namespace
+
 std::string storeFaultCause(const xb::Error& e) {
     const std::string& path = e.text();
     const size_t slash = path.rfind('/');
@@ -35,7 +42,7 @@ std::string storeFaultCause(const xb::Error& e) {
         const size_t keep = kLine > head.size() + 3 ? kLine - head.size() - 3 : 0;
         return head + "..." + tail.substr(tail.size() - std::min(keep, tail.size()));
     };
-    if (e.message().rfind("Sérült indexfájl", 0) == 0)
+    if (damagedIndex(e))
         return fitted("Sérült index, indexeljen (Szervíz / Indexelés): ", file);
     if (e.message() == "Betelt a lemez") return fitted("Betelt a lemez: ", xb::os::directoryOf(path));
     return fitted(e.message() + (file.empty() ? "" : ": "), file);
@@ -356,8 +363,7 @@ std::string journalOfTemporary(const std::string& name) {
     std::string lower;
     for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const size_t jrn = lower.find(".jrn.");
-    if (lower.rfind(kJournalPrefix, 0) != 0 || jrn == std::string::npos || lower.size() < 4 ||
-        lower.compare(lower.size() - 4, 4, kTemporaryEnd) != 0)
+    if (lower.rfind(kJournalPrefix, 0) != 0 || jrn == std::string::npos || lower.compare(lower.size() - 4, 4, kTemporaryEnd) != 0)
         return {};
     return name.substr(0, jrn + 4);
 }
@@ -403,18 +409,21 @@ Completion completeOne(const std::string& name, const StoreTables& t, const Stor
     uint32_t before = 0;
     std::string bytes;
     Completion c;
+    const auto ended = [&c](int done, std::string cause = {}) {
+        c.done = done;
+        c.cause = std::move(cause);
+        return c;
+    };
     try {
         bytes = readAll(path);
     } catch (const xb::Error&) {
-        return c;  // gone meanwhile: completed by another
+        return ended(0);  // gone meanwhile: completed by another
     }
-    c.done = -1;
     if (!decodeJournal(bytes, p, before)) {
         // Only a journal never renamed into place can be torn; a foreign file is left alone.
-        if (bytes.rfind(kJournalMagic, 0) != 0) return c;
+        if (bytes.rfind(kJournalMagic, 0) != 0) return ended(-1);
         removeJournal(o.companyHostDir, name);
-        c.done = 1;
-        return c;
+        return ended(1);
     }
     std::unique_ptr<EmployeeLock> own;
     const auto same = [](const PaymentKey& a, const PaymentKey& b) {
@@ -423,27 +432,20 @@ Completion completeOne(const std::string& name, const StoreTables& t, const Stor
     c.ofHeld = held && same(held->key(), p.key);
     if (!c.ofHeld) {
         own = EmployeeLock::tryTake(o.companyHostDir, p.key);
-        if (!own) {
-            c.done = 0;
-            return c;
-        }
+        if (!own) return ended(0);
     }
-    c.done = 1;
-    if (!xb::os::fileSystem().exists(path)) return c;  // completed by the lock's last holder
-    c.done = -1;
+    if (!xb::os::fileSystem().exists(path)) return ended(1);  // completed by the lock's last holder
     HeldLocks locks{t};
-    if (!t.ber || !(locks.ber = lockWithin(*t.ber, o.lockWait))) return c;
-    if (p.withResult && (!t.jar || !(locks.jar = lockWithin(*t.jar, o.lockWait)))) return c;
+    if (!t.ber || !(locks.ber = lockWithin(*t.ber, o.lockWait))) return ended(-1);
+    if (p.withResult && (!t.jar || !(locks.jar = lockWithin(*t.jar, o.lockWait)))) return ended(-1);
     std::string why;
     try {
-        if (!applyPayment(p, before, t, why)) return c;
+        if (!applyPayment(p, before, t, why)) return ended(-1);
         removeJournal(o.companyHostDir, name);
     } catch (const xb::Error& e) {
-        c.cause = storeFaultCause(e);
-        return c;
+        return ended(-1, storeFaultCause(e));
     }
-    c.done = 1;
-    return c;
+    return ended(1);
 }
 
 bool isJournal(const std::string& name) {
@@ -623,10 +625,8 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
         if (!applyPayment(p, before, t, why)) return res;
         removeJournal(o.companyHostDir, name);
     } catch (const xb::Error& e) {
-        std::string cause = storeFaultCause(e);
         // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
-        const bool index = e.message().rfind("Sérült indexfájl", 0) == 0;
-        return withCause(std::move(cause), index ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
+        return withCause(storeFaultCause(e), damagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
     }
     res.status = StoreStatus::Stored;
     res.message.clear();
@@ -647,7 +647,8 @@ JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, co
         } else {
             r.failed = true;
             r.heldLeft = r.heldLeft || c.ofHeld;
-            if (r.cause.empty()) r.cause = c.cause;
+            // The held payment's own cause before any other's.
+            if (r.cause.empty() || (c.ofHeld && !c.cause.empty())) r.cause = c.cause;
         }
     }
     return r;

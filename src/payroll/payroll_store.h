@@ -134,7 +134,7 @@ struct JournalRecovery {
     bool inProgressLeft = false;  // a journal of a store another process is still making
     bool failed = false;          // a journal whose completion failed; it stays
     bool heldLeft = false;        // the journal of `held`'s payment is among those that failed
-    std::string cause;            // the file fault of the first failure that had one
+    std::string cause;            // the file fault of a failure: the held payment's, else the first one
 };
 JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held = nullptr);
 
