@@ -188,7 +188,8 @@ bool storeBack(const EmployeeLock* held) {
     o.terminal = terminalText();
     const StoreResult r = storePayment(p, {&ber, &table("jar"), &table("jogcim")}, o, held);
     if (r.ok()) return true;
-    if (r.status == StoreStatus::NotStored) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, memText("PIROS"));
+    // A file fault is told as the store words it, its cause first.
+    if (r.status == StoreStatus::NotStored && r.cause.empty()) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, memText("PIROS"));
     else Uzenet(r.message, memText("PIROS"));
     return false;
 }

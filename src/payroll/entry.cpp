@@ -333,8 +333,8 @@ int usersz(Entry& e, int mode) {
 
 // Step 19: the payment prepared, then stored all or nothing. True when it was stored; false
 // with the reason shown, nothing of it written, or with its journal left to be completed
-// (`failed`).
-bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
+// (`failed`); `fault` when a file fault (a damaged index, a full disk) stopped it.
+bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     failed = false;
     xb::Table* ber = tableOf("ber");
     xb::Table* jar = tableOf("jar");
@@ -368,6 +368,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed) {
     selectAlias(e.work);
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
+    fault = fault || !res.cause.empty();
     Uzenet(res.message, memText("PIROS"));
     return false;
 }
@@ -487,7 +488,14 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         StoreOptions o;
         o.companyHostDir = companyHostDirectory();
         o.terminal = terminalText();
-        completeJournals({ber, tableOf("jar"), tableOf("jogcim")}, o, lock.get());
+        const JournalRecovery r = completeJournals({ber, tableOf("jar"), tableOf("jogcim")}, o, lock.get());
+        // The payment's own journal left: its items would load half stored, and what is
+        // stored now would give way to that journal when it is completed.
+        if (r.heldLeft) {
+            Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
+                   memText("PIROS"));
+            return EntryEnd::StoreFailed;
+        }
     }
 
     xb::Private vars;
@@ -596,6 +604,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     xb::setVar("wjogcim", xb::Value("   "));
     scr().say(6, 4, " Kifizetések és levonások ", memText("CIAN"));
     e.standingFilter();
+    bool fault = false;  // a store stopped by a file fault: the run is not to go on
     for (bool done = false; !done;) {
         scr().box(7, 4, 19, 75, memText("DUPLA"));
         scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", memText("SARGAF"));
@@ -620,7 +629,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         if (!IgenNem(16, 37, "", "     O.k. ?     ", "", "", memText("FZOLD"))) break;
         xb::setVar("wok", xb::Value("I"));
         bool failed = false;
-        if (store(e, *lock, failed)) {
+        if (store(e, *lock, failed, fault)) {
             w.clearFilter();
             return EntryEnd::Stored;
         }
@@ -632,7 +641,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     }
     selectAlias(e.work);
     w.clearFilter();
-    return EntryEnd::NotStored;
+    return fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
 }
 
 }  // namespace quorvel

@@ -30,7 +30,7 @@ enum class EntryEnd {
     Stored,      // F10 and "Igen": the payment was stored
     NotStored,   // left without storing (Esc, "Nem", a check or a message that stops it)
     Busy,        // another workstation is computing the same payment
-    StoreFailed  // the store could not be made; nothing of it was written or its journal stays
+    StoreFailed  // the store could not be made (a file fault, or its journal stays to be completed)
 };
 
 // The entry of employee `wtorzs` (on whom `dolgozo` stands) for month `who` and payment

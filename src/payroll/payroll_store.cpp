@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/value/error.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 
@@ -21,6 +23,30 @@ namespace quorvel {
 
 const char* const kPaymentBusy = "Ezt a dolgozót egy másik munkaállomás számfejti!";
 const char* const kStoreNotMade = "A rögzítés nem sikerült, az adatok változatlanok!";
+
+namespace {
+
+// The table layer's message of an index file it cannot read.
+bool damagedIndex(const xb::Error& e) { return e.message().rfind("Sérült indexfájl", 0) == 0; }
+
+}  // namespace
+
+std::string storeFaultCause(const xb::Error& e) {
+    const std::string& path = e.text();
+    const size_t slash = path.rfind('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A line of the message box holds at most 70 characters: a long directory keeps its end.
+    auto fitted = [](const std::string& head, const std::string& tail) {
+        constexpr size_t kLine = 70;
+        if (head.size() + tail.size() <= kLine) return head + tail;
+        const size_t keep = kLine > head.size() + 3 ? kLine - head.size() - 3 : 0;
+        return head + "..." + tail.substr(tail.size() - std::min(keep, tail.size()));
+    };
+    if (damagedIndex(e))
+        return fitted("Sérült index, indexeljen (Szervíz / Indexelés): ", file);
+    if (e.message() == "Betelt a lemez") return fitted("Betelt a lemez: ", xb::os::directoryOf(path));
+    return fitted(e.message() + (file.empty() ? "" : ": "), file);
+}
 
 namespace {
 
@@ -322,17 +348,36 @@ struct HeldLocks {
     }
 };
 
-bool writeDurably(const std::string& dir, const std::string& name, const std::string& bytes) {
-    xb::os::FileSystem& fs = xb::os::fileSystem();
-    const std::string tmp = join(dir, name + ".tmp");
-    {
-        std::unique_ptr<xb::os::File> f = fs.open(tmp, xb::os::OpenMode::Create);
-        f->write(bytes.data(), bytes.size(), 0);
-        f->sync();
+// Under a temporary of this process, so that no other workstation ever takes it for its own.
+void writeDurably(const std::string& dir, const std::string& name, const std::string& bytes) {
+    xb::os::ReplacingFile f(join(dir, name));
+    f.write(bytes);
+    f.commit();
+}
+
+constexpr const char* kTemporaryEnd = ".tmp";
+
+// The journal a temporary of the kit was written for ("payjournal1.jrn" of
+// "payjournal1.jrn.<pid>-<n>.<host>.tmp"); empty for any other name.
+std::string journalOfTemporary(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t jrn = lower.find(".jrn.");
+    if (lower.rfind(kJournalPrefix, 0) != 0 || jrn == std::string::npos || lower.compare(lower.size() - 4, 4, kTemporaryEnd) != 0)
+        return {};
+    return name.substr(0, jrn + 4);
+}
+
+// The journals' temporaries that killed processes of this host left among `names`; a live
+// writer's, and any of another host, stay.
+void clearLeftoverTemporaries(const std::string& dir, const std::vector<std::string>& names) {
+    std::vector<std::string> done;
+    for (const std::string& n : names) {
+        const std::string journal = journalOfTemporary(n);
+        if (journal.empty() || std::find(done.begin(), done.end(), journal) != done.end()) continue;
+        done.push_back(journal);
+        xb::os::removeLeftoverTemporaries(join(dir, journal));
     }
-    fs.rename(tmp, join(dir, name));
-    fs.syncDirectory(dir);
-    return true;
 }
 
 std::string readAll(const std::string& path) {
@@ -348,44 +393,59 @@ void removeJournal(const std::string& dir, const std::string& name) {
     xb::os::fileSystem().syncDirectory(dir);
 }
 
-// Completes one journal under its payment's lock. 1 completed (or a torn one removed), 0 left
-// (its lock is held elsewhere), -1 failed.
-int completeOne(const std::string& name, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
+// What became of one journal: 1 completed (or a torn one removed), 0 left (its lock is held
+// elsewhere), -1 failed; whether it was the journal of the payment `held` locks, and the file
+// fault that made it fail.
+struct Completion {
+    int done = 0;
+    bool ofHeld = false;
+    std::string cause;
+};
+
+// Completes one journal under its payment's lock.
+Completion completeOne(const std::string& name, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
     const std::string path = join(o.companyHostDir, name);
     StoredPayment p;
     uint32_t before = 0;
     std::string bytes;
+    Completion c;
+    const auto ended = [&c](int done, std::string cause = {}) {
+        c.done = done;
+        c.cause = std::move(cause);
+        return c;
+    };
     try {
         bytes = readAll(path);
     } catch (const xb::Error&) {
-        return 0;  // gone meanwhile: completed by another
+        return ended(0);  // gone meanwhile: completed by another
     }
     if (!decodeJournal(bytes, p, before)) {
         // Only a journal never renamed into place can be torn; a foreign file is left alone.
-        if (bytes.rfind(kJournalMagic, 0) != 0) return -1;
+        if (bytes.rfind(kJournalMagic, 0) != 0) return ended(-1);
         removeJournal(o.companyHostDir, name);
-        return 1;
+        return ended(1);
     }
     std::unique_ptr<EmployeeLock> own;
     const auto same = [](const PaymentKey& a, const PaymentKey& b) {
         return padded(a.torzsszam, 11) == padded(b.torzsszam, 11) && padded(a.honap, 2) == padded(b.honap, 2) && a.kida == b.kida;
     };
-    if (!held || !same(held->key(), p.key)) {
+    c.ofHeld = held && same(held->key(), p.key);
+    if (!c.ofHeld) {
         own = EmployeeLock::tryTake(o.companyHostDir, p.key);
-        if (!own) return 0;
+        if (!own) return ended(0);
     }
-    if (!xb::os::fileSystem().exists(path)) return 1;  // completed by the lock's last holder
+    if (!xb::os::fileSystem().exists(path)) return ended(1);  // completed by the lock's last holder
     HeldLocks locks{t};
-    if (!t.ber || !(locks.ber = lockWithin(*t.ber, o.lockWait))) return -1;
-    if (p.withResult && (!t.jar || !(locks.jar = lockWithin(*t.jar, o.lockWait)))) return -1;
+    if (!t.ber || !(locks.ber = lockWithin(*t.ber, o.lockWait))) return ended(-1);
+    if (p.withResult && (!t.jar || !(locks.jar = lockWithin(*t.jar, o.lockWait)))) return ended(-1);
     std::string why;
     try {
-        if (!applyPayment(p, before, t, why)) return -1;
+        if (!applyPayment(p, before, t, why)) return ended(-1);
         removeJournal(o.companyHostDir, name);
-    } catch (const xb::Error&) {
-        return -1;
+    } catch (const xb::Error& e) {
+        return ended(-1, storeFaultCause(e));
     }
-    return 1;
+    return ended(1);
 }
 
 bool isJournal(const std::string& name) {
@@ -530,13 +590,21 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
                          const EmployeeLock* held) {
     StoreResult res;
     res.message = kStoreNotMade;
+    auto withCause = [&res](std::string cause, const char* what) {
+        res.cause = std::move(cause);
+        res.message = res.cause.empty() ? std::string(what) : res.cause + ";" + what;
+        return res;
+    };
     if (!t.ber || (p.withResult && !t.jar)) return res;
     const std::string name = journalName(o.terminal);
+    // The fixed temporary name of earlier stores is this workstation's alone.
+    xb::os::removeQuietly(join(o.companyHostDir, name + kTemporaryEnd));
+    xb::os::removeLeftoverTemporaries(join(o.companyHostDir, name));
     // A journal of this workstation still standing is completed first; one that cannot be
     // is never overwritten.
     if (xb::os::fileSystem().exists(join(o.companyHostDir, name))) {
-        if (completeOne(name, t, o, held) != 1 && xb::os::fileSystem().exists(join(o.companyHostDir, name)))
-            return res;
+        const Completion c = completeOne(name, t, o, held);
+        if (c.done != 1 && xb::os::fileSystem().exists(join(o.companyHostDir, name))) return withCause(c.cause, kStoreNotMade);
     }
     HeldLocks locks{t};
     res.lockRefused = true;
@@ -546,21 +614,19 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
     const uint32_t before = t.ber->recCount();
     try {
         writeDurably(o.companyHostDir, name, encodeJournal(p, before));
-    } catch (const xb::Error&) {
-        try {
-            xb::os::fileSystem().remove(join(o.companyHostDir, name + ".tmp"));
-        } catch (...) {
-        }
-        return res;
+    } catch (const xb::Error& e) {
+        return withCause(storeFaultCause(e), kStoreNotMade);
     }
     res.status = StoreStatus::ApplyFailed;
-    res.message = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
+    const char* const notCompleted = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
+    res.message = notCompleted;
     std::string why;
     try {
         if (!applyPayment(p, before, t, why)) return res;
         removeJournal(o.companyHostDir, name);
-    } catch (const xb::Error&) {
-        return res;
+    } catch (const xb::Error& e) {
+        // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
+        return withCause(storeFaultCause(e), damagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
     }
     res.status = StoreStatus::Stored;
     res.message.clear();
@@ -569,12 +635,21 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
 
 JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
     JournalRecovery r;
-    for (const std::string& name : xb::os::fileSystem().list(o.companyHostDir)) {
+    const std::vector<std::string> names = xb::os::fileSystem().list(o.companyHostDir);
+    clearLeftoverTemporaries(o.companyHostDir, names);
+    for (const std::string& name : names) {
         if (!isJournal(name)) continue;
-        const int done = completeOne(name, t, o, held);
-        if (done == 1) ++r.completed;
-        else if (done == 0) r.inProgressLeft = xb::os::fileSystem().exists(join(o.companyHostDir, name)) || r.inProgressLeft;
-        else r.failed = true;
+        const Completion c = completeOne(name, t, o, held);
+        if (c.done == 1) {
+            ++r.completed;
+        } else if (c.done == 0) {
+            r.inProgressLeft = xb::os::fileSystem().exists(join(o.companyHostDir, name)) || r.inProgressLeft;
+        } else {
+            r.failed = true;
+            r.heldLeft = r.heldLeft || c.ofHeld;
+            // The held payment's own cause before any other's.
+            if (r.cause.empty() || (c.ofHeld && !c.cause.empty())) r.cause = c.cause;
+        }
     }
     return r;
 }
@@ -606,7 +681,11 @@ bool payrollJournalsLeft(const std::string& companyDosDir) {
 bool completePayrollJournals(const std::string& companyDosDir) {
     const std::string dosDir = trimmedDosDir(companyDosDir);
     const std::string hostDir = hostDirOf(dosDir);
-    if (!payrollJournalsLeft(dosDir)) return true;
+    {
+        const std::vector<std::string> names = xb::os::fileSystem().list(hostDir);
+        clearLeftoverTemporaries(hostDir, names);
+        if (std::none_of(names.begin(), names.end(), isJournal)) return true;
+    }
     try {
         auto openOne = [&](const char* table, std::vector<std::string> indexes) {
             OpenOptions o;

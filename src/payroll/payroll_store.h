@@ -20,6 +20,7 @@
 #include "src/payroll/engine/result_record.h"
 
 namespace xb {
+class Error;
 class Table;
 namespace os {
 class File;
@@ -109,7 +110,12 @@ enum class StoreStatus {
 
 struct StoreResult {
     StoreStatus status = StoreStatus::NotStored;
-    std::string message;  // what to tell the user when not Stored
+    // What to tell the user when not Stored: the cause (when a file failed) on its first line,
+    // what became of the store on the second (Uzenet's ";").
+    std::string message;
+    // The file fault that stopped it: a damaged index named with its remedy, a full disk with
+    // its directory, or another file error with its file; empty when none did (a lock refused).
+    std::string cause;
     bool lockRefused = false;  // NotStored because the file lock of `ber` or `jar` was not had
     bool ok() const { return status == StoreStatus::Stored; }
 };
@@ -127,11 +133,14 @@ struct JournalRecovery {
     int completed = 0;
     bool inProgressLeft = false;  // a journal of a store another process is still making
     bool failed = false;          // a journal whose completion failed; it stays
+    bool heldLeft = false;        // the journal of `held`'s payment is among those that failed
+    std::string cause;            // the file fault of a failure: the held payment's, else the first one
 };
 JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held = nullptr);
 
 // The one call for the readers and changers of the stored payroll of a company (its DOS
-// directory, as `path` holds it): when any journal is there, opens `ber`, `jar` and `jogcim`
+// directory, as `path` holds it): removes the journals' temporaries that killed processes of
+// this host left; when any journal is there, opens `ber`, `jar` and `jogcim`
 // of that directory in free work areas (shared, with their standing indexes) and completes
 // every journal it can. False when a journal of a store in progress (or one that could not be
 // completed, or tables that could not be opened) is left. Call it while this process has
@@ -145,8 +154,13 @@ bool payrollJournalsLeft(const std::string& companyDosDir);
 // directory the caller stands in.
 std::string hostDirectoryOf(const std::string& companyDosDir);
 
-// The journal's file name of a workstation.
+// The journal's file name of a workstation. It is written under a temporary of the kit
+// (temporaryName) and renamed into place; a temporary that a killed process of this host left
+// is removed by the next store or completion in the company.
 std::string journalName(const std::string& terminal);
+
+// The file fault of an error as the user is to read it (StoreResult::cause).
+std::string storeFaultCause(const xb::Error& e);
 
 // Serialisation of a journal's payload, exposed for the tests of a torn or foreign file.
 std::string encodeJournal(const StoredPayment& p, uint32_t berCountBefore);

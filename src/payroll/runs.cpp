@@ -54,7 +54,12 @@ struct RunTables {
     OpenTable kparam, mhely, dolgozo2, dolgozo, hoz_tart, help, jogcim, teljes, havijc, ido, ber, jar, hozcsjk;
     int work = 0;
     ~RunTables() {
-        if (work && areas().table(work)) areas().close(work);
+        try {
+            if (work && areas().table(work)) areas().close(work);
+        } catch (const xb::Error&) {
+            // as OpenTable's: a close that fails (a full disk) has nothing more to lose, and a
+            // throw out of here would end the program
+        }
     }
 };
 
@@ -206,17 +211,18 @@ void ellKida() {
 }
 
 // One employee through the entry, F10 given to the entry for its time.
-void computeEmployee(xb::Table& d) {
+EntryEnd computeEmployee(xb::Table& d) {
     const std::string screen = scr().save();
     van25kedv(d);
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
     std::string who = xb::getVar("who").str();
     xb::Date wkida = xb::getVar("wkida").date();
-    csz(text(d, "torzsszam"), who, wkida);
+    const EntryEnd end = csz(text(d, "torzsszam"), who, wkida);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
     areas().commitAll();
     scr().restore(screen);
     areas().select(areas().areaOf("dolgozo"));
+    return end;
 }
 
 // The shared start of both runs: the proposals, the switch and the run's variables.
@@ -265,7 +271,8 @@ void ber1() {
         xb::setVar("havi_kieso_nap", xb::Value(0));
         employeeWarnings(d);
         if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
-        else computeEmployee(d);
+        // A store that could not be completed has told its cause; the next would meet it too.
+        else if (computeEmployee(d) == EntryEnd::StoreFailed) break;
         t.dolgozo.select();
         d.goTo(rec);
         d.skip();

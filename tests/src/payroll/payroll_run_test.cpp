@@ -1,16 +1,20 @@
 // The payroll runs through the headless screen: the group run over a work place computing and
 // storing each employee's payment, the leaver left out, the entry left with Esc storing
-// nothing, and a payment that another workstation is computing.
+// nothing, a payment that another workstation is computing, and a store stopped by a damaged
+// index or a full disk.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
 #include "platform/text/cp852.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
 
 using namespace screens_test;
@@ -237,6 +241,194 @@ TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
     EXPECT_TRUE(browsedWithoutA01);
     EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
     EXPECT_TRUE(live("jar").empty());
+}
+
+// A file system whose disk fills at the store's journal: once the journal is in place (every
+// write after it fails as on a full disk until the test takes the wrapper away), or only for
+// the journal's own writes (the disk has room again once its temporary is gone).
+class FullAtJournal final : public xb::os::FileSystem {
+public:
+    enum class When { AfterJournal, ForJournal };
+    explicit FullAtJournal(When when) : when_(when) {}
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+        if (when_ == When::ForJournal && m == xb::os::OpenMode::Create && p.find("payjournal") != std::string::npos)
+            fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
+        return fault.open(p, m);
+    }
+    bool exists(const std::string& p) override { return fault.exists(p); }
+    void remove(const std::string& p) override {
+        fault.remove(p);
+        if (when_ == When::ForJournal && p.find("payjournal") != std::string::npos) fault.disarm();
+    }
+    void rename(const std::string& from, const std::string& to) override {
+        fault.rename(from, to);
+        if (when_ == When::AfterJournal && to.size() > 4 && to.compare(to.size() - 4, 4, ".jrn") == 0)
+            fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
+    }
+    std::vector<std::string> list(const std::string& d) override { return fault.list(d); }
+    bool isDirectory(const std::string& p) override { return fault.isDirectory(p); }
+    void makeDirectory(const std::string& p) override { fault.makeDirectory(p); }
+    uint64_t freeSpace(const std::string& p) override { return fault.freeSpace(p); }
+    xb::os::FileId id(const std::string& p) override { return fault.id(p); }
+    void syncDirectory(const std::string& p) override { fault.syncDirectory(p); }
+
+    xb::os::FaultFileSystem fault;
+
+private:
+    When when_;
+};
+
+// The standing indexes of ber and jar, as a run builds them.
+const std::pair<const char*, std::vector<std::string>> kStandingIndexes[] = {{"ber", {"berd", "berm", "ber"}},
+                                                                              {"jar", {"jard", "jarm", "jar"}}};
+
+void buildStandingIndexes() {
+    for (const auto& [table, indexes] : kStandingIndexes) {
+        quorvel::OpenOptions o;
+        o.directory = "1";
+        o.indexes = indexes;
+        ASSERT_TRUE(quorvel::openTable(table, o));
+    }
+}
+
+// Whether a shot shows the group run at employee 00002.
+bool reached00002(const std::vector<std::string>& shots) {
+    for (const std::string& shot : shots)
+        if (fixture::shotText(shot, 5, 40, 5) == "00002") return true;
+    return false;
+}
+
+// The first page an index file's header names, its key count made impossible: the file
+// opens, and the first change that reaches the page finds it damaged.
+void damageRootPage(const std::string& hostPath) {
+    std::string bytes = fixture::readFile(hostPath);
+    ASSERT_GE(bytes.size(), 2048u) << hostPath;
+    uint32_t root = 0;
+    for (int i = 0; i < 4; ++i) root |= uint32_t(static_cast<unsigned char>(bytes[static_cast<size_t>(4 + i)])) << (8 * i);
+    ASSERT_LT(root + 2, bytes.size());
+    bytes[root] = bytes[root + 1] = '\xff';
+    fixture::writeFile(hostPath, bytes);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* damaged;  // the index file damaged; none: the disk fills
+    const char* outcome;  // the message's second line
+};
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class PayrollRunFault : public PayrollRun, public ::testing::WithParamInterface<FaultCase> {};
+
+// A store stopped by a damaged index of ber or jar, or by a full disk: the message names the
+// cause, the group run stops before the next employee, and the journal completes the payment
+// at the next reader.
+TEST_P(PayrollRunFault, TheCauseIsToldAndTheRunStops) {
+    const FaultCase& c = GetParam();
+    buildStandingIndexes();
+    FullAtJournal full(FullAtJournal::When::AfterJournal);
+    std::string cause;
+    if (c.damaged) {
+        damageRootPage(company(c.damaged));
+        cause = std::string("Sérült index, indexeljen (Szervíz / Indexelés): ") + c.damaged;
+    } else {
+        xb::os::setFileSystem(&full);
+        cause = "Betelt a lemez: ";
+    }
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I');  // 00001: A01 deleted
+    term.key(xb::K_F10).key('I').key(xb::K_ENTER);  // the store stopped and told
+    run(quorvel::ber1);
+    xb::os::setFileSystem(nullptr);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText(cause)) << waits();
+    EXPECT_TRUE(sawText(c.outcome)) << waits();
+    if (!c.damaged) {
+        // The directory named is the company's.
+        std::string dir = company("");
+        while (!dir.empty() && dir.back() == '/') dir.pop_back();
+        EXPECT_TRUE(sawText(dir.size() > 50 ? dir.substr(dir.size() - 50) : dir)) << waits();
+    }
+    EXPECT_FALSE(reached00002(back.shots)) << waits();
+    EXPECT_TRUE(quorvel::payrollJournalsLeft("1"));
+
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A02=50000"}));
+    EXPECT_EQ(itemsOf("00002"), (std::vector<std::string>{"A01=560000", "L01=25000"}));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].text("TORZSSZAM"), "00001");
+    EXPECT_EQ(jar[0]["KIDA"].date(), kPaid);
+    // Every index of both tables holds every live record again.
+    for (const auto& [table, indexes] : kStandingIndexes) {
+        quorvel::OpenOptions o;
+        o.directory = "1";
+        o.indexes = indexes;
+        quorvel::OpenTable t = quorvel::openTable(table, o);
+        ASSERT_TRUE(t);
+        size_t plain = 0;
+        t->setOrder(0);
+        for (t->goTop(); !t->eof(); t->skip()) ++plain;
+        for (int n = 1; n <= t->orderCount(); ++n) {
+            t->setOrder(n);
+            size_t inOrder = 0;
+            for (t->goTop(); !t->eof(); t->skip()) ++inOrder;
+            EXPECT_EQ(inOrder, plain) << table << " order " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PayrollRunFault,
+    ::testing::Values(FaultCase{"BerIndex", "berm.ntx", "A rögzítés nem fejeződött be, az indexelés befejezi!"},
+                      FaultCase{"JarIndex", "jarm.ntx", "A rögzítés nem fejeződött be, az indexelés befejezi!"},
+                      FaultCase{"FullDisk", nullptr, "A rögzítés nem fejeződött be, a következő számfejtés befejezi!"}),
+    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// The disk full for the journal itself: nothing is stored and the cause is told, the browse
+// comes back with the typed items, and leaving it ends the group run before the next employee.
+TEST_F(PayrollRun, AJournalTheDiskHasNoRoomForIsToldAndEndsTheRun) {
+    FullAtJournal full(FullAtJournal::When::ForJournal);
+    xb::os::setFileSystem(&full);
+    form();
+    term.key(xb::K_ENTER).key(xb::K_DEL).key('I');  // 00001: A01 deleted
+    term.key(xb::K_F10).key('I').key(xb::K_ENTER);  // not stored, told
+    term.key(xb::K_ESC).key(xb::K_ENTER);           // the browse again, left
+    run(quorvel::ber1);
+    xb::os::setFileSystem(nullptr);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(full.fault.faulted());
+    EXPECT_TRUE(sawText("Betelt a lemez: ")) << waits();
+    EXPECT_TRUE(sawText(quorvel::kStoreNotMade)) << waits();
+    EXPECT_TRUE(sawText("Esc leütése miatt adatrögzités nem történt !"));
+    EXPECT_FALSE(reached00002(back.shots)) << waits();
+    EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=420000", "A02=50000"}));
+    EXPECT_TRUE(live("jar").empty());
+    for (const std::string& n : xb::os::posixFileSystem().list(company("")))
+        EXPECT_EQ(n.find("payjournal"), std::string::npos) << n;
+}
+
+// A journal of the payment that cannot be completed (its result names a field `jar` lacks):
+// the entry says so instead of loading a payment half stored, and the group run stops there.
+TEST_F(PayrollRun, APaymentWhoseJournalCannotBeCompletedIsNotComputed) {
+    quorvel::StoredPayment p;
+    p.key = {"00001", " 3", kPaid};
+    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
+                {"osszeg", Value(430000)}}};
+    p.result.torzsszam = "00001";
+    p.result.honap = " 3";
+    p.result.kida = kPaid;
+    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"nincsilyen", Value(1)}};
+    fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    form();
+    term.key(xb::K_ENTER);  // the message
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Az előző rögzítés nem fejeződött be, most nem számfejthető!")) << waits();
+    EXPECT_FALSE(reached00002(back.shots)) << waits();
+    // The entry never came to its browse.
+    for (const std::string& shot : back.shots) EXPECT_NE(fixture::shotText(shot, 19, 4, 7), " /F10-R");
+    EXPECT_TRUE(xb::os::fileExists(std::string("1\\") + quorvel::journalName("2")));
 }
 
 // The month typed in any of its forms is the right-aligned one, and the calendar record is

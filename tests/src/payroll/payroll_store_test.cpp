@@ -1,11 +1,13 @@
 // The store of one payment: all or nothing through its journal whatever write a crash stops
-// it at, a full disk or a refused append, the employee lock between processes, a table held
-// by another process, and the journal's format.
+// it at, a full disk or a refused append, the cause a file fault is told with, the employee
+// lock between processes, a table held by another process, the journal's format, and the
+// temporaries of journals that killed processes left.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "platform/text/dates.h"
+#include "platform/value/error.h"
 #include "src/payroll/payroll_store.h"
 #include "platform/dbf/workareas.h"
 #include "src/ui/open_table.h"
@@ -94,6 +97,25 @@ private:
 };
 
 const xb::Date kPaid = xb::Date::fromYmd(2022, 4, 10);
+
+// A file system that calls `atRename` just before a journal is renamed into place.
+class JournalRenameHook final : public xb::os::FileSystem {
+public:
+    explicit JournalRenameHook(std::function<void()> atRename) : atRename_(std::move(atRename)) {}
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override { return base().open(p, m); }
+    bool exists(const std::string& p) override { return base().exists(p); }
+    void remove(const std::string& p) override { base().remove(p); }
+    void rename(const std::string& a, const std::string& b) override {
+        if (b.size() > 4 && b.compare(b.size() - 4, 4, ".jrn") == 0) atRename_();
+        base().rename(a, b);
+    }
+    xb::os::FileId id(const std::string& p) override { return base().id(p); }
+
+private:
+    static xb::os::FileSystem& base() { return xb::os::posixFileSystem(); }
+    std::function<void()> atRename_;
+};
+
 
 struct Tables {
     quorvel::OpenTable ber, jar, jogcim;
@@ -325,6 +347,91 @@ TEST_F(PaymentStore, AFaultAtAnyWriteIsReportedAndNeverLeavesAMixture) {
             if (!fired) break;
         }
     }
+}
+
+// What the user reads of a file fault: a damaged index by its file with the re-index service,
+// a full disk by its directory (the end of a long one), any other error with its file.
+TEST(StoreFaultCause, NamesTheFileOrTheDirectoryWithTheRemedy) {
+    const std::string longDir = "/srv/" + std::string(60, 'd') + "/Quorvel/2022/1";
+    const struct {
+        xb::Error error;
+        std::string cause;
+    } cases[] = {
+        {xb::Error("Sérült indexfájl: hibás kulcsszám", "NTX", "/q/2022/1/berm.ntx"),
+         "Sérült index, indexeljen (Szervíz / Indexelés): berm.ntx"},
+        {xb::Error("Sérült indexfájl: csonka fejléc", "NTX", "jard.ntx"), "Sérült index, indexeljen (Szervíz / Indexelés): jard.ntx"},
+        {xb::Error("Betelt a lemez", "write", "/q/2022/1/ber.dbf"), "Betelt a lemez: /q/2022/1"},
+        {xb::Error("Betelt a lemez", "write", longDir + "/payjournal1.jrn.7-0.h.tmp"),
+         "Betelt a lemez: ..." + longDir.substr(longDir.size() - 51)},
+        {xb::Error("Fájlhiba: I/O hiba", "write", "/q/2022/1/jar.dbf"), "Fájlhiba: I/O hiba: jar.dbf"},
+        {xb::Error("Nincs jogosultság a fájlhoz", "open", ""), "Nincs jogosultság a fájlhoz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.message() + " " + c.error.text());
+        const std::string cause = quorvel::storeFaultCause(c.error);
+        EXPECT_EQ(cause, c.cause);
+        EXPECT_LE(cause.size(), 70u);
+    }
+}
+
+// A store killed between writing its journal and renaming it leaves its temporary; the next
+// completion of the company's journals removes it, and leaves the temporary of a store still
+// being made by a live process. The fixed name of earlier stores goes only with the store of
+// the workstation it names.
+TEST_F(PaymentStore, TheTemporaryOfAKilledStoreGoesAndALiveOneStays) {
+    const std::string d = dir;
+    auto storeIn = [d](const char* terminal, const StoredPayment& p, std::function<void()> atRename) -> int {
+        JournalRenameHook fs(std::move(atRename));
+        xb::os::setFileSystem(&fs);
+        Tables t = openTables();
+        auto lock = EmployeeLock::tryTake(d, p.key);
+        if (!lock) return 2;
+        quorvel::StoreOptions o;
+        o.companyHostDir = d;
+        o.terminal = terminal;
+        return quorvel::storePayment(p, t.view(), o, lock.get()).ok() ? 0 : 1;
+    };
+    auto temporaries = [this](const std::string& journal) {
+        std::vector<std::string> out;
+        for (const std::string& n : xb::os::posixFileSystem().list(dir))
+            if (n.rfind(journal + ".", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0) out.push_back(n);
+        return out;
+    };
+    const std::string j1 = quorvel::journalName("1"), j2 = quorvel::journalName("2");
+    fixture::Peer killed([&] { return storeIn("1", payment(), [] { ::_exit(77); }); });
+    ASSERT_EQ(killed.finish(), 77);
+    ASSERT_EQ(temporaries(j1).size(), 1u);
+
+    StoredPayment other = payment();
+    other.key.kida = other.result.kida = kPaid + 1;
+    for (ItemFields& item : other.items)
+        for (auto& [name, v] : item)
+            if (name == "kida") v = Value(kPaid + 1);
+    fixture::Peer live([&](int in, int out) {
+        return storeIn("2", other, [in, out] {
+            fixture::Peer::sendOn(out, 'R');
+            fixture::Peer::receiveOn(in, 20000);
+        });
+    });
+    ASSERT_EQ(live.receive(), 'R');
+    ASSERT_EQ(temporaries(j2).size(), 1u);
+
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_TRUE(temporaries(j1).empty());
+    EXPECT_EQ(temporaries(j2).size(), 1u);
+    live.send();
+    EXPECT_EQ(live.finish(), 0);
+    EXPECT_TRUE(temporaries(j2).empty());
+
+    fixture::writeFile(dir + "/" + j1 + ".tmp", "QVPJ1");
+    fixture::writeFile(dir + "/" + j2 + ".tmp", "QVPJ1");
+    {
+        Tables t = open();
+        auto lock = EmployeeLock::tryTake(dir, payment().key);
+        EXPECT_TRUE(quorvel::storePayment(payment(), t.view(), options("1"), lock.get()).ok());
+    }
+    EXPECT_FALSE(xb::os::posixFileSystem().exists(dir + "/" + j1 + ".tmp"));
+    EXPECT_TRUE(xb::os::posixFileSystem().exists(dir + "/" + j2 + ".tmp"));
 }
 
 TEST_F(PaymentStore, TheEmployeeLockKeepsASecondProcessOutOfThePaymentOnly) {
