@@ -16,7 +16,6 @@
 #include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
-#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"

@@ -2,6 +2,7 @@
 // their form and the employee walk that hands each employee to the entry.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
