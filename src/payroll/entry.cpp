@@ -16,7 +16,6 @@
 #include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
-#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
@@ -25,10 +24,12 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/result_record.h"
 #include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -373,6 +374,29 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     return false;
 }
 
+// Whether `t` (in its first order, on employee, month and payment date) holds a record of
+// the payment.
+bool holdsPayment(xb::Table& t, const PaymentKey& k) {
+    const uint32_t at = t.recno();
+    const int order = t.order();
+    t.setOrder(1);
+    const bool found = t.seek(xb::Value(k.torzsszam + k.honap + xb::dtoc(k.kida)), true) && !t.eof() &&
+                       text(t, "torzsszam") == k.torzsszam && text(t, "honap") == k.honap && date(t, "kida") == k.kida;
+    t.setOrder(order);
+    if (at >= 1 && at <= t.recCount()) t.goTo(at);
+    return found;
+}
+
+// A payment without items of which nothing is stored: storing it would change nothing.
+bool nothingToStore(Entry& e) {
+    xb::Table* ber = tableOf("ber");
+    xb::Table* jar = tableOf("jar");
+    const PaymentKey k = e.key();
+    const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, k)) && !(jar && holdsPayment(*jar, k));
+    selectAlias(e.work);
+    return none;
+}
+
 // The entry's variables of Data model, visible by name to what it calls.
 void declareEntryVars(xb::Private& p, const std::string& wtorzs) {
     for (const char* n : {"wnap", "wora", "wosszeg", "wosszeg1", "wosszeg2", "wszazalek", "wszhaszaz", "wlevon"})
@@ -388,28 +412,17 @@ void declareEntryVars(xb::Private& p, const std::string& wtorzs) {
     p.declare("wwfiz", xb::Value(""));
 }
 
-bool generalSchedule(xb::Table& d) {
-    const double kotora = num(d, "kotora");
-    if (kotora <= 0) return true;
-    const double ratio = num(d, "kotoraheti") / kotora;
-    return ratio > 4.8 && ratio <= 5;
-}
+bool schedule(xb::Table& d) { return generalSchedule(num(d, "kotora"), num(d, "kotoraheti")); }
 
 // Step 12.4: the time items by class and wage form; how many were made.
 int timeItems(EntryVars& v, xb::Table& d, int made) {
     if (made > 0 || !v.hivatali_mido) return 0;
-    const std::string amin = text(d, "amin"), bfor = text(d, "bfor");
-    const bool newFee = v.Uj_Tav_Dij == 1;
-    if (amin == "1" || amin == "2") {
-        if (bfor == "1") return tmhd(v, "100", newFee ? "   " : "102");
-        if (bfor == "2") return tmob(v, "101", "10F");
-    } else if (amin == "5") {
-        if (bfor == "1") return tmhd(v, "105", newFee ? "   " : "107");
-        if (bfor == "2") return tmob(v, "106", "109");
-    } else if (amin == "6" || amin == "7") {
-        return singleItem(v, "1TG");
-    } else if (amin == "8") {
-        return singleItem(v, "155");
+    const TimeItemCodes t = timeItemCodes(text(d, "amin"), text(d, "bfor"), v.Uj_Tav_Dij == 1);
+    switch (t.kind) {
+        case TimeItemCodes::Days: return tmhd(v, t.jc1, t.jc2);
+        case TimeItemCodes::Hours: return tmob(v, t.jc1, t.jc2);
+        case TimeItemCodes::Single: return singleItem(v, t.jc1);
+        case TimeItemCodes::None: break;
     }
     return 0;
 }
@@ -572,7 +585,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     e.v.r = &e.r;
     e.v.notices = &e.notices;
     if (const xb::Var* u = xb::findVar("Uj_Tav_Dij"); u && u->value.isNum()) e.v.Uj_Tav_Dij = static_cast<int>(u->value.num());
-    e.v.hivatali_mido = generalSchedule(*dolgozo);
+    e.v.hivatali_mido = schedule(*dolgozo);
     if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
     xb::setVar("hivatali_mido", xb::Value(e.v.hivatali_mido));
 
@@ -585,8 +598,8 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", memText("PIROS"));
         } else {
             naptolig(e.v);
-            int made = xb::os::fileExists("TELJES", ".dbf") ? tmtb(e.v, "125", "102", "101") : 0;
-            e.v.hivatali_mido = generalSchedule(*dolgozo);
+            int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
+            e.v.hivatali_mido = schedule(*dolgozo);
             if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
             timeItems(e.v, *dolgozo, made);
         }
@@ -628,6 +641,10 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         }
         if (!IgenNem(16, 37, "", "     O.k. ?     ", "", "", memText("FZOLD"))) break;
         xb::setVar("wok", xb::Value("I"));
+        if (nothingToStore(e)) {
+            Uzenet("A kifizetésnek nincs tétele, adatrögzités nem történt !", memText("PIROS"));
+            break;
+        }
         bool failed = false;
         if (store(e, *lock, failed, fault)) {
             w.clearFilter();

@@ -2,13 +2,18 @@
 // and the performance and hourly items of the performance records.
 #include "src/payroll/generated_items.h"
 
+#include <algorithm>
+
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
+#include "src/payroll/run_checks.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -119,12 +124,105 @@ void Nap_Ora_Tolt(EntryVars& v, bool holidays) {
     putField(item, "ora", xb::Value(nap * dailyHours()));
 }
 
+bool performanceFileExists() {
+    std::string dir = xb::alltrim(shared::path.orEmpty());
+    if (dir.empty()) return false;
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return xb::os::fileExists(dir + "TELJES", ".dbf");
+}
+
+MonthPerformance performanceOfMonth(const std::string& wtorzs, int month) {
+    MonthPerformance p;
+    xb::Table* teljes = tableOf("teljes");
+    if (!teljes) return p;
+    const std::string who = xb::rtrim(wtorzs);
+    auto mine = [&] { return xb::rtrim(fieldText(*teljes, "torzsszam")) == who; };
+    auto count = [&] {
+        const xb::Date datum = fieldDate(*teljes, "datum");
+        if (teljes->deleted() || datum.empty() || datum.month() != month) return;
+        const double osszeg = fieldNumber(*teljes, "osszeg");
+        const double ora = fieldNumber(*teljes, "ora");
+        if (osszeg != 0) {
+            p.teljber += osszeg;
+            p.teljora += ora;
+        } else {
+            p.obora += ora;
+        }
+    };
+    // The records are in employee order: only the employee's own are read.
+    if (teljes->order() > 0) {
+        std::string key = wtorzs;
+        if (key.size() < 11) key.resize(11, ' ');
+        for (teljes->seek(xb::Value(key), true); !teljes->eof() && mine(); teljes->skip(1)) count();
+    } else {
+        for (teljes->goTop(); !teljes->eof(); teljes->skip(1))
+            if (mine()) count();
+    }
+    return p;
+}
+
+namespace {
+
+// Whether the entry loads an item of month `who` for the employee: one whose payment date is
+// on or after his entry date, or empty.
+bool monthHasItems(xb::Table& d, const std::string& who) {
+    xb::Table* ber = tableOf("ber");
+    if (!ber) return false;
+    const std::string torzsszam = fieldText(d, "torzsszam");
+    const xb::Date belepes = fieldDate(d, "belepes");
+    const uint32_t at = ber->recno();
+    const int order = ber->order();
+    ber->setOrder(1);  // "berd"
+    bool found = false;
+    for (ber->seek(xb::Value(torzsszam + who), true);
+         !found && !ber->eof() && fieldText(*ber, "torzsszam") == torzsszam && fieldText(*ber, "honap") == who; ber->skip(1)) {
+        const xb::Date k = fieldDate(*ber, "kida");
+        found = k.empty() || !(k < belepes);
+    }
+    ber->setOrder(order);
+    if (at >= 1 && at <= ber->recCount()) ber->goTo(at);
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::string> codesToGenerate(const std::string& who, bool newFee) {
+    xb::Table* d = employee();
+    if (!d || monthHasItems(*d, who)) return {};
+    GenerationFacts f;
+    f.amin = fieldText(*d, "amin");
+    f.bfor = fieldText(*d, "bfor");
+    f.newFee = newFee;
+    f.generalSchedule = generalSchedule(fieldNumber(*d, "kotora"), fieldNumber(*d, "kotoraheti"));
+    double munap = 0;
+    f.calendarMonth = calendarMonth(who, munap, f.funap);
+    const MonthPerformance p = performanceOfMonth(fieldText(*d, "torzsszam"), static_cast<int>(val(who)));
+    f.teljber = p.teljber;
+    f.teljora = p.teljora;
+    f.obora = p.obora;
+    return generatedCodes(f);
+}
+
+std::vector<std::string> missingPayCodes(const std::vector<std::string>& codes) {
+    std::vector<std::string> missing;
+    for (const std::string& c : codes) {
+        const std::string key = payCodeKey(c);
+        if (std::find(missing.begin(), missing.end(), key) == missing.end() && !codeRecord(key).found) missing.push_back(key);
+    }
+    return missing;
+}
+
 namespace {
 
 // A new item of `code` appended and given the payment and the code; false when the append
-// was refused.
+// was refused or the company lacks the code (an item of it would be stored nameless and
+// unpriced).
 bool newItem(EntryVars& v, const std::string& code) {
     const PayCode pc = codeRecord(code);
+    if (!pc.found) {
+        if (v.notices) v.notices->notice(missingCodesMessage({payCodeKey(code)}), NoticeSink::Colour::Red);
+        return false;
+    }
     if (!appendWorkItem(v, code)) return false;
     jelen(v, pc);
     v.wjogcim = payCodeKey(code);
@@ -172,24 +270,10 @@ int tmhd(EntryVars& v, const std::string& jc1, const std::string& jc2) { return 
 int tmob(EntryVars& v, const std::string& jc1, const std::string& jc2) { return timeItems(v, jc1, jc2, true); }
 
 int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std::string& jc3) {
-    xb::Table* teljes = tableOf("teljes");
-    if (!teljes) return 0;
-    double teljber = 0, teljora = 0, obora = 0;
+    if (!tableOf("teljes")) return 0;
     const double kotelezo_ora = dailyHours() != 0 ? dailyHours() : 8;
-    const int month = static_cast<int>(val(v.who));
-    for (teljes->goTop(); !teljes->eof(); teljes->skip(1)) {
-        if (teljes->deleted() || xb::rtrim(fieldText(*teljes, "torzsszam")) != xb::rtrim(v.wtorzs)) continue;
-        const xb::Date datum = fieldDate(*teljes, "datum");
-        if (datum.empty() || datum.month() != month) continue;
-        const double osszeg = fieldNumber(*teljes, "osszeg");
-        const double ora = fieldNumber(*teljes, "ora");
-        if (osszeg != 0) {
-            teljber += osszeg;
-            teljora += ora;
-        } else {
-            obora += ora;
-        }
-    }
+    const MonthPerformance p = performanceOfMonth(v.wtorzs, static_cast<int>(val(v.who)));
+    const double teljber = p.teljber, teljora = p.teljora, obora = p.obora;
     double munap = 0, funap = 0;
     calendarMonth(v.who, munap, funap);
     int made = 0;

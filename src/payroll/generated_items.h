@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/run_items.h"
@@ -32,5 +33,21 @@ bool osszbeir(double wosszbe);
 
 // The pay code `code`, with `jogcim` positioned on it (its end when the company lacks it).
 PayCode codeRecord(const std::string& code);
+
+// Whether the company has its performance records ("TELJES.dbf" in the company directory).
+bool performanceFileExists();
+
+// The performance records of employee `wtorzs` in month `month` (of any year): the priced
+// amount and its hours, and the hours of the unpriced records. Nothing when `TELJES` is not open.
+struct MonthPerformance {
+    double teljber = 0, teljora = 0, obora = 0;
+};
+MonthPerformance performanceOfMonth(const std::string& wtorzs, int month);
+
+// The pay codes whose items the entry will generate for the employee on whom `dolgozo`
+// stands in month `who`: none when the employee has an item of the month already.
+std::vector<std::string> codesToGenerate(const std::string& who, bool newFee);
+// Of `codes`, those the company's pay-code table lacks, each once.
+std::vector<std::string> missingPayCodes(const std::vector<std::string>& codes);
 
 }  // namespace quorvel

@@ -66,4 +66,55 @@ bool under25Misflagged(xb::Date szul_dat, std::string_view ak_25, int targyev, s
     return (under && flag == ' ') || (!under && flag == 'I');
 }
 
+bool generalSchedule(double kotora, double kotoraheti) {
+    if (kotora <= 0) return true;
+    const double ratio = kotoraheti / kotora;
+    return ratio > 4.8 && ratio <= 5;
+}
+
+TimeItemCodes timeItemCodes(std::string_view amin, std::string_view bfor, bool newFee) {
+    TimeItemCodes t;
+    auto set = [&t](TimeItemCodes::Kind k, const char* jc1, const char* jc2) {
+        t.kind = k;
+        t.jc1 = jc1;
+        t.jc2 = jc2;
+    };
+    if (amin == "1" || amin == "2") {
+        if (bfor == "1") set(TimeItemCodes::Days, "100", newFee ? "   " : "102");
+        if (bfor == "2") set(TimeItemCodes::Hours, "101", "10F");
+    } else if (amin == "5") {
+        if (bfor == "1") set(TimeItemCodes::Days, "105", newFee ? "   " : "107");
+        if (bfor == "2") set(TimeItemCodes::Hours, "106", "109");
+    } else if (amin == "6" || amin == "7") {
+        set(TimeItemCodes::Single, "1TG", "   ");
+    } else if (amin == "8") {
+        set(TimeItemCodes::Single, "155", "   ");
+    }
+    return t;
+}
+
+std::vector<std::string> generatedCodes(const GenerationFacts& f) {
+    std::vector<std::string> codes;
+    if (!f.calendarMonth) return codes;
+    // The performance items first; any of them replaces the time items.
+    if (f.teljber != 0) codes.emplace_back("125");
+    if (f.obora + f.teljora != 0 && f.funap != 0) codes.emplace_back("102");
+    if (f.obora != 0) codes.emplace_back("101");
+    if (!codes.empty() || !f.generalSchedule) return codes;
+    const TimeItemCodes t = timeItemCodes(f.amin, f.bfor, f.newFee);
+    if (t.kind == TimeItemCodes::None) return codes;
+    codes.push_back(t.jc1);
+    // A blank holiday code has the value 0: no holiday item; the hourly wage has one always.
+    const bool holiday =
+        t.kind == TimeItemCodes::Hours || (t.kind == TimeItemCodes::Days && t.jc2.find_first_not_of(' ') != std::string::npos);
+    if (holiday && f.funap != 0) codes.push_back(t.jc2);
+    return codes;
+}
+
+std::string missingCodesMessage(const std::vector<std::string>& codes) {
+    std::string list;
+    for (const std::string& c : codes) list += (list.empty() ? "" : ", ") + c;
+    return "Hiányzó jogcím: " + list + ";Vegye fel a Törzskezelés / Jogcimek definiálása menüpontban!";
+}
+
 }  // namespace quorvel

@@ -34,4 +34,31 @@ std::vector<std::string> entryDateWarnings(xb::Date belepes, xb::Date wkida, int
 bool under25Misflagged(xb::Date szul_dat, std::string_view ak_25, int targyev, std::string_view who);
 extern const char* const kUnder25Misflagged;
 
+// Whether an employee of `kotora` daily and `kotoraheti` weekly hours works the general
+// schedule (no daily hours count as general).
+bool generalSchedule(double kotora, double kotoraheti);
+
+// The time items of an employee's month by class, wage form and the absence-fee switch: which
+// generator makes them, with its base code and paid-holiday code (blank: no holiday item).
+struct TimeItemCodes {
+    enum Kind { None, Days, Hours, Single } kind = None;
+    std::string jc1, jc2 = "   ";
+};
+TimeItemCodes timeItemCodes(std::string_view amin, std::string_view bfor, bool newFee);
+
+// What decides the pay codes of the items an employee's first payment of a month generates.
+struct GenerationFacts {
+    std::string amin, bfor;      // employment class and wage form
+    bool newFee = false;         // the run's absence-fee switch is on
+    bool generalSchedule = true;
+    bool calendarMonth = true;   // the calendar holds the month
+    double funap = 0;            // the month's paid holidays
+    // The month's performance records: the priced amount and its hours, the unpriced hours.
+    double teljber = 0, teljora = 0, obora = 0;
+};
+// Those pay codes, in the order the items are made.
+std::vector<std::string> generatedCodes(const GenerationFacts& f);
+// The refusal naming the pay codes the company lacks.
+std::string missingCodesMessage(const std::vector<std::string>& codes);
+
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 // their form and the employee walk that hands each employee to the entry.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
@@ -20,6 +21,7 @@
 #include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
+#include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
@@ -98,6 +100,8 @@ int openWorkFile() {
 // The run's tables in the order of the group run; false after "File foglalt " and a key.
 bool openRunTables(RunTables& t, bool group) {
     xb::tableSettings().deletedHidden = true;
+    // Bare names are the company's files: the work file, the performance file and hozcsjk.
+    DefaultDirectory inCompany(xb::alltrim(shared::path.orEmpty()));
     // A store a crash left half done is completed before anything is read.
     completePayrollJournals(xb::alltrim(shared::path.orEmpty()));
     auto busy = [] {
@@ -119,7 +123,7 @@ bool openRunTables(RunTables& t, bool group) {
         Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", memText("PIROS"));
         return false;
     }
-    if (xb::os::fileExists("TELJES", ".dbf")) {
+    if (performanceFileExists()) {
         if (!(t.teljes = openShared("teljes", {"TELJES"}))) return busy();
         t.teljes->goTop();
     }
@@ -236,6 +240,27 @@ void startRun(xb::Private& p) {
     p.declare("havi_kieso_nap", xb::Value(0));
 }
 
+// The pay codes the entries will generate items of for the employees `each` visits: when the
+// company lacks any of them the run does not start, and they are named.
+template <class Visit>
+bool generatedCodesMissing(xb::Table& d, Visit each) {
+    const uint32_t at = d.recno();
+    const int order = d.order();
+    const xb::Var* u = xb::findVar("Uj_Tav_Dij");
+    const bool newFee = u && u->value.isNum() && u->value.num() == 1;
+    const std::string who = xb::getVar("who").str();
+    std::vector<std::string> codes;
+    each([&] {
+        for (std::string& c : codesToGenerate(who, newFee)) codes.push_back(std::move(c));
+    });
+    d.setOrder(order);
+    if (at >= 1 && at <= d.recCount()) d.goTo(at);
+    const std::vector<std::string> missing = missingPayCodes(codes);
+    if (missing.empty()) return false;
+    Uzenet(missingCodesMessage(missing), memText("PIROS"));
+    return true;
+}
+
 void endBindings() {
     xb::keyboard().setKey(xb::K_F5, {});
     xb::keyboard().setKey(xb::K_F6, {});
@@ -263,11 +288,18 @@ void ber1() {
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
     xb::Table& d = *t.dolgozo;
     t.dolgozo.select();
+    // The employees the walk computes; the leavers it skips.
+    if (generatedCodesMissing(d, [&](auto visit) {
+            for (d.seek(xb::Value(wmhely), false); !d.eof() && text(d, "mhely") == wmhely; d.skip())
+                if (date(d, "kilepes").empty()) visit();
+        }))
+        return endBindings();
     for (d.seek(xb::Value(wmhely), false); !d.eof() && text(d, "mhely") == wmhely;) {
         if (xb::keyboard().lastKey() == xb::K_F9) break;
         const uint32_t rec = d.recno();
         scr().say(5, 40, text(d, "torzsszam"), memText("VKEK"));
-        scr().say(5, 50, text(d, "nev"), memText("VKEK"));
+        // Within the frame, whose right border stands at column 78.
+        scr().say(5, 50, text(d, "nev").substr(0, 28), memText("VKEK"));
         xb::setVar("havi_kieso_nap", xb::Value(0));
         employeeWarnings(d);
         if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
@@ -297,6 +329,11 @@ void ber2() {
     runForm(false);  // Esc keeps the proposals and goes on
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
+    // Any employee of the company may be chosen, a leaver too.
+    if (generatedCodesMissing(d, [&](auto visit) {
+            for (d.goTop(); !d.eof(); d.skip()) visit();
+        }))
+        return;
     const std::string screen = scr().save();
     for (;;) {
         scr().restore(screen);

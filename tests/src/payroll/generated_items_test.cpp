@@ -2,10 +2,14 @@
 // made, their days, hours, period and amounts, and the deductions within their limits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/text/cp852.h"
 #include "src/payroll/engine/jar_eredmeny.h"
+#include "src/payroll/generated_items.h"
+#include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
 #include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
@@ -244,6 +248,78 @@ TEST_F(Generators, AttachableShareTakesTheEnginesDeductionsAndTheDecision) {
     EXPECT_EQ(rows[2].num("OSSZEG"), 20000);
     EXPECT_EQ(rows[2].text("HATAROZAT"), "V-7");
     EXPECT_EQ(rows[2].num("SZAZALEK"), 33);
+}
+
+}  // namespace
+
+namespace {
+
+// A generator never makes an item of a pay code the company lacks: it is named instead, and
+// the items of the codes the company has are made as before.
+TEST_F(Generators, AGeneratorMakesNoItemOfACodeTheCompanyLacks) {
+    tsv("jogcim.dbf", "jogcim", "JOGCIM\tNEV\tTIPUS\tSZAMITAS\tSZJA\n100\tAlapbér\t1\t1\tI\n");
+    open();
+    quorvel::naptolig(v);
+    EXPECT_EQ(quorvel::tmhd(v, "100", "102"), 1);
+    EXPECT_EQ(quorvel::singleItem(v, "1TG"), 0);
+    const auto rows = items();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("JOGCIM"), "100");
+    EXPECT_EQ(notices.texts, (std::vector<std::string>{quorvel::missingCodesMessage({"102"}), quorvel::missingCodesMessage({"1TG"})}));
+}
+
+// The codes the entry will generate for the employee's month: none once the month has an item
+// the entry loads, the performance codes when the month's records give any.
+TEST_F(Generators, TheCodesToGenerateFollowTheEmployeesMonth) {
+    using Codes = std::vector<std::string>;
+    tsv("dolgozo.dbf", "dolgozo",
+        "TORZSSZAM\tNEV\tMHELY\tBFOR\tAMIN\tALAPBER\tKOTORA\tKOTORAHETI\tBELEPES\n"
+        "00001\tKiss Anna\tM1\t1\t1\t300000\t8\t40\t20220301\n");
+    struct Case {
+        const char* what;
+        const char* who;
+        const char* ber;     // rows of ber after its heading
+        const char* teljes;  // rows of TELJES after its heading; nullptr: no performance table
+        Codes codes;
+    } cases[] = {
+        {"month with a paid holiday", " 3", "", nullptr, {"100", "102"}},
+        {"month without one", " 2", "", nullptr, {"100"}},
+        {"an item of the month stored", " 3", "00001\t 3\t20220310\t100\t1\n", nullptr, {}},
+        {"an item brought in", " 3", "00001\t 3\t\t100\t1\n", nullptr, {}},
+        {"an item paid before the entry", " 3", "00001\t 3\t20220228\t100\t1\n", nullptr, {"100", "102"}},
+        {"an item of another month", " 3", "00001\t 2\t20220310\t100\t1\n", nullptr, {"100", "102"}},
+        {"another employee's item", " 3", "00002\t 3\t20220310\t100\t1\n", nullptr, {"100", "102"}},
+        {"priced performance", " 3", "", "00001\t20220303\tA1\t16\t30000\n", {"125", "102"}},
+        {"unpriced performance", " 3", "", "00001\t20220303\tA1\t4\t0\n00002\t20220303\tA1\t8\t800\n", {"102", "101"}},
+        {"another employee's performance", " 3", "", "00002\t20220303\tA1\t8\t800\n", {"100", "102"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tsv("ber.dbf", "ber", std::string("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n") + c.ber);
+        std::remove(company("berd.ntx").c_str());
+        withTeljes = c.teljes != nullptr;
+        if (withTeljes) {
+            tsv("TELJES.dbf", "teljes", std::string("TORZSSZAM\tDATUM\tKOD\tORA\tOSSZEG\n") + c.teljes);
+            for (const char* f : {"teljes.ntx", "TELJES.ntx"}) std::remove(company(f).c_str());
+        }
+        open();
+        EXPECT_EQ(quorvel::codesToGenerate(c.who, false), c.codes);
+        items();
+    }
+}
+
+TEST_F(Generators, TheMissingCodesAreNamedOnceEach) {
+    open();
+    EXPECT_EQ(quorvel::missingPayCodes({"100", "1TG", "102", "1TG", "155"}), (std::vector<std::string>{"1TG", "155"}));
+    EXPECT_TRUE(quorvel::missingPayCodes({"100", "125"}).empty());
+}
+
+// The performance records are the company's: the year directory's template does not count.
+TEST_F(Generators, ThePerformanceFileIsLookedForInTheCompanyDirectory) {
+    fixture::makeTable(year("teljes.dbf"), "teljes");
+    EXPECT_FALSE(quorvel::performanceFileExists());
+    tsv("TELJES.dbf", "teljes", "TORZSSZAM\n");
+    EXPECT_TRUE(quorvel::performanceFileExists());
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ protected:
         tsv(company("ido.dbf"), "ido", "HONAP\tMUNAP\tFUNAP\n 3\t22\t1\n");
         fixture::makeTable(company("jar.dbf"), "jar");
         fixture::appendTsv(company("jogcim.dbf"), xb::cp852::toUtf8("JOGCIM\tNEV\tTIPUS\tSZAMITAS\n"
+                                                                     "1TG\tTagi munkavégzés\t1\t \n"
                                                                      "13A\tKöltségtérítés\t1\t7\n"
                                                                      "13B\tKöltséghányad\t1\t \n"
                                                                      "29E\tEKHO jövedelem\t1\t \n"

@@ -4,6 +4,7 @@
 // index or a full disk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "src/payroll/run_checks.h"
 #include "src/ui/open_table.h"
 #include "tests/src/company/screens/screens_fixture.h"
 
@@ -536,6 +538,238 @@ TEST_F(PayrollRun, AJournalLeftByACrashIsCompletedWhenTheRunStarts) {
     for (const std::string& shot : back.shots)
         browsed = browsed || (fixture::shotText(shot, 10, 5, 3) == "A01" && fixture::shotRow(shot, 10).find("430000") != std::string::npos);
     EXPECT_TRUE(browsed);
+}
+
+}  // namespace
+
+namespace {
+
+// A company whose employee 00001 is on a monthly wage, so that his first payment of a month
+// is generated: the base wage and the paid holiday of the calendar, his standing bonus A02.
+class GeneratingRun : public PayrollRun {
+protected:
+    void SetUp() override {
+        PayrollRun::SetUp();
+        employees();
+        codes("100\tHavi alapbér\t1\tI\t1\tI\n101\tÓrabér\t1\tI\t1\tI\n102\tFizetett ünnep\t1\tI\t1\tI\n"
+              "125\tTeljesítménybér\t1\tI\t1\tI\n");
+        tsv(company("havijc.dbf"), "havijc", "TORZSSZAM\tJOGCIM\tOSSZEG\n00001\tA02\t50000\n");
+        tsv(company("ido.dbf"), "ido", "HONAP\tMUNAP\tFUNAP\n 3\t22\t1\n 4\t20\t1\n 5\t21\t0\n12\t20\t1\n");
+    }
+    // 00001 and `more` (TORZSSZAM NEV SZUL_DAT MHELY BELEPES ALAPBER AMIN BFOR KOTORA KOTORAHETI
+    // KILEPES).
+    void employees(const std::string& more = "") {
+        tsv(company("dolgozo.dbf"), "dolgozo",
+            "TORZSSZAM\tNEV\tSZUL_DAT\tMHELY\tBELEPES\tALAPBER\tAMIN\tBFOR\tKOTORA\tKOTORAHETI\tKILEPES\n"
+            "00001\tKovács Ödön\t19750314\t000001\t20150601\t420000\t1\t1\t8\t40\t\n" + more);
+        for (const char* f : {"dolgozo.ntx", "dolgozom.ntx", "dolgozon.ntx"}) std::remove(company(f).c_str());
+    }
+    // The company's own pay codes: the test company's and `more` (JOGCIM NEV TIPUS KIFIZ
+    // SZAMITAS SZJA); the run adds the built-in ones.
+    void codes(const std::string& more) {
+        tsv(company("jogcim.dbf"), "jogcim",
+            "JOGCIM\tNEV\tTIPUS\tKIFIZ\tSZAMITAS\tSZJA\nA01\tHavi alapbér\t1\tI\t\t\nA02\tPrémium\t1\tI\t\t\nL01\tLetiltás\t4\tI\t\t\n" + more);
+        std::remove(company("jogcim.ntx").c_str());
+    }
+    // The performance records (TORZSSZAM DATUM KOD ORA OSSZEG), none when empty.
+    void performance(const std::string& rows) {
+        tsv(company("teljes.dbf"), "teljes", "TORZSSZAM\tDATUM\tKOD\tORA\tOSSZEG\n" + rows);
+        std::remove(company("teljes.ntx").c_str());
+    }
+    // The stored payroll back to the test company's March, no result stored.
+    void freshPayroll() {
+        tsv(company("ber.dbf"), "ber", xb::cp852::fromUtf8(fixture::supportData("company/ber.tsv")));
+        fixture::makeTable(company("jar.dbf"), "jar");
+        for (const char* f : {"ber.ntx", "berd.ntx", "berm.ntx", "jar.ntx", "jard.ntx", "jarm.ntx"}) std::remove(company(f).c_str());
+    }
+    // The stored items of 00001's month `who`: code=amount, in the order stored.
+    std::vector<std::string> monthItems(const std::string& who) {
+        std::vector<std::string> out;
+        for (const fixture::Row& r : live("ber"))
+            if (r.text("TORZSSZAM") == "00001" && r.text("HONAP") == who)
+                out.push_back(r.text("JOGCIM") + "=" + std::to_string(static_cast<long>(r.num("OSSZEG"))));
+        return out;
+    }
+    // The month as typed into the form, Enter after a single digit.
+    void month(const char* typed) {
+        term.type(typed);
+        if (std::string(typed).size() < 2) term.key(xb::K_ENTER);
+    }
+    bool employeeShown() const {
+        for (const std::string& shot : back.shots)
+            if (fixture::shotText(shot, 5, 40, 5) == "00001") return true;
+        return false;
+    }
+};
+
+// A payment date far ahead, or in the next year: the month's items are made with the tax
+// year's calendar and period, and stored with their result. A payment without any item is
+// not stored, and the entry says so.
+TEST_F(GeneratingRun, APaymentDateOfAnotherYearGeneratesAndStoresTheMonth) {
+    fixture::appendTsv(company("dolgozo.dbf"), "TORZSSZAM\tNEV\tMHELY\tBELEPES\n00009\tUres Ubul\t000001\t20200101\n");
+    struct Case {
+        xb::Date wkida;
+        const char* typed;
+        const char* who;
+        xb::Date tol, ig;
+    } cases[] = {{xb::Date::fromYmd(2204, 8, 10), "4", " 4", xb::Date::fromYmd(2022, 4, 1), xb::Date::fromYmd(2022, 4, 30)},
+                 {xb::Date::fromYmd(2023, 1, 10), "12", "12", xb::Date::fromYmd(2022, 12, 1), xb::Date::fromYmd(2022, 12, 31)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wkida.dtos());
+        freshPayroll();
+        back.shots.clear();
+        xb::setVar("wkida", Value(c.wkida));
+        term.key(xb::K_ENTER);
+        month(c.typed);
+        term.type("000001");
+        term.key(xb::K_ENTER);                                        // the date and month warning
+        term.key(xb::K_F10).key('I');                                 // 00001 as generated
+        term.keys({xb::K_ESC, xb::K_F10, 'I', xb::K_ENTER});          // 00009: no item, told
+        run(quorvel::ber1);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        // 420000 over the 20 working days and 1 paid holiday of the calendar.
+        EXPECT_EQ(monthItems(c.who), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
+        for (const fixture::Row& r : live("ber"))
+            if (r.text("HONAP") == c.who) {
+                EXPECT_EQ(r["KIDA"].date(), c.wkida);
+                if (r.text("JOGCIM") != "102") {
+                    EXPECT_EQ(r["TOL"].date(), c.tol) << r.text("JOGCIM");
+                    EXPECT_EQ(r["IG"].date(), c.ig) << r.text("JOGCIM");
+                }
+            }
+        const auto jar = live("jar");
+        ASSERT_EQ(jar.size(), 1u);
+        EXPECT_EQ(jar[0].text("TORZSSZAM"), "00001");
+        EXPECT_EQ(jar[0].text("HONAP"), c.who);
+        EXPECT_EQ(jar[0]["KIDA"].date(), c.wkida);
+        // 470000 gross less the 15 % income tax of the taxable 420000; no contribution rate is set.
+        EXPECT_EQ(jar[0].num("KIF"), 407000);
+        EXPECT_TRUE(sawText("A kifizetésnek nincs tétele, adatrögzités nem történt !"));
+    }
+}
+
+// A run does not start while the company lacks a pay code that an entry of the run would
+// generate items of; the codes it needs depend on the month, the calendar and the records.
+TEST_F(GeneratingRun, ARunDoesNotStartWithoutTheCodesItWouldGenerate) {
+    const char* kBaseAndHoliday = "100\tHavi alapbér\t1\tI\t1\tI\n102\tFizetett ünnep\t1\tI\t1\tI\n";
+    const char* kLeaver = "00008\tKilépő Kató\t19800101\t000001\t20150601\t2000\t1\t2\t8\t40\t20220228\n";
+    struct Case {
+        const char* what;
+        const char* codes;
+        const char* typed;
+        xb::Date wkida;
+        const char* teljes;
+        const char* more;  // further employees
+        bool individual;
+        std::vector<int> keys;  // after the form
+        const char* told;       // the refusal, or nullptr when the run computes
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"no base wage, no holiday", "", "4", xb::Date::fromYmd(2022, 5, 10), "", "", false, {xb::K_ENTER}, "Hiányzó jogcím: 100, 102", {}},
+        {"no holiday code", "100\tHavi alapbér\t1\tI\t1\tI\n", "4", xb::Date::fromYmd(2022, 5, 10), "", "", false, {xb::K_ENTER},
+         "Hiányzó jogcím: 102", {}},
+        {"a month without a paid holiday", "100\tHavi alapbér\t1\tI\t1\tI\n", "5", xb::Date::fromYmd(2022, 6, 10), "", "", false,
+         {xb::K_F10, 'I'}, nullptr, {"100=420000", "A02=50000"}},
+        {"performance records", kBaseAndHoliday, "4", xb::Date::fromYmd(2022, 5, 10),
+         "00001\t20220405\tK1\t16\t30000\n", "", false, {xb::K_ENTER}, "Hiányzó jogcím: 125", {}},
+        // The stored March is loaded, nothing is generated.
+        {"a month paid already", "", "3", xb::Date::fromYmd(2022, 4, 10), "", "", false, {xb::K_ENTER, xb::K_ESC, xb::K_ENTER},
+         nullptr, {"A01=420000", "A02=50000"}},
+        // The group run leaves the leaver out; the individual run may compute him.
+        {"a leaver on an hourly wage", kBaseAndHoliday, "4", xb::Date::fromYmd(2022, 5, 10), "", kLeaver, false,
+         {xb::K_F10, 'I', xb::K_ENTER}, nullptr, {"100=400000", "102=20000", "A02=50000"}},
+        {"the individual run", "", "4", xb::Date::fromYmd(2022, 5, 10), "", "", true, {xb::K_ENTER}, "Hiányzó jogcím: 100, 102", {}},
+        {"the individual run and the leaver", kBaseAndHoliday, "4", xb::Date::fromYmd(2022, 5, 10), "", kLeaver, true, {xb::K_ENTER},
+         "Hiányzó jogcím: 101, 10F", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshPayroll();
+        employees(c.more);
+        codes(c.codes);
+        performance(c.teljes);
+        back.shots.clear();
+        xb::setVar("wkida", Value(c.wkida));
+        term.key(xb::K_ENTER);
+        month(c.typed);
+        if (!c.individual) term.type("000001");
+        for (int k : c.keys) term.key(k);
+        if (c.individual && !c.told) term.key(xb::K_ESC);
+        run(c.individual ? quorvel::ber2 : quorvel::ber1);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        if (c.told) {
+            EXPECT_TRUE(sawText(c.told)) << waits();
+            EXPECT_TRUE(sawText("Vegye fel a Törzskezelés / Jogcimek definiálása menüpontban!"));
+            EXPECT_FALSE(employeeShown());
+            EXPECT_FALSE(sawText("rzsszám    (v)"));  // no employee choice either
+        } else {
+            EXPECT_FALSE(sawText("Hiányzó jogcím"));
+        }
+        EXPECT_EQ(monthItems(quorvel::normaliseMonth(c.typed)), c.stored);
+    }
+}
+
+// The company's own files, whatever the year directory's templates: no performance file, or
+// none of hozcsjk, and the individual run starts and computes; with performance records of the
+// month their items replace the time items. The work file is the company's too.
+TEST_F(GeneratingRun, TheIndividualRunWorksOnTheCompanysOwnFiles) {
+    struct Case {
+        const char* what;
+        const char* teljes;  // nullptr: the company has no performance file
+        bool hozcsjk;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"no performance file", nullptr, true, {"100=400000", "102=20000", "A02=50000"}},
+        {"no hozcsjk", "", false, {"100=400000", "102=20000", "A02=50000"}},
+        // The priced record's 30000; the holiday at 420000 / 21.
+        {"performance records", "00001\t20220405\tK1\t16\t30000\n", true, {"102=20000", "125=30000", "A02=50000"}},
+    };
+    ASSERT_TRUE(xb::os::fileExists("teljes", ".dbf"));  // the year directory's templates
+    ASSERT_TRUE(xb::os::fileExists("hozcsjk", ".dbf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshPayroll();
+        if (c.teljes) performance(c.teljes);
+        else for (const char* f : {"teljes.dbf", "teljes.ntx"}) std::remove(company(f).c_str());
+        if (!c.hozcsjk) for (const char* f : {"hozcsjk.dbf", "hozcsjk.ntx"}) std::remove(company(f).c_str());
+        back.shots.clear();
+        xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 5, 10)));
+        term.key(xb::K_ENTER);
+        month("4");
+        term.type("00001").keys({xb::K_ENTER, xb::K_ENTER});  // number and name
+        term.key(xb::K_F10).key('I');
+        term.key(xb::K_ESC);  // the next choice ends the run
+        run(quorvel::ber2);
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+        EXPECT_FALSE(sawText("Alapvető adatbázis hiánya"));
+        EXPECT_EQ(monthItems(" 4"), c.stored);
+        EXPECT_EQ(live("jar").size(), 1u);
+        EXPECT_TRUE(xb::os::fileExists("1\\hozcsjk", ".dbf"));
+    }
+    EXPECT_TRUE(xb::os::fileExists("1\\kisber1", ".dbf"));
+    EXPECT_FALSE(xb::os::fileExists("kisber1", ".dbf"));
+}
+
+// The employee's number and name on row 5 stay inside the form's frame: a name of 30
+// characters is cut at the right border.
+TEST_F(GeneratingRun, TheEmployeeShownByTheGroupRunStaysInsideTheFrame) {
+    employees("00002\tKovácsné Szentgyörgyi Erzsébet\t19750314\t000001\t20150601\t420000\t3\t1\t8\t40\t\n");
+    xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 5, 10)));
+    term.key(xb::K_ENTER);
+    month("4");
+    term.type("000001");
+    term.key(xb::K_ESC).key(xb::K_ENTER);                  // 00001 left
+    term.keys({xb::K_ESC, xb::K_ESC, xb::K_ENTER});        // 00002: nothing generated, the form and the browse left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    int seen = 0;
+    for (const std::string& shot : back.shots)
+        if (fixture::shotText(shot, 5, 40, 5) == "00002") {
+            ++seen;
+            EXPECT_EQ(fixture::shotText(shot, 5, 50, 28), "Kovácsné Szentgyörgyi Erzséb");
+            EXPECT_EQ(fixture::shotText(shot, 5, 78, 1), "\xb3");  // the frame's right border
+        }
+    EXPECT_GT(seen, 0) << waits();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The payment date, month and employee checks of the payroll runs, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "src/payroll/run_checks.h"
 
 using namespace quorvel;
@@ -74,6 +77,73 @@ TEST(RunChecks, TheEmployeeWarnings) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(under25Misflagged(c.born, c.flag, 2022, c.who), c.warned) << c.born.dtos() << c.flag << c.who;
+}
+
+TEST(RunChecks, TheGeneralSchedule) {
+    struct Case {
+        double kotora, kotoraheti;
+        bool general;
+    } cases[] = {{8, 40, true}, {8, 36, false}, {8, 38.5, true}, {8, 38.4, false}, {8, 42, false}, {0, 0, true}, {4, 20, true}};
+    for (const Case& c : cases) EXPECT_EQ(generalSchedule(c.kotora, c.kotoraheti), c.general) << c.kotora << "/" << c.kotoraheti;
+}
+
+// The codes of the generated items follow the entry's choice of generator: the performance
+// items when the month's records give any, otherwise the time items of the class and wage form.
+TEST(RunChecks, ThePayCodesTheMonthsItemsAreMadeOf) {
+    using Codes = std::vector<std::string>;
+    auto facts = [](const char* amin, const char* bfor, double funap) {
+        GenerationFacts f;
+        f.amin = amin;
+        f.bfor = bfor;
+        f.funap = funap;
+        return f;
+    };
+    GenerationFacts newFee = facts("1", "1", 1);
+    newFee.newFee = true;
+    GenerationFacts irregular = facts("1", "1", 1);
+    irregular.generalSchedule = false;
+    GenerationFacts noCalendar = facts("1", "1", 1);
+    noCalendar.calendarMonth = false;
+    GenerationFacts priced = facts("1", "1", 1);
+    priced.teljber = 30000;
+    priced.teljora = 16;
+    GenerationFacts all = priced;
+    all.obora = 4;
+    GenerationFacts unpricedOnly = facts("1", "1", 0);
+    unpricedOnly.obora = 4;
+    GenerationFacts pricedIrregular = priced;
+    pricedIrregular.generalSchedule = false;
+    struct Case {
+        const char* what;
+        GenerationFacts f;
+        Codes codes;
+    } cases[] = {
+        {"monthly wage", facts("1", "1", 1), {"100", "102"}},
+        {"class 2", facts("2", "1", 1), {"100", "102"}},
+        {"no paid holiday", facts("1", "1", 0), {"100"}},
+        {"absence-fee switch", newFee, {"100"}},
+        {"hourly wage", facts("1", "2", 1), {"101", "10F"}},
+        {"hourly, no holiday", facts("2", "2", 0), {"101"}},
+        {"class 5 monthly", facts("5", "1", 1), {"105", "107"}},
+        {"class 5 hourly", facts("5", "2", 2), {"106", "109"}},
+        {"member", facts("6", "1", 1), {"1TG"}},
+        {"class 7", facts("7", " ", 0), {"1TG"}},
+        {"class 8", facts("8", "1", 1), {"155"}},
+        {"class 3", facts("3", "1", 1), {}},
+        {"no wage form", facts("1", " ", 1), {}},
+        {"other schedule", irregular, {}},
+        {"no calendar month", noCalendar, {}},
+        {"priced performance", priced, {"125", "102"}},
+        {"priced and unpriced", all, {"125", "102", "101"}},
+        {"unpriced, no holiday", unpricedOnly, {"101"}},
+        {"performance, other schedule", pricedIrregular, {"125", "102"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(generatedCodes(c.f), c.codes) << c.what;
+    EXPECT_EQ(timeItemCodes("1", "1", false).kind, TimeItemCodes::Days);
+    EXPECT_EQ(timeItemCodes("5", "2", false).kind, TimeItemCodes::Hours);
+    EXPECT_EQ(timeItemCodes("8", " ", false).kind, TimeItemCodes::Single);
+    EXPECT_EQ(missingCodesMessage({"100", "102"}),
+              "Hiányzó jogcím: 100, 102;Vegye fel a Törzskezelés / Jogcimek definiálása menüpontban!");
 }
 
 }  // namespace
