@@ -159,8 +159,9 @@ bool forceReturnRows(xb::Table& jc) {
 }
 
 // The taxable pay codes whose items reached no sheet for want of a return row, named in one
-// box that a key closes. A list too long for the box's line ends in "...".
-void taxedWithoutRowNotice(const std::set<std::string>& codes) {
+// box that a key closes. A list too long for the box's line ends in "..." there, and the whole
+// list goes into the run's notices, so that no code is left unnamed.
+void taxedWithoutRowNotice(const std::set<std::string>& codes, std::vector<std::string>& notices) {
     if (codes.empty()) return;
     constexpr int kWidth = 70;
     const std::string head = "(bevallási sor 0): ";
@@ -170,6 +171,15 @@ void taxedWithoutRowNotice(const std::set<std::string>& codes) {
         const bool last = std::next(c) == codes.end();
         if (xb::len(head + longer + (last ? "" : ", ...")) > kWidth) {
             list += ", ...";
+            std::string line = "Bevallási sor nélküli adóköteles jogcímek:";
+            for (const auto& all : codes) {
+                if (xb::len(line) + 1 + xb::len(all) > kWidth) {
+                    notices.push_back(line);
+                    line = " ";
+                }
+                line += " " + all;
+            }
+            notices.push_back(line);
             break;
         }
         list = longer;
@@ -408,7 +418,7 @@ void havados() {
     h.hav0103->zap();
     prepareReturn(r);
     releaseReturnTables(h);
-    taxedWithoutRowNotice(r.taxedWithoutRow);
+    taxedWithoutRowNotice(r.taxedWithoutRow, r.notices);
     showNotices(r.notices);
 }
 

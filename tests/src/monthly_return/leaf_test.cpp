@@ -125,6 +125,31 @@ TEST_F(Leaf, NoticesAfterTheRun) {
     EXPECT_NE(list.find("00001 Elso: a MIS jogc"), std::string::npos) << list;
 }
 
+// A list of codes too long for the box is named whole in the run's notices.
+TEST_F(Leaf, EveryCodeWithoutRowIsInTheNotices) {
+    fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"}, {"cNyTipus", "EPSON-ESC/P"},
+                             {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""}, {"nyom_mod", "MAX"},
+                             {"spulfi", ""}, {"lKepernyore", true}, {"lHang", false}});
+    fixture::spoolToScreen(inst.dir("spool"), "3");
+    std::vector<Rec> jc, items;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string c = (i < 10 ? "B0" : "B") + std::to_string(i);
+        jc.push_back({{"jogcim", T(c.c_str())}, {"szja", T("I")}});
+        items.push_back({{"torzsszam", T("00001")}, {"honap", T(" 3")}, {"kida", D(2022, 4, 10)}, {"jogcim", T(c.c_str())},
+                         {"osszeg", N(10)}});
+    }
+    codes(jc);
+    fixture::appendRecords(path("ber.dbf"), items);
+    dialogue(xb::K_ENTER);
+    term.key(xb::K_ENTER);                  // the box
+    term.key(xb::K_ESC).key('N');           // the viewer, and no print of what it showed
+    havados();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string list = fixture::readFile(inst.dir("2022/wrk1_3.txt"));
+    EXPECT_NE(list.find("Bevallási sor nélküli adóköteles jogcímek: B01 B02"), std::string::npos) << list;
+    for (const char* c : {"B13", "B24", "B25"}) EXPECT_NE(list.find(c), std::string::npos) << c << list;
+}
+
 // Taxable pay codes whose items reach no sheet for want of a return row are named after the
 // sheets in one box that a key closes: each once, in code order, cut to the box's line. Items
 // of another month or outside the range, codes with a row and codes free of tax name none.
@@ -146,7 +171,12 @@ TEST_F(Leaf, TaxableCodesWithoutAReturnRowAreNamedAfterTheRun) {
         std::vector<Item> items;
         const char* upperBound;  // typed over the proposed one, or nullptr
         const char* line;        // the box's second line, or nullptr: no box
+        bool listed = false;     // the whole list also among the run's notices
     };
+    fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"}, {"cNyTipus", "EPSON-ESC/P"},
+                             {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""}, {"nyom_mod", "MAX"},
+                             {"spulfi", ""}, {"lKepernyore", true}, {"lHang", false}});
+    fixture::spoolToScreen(inst.dir("spool"), "3");
     std::vector<Item> many;
     for (const char* c : twelve) many.push_back({"00001", " 3", c});
     const Case cases[] = {
@@ -157,7 +187,7 @@ TEST_F(Leaf, TaxableCodesWithoutAReturnRowAreNamedAfterTheRun) {
         {"a row or no tax", {{"00001", " 3", "120"}, {"00002", " 3", "130"}}, nullptr, nullptr},
         {"another month", {{"00001", " 2", "100"}, {"00002", " 4", "110"}, {"00001", " 3", "120"}}, nullptr, nullptr},
         {"outside the range", {{"00002", " 3", "100"}, {"00001", " 3", "110"}}, "8000000001", "(bevallási sor 0): 110"},
-        {"more than the line holds", many, nullptr, "(bevallási sor 0): A01, A02, A03, A04, A05, A06, A07, A08, A09, ..."},
+        {"more than the line holds", many, nullptr, "(bevallási sor 0): A01, A02, A03, A04, A05, A06, A07, A08, A09, ...", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +204,7 @@ TEST_F(Leaf, TaxableCodesWithoutAReturnRowAreNamedAfterTheRun) {
         if (c.upperBound) term.type(c.upperBound);
         term.keys({xb::K_ENTER, xb::K_ENTER});
         if (c.line) term.key(xb::K_ENTER);  // the box
+        if (c.listed) term.key(xb::K_ESC).key('N');  // the notices' viewer, no print
         havados();
         EXPECT_EQ(term.scriptLeft(), 0u);
         const std::string head = "A következő jogcímek adóköteles összege nem került a bevallásba";
