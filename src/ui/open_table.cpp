@@ -57,7 +57,8 @@ OpenTable::OpenTable(OpenTable&& o) noexcept
       area_(o.area_),
       own_(std::move(o.own_)),
       catalogued_(o.catalogued_),
-      directory_(std::move(o.directory_)) {
+      directory_(std::move(o.directory_)),
+      ownFile_(o.ownFile_) {
     o.unbind();
 }
 
@@ -70,6 +71,7 @@ OpenTable& OpenTable::operator=(OpenTable&& o) noexcept {
         own_ = std::move(o.own_);
         catalogued_ = o.catalogued_;
         directory_ = std::move(o.directory_);
+        ownFile_ = o.ownFile_;
         o.unbind();
     }
     return *this;
@@ -119,15 +121,20 @@ void OpenTable::indexFor(std::string_view operation, const std::vector<std::stri
     if (built.empty())
         throw xb::Error("A műveletnek nincs indexe a katalógusban", "indexFor",
                         catalogued_->name + ": " + std::string(operation));
-    // The standing ones named first, so that an unknown name builds nothing.
+    // The standing ones looked up first, so that an unknown name builds nothing.
+    if (!then.empty() && !ownFile_)
+        throw xb::Error("Más néven nyitott táblán csak művelet indexe lehet", "indexFor", catalogued_->name);
+    std::vector<const CatalogueIndex*> standing;
+    for (const std::string& name : then) standing.push_back(&catalogueIndex(catalogued_->name, name));
     std::vector<std::string> files;
-    for (const CatalogueIndex* ix : built) files.push_back(directory_ + withTerminal(ix->file, term));
-    for (const std::string& name : then)
-        files.push_back(directory_ + withTerminal(catalogueIndex(catalogued_->name, name).file, term));
     xb::Table& t = table();
-    for (size_t i = 0; i < built.size(); ++i)
-        if (!onlyMissing || !xb::os::fileExists(files[i], ".ntx"))
-            t.indexOn(built[i]->key, xb::os::fileForWrite(files[i], ".ntx"), built[i]->condition);
+    auto build = [&](const CatalogueIndex& ix, bool always) {
+        const std::string ntx = directory_ + withTerminal(ix.file, term);
+        if (always || !xb::os::fileExists(ntx, ".ntx")) t.indexOn(ix.key, xb::os::fileForWrite(ntx, ".ntx"), ix.condition);
+        files.push_back(ntx);
+    };
+    for (const CatalogueIndex* ix : built) build(*ix, !onlyMissing);
+    for (const CatalogueIndex* ix : standing) build(*ix, ix->rebuildAtOpen);
     std::vector<std::string> hosts;
     for (const std::string& f : files) {
         const std::string host = xb::os::findFile(f, ".ntx");
@@ -170,6 +177,9 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     if (!o.hostPath.empty() && !o.outsideWorkAreas) optionFault(t.name, "gazdagépes útvonal csak munkaterületen kívül");
     if (o.outsideWorkAreas && (o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild))
         optionFault(t.name, "munkaterületen kívül nincs index és munkaterület");
+    // The standing index files are the catalogued table's own: never another file's orders.
+    if (!o.file.empty() && (!o.indexes.empty() || o.rebuild))
+        optionFault(t.name, "más néven nyitott táblán csak művelet indexe lehet");
     const std::string dir = o.hostPath.empty() ? directoryOf(t, o) : std::string();
     const std::string file = !o.file.empty()                       ? withTerminal(o.file, term)
                              : t.scope == TableScope::Workstation ? withTerminal(t.workFile, term)
@@ -205,7 +215,7 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     }
     if (!o.indexes.empty()) {
         for (const std::string& name : o.indexes) wanted.push_back(&catalogueIndex(t.name, name));
-    } else if (o.operation.empty()) {
+    } else if (o.operation.empty() && o.file.empty()) {
         for (const CatalogueIndex& ix : t.indexes)
             if (ix.operation.empty()) wanted.push_back(&ix);
     }
@@ -230,6 +240,7 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     OpenTable handle(wa, wa.selected());
     handle.catalogued_ = &t;
     handle.directory_ = dir;
+    handle.ownFile_ = o.file.empty();
     const double lockWait = o.direct ? -1 : o.wait;
     std::vector<std::string> files;
     for (const CatalogueIndex* ix : wanted) {
@@ -278,6 +289,12 @@ bool upgradeToTemplate(OpenTable& copy, std::string_view table) {
     if (!copy || !copy->exclusive())
         throw xb::Error("A tábla szerkezetét csak kizárólagos használatban lehet frissíteni", "upgradeToTemplate", t.name);
     xb::Table& old = *copy;
+    // Its index files are removed below: it must be the table's own file, not another of
+    // its layout.
+    const std::string own = t.scope == TableScope::Workstation ? withTerminal(t.workFile, terminalText()) : t.name;
+    const size_t slash = old.path().rfind('/');
+    if (!xb::os::sameName(old.path().substr(slash == std::string::npos ? 0 : slash + 1), own + ".dbf"))
+        throw xb::Error("Nem a tábla saját fájlja", "upgradeToTemplate", old.path());
     OpenTable tmpl = openTemplate(t.name);
     if (!tmpl) return false;
     auto hasMemo = [](xb::Table& tb) {

@@ -65,7 +65,8 @@ struct OpenOptions {
     // The file under another name than the catalogue's: a copy in the catalogued table's
     // layout kept under its own name (the brought-in items' `kisber` beside the workstation's
     // work file, the year opening's `rdt` of `dolgozo`); "&terminal" in it stands for the
-    // workstation character. It opens under that name as its alias.
+    // workstation character. It opens under that name as its alias, and without the standing
+    // indexes, which are the catalogued table's own: only an operation's index files.
     std::string file{};
     // A file the program found on the host, not a DOS name (the pay-code cache's table):
     // used instead of `directory` and `file`.
@@ -104,8 +105,9 @@ public:
 
     // INDEX ON for an operation's work index: every index file the catalogue gives this
     // table for `operation`, built afresh in catalogue order into the table's directory and
-    // made its orders in that order, followed by the standing index files named in `then`;
-    // the orders open before are closed. It takes no lock: for a table this run holds
+    // made its orders in that order, followed by the standing indexes named in `then` (only
+    // on the catalogued table's own file; built when missing, as openTable builds them); the
+    // orders open before are closed. It takes no lock: for a table this run holds
     // exclusively, or an index file of this workstation alone. With `onlyMissing` an index
     // file that exists is attached as it stands (a work file's index that only this
     // workstation builds).
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<xb::Table> own_;  // a table beside the work areas
     const CatalogueTable* catalogued_ = nullptr;
     std::string directory_;  // the DOS directory of its index files, ending in a backslash
+    bool ownFile_ = false;   // the catalogued table's own file, not another of its layout
 };
 
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
