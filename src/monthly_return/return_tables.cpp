@@ -142,7 +142,8 @@ void uj_fajlok(const std::string& yearDir, const std::string& companyDir, const 
         if (!only.empty() && std::find(only.begin(), only.end(), t.name) == only.end()) continue;
         std::string tmpl = xb::os::findExisting(yearDir + "/" + t.name + ".dbf");
         if (tmpl.empty()) throw xb::Error("Alapvető adatbázis hiánya:   " + t.name, "uj_fajlok");
-        OpenTable src = openTable(t.name, {.direct = true, .hostPath = tmpl, .outsideWorkAreas = true, .readOnly = true});
+        // Without retries, as uj_fajlok opens.
+        OpenTable src = openTemplate(t.name, {.direct = true});
         if (!src) throw xb::Error("Alapvető adatbázis nem nyitható meg:   " + t.name, "uj_fajlok");
         src->copyStructure(xb::os::pathForWrite(companyDir + "/" + t.name + ".dbf"));
         src.close();

@@ -68,8 +68,9 @@ bool returnTableMissing(const std::string& dir, std::string_view table);
 bool outdatedLayout(xb::Table& hav07, xb::Table& hav02);
 
 // uj_fajlok over tables the caller holds exclusively (or that are missing): every table
-// replaced by an empty copy of its template from the year directory `yearDir` into the
-// company directory `companyDir` (host paths). `only` limits it to the tables named (a
+// replaced by an empty copy of its template (openTemplate) into the company directory
+// `companyDir`; `yearDir` is the year directory the program runs in, where a missing
+// template is looked for first (host paths). `only` limits it to the tables named (a
 // missing table created from its template); empty: all fourteen.
 void uj_fajlok(const std::string& yearDir, const std::string& companyDir,
                const std::vector<std::string>& only = {});

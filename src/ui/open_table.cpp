@@ -170,13 +170,53 @@ OpenTable notHad(const OpenOptions& o) {
 
 }  // namespace
 
+namespace {
+
+// The options of the open's mode that contradict each other.
+void checkMode(std::string_view table, const OpenOptions& o) {
+    if (o.readOnly && !o.outsideWorkAreas) optionFault(table, "csak olvasásra csak munkaterületen kívül");
+    if (!o.hostPath.empty() && !o.outsideWorkAreas) optionFault(table, "gazdagépes útvonal csak munkaterületen kívül");
+    if (o.outsideWorkAreas && (o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild))
+        optionFault(table, "munkaterületen kívül nincs index és munkaterület");
+    if (o.noIndexes && (!o.indexes.empty() || !o.operation.empty() || o.rebuild))
+        optionFault(table, "index nélkül nyíló táblának nincs indexe");
+}
+
+// The open itself, in the options' mode: the file `dosPath` (or the host path) into the
+// selected work area, or beside the work areas into `beside`. False when it was not had,
+// reported as NET_USE reports it.
+bool openFile(const std::string& dosPath, const OpenOptions& o, std::unique_ptr<xb::Table>& beside) {
+    if (o.outsideWorkAreas) {
+        const std::string shown = o.hostPath.empty() ? xb::os::withDefaultExtension(dosPath, ".dbf") : o.hostPath;
+        const std::string host = o.hostPath.empty() ? xb::os::findFile(dosPath, ".dbf") : xb::os::findExisting(o.hostPath);
+        return openAsNetUse(shown, !host.empty(), o.wait, !o.direct, [&] {
+            try {
+                beside = xb::Table::open(host, {.exclusive = o.exclusive, .readOnly = o.readOnly});
+                return true;
+            } catch (const xb::TableBusy&) {
+                return false;
+            }
+        });
+    }
+    if (!o.direct) return NET_USE(dosPath, o.exclusive, o.wait);
+    // A plain USE: one try, in the run's default mode unless exclusive.
+    xb::WorkAreas& wa = areas();
+    const std::string name = xb::os::withDefaultExtension(xb::alltrim(dosPath), ".dbf");
+    const bool exists = xb::os::fileExists(name);
+    if (!exists) wa.close(0);
+    return openAsNetUse(name, exists, o.wait, false, [&] {
+        xb::WorkAreas::UseOptions use;
+        use.exclusive = o.exclusive ? 1 : -1;
+        return wa.use(name, use);
+    });
+}
+
+}  // namespace
+
 OpenTable openTable(std::string_view table, const OpenOptions& o) {
     const CatalogueTable& t = catalogueTable(table);
     const std::string term = terminalText();
-    if (o.readOnly && !o.outsideWorkAreas) optionFault(t.name, "csak olvasásra csak munkaterületen kívül");
-    if (!o.hostPath.empty() && !o.outsideWorkAreas) optionFault(t.name, "gazdagépes útvonal csak munkaterületen kívül");
-    if (o.outsideWorkAreas && (o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild))
-        optionFault(t.name, "munkaterületen kívül nincs index és munkaterület");
+    checkMode(t.name, o);
     // The standing index files are the catalogued table's own: never another file's orders.
     if (!o.file.empty() && (!o.indexes.empty() || o.rebuild))
         optionFault(t.name, "más néven nyitott táblán csak művelet indexe lehet");
@@ -186,20 +226,9 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
                                                                    : t.name;
 
     if (o.outsideWorkAreas) {
-        const std::string shown =
-            o.hostPath.empty() ? xb::os::withDefaultExtension(dir + file, ".dbf") : o.hostPath;
-        const std::string host = o.hostPath.empty() ? xb::os::findFile(dir + file, ".dbf") : xb::os::findExisting(o.hostPath);
-        std::unique_ptr<xb::Table> opened;
-        const bool had = openAsNetUse(shown, !host.empty(), o.wait, !o.direct, [&] {
-            try {
-                opened = xb::Table::open(host, {.exclusive = o.exclusive, .readOnly = o.readOnly});
-                return true;
-            } catch (const xb::TableBusy&) {
-                return false;
-            }
-        });
-        if (!had) return notHad(o);
-        OpenTable handle(std::move(opened));
+        std::unique_ptr<xb::Table> beside;
+        if (!openFile(dir + file, o, beside)) return notHad(o);
+        OpenTable handle(std::move(beside));
         handle.catalogued_ = &t;
         handle.directory_ = dir;
         return handle;
@@ -215,28 +244,15 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     }
     if (!o.indexes.empty()) {
         for (const std::string& name : o.indexes) wanted.push_back(&catalogueIndex(t.name, name));
-    } else if (o.operation.empty() && o.file.empty()) {
+    } else if (o.operation.empty() && o.file.empty() && !o.noIndexes) {
         for (const CatalogueIndex& ix : t.indexes)
             if (ix.operation.empty()) wanted.push_back(&ix);
     }
 
     xb::WorkAreas& wa = areas();
     wa.select(o.area);
-    bool had = false;
-    if (o.direct) {
-        // A plain USE: one try, the run's default mode unless exclusive.
-        const std::string name = xb::os::withDefaultExtension(dir + file, ".dbf");
-        const bool exists = xb::os::fileExists(name);
-        if (!exists) wa.close(0);
-        had = openAsNetUse(name, exists, o.wait, false, [&] {
-            xb::WorkAreas::UseOptions use;
-            use.exclusive = o.exclusive ? 1 : -1;
-            return wa.use(name, use);
-        });
-    } else {
-        had = NET_USE(dir + file, o.exclusive, o.wait);
-    }
-    if (!had) return notHad(o);
+    std::unique_ptr<xb::Table> none;
+    if (!openFile(dir + file, o, none)) return notHad(o);
     OpenTable handle(wa, wa.selected());
     handle.catalogued_ = &t;
     handle.directory_ = dir;
@@ -282,6 +298,16 @@ OpenTable openTemplate(std::string_view table, const OpenOptions& o) {
     tmpl.outsideWorkAreas = true;
     tmpl.readOnly = true;
     return openTable(t.name, tmpl);
+}
+
+OpenTable openTableFile(std::string_view dosName, const OpenOptions& o) {
+    checkMode(dosName, o);
+    if (!o.indexes.empty() || !o.operation.empty() || o.rebuild || !o.directory.empty() || !o.file.empty())
+        optionFault(dosName, "a katalógusban nem szereplő táblának nincs indexe");
+    std::unique_ptr<xb::Table> beside;
+    if (!o.outsideWorkAreas) areas().select(o.area);
+    if (!openFile(std::string(dosName), o, beside)) return notHad(o);
+    return o.outsideWorkAreas ? OpenTable(std::move(beside)) : OpenTable(areas(), areas().selected());
 }
 
 bool upgradeToTemplate(OpenTable& copy, std::string_view table) {

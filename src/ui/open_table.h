@@ -18,7 +18,9 @@
 //     a work index of an operation          {.operation = "browser"}, or later indexFor()
 //     another file of the table's layout    {.file = "rdt", .directory = ...}
 //     beside the work areas, read only      {.outsideWorkAreas = true, .readOnly = true}
-// and the year directory's template through openTemplate().
+//     in record order, no index at all      {.noIndexes = true}
+// the year directory's template through openTemplate(), and a table the catalogue does not
+// know (the raw table browser's) through openTableFile().
 #pragma once
 
 #include <memory>
@@ -47,6 +49,9 @@ struct OpenOptions {
     // Index files in order, the first controlling; none named: every standing index the
     // catalogue gives the table.
     std::vector<std::string> indexes{};
+    // Not even the standing ones: the table in record order, as a NET_USE of its Part leaves
+    // it (the sick-pay calculator's case table, a settings table read once).
+    bool noIndexes = false;
     // An operation whose own key the table's per-operation index files get: built afresh
     // (in shared use under the table's file lock) and made the controlling order, before any
     // named index. The key holds until another operation builds that file again, so a run
@@ -117,6 +122,7 @@ public:
 private:
     friend OpenTable openTable(std::string_view, const OpenOptions&);
     friend OpenTable openTemplate(std::string_view, const OpenOptions&);
+    friend OpenTable openTableFile(std::string_view, const OpenOptions&);
     explicit OpenTable(std::unique_ptr<xb::Table> own);
     using RecordView::bind;
 
@@ -140,6 +146,11 @@ OpenTable openTable(std::string_view table, const OpenOptions& options = {});
 // program fault (xb::Error). An empty handle when it could not be had, as openTable.
 OpenTable openTemplate(std::string_view table, const OpenOptions& options = {});
 
+// A table the catalogue does not know, by the DOS name a user typed (the raw table browser):
+// the same modes, without indexes. Indexes, an operation, a directory or another file name
+// are a program fault (xb::Error).
+OpenTable openTableFile(std::string_view dosName, const OpenOptions& options = {});
+
 // Brings a company's copy of a catalogued table, which `copy` holds exclusively (an older
 // layout: it lacks a field of the template's), up to its template's structure with its
 // records kept:
@@ -159,7 +170,8 @@ OpenTable openTemplate(std::string_view table, const OpenOptions& options = {});
 // False when the template could not be had (reported as NET_USE reports it). Any failure on
 // the way (a full disk, a value that does not fit the template's field, a table with memo
 // fields, whose two files could not be replaced as one) is an xb::Error. On both, the copy is
-// as it was and still held, and the temporary is gone. A temporary that a killed process left
+// as it was and still held (a rename that fails leaves it without its index files, which
+// the next open builds), and the temporary is gone. A temporary that a killed process left
 // is removed by the next upgrade of that table on this host.
 bool upgradeToTemplate(OpenTable& copy, std::string_view table);
 

@@ -248,6 +248,11 @@ TEST_F(TableHandle, OptionsThatContradictEachOtherOpenNothing) {
         {"the table's standing index on another file",
          [] { return openTable("dolgozo", {.indexes = {"dolgozo"}, .file = "rdt"}); }},
         {"a rebuild of them there", [] { return openTable("dolgozo", {.rebuild = true, .file = "rdt"}); }},
+        {"no index and a named one", [] { return openTable("dolgozo", {.indexes = {"dolgozo"}, .noIndexes = true}); }},
+        {"no index and an operation's", [] { return openTable("dolgozo", {.noIndexes = true, .operation = "browser"}); }},
+        {"an unknown table's index", [] { return openTableFile("1\\dolgozo", {.indexes = {"dolgozo"}}); }},
+        {"an unknown table's operation", [] { return openTableFile("1\\dolgozo", {.operation = "browser"}); }},
+        {"an unknown table read only in a work area", [] { return openTableFile("1\\dolgozo", {.readOnly = true}); }},
         {"an exclusive template", [] { return openTemplate("dolgozo", {.exclusive = true}); }},
         {"a template with indexes", [] { return openTemplate("dolgozo", {.indexes = {"dolgozo"}}); }},
         {"a template from another file", [] { return openTemplate("dolgozo", {.file = "rdt"}); }},
@@ -354,6 +359,38 @@ TEST_F(TableHandle, AWorkFilesIndexOnlyWhenMissingIsKeptAsItStands) {
     std::filesystem::remove(company("kisber3.ntx"));
     k.indexFor("payroll_run", {}, true);
     EXPECT_EQ(k->indexKey(), "torzsszam + honap + dtoc(kida)+ jogcim");
+}
+
+TEST_F(TableHandle, ATableInRecordOrderAndOneTheCatalogueDoesNotKnow) {
+    {
+        OpenTable d = openTable("dolgozo", {.noIndexes = true});
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->orderCount(), 0);
+        d->goTop();
+        EXPECT_EQ(d.trimmed("nev"), "Bodor");
+    }
+    EXPECT_FALSE(std::filesystem::exists(company("dolgozo.ntx")));
+
+    table("kozos", 2);  // in no schema
+    {
+        OpenTable k = openTableFile("kozos");
+        ASSERT_TRUE(k);
+        EXPECT_EQ(wa.alias(), "KOZOS");
+        EXPECT_EQ(k->orderCount(), 0);
+        k->goBottom();
+        EXPECT_EQ(k.num("id"), 2);
+        EXPECT_THROW(k.indexFor("browser"), xb::Error);
+    }
+    {
+        OpenTable k = openTableFile("kozos", {.direct = true, .outsideWorkAreas = true, .readOnly = true});
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k.area(), 0);
+        EXPECT_EQ(usedAreas(), 0);
+    }
+    PauseBackend keys;
+    EXPECT_FALSE(openTableFile("nincsilyen"));
+    EXPECT_TRUE(openFailureReported());
+    EXPECT_EQ(usedAreas(), 0);
 }
 
 TEST_F(TableHandle, ATemplateIsTheYearDirectorysWhateverIsOpen) {
