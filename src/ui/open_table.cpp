@@ -168,10 +168,6 @@ OpenTable notHad(const OpenOptions& o) {
     return {};
 }
 
-}  // namespace
-
-namespace {
-
 // The options of the open's mode that contradict each other.
 void checkMode(std::string_view table, const OpenOptions& o) {
     if (o.readOnly && !o.outsideWorkAreas) optionFault(table, "csak olvasásra csak munkaterületen kívül");
