@@ -287,48 +287,17 @@ bool hav_stru(const std::string& mark, OpenTable* held) {
     OpenTable own;
     OpenTable* hold = held;
     if (!hold || !*hold) {
-        OpenOptions o;
-        o.exclusive = true;
-        o.wait = 1;
-        own = openTable("hav00", o);
         // Without the company copy to itself, nothing is rebuilt from an empty read.
+        own = openTable("hav00", {.exclusive = true, .wait = 1});
         if (!own) return false;
         hold = &own;
     }
-    xb::Table& old = **hold;
-    if (old.fieldPos(mark) >= 0) return true;
+    if (hold->has(mark)) return true;
     scr().say(24, 1, "hav00");
-    const std::string comp = companyDir();
-    const std::string target = xb::os::pathForWrite(comp + "/hav00.dbf");
-    const std::string tmp = comp + "/hav00_" + std::to_string(::getpid()) + ".dbf";
-    {
-        std::string tmpl = xb::os::findExisting(yearDir() + "/hav00.dbf");
-        if (tmpl.empty()) throw xb::Error("Alapvető adatbázis hiánya:   hav00", "hav_stru");
-        auto t = xb::Table::open(tmpl, {.exclusive = false, .readOnly = true});
-        t->copyStructure(tmp);
-    }
-    {
-        auto fresh = xb::Table::open(tmp, {.exclusive = true});
-        for (old.goTop(); !old.eof(); old.skip()) {
-            if (old.deleted()) continue;
-            if (!fresh->appendBlank()) throw xb::Error("File foglalt ", "hav_stru");
-            for (int i = 0; i < fresh->fieldCount(); ++i) {
-                int from = old.fieldPos(fresh->fields()[static_cast<size_t>(i)].name);
-                if (from < 0 || old.fields()[static_cast<size_t>(from)].type != fresh->fields()[static_cast<size_t>(i)].type)
-                    continue;
-                fresh->put(i, old.get(from));
-            }
-        }
-        fresh->close();
-    }
     const int area = hold->area();
-    hold->close();
-    xb::os::renameIntoPlace(tmp, target);
-    OpenOptions o;
-    o.exclusive = true;
-    o.area = area;
-    *hold = openTable("hav00", o);
-    return *hold && (**hold).fieldPos(mark) >= 0;
+    if (!upgradeToTemplate(*hold, "hav00")) return false;
+    *hold = openTable("hav00", {.exclusive = true, .area = area});
+    return *hold && hold->has(mark);
 }
 
 void havados() {

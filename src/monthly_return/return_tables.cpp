@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "platform/os/path.h"
-#include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -129,45 +129,6 @@ const std::vector<CellUse>& cellsInUse() {
     return cells;
 }
 
-int Fields::pos(std::string_view name) {
-    std::string key = lower(name);
-    auto it = pos_.find(key);
-    if (it != pos_.end()) return it->second;
-    int p = t_->fieldPos(key);
-    pos_.emplace(std::move(key), p);
-    return p;
-}
-
-double Fields::num(std::string_view name) {
-    int p = pos(name);
-    if (p < 0) return 0;
-    xb::Value v = t_->get(p);
-    return v.isNum() ? v.numUnchecked() : 0;
-}
-
-std::string Fields::text(std::string_view name) {
-    int p = pos(name);
-    if (p < 0) return {};
-    xb::Value v = t_->get(p);
-    return v.isChar() ? v.strUnchecked() : std::string();
-}
-
-std::string Fields::trimmed(std::string_view name) { return xb::alltrim(text(name)); }
-
-xb::Date Fields::date(std::string_view name) {
-    int p = pos(name);
-    if (p < 0) return {};
-    xb::Value v = t_->get(p);
-    return v.isDate() ? v.date() : xb::Date();
-}
-
-void Fields::set(std::string_view name, const xb::Value& v) {
-    if (t_->eof()) return;
-    int p = pos(name);
-    if (p < 0) throw xb::Error("nincs ilyen mező: " + std::string(name), "Fields::set");
-    t_->put(p, v);
-}
-
 bool returnTableMissing(const std::string& dir, std::string_view table) {
     return xb::os::findExisting(dir + "/" + std::string(table) + ".dbf").empty();
 }
@@ -181,9 +142,10 @@ void uj_fajlok(const std::string& yearDir, const std::string& companyDir, const 
         if (!only.empty() && std::find(only.begin(), only.end(), t.name) == only.end()) continue;
         std::string tmpl = xb::os::findExisting(yearDir + "/" + t.name + ".dbf");
         if (tmpl.empty()) throw xb::Error("Alapvető adatbázis hiánya:   " + t.name, "uj_fajlok");
-        auto src = xb::Table::open(tmpl, {.exclusive = false, .readOnly = true});
+        OpenTable src = openTable(t.name, {.direct = true, .hostPath = tmpl, .outsideWorkAreas = true, .readOnly = true});
+        if (!src) throw xb::Error("Alapvető adatbázis nem nyitható meg:   " + t.name, "uj_fajlok");
         src->copyStructure(xb::os::pathForWrite(companyDir + "/" + t.name + ".dbf"));
-        src->close();
+        src.close();
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/value/date.h"
 #include "platform/value/value.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel {
 
@@ -36,38 +36,25 @@ struct CellUse {
 // Every cell and named field that the preparation and its computations read or write.
 const std::vector<CellUse>& cellsInUse();
 
-// One table's fields by name: each name is resolved to its position once. A name the table
-// lacks reads as 0, blanks or the empty date, and has() tells; nothing is written at the end
-// of the table, where a seek that found nothing leaves it.
-class Fields {
+// The return tables' record view (src/ui/record_view.h) for the layouts of earlier years that
+// a company's copy may still have: a cell the table lacks reads as 0, blanks or the empty date,
+// and has() tells; nothing is written at the end of the table, where a seek that found nothing
+// leaves it. A write of a field the table lacks is a program fault (xb::Error).
+class Fields : public RecordView {
 public:
-    Fields() = default;
-    explicit Fields(xb::Table& t) : t_(&t) {}
-    void bind(xb::Table& t) {
-        t_ = &t;
-        pos_.clear();
-    }
-    bool bound() const { return t_ != nullptr; }
-    xb::Table& table() const { return *t_; }
-    xb::Table* operator->() const { return t_; }
+    using RecordView::RecordView;
 
-    int pos(std::string_view name);
-    bool has(std::string_view name) { return pos(name) >= 0; }
-    double num(std::string_view name);
-    std::string text(std::string_view name);  // as stored, blank-padded
-    std::string trimmed(std::string_view name);
-    xb::Date date(std::string_view name);
-    // A write of a field the table lacks is a program fault (xb::Error); at the end of the
-    // table nothing is written.
-    void set(std::string_view name, const xb::Value& v);
+    double num(std::string_view name) { return RecordView::num(name, 0); }
+    std::string text(std::string_view name) { return RecordView::text(name, {}); }  // as stored
+    std::string trimmed(std::string_view name) { return RecordView::trimmed(name, {}); }
+    xb::Date date(std::string_view name) { return RecordView::date(name, xb::Date()); }
+    void set(std::string_view name, const xb::Value& v) {
+        if (!table().eof()) RecordView::set(name, v);
+    }
     void setNum(std::string_view name, double v) { set(name, xb::Value(v)); }
     void setText(std::string_view name, std::string_view v) { set(name, xb::Value(v)); }
     void setDate(std::string_view name, xb::Date d) { set(name, xb::Value(d)); }
     void add(std::string_view name, double v) { setNum(name, num(name) + v); }
-
-private:
-    xb::Table* t_ = nullptr;
-    std::unordered_map<std::string, int> pos_;
 };
 
 // "S" + row + column, lower case: cellName(304, "D") == "s304d".

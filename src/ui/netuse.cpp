@@ -1,6 +1,7 @@
 // Shared table access: opens, appends and locks with retries.
 #include "src/ui/netuse.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/dbf/workareas.h"
@@ -57,6 +58,30 @@ bool retrying(double wait, bool pauseFirst, Try tryOnce) {
 
 }  // namespace
 
+namespace {
+
+// NET_USE's tries after the file was found: `tryOnce` again after a pause of up to a second
+// while another holder refuses it, `wait` tries in all (0: no limit), or a single try
+// without a pause when `retry` is false. A table that cannot be read is reported at once.
+template <class Try>
+bool openTries(const std::string& name, double wait, bool retry, Try tryOnce) {
+    const bool forever = wait == 0;
+    for (;;) {
+        try {
+            if (tryOnce()) return true;
+        } catch (const xb::Error& e) {
+            Uzenet(e.message() + ": " + name, colours::PIROS.orEmpty());
+            g_reported = true;
+            return false;
+        }
+        if (!retry) return false;
+        xb::keyboard().inkey(1);
+        if (!forever && (wait -= 1) <= 0) return false;
+    }
+}
+
+}  // namespace
+
 bool NET_USE(std::string_view file, bool ex_use, double wait) {
     g_reported = false;
     const std::string name = xb::os::withDefaultExtension(xb::alltrim(file), ".dbf");
@@ -66,19 +91,18 @@ bool NET_USE(std::string_view file, bool ex_use, double wait) {
         reportMissing(name);
         return false;
     }
-    const bool forever = wait == 0;
-    while (forever || wait > 0) {
-        try {
-            if (openOnce(name, ex_use)) return true;
-        } catch (const xb::Error& e) {
-            Uzenet(e.message() + ": " + name, colours::PIROS.orEmpty());
-            g_reported = true;
-            return false;
-        }
-        xb::keyboard().inkey(1);
-        wait -= 1;
+    return openTries(name, wait, true, [&] { return openOnce(name, ex_use); });
+}
+
+bool openAsNetUse(const std::string& name, bool exists, double wait, bool retry,
+                  const std::function<bool()>& tryOnce) {
+    g_reported = false;
+    if (retry && wait < 0) return false;
+    if (!exists) {
+        reportMissing(name);
+        return false;
     }
-    return false;
+    return openTries(name, wait, retry, tryOnce);
 }
 
 bool openFailureReported() { return g_reported; }

@@ -9,6 +9,8 @@
 // (NET_USE then does not even try; the others try once).
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -23,6 +25,15 @@ namespace quorvel {
 // the name, or the table engine's own message) and the result is .F.; FileFoglalt() then
 // adds nothing, so the user is never told that a missing table is busy.
 bool NET_USE(std::string_view file, bool ex_use, double wait);
+
+// NET_USE's rules around an open that NET_USE itself does not make, for the table handle
+// (src/ui/open_table.h): a table read beside the work areas, or a plain open with one try.
+// `name` is the table as the reports name it and `exists` whether its file is there. A missing
+// table is reported as NET_USE reports it; otherwise `tryOnce` (false: another holder refused;
+// an xb::Error: the table cannot be read, reported) is tried as NET_USE tries, or, with
+// `retry` false, once and without a pause. FileFoglalt() then follows as after NET_USE.
+bool openAsNetUse(const std::string& name, bool exists, double wait, bool retry,
+                  const std::function<bool()>& tryOnce);
 
 // The report of a caller whose NET_USE (or ADD_REC) failed: "File foglalt " followed by
 // `utotag` (a digit or letter some callers add) on the console, then a wait for any key,

@@ -1,8 +1,15 @@
 // Opening a catalogued table with its indexes as a scoped handle.
 #include "src/ui/open_table.h"
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/ui/catalogue.h"
@@ -38,19 +45,34 @@ std::string terminalText() {
     return {};
 }
 
-OpenTable::OpenTable(xb::WorkAreas& wa, int area) : wa_(&wa), area_(area), table_(wa.table(area)) {}
+OpenTable::OpenTable(xb::WorkAreas& wa, int area) : wa_(&wa), area_(area) {
+    if (xb::Table* t = wa.table(area)) bind(*t);
+}
 
-OpenTable::OpenTable(OpenTable&& o) noexcept : wa_(o.wa_), area_(o.area_), table_(o.table_) {
-    o.table_ = nullptr;
+OpenTable::OpenTable(std::unique_ptr<xb::Table> own) : own_(std::move(own)) { bind(*own_); }
+
+OpenTable::OpenTable(OpenTable&& o) noexcept
+    : RecordView(std::move(o)),
+      wa_(o.wa_),
+      area_(o.area_),
+      own_(std::move(o.own_)),
+      catalogued_(o.catalogued_),
+      directory_(std::move(o.directory_)),
+      ownFile_(o.ownFile_) {
+    o.unbind();
 }
 
 OpenTable& OpenTable::operator=(OpenTable&& o) noexcept {
     if (this != &o) {
         close();
+        RecordView::operator=(std::move(o));
         wa_ = o.wa_;
         area_ = o.area_;
-        table_ = o.table_;
-        o.table_ = nullptr;
+        own_ = std::move(o.own_);
+        catalogued_ = o.catalogued_;
+        directory_ = std::move(o.directory_);
+        ownFile_ = o.ownFile_;
+        o.unbind();
     }
     return *this;
 }
@@ -64,19 +86,62 @@ OpenTable::~OpenTable() {
 }
 
 void OpenTable::select() const {
+    if (own_) throw xb::Error("A tábla nincs munkaterületen", "SELECT", own_->path());
     if (wa_) wa_->select(area_);
 }
 
 void OpenTable::close() {
-    xb::Table* t = table_;
-    table_ = nullptr;
+    if (!bound()) return;
+    xb::Table* t = &table();
+    unbind();
+    if (own_) {
+        std::unique_ptr<xb::Table> own = std::move(own_);
+        own->close();
+        return;
+    }
     // Only the table this handle opened: the area may have been reused since.
-    if (t && wa_ && wa_->table(area_) == t) wa_->close(area_);
+    if (wa_ && wa_->table(area_) == t) wa_->close(area_);
 }
 
 int OpenTable::release() {
-    table_ = nullptr;
+    if (own_) throw xb::Error("A munkaterületen kívüli tábla nem hagyható nyitva", "OpenTable", own_->path());
+    unbind();
     return area_;
+}
+
+void OpenTable::indexFor(std::string_view operation, const std::vector<std::string>& then, bool onlyMissing) {
+    if (!bound() || own_ || !catalogued_)
+        throw xb::Error("A munkaindexhez a tábla a katalógus szerint, munkaterületen nyílik", "indexFor",
+                        std::string(operation));
+    if (operation.empty()) throw xb::Error("A munkaindexnek nincs művelete", "indexFor", catalogued_->name);
+    const std::string term = terminalText();
+    std::vector<const CatalogueIndex*> built;
+    for (const CatalogueIndex& ix : catalogued_->indexes)
+        if (ix.operation == operation) built.push_back(&ix);
+    if (built.empty())
+        throw xb::Error("A műveletnek nincs indexe a katalógusban", "indexFor",
+                        catalogued_->name + ": " + std::string(operation));
+    // The standing ones looked up first, so that an unknown name builds nothing.
+    if (!then.empty() && !ownFile_)
+        throw xb::Error("Más néven nyitott táblán csak művelet indexe lehet", "indexFor", catalogued_->name);
+    std::vector<const CatalogueIndex*> standing;
+    for (const std::string& name : then) standing.push_back(&catalogueIndex(catalogued_->name, name));
+    std::vector<std::string> files;
+    xb::Table& t = table();
+    auto build = [&](const CatalogueIndex& ix, bool always) {
+        const std::string ntx = directory_ + withTerminal(ix.file, term);
+        if (always || !xb::os::fileExists(ntx, ".ntx")) t.indexOn(ix.key, xb::os::fileForWrite(ntx, ".ntx"), ix.condition);
+        files.push_back(ntx);
+    };
+    for (const CatalogueIndex* ix : built) build(*ix, !onlyMissing);
+    for (const CatalogueIndex* ix : standing) build(*ix, ix->rebuildAtOpen);
+    std::vector<std::string> hosts;
+    for (const std::string& f : files) {
+        const std::string host = xb::os::findFile(f, ".ntx");
+        if (host.empty()) throw xb::Error("Az indexfájl nem található", "SET INDEX", f + ".ntx");
+        hosts.push_back(host);
+    }
+    t.setIndex(hosts);
 }
 
 void indexOnCatalogue(std::string_view table, std::string_view file, std::string_view dosDir,
@@ -91,32 +156,92 @@ void indexOnCatalogue(std::string_view table, std::string_view file, std::string
     areas().indexOn(ix.key, target, ix.condition);
 }
 
+namespace {
+
+[[noreturn]] void optionFault(std::string_view table, const char* what) {
+    throw xb::Error(std::string("A megnyitás beállításai ellentmondanak: ") + what, "openTable", std::string(table));
+}
+
+// The empty handle of a table that could not be had, reported when the caller asked for it.
+OpenTable notHad(const OpenOptions& o) {
+    if (o.reportBusy) FileFoglalt(*o.reportBusy);
+    return {};
+}
+
+}  // namespace
+
 OpenTable openTable(std::string_view table, const OpenOptions& o) {
     const CatalogueTable& t = catalogueTable(table);
     const std::string term = terminalText();
-    const std::string dir = directoryOf(t, o);
+    if (o.readOnly && !o.outsideWorkAreas) optionFault(t.name, "csak olvasásra csak munkaterületen kívül");
+    if (!o.hostPath.empty() && !o.outsideWorkAreas) optionFault(t.name, "gazdagépes útvonal csak munkaterületen kívül");
+    if (o.outsideWorkAreas && (o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild))
+        optionFault(t.name, "munkaterületen kívül nincs index és munkaterület");
+    // The standing index files are the catalogued table's own: never another file's orders.
+    if (!o.file.empty() && (!o.indexes.empty() || o.rebuild))
+        optionFault(t.name, "más néven nyitott táblán csak művelet indexe lehet");
+    const std::string dir = o.hostPath.empty() ? directoryOf(t, o) : std::string();
+    const std::string file = !o.file.empty()                       ? withTerminal(o.file, term)
+                             : t.scope == TableScope::Workstation ? withTerminal(t.workFile, term)
+                                                                   : t.name;
+
+    if (o.outsideWorkAreas) {
+        const std::string shown =
+            o.hostPath.empty() ? xb::os::withDefaultExtension(dir + file, ".dbf") : o.hostPath;
+        const std::string host = o.hostPath.empty() ? xb::os::findFile(dir + file, ".dbf") : xb::os::findExisting(o.hostPath);
+        std::unique_ptr<xb::Table> opened;
+        const bool had = openAsNetUse(shown, !host.empty(), o.wait, !o.direct, [&] {
+            try {
+                opened = xb::Table::open(host, {.exclusive = o.exclusive, .readOnly = o.readOnly});
+                return true;
+            } catch (const xb::TableBusy&) {
+                return false;
+            }
+        });
+        if (!had) return notHad(o);
+        OpenTable handle(std::move(opened));
+        handle.catalogued_ = &t;
+        handle.directory_ = dir;
+        return handle;
+    }
 
     // The indexes first, so that an unknown name opens nothing.
     std::vector<const CatalogueIndex*> wanted;
     if (!o.operation.empty()) {
-        const CatalogueIndex* op = nullptr;
         for (const CatalogueIndex& ix : t.indexes)
-            if (ix.operation == o.operation) op = &ix;
-        if (!op) throw xb::Error("A műveletnek nincs indexe a katalógusban", "openTable", t.name + ": " + o.operation);
-        wanted.push_back(op);
+            if (ix.operation == o.operation) wanted.push_back(&ix);
+        if (wanted.empty())
+            throw xb::Error("A műveletnek nincs indexe a katalógusban", "openTable", t.name + ": " + o.operation);
     }
     if (!o.indexes.empty()) {
         for (const std::string& name : o.indexes) wanted.push_back(&catalogueIndex(t.name, name));
-    } else if (o.operation.empty()) {
+    } else if (o.operation.empty() && o.file.empty()) {
         for (const CatalogueIndex& ix : t.indexes)
             if (ix.operation.empty()) wanted.push_back(&ix);
     }
 
     xb::WorkAreas& wa = areas();
     wa.select(o.area);
-    const std::string file = t.scope == TableScope::Workstation ? withTerminal(t.workFile, term) : t.name;
-    if (!NET_USE(dir + file, o.exclusive, o.wait)) return {};
+    bool had = false;
+    if (o.direct) {
+        // A plain USE: one try, the run's default mode unless exclusive.
+        const std::string name = xb::os::withDefaultExtension(dir + file, ".dbf");
+        const bool exists = xb::os::fileExists(name);
+        if (!exists) wa.close(0);
+        had = openAsNetUse(name, exists, o.wait, false, [&] {
+            xb::WorkAreas::UseOptions use;
+            use.exclusive = o.exclusive ? 1 : -1;
+            return wa.use(name, use);
+        });
+    } else {
+        had = NET_USE(dir + file, o.exclusive, o.wait);
+    }
+    if (!had) return notHad(o);
     OpenTable handle(wa, wa.selected());
+    handle.catalogued_ = &t;
+    handle.directory_ = dir;
+    handle.ownFile_ = o.file.empty();
+    const double lockWait = o.direct ? -1 : o.wait;
     std::vector<std::string> files;
     for (const CatalogueIndex* ix : wanted) {
         const std::string ntx = dir + withTerminal(ix->file, term);
@@ -126,7 +251,7 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
             // afresh, and in shared use under the table's lock.
             xb::Table& tb = *handle;
             const bool shared = !tb.exclusive();
-            if (shared && !FIL_LOCK(o.wait))
+            if (shared && !FIL_LOCK(lockWait))
                 throw xb::TableBusy("A tábla zárolása nem sikerült", "openTable", t.name);
             try {
                 wa.indexOn(ix->key, ntx, ix->condition);
@@ -141,6 +266,87 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     }
     if (!files.empty()) wa.setIndex(files);
     return handle;
+}
+
+OpenTable openTemplate(std::string_view table, const OpenOptions& o) {
+    const CatalogueTable& t = catalogueTable(table);
+    if (o.exclusive || o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild ||
+        !o.directory.empty() || !o.file.empty() || !o.hostPath.empty())
+        optionFault(t.name, "a sablon csak olvasásra, munkaterületen kívül, index nélkül nyílik");
+    OpenOptions tmpl;
+    tmpl.wait = o.wait;
+    tmpl.direct = o.direct;
+    tmpl.reportBusy = o.reportBusy;
+    tmpl.directory = ".";  // the year directory whatever the default directory is
+    tmpl.file = t.name;
+    tmpl.outsideWorkAreas = true;
+    tmpl.readOnly = true;
+    return openTable(t.name, tmpl);
+}
+
+bool upgradeToTemplate(OpenTable& copy, std::string_view table) {
+    const CatalogueTable& t = catalogueTable(table);
+    if (!copy || !copy->exclusive())
+        throw xb::Error("A tábla szerkezetét csak kizárólagos használatban lehet frissíteni", "upgradeToTemplate", t.name);
+    xb::Table& old = *copy;
+    // Its index files are removed below: it must be the table's own file, not another of
+    // its layout.
+    const std::string own = t.scope == TableScope::Workstation ? withTerminal(t.workFile, terminalText()) : t.name;
+    const size_t slash = old.path().rfind('/');
+    if (!xb::os::sameName(old.path().substr(slash == std::string::npos ? 0 : slash + 1), own + ".dbf"))
+        throw xb::Error("Nem a tábla saját fájlja", "upgradeToTemplate", old.path());
+    OpenTable tmpl = openTemplate(t.name);
+    if (!tmpl) return false;
+    auto hasMemo = [](xb::Table& tb) {
+        if (tb.hasMemoFile()) return true;
+        for (const xb::FieldDef& f : tb.fields())
+            if (f.type == 'M') return true;
+        return false;
+    };
+    if (hasMemo(old) || hasMemo(*tmpl))
+        throw xb::Error("Memós tábla szerkezete így nem frissíthető", "upgradeToTemplate", t.name);
+
+    const std::string target = old.path();
+    xb::os::removeLeftoverTemporaries(target);
+    const std::string fresh = xb::os::temporaryName(target);
+    try {
+        tmpl->copyStructure(fresh);
+        tmpl.close();
+        std::unique_ptr<xb::Table> into = xb::Table::open(fresh, {.exclusive = true, .readOnly = false});
+        // APPEND FROM's rule: by name, where the kind of value agrees.
+        std::vector<std::pair<int, int>> map;  // (from, to)
+        for (int to = 0; to < into->fieldCount(); ++to) {
+            const xb::FieldDef& f = into->fields()[static_cast<size_t>(to)];
+            const int from = old.fieldPos(f.name);
+            if (from >= 0 && old.fields()[static_cast<size_t>(from)].type == f.type) map.emplace_back(from, to);
+        }
+        const uint32_t count = old.recCount();
+        xb::Value v;
+        for (uint32_t r = 1; r <= count; ++r) {
+            old.goTo(r);
+            if (old.eof()) break;
+            if (old.deleted()) continue;
+            into->appendBlank();
+            for (const auto& [from, to] : map) {
+                old.get(from, v);
+                into->put(to, v);
+            }
+        }
+        into->commit();
+        into->close();
+        // The old table's index files would stand for record numbers it no longer has.
+        const std::string dir = xb::os::directoryOf(target), term = terminalText();
+        for (const CatalogueIndex& ix : t.indexes) {
+            const std::string ntx = xb::os::findExisting(dir + "/" + withTerminal(ix.file, term) + ".ntx");
+            if (!ntx.empty()) xb::os::fileSystem().remove(ntx);
+        }
+        xb::os::renameIntoPlace(fresh, target);
+    } catch (...) {
+        xb::os::removeQuietly(fresh);
+        throw;
+    }
+    copy.close();
+    return true;
 }
 
 }  // namespace quorvel

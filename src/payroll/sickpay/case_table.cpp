@@ -3,14 +3,11 @@
 #include "src/payroll/sickpay/case_table.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
-#include "platform/os/replace_file.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
@@ -45,48 +42,15 @@ namespace {
 
 std::string companyFile(const char* name) { return xb::alltrim(shared::path.str()) + "\\" + name; }
 
-// An older copy in the template's layout: the template's structure under a temporary name,
-// the cases appended by field name, put in place only when complete, while this workstation
-// holds the old copy exclusively.
+// An older copy in the template's layout, its cases kept, while this workstation holds it
+// exclusively.
 bool upgradeCaseTable() {
     OpenTable old = openCaseTable(true);
     if (!old) {
         FileFoglalt();
         return false;
     }
-    const std::string oldHost = old->path();
-    // The template read beside the open copy, outside the work areas (it has the same alias).
-    const std::string templateHost = xb::os::findFile(".\\tb_ellat", ".dbf");
-    if (templateHost.empty()) {
-        Uzenet("Alapvető adatbázis hiánya:   tb_ellat", colours::PIROS.orEmpty());
-        return false;
-    }
-    const std::string fresh = xb::os::temporaryName(oldHost);
-    try {
-        xb::Table::open(templateHost, {.exclusive = false, .readOnly = true})->copyStructure(fresh);
-        {
-            std::unique_ptr<xb::Table> t = xb::Table::open(fresh, {.exclusive = true, .readOnly = false});
-            // The cases field by field from the copy this workstation holds.
-            xb::Table& from = *old;
-            std::vector<std::pair<int, int>> map;
-            for (int i = 0; i < from.fieldCount(); ++i) {
-                const int to = t->fieldPos(from.fields()[static_cast<size_t>(i)].name);
-                if (to >= 0) map.emplace_back(i, to);
-            }
-            for (from.goTop(); !from.eof(); from.skip()) {
-                if (from.deleted()) continue;
-                t->appendBlank();
-                for (const auto& [i, to] : map) t->put(to, from.get(i));
-            }
-            t->flush();
-            t->close();
-        }
-        xb::os::renameIntoPlace(fresh, oldHost);
-    } catch (...) {
-        xb::os::removeQuietly(fresh);
-        throw;
-    }
-    return true;
+    return upgradeToTemplate(old, "tb_ellat");
 }
 
 }  // namespace

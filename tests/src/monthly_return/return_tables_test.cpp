@@ -221,6 +221,38 @@ TEST_F(ReturnTables, HeaderUpgradeCrashLeavesOldOrNew) {
     }
 }
 
+// A company copy in an earlier year's layout lacks cells: the return's record view reads them
+// as empty and writes nothing where a seek found nothing, but a write of a missing cell is a
+// program fault.
+TEST_F(ReturnTables, AnOlderLayoutsMissingCellsReadEmpty) {
+    std::vector<xb::FieldDef> old;
+    const auto sheet = tmpl("hav02");
+    for (const auto& f : sheet->fields())
+        if (f.name == "HONAP" || f.name == "JELLEG" || f.name == "S70C") old.push_back(f);
+    xb::Table::create(path("hav02.dbf"), old);
+    fixture::appendRecords(path("hav02.dbf"), {{{"honap", T("03")}, {"s70c", xb::Value(5.0)}}});
+    auto t = xb::Table::open(path("hav02.dbf"), {true, false});
+    t->goTop();
+    Fields f(*t);
+    EXPECT_FALSE(f.has("s110d"));
+    EXPECT_EQ(f.num("s110d"), 0);
+    EXPECT_EQ(f.text("s110d"), "");
+    EXPECT_EQ(f.trimmed("s110d"), "");
+    EXPECT_TRUE(f.date("s110d").empty());
+    EXPECT_EQ(f.num("honap"), 0);  // a text read as a number
+    EXPECT_EQ(f.trimmed("honap"), "03");
+    f.add("s70c", 2);
+    EXPECT_EQ(f.num("s70c"), 7);
+    EXPECT_THROW(f.setNum("s110d", 1), xb::Error);
+    t->goTo(99);
+    EXPECT_NO_THROW(f.setNum("s70c", 1));  // at the end of the table: nothing written
+    EXPECT_NO_THROW(f.setNum("s110d", 1));
+    t->close();
+    auto rows = fixture::readTable(path("hav02.dbf"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].num("S70C"), 7);
+}
+
 TEST_F(ReturnTables, PensionFundMembership) {
     struct Case {
         const char* mnyp;
