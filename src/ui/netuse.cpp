@@ -107,12 +107,12 @@ bool openAsNetUse(const std::string& name, bool exists, double wait, bool retry,
 
 bool openFailureReported() { return g_reported; }
 
-int FileFoglalt(std::string_view utotag) {
+int FileFoglalt(std::string_view mark) {
     if (g_reported) {
         g_reported = false;
         return 0;
     }
-    return xb::keyboard().wait("File foglalt " + std::string(utotag));
+    return xb::keyboard().wait("File foglalt " + std::string(mark));
 }
 
 bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {

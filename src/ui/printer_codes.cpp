@@ -51,7 +51,7 @@ const Attribute* attribute(std::string_view name) {
 
 }  // namespace
 
-std::string nyomtatoKodok(std::string_view cAllit, std::string_view cNyTipus) {
+std::string printerCodes(std::string_view cAllit, std::string_view cNyTipus) {
     enum { Epson, Ibm, Pcl3, Pcl5 } type = Epson;
     if (cNyTipus == "IBM-PROPRINTER") type = Ibm;
     else if (cNyTipus == "HP-PCL3") type = Pcl3;
@@ -125,8 +125,8 @@ bool Nyomtato(std::string_view cAllit) {
         return true;
     }
     if (!Bekapcs()) return false;
-    const std::string kodok = nyomtatoKodok(cAllit, shared::cNyTipus.str());
-    if (!kodok.empty()) ch.write(kodok);
+    const std::string codes = printerCodes(cAllit, shared::cNyTipus.str());
+    if (!codes.empty()) ch.write(codes);
     return true;
 }
 
