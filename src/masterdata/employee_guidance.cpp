@@ -70,7 +70,7 @@ const std::vector<ReliefGuide>& reliefGuides() {
 
 void guidanceWindow(int bottom, const char* title, const std::vector<GuidanceLine>& lines) {
     xb::Screen& s = scr();
-    const std::string kep = s.save();
+    const std::string savedScreen = s.save();
     s.clear(3, 5, bottom, 75);  // the cursor to its corner
     s.box(3, 5, bottom, 75, frames::SIMA.str());
     s.say(3, 8, title, colours::CIAN.str());
@@ -79,7 +79,7 @@ void guidanceWindow(int bottom, const char* title, const std::vector<GuidanceLin
         else s.say(l.row, l.col, l.text);
     }
     xb::keyboard().inkey(0);
-    s.restore(kep);
+    s.restore(savedScreen);
 }
 
 bool datkitolt() {

@@ -96,21 +96,21 @@ bool Bekapcs() {
     if (!state.ready) {
         ch.setDevice(xb::Device::Screen);
         ch.setConsole(true);
-        const std::string kep = xb::screen().save();
+        const std::string savedScreen = xb::screen().save();
         // The spooler's reason goes on a second line: without it "not ready" would wait for
         // a printer that this machine does not have.
-        std::string uzenet = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
-        if (!state.message.empty()) uzenet += ";" + state.message;
-        Muvelet(uzenet, colours::PIROS.str());
+        std::string message = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
+        if (!state.message.empty()) message += ";" + state.message;
+        Muvelet(message, colours::PIROS.str());
         while (!ch.isPrinter()) {
             if (xb::keyboard().inkey(0.1) == xb::K_ESC) {
                 ch.setDevice(xb::Device::Screen);
                 ch.setConsole(true);
-                xb::screen().restore(kep);
+                xb::screen().restore(savedScreen);
                 return false;
             }
         }
-        xb::screen().restore(kep);
+        xb::screen().restore(savedScreen);
     }
     ch.setDevice(xb::Device::Printer);
     ch.setConsole(false);

@@ -174,11 +174,11 @@ bool MegNez(std::string_view myfile) {
     scr.setCursor(0);
 
     scr.setColor(colours::PIROS.str());
-    const std::string kep = scr.save();
+    const std::string savedScreen = scr.save();
     MuvelNY("Az értékelés eredményét kinyomtassam?(I/N)", "(Nyomtatás Windows nyomtatóra: F12)",
             "(PDF fájlba: F11)", colours::PIROS.str());
     const int key = kb.inkey(0);
-    scr.restore(kep);
+    scr.restore(savedScreen);
     if (key == xb::K_F11) {
         setText("WIN_NYOM", "WIN");
     } else if (key == xb::K_F12) {
