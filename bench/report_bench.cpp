@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     constexpr int kPages = 200, kRowLimit = 49;
     auto& ch = xb::printChannel();
     double t0 = nowMs();
-    if (!quorvel::ListaKezd()) return 1;
+    if (!quorvel::startList()) return 1;
     quorvel::Nyomtato("Alap|");
     int lap = 0, sorok = 0;
     auto fejlec = [&] {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     quorvel::Lapdobas(2);
     ch.closePrinter();
     const double listMs = nowMs() - t0;
-    const std::string wrk = quorvel::MunkaFajl();
+    const std::string wrk = quorvel::listWorkFile();
 
     auto toPdf = [&](const char* mode, double& ms) {
         xb::setVar("nyom_mod", xb::Value(mode));

@@ -22,6 +22,8 @@
 #include "src/lookup/lookup_util.h"
 #include "src/lookup/pick_box.h"
 #include "src/ui/messages.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -256,10 +258,12 @@ const Pick& pickNamed(std::string_view name) {
     throw xb::Error("Ismeretlen választólista: " + std::string(name), "LOOKUP");
 }
 
-xb::Table* tableOf(const char* alias) {
+// The record view of the table the screen opened under `alias`; bound to none while the
+// screen has not opened it.
+RecordView openedAs(const char* alias) {
     xb::WorkAreas& wa = lookup::areas();
     const int area = wa.areaOf(alias);
-    return area ? wa.table(area) : nullptr;
+    return area ? RecordView(*wa.table(area)) : RecordView();
 }
 
 // The number at the start of a text, leading blanks skipped; 0 when there is none.
@@ -311,11 +315,11 @@ void runPick(const Pick& p) {
     xb::Routine routine(p.name);
     releaseDown();
     xb::WorkAreas& wa = lookup::areas();
-    xb::Table* t = tableOf(p.alias);
-    if (t && p.orderBefore && t->orderCount() >= p.orderBefore) t->setOrder(p.orderBefore);
+    RecordView t = openedAs(p.alias);
+    if (t.bound() && p.orderBefore && t->orderCount() >= p.orderBefore) t->setOrder(p.orderBefore);
     const std::string saved = xb::screen().save();
     const lookup::KeyFn keyFn = [k = p.key](int mode, int column) { return runKey(k, mode, column); };
-    if (!t) {
+    if (!t.bound()) {
         // The screen has not opened the table: an empty list, nothing is stored.
         lookup::pickBrowse(p.box, p.title, p.columns, keyFn, true);
     } else {
@@ -323,15 +327,15 @@ void runPick(const Pick& p) {
         if (p.seekVar && !seekIn(wa, p.alias, p.seekVar, p.seek)) t->goTop();
         lookup::pickBrowse(p.box, p.title, p.columns, keyFn, t->eof());
         if (xb::keyboard().lastKey() != xb::K_ESC) {
-            xb::Table& cur = *tableOf(p.alias);
-            for (const Store& s : p.stores) xb::setVar(s.var, cur.get(s.field));
+            RecordView cur = openedAs(p.alias);
+            for (const Store& s : p.stores) xb::setVar(s.var, cur.value(s.field));
             if (p.choiceEndsRead) xb::clearGets();
         } else {
             for (const char* v : p.escEmpties) xb::setVar(v, xb::Value(std::string{}));
         }
     }
     xb::screen().restore(saved);
-    if (t && p.orderAfter && t->orderCount() >= p.orderAfter) t->setOrder(p.orderAfter);
+    if (t.bound() && p.orderAfter && t->orderCount() >= p.orderAfter) t->setOrder(p.orderAfter);
     if (p.releasesF6) releaseF6();
     xb::keyboard().putKey(xb::K_ENTER);
 }
@@ -352,14 +356,14 @@ bool payrollNameGuard() {
 
 bool runCheck(const Check& c) {
     if (c.dateGuard && payrollNameGuard()) return true;
-    xb::Table* t = tableOf(c.alias);
-    if (!t) return false;
+    RecordView t = openedAs(c.alias);
+    if (!t.bound()) return false;
     xb::WorkAreas& wa = lookup::areas();
     const bool found = seekIn(wa, c.alias, c.var, c.seek);
     if (!found && !(c.zeroPasses && numberOf(lookup::varValue(c.var)) == 0)) return false;
     releaseDown();
     if (c.at != At::Nowhere) {
-        const xb::Value nev = t->get(c.nameField);
+        const xb::Value nev = t.value(c.nameField);
         std::string text = nev.isChar() ? nev.str() : std::string{};
         if (c.nameWidth) text = xb::left(text, c.nameWidth);
         xb::Screen& s = xb::screen();
@@ -367,7 +371,7 @@ bool runCheck(const Check& c) {
         s.say(s.row(), col, text);
     }
     if (found)
-        for (const Store& st : c.sets) xb::setVar(st.var, t->get(st.field));
+        for (const Store& st : c.sets) xb::setVar(st.var, t.value(st.field));
     return true;
 }
 
@@ -402,8 +406,7 @@ std::map<QuickAdd, std::function<void()>>& quickAddScreens() {
 }
 
 bool runQuickAddCheck(const QuickAddCheck& q) {
-    xb::Table* t = tableOf(q.alias);
-    if (!t) return false;
+    if (!openedAs(q.alias).bound()) return false;
     const bool found = seekIn(lookup::areas(), q.alias, q.var, Seek::Plain);
     const xb::Value v = lookup::varValue(q.var);
     if (!v.isChar() || xb::trim(v.str()).empty()) return false;
@@ -412,8 +415,7 @@ bool runQuickAddCheck(const QuickAddCheck& q) {
         return true;
     }
     if (xb::keyboard().lastKey() == xb::K_INS) return true;
-    const xb::Value colour = lookup::varValue("FEHER");
-    Uzenet(q.message, colour.isChar() ? colour.str() : std::string{});
+    Uzenet(q.message, colours::FEHER.orEmpty());
     const auto& screen = quickAddScreens()[q.screen];
     if (!screen) return false;
     screen();

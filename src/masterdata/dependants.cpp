@@ -21,11 +21,11 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
@@ -80,7 +80,7 @@ xb::Get& coded(xb::Get& g, const char* when, const char* check, const char* var)
 void layout(xb::GetList& list, Screen kind) {
     xb::Screen& s = scr();
     s.clear(4, 3, 19, 76);
-    s.box(4, 3, 19, 76, memText("SIMA"));
+    s.box(4, 3, 19, 76, frames::SIMA.str());
     const bool isNew = kind == Screen::New;
     auto prompt = [isNew](const char* text) {
         // The new screen's prompts carry one blank more before the colon.
@@ -89,8 +89,8 @@ void layout(xb::GetList& list, Screen kind) {
         return p;
     };
 
-    xb::Get& torzs = isNew ? labelledField(list, 5, 4, "Dolgozó (v): ", "wtorzs") : labelledField(list, 5, 4, "Dolgozó(v):", "wtorzs");
-    torzs.when("dghlp()").valid("dgvan()");
+    xb::Get& number = isNew ? labelledField(list, 5, 4, "Dolgozó (v): ", "wtorzs") : labelledField(list, 5, 4, "Dolgozó(v):", "wtorzs");
+    number.when("dghlp()").valid("dgvan()");
     if (!isNew) {
         s.say(5, 27, varText("wdnev"));
     }
@@ -123,10 +123,10 @@ void layout(xb::GetList& list, Screen kind) {
 FieldValues toWrite(const RecordImage& shape) {
     FieldValues out;
     xb::WorkAreas& wa = areas();
-    const xb::Value torzs = xb::getVar("wtorzs");
+    const xb::Value number = xb::getVar("wtorzs");
     wa.select("dolgozo");
     xb::Table& d = wa.current();
-    if (!d.seek(torzs, false)) return out;
+    if (!d.seek(number, false)) return out;
     const xb::Value dnev = d.get("nev");
     for (const WorkVar& v : kVars) {
         if (!shape.field(v.field)) continue;
@@ -147,7 +147,7 @@ bool editScreen(Screen kind) {
     if (xb::keyboard().lastKey() == xb::K_ESC)
         releaseDown();
     else
-        ok = IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD"));
+        ok = IgenNem(14, 35, "", "          O.k. ?     ", "", "", colours::FZOLD.str());
     scr().restore(saved);
     scr().setCursor(0);
     return ok;
@@ -191,26 +191,14 @@ void HOZ_TART() {
 bool ensureDependantsTable() {
     const std::string company = xb::alltrim(shared::path.orEmpty());
     if (xb::os::fileExists(company + "\\hoz_tart", ".dbf")) return true;
-    xb::WorkAreas& wa = areas();
-    const int was = wa.selected();
-    wa.select(0);
-    const int area = wa.selected();
-    // The template of the year directory, named explicitly: the company's table is missing.
-    if (!NET_USE(".\\hoz_tart", false, 5)) {
+    // The template of the year directory: the company's table is missing.
+    OpenTable tmpl = openTemplate("hoz_tart");
+    if (!tmpl) {
         FileFoglalt();
-        wa.select(was);
         return false;
     }
-    try {
-        // Two workstations may both find it missing: the second keeps what the first made.
-        wa.copyStructureIfMissing(company + "\\hoz_tart");
-    } catch (...) {
-        wa.close(area);
-        wa.select(was);
-        throw;
-    }
-    wa.close(area);
-    wa.select(was);
+    // Two workstations may both find it missing: the second keeps what the first made.
+    tmpl->copyStructureIfMissing(xb::os::fileForWrite(company + "\\hoz_tart", ".dbf"));
     return true;
 }
 
@@ -223,7 +211,7 @@ void ujrecht() {
         const FieldValues values = toWrite(shape);
         xb::Table& t = dependants();
         if (values.empty())
-            Uzenet("A dolgozó nem található, a felvitel nem történt meg!", memText("PIROS"));
+            Uzenet("A dolgozó nem található, a felvitel nem történt meg!", colours::PIROS.str());
         else if (appendRecord(values))
             t.unlock();
     }
@@ -242,7 +230,7 @@ void modrecht() {
         const FieldValues values = toWrite(loaded);
         dependants();
         if (values.empty()) {
-            Uzenet("A dolgozó nem található, a módosítás nem történt meg!", memText("PIROS"));
+            Uzenet("A dolgozó nem található, a módosítás nem történt meg!", colours::PIROS.str());
         } else {
             writeBack(loaded, values,
                       {edit_text::kLockedChange, edit_text::kChangedChange});
@@ -267,15 +255,15 @@ void torrecht() {
         xb::GetList list;
         layout(list, Screen::Remove);
     }
-    const bool yes = IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
+    const bool yes = IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", colours::FPIROS.str());
     scr().restore(saved);
     scr().setCursor(0);
     if (yes) {
         dependants();
         if (!REC_LOCK(5)) {
-            Uzenet(edit_text::kLockedDelete, memText("PIROS"));
+            Uzenet(edit_text::kLockedDelete, colours::PIROS.str());
         } else if (!unchanged(t, loaded)) {
-            Uzenet(edit_text::kChangedDelete, memText("PIROS"));
+            Uzenet(edit_text::kChangedDelete, colours::PIROS.str());
         } else {
             t.deleteRecord();
             t.flush();

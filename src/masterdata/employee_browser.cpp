@@ -23,7 +23,6 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 namespace {
@@ -102,8 +101,8 @@ int copyDialog() {
     own.declare("uj_TSZ", number);
     xb::Screen& s = scr();
     s.clear(8, 10, 15, 70);
-    s.box(8, 10, 15, 70, memText("SIMA"));
-    s.say(8, 20, "Dolgozó másolása új törzsszámra", memText("CIAN"));
+    s.box(8, 10, 15, 70, frames::SIMA.str());
+    s.say(8, 20, "Dolgozó másolása új törzsszámra", colours::CIAN.str());
     s.setCursor(1);
     s.say(10, 15, "Régi törzsszam:" + number.str());
     s.say(12, 15, "Új   törzsszam:");
@@ -128,7 +127,7 @@ int insurancePeriod() {
 int netKeeping() {
     xb::Table& t = employees();
     xb::Screen& s = scr();
-    s.say(6, 20, "Nettó megőrzés k.(I/N)     ", memText("FPIROS"));
+    s.say(6, 20, "Nettó megőrzés k.(I/N)     ", colours::FPIROS.str());
     s.setCursor(1);
     const bool locked = !t.eof() && t.rlock();
     if (locked) s.setCursor(0);

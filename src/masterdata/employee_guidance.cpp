@@ -7,7 +7,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -70,16 +70,16 @@ const std::vector<ReliefGuide>& reliefGuides() {
 
 void guidanceWindow(int bottom, const char* title, const std::vector<GuidanceLine>& lines) {
     xb::Screen& s = scr();
-    const std::string kep = s.save();
+    const std::string savedScreen = s.save();
     s.clear(3, 5, bottom, 75);  // the cursor to its corner
-    s.box(3, 5, bottom, 75, memText("SIMA"));
-    s.say(3, 8, title, memText("CIAN"));
+    s.box(3, 5, bottom, 75, frames::SIMA.str());
+    s.say(3, 8, title, colours::CIAN.str());
     for (const GuidanceLine& l : lines) {
-        if (l.colour) s.say(l.row, l.col, l.text, memText(l.colour));
+        if (l.colour) s.say(l.row, l.col, l.text, l.colour->str());
         else s.say(l.row, l.col, l.text);
     }
     xb::keyboard().inkey(0);
-    s.restore(kep);
+    s.restore(savedScreen);
 }
 
 bool datkitolt() {
@@ -88,7 +88,7 @@ bool datkitolt() {
     std::vector<GuidanceLine> lines;
     for (const ReliefGuide& g : reliefGuides()) {
         if (tipus.rfind(g.code, 0) != 0) continue;
-        lines.push_back({4, 6, g.name, "KIEMELT"});
+        lines.push_back({4, 6, g.name, &colours::KIEMELT});
         int row = 5;
         for (const char* line : g.lines) lines.push_back({row++, 6, line, nullptr});
         if (g.before2019) lines.push_back({9, 6, "   Kezdete minden esetben < 2019.01.01", nullptr});

@@ -4,15 +4,17 @@
 
 #include <vector>
 
+#include "src/ui/shared_state.h"
+
 namespace quorvel {
 
-// A line of a guidance window; colour names a shared colour pair ("KIEMELT"), nullptr the
-// colour in force.
+// A line of a guidance window; colour is a shared colour pair (&colours::KIEMELT), nullptr
+// the colour in force.
 struct GuidanceLine {
     int row;
     int col;
     const char* text;
-    const char* colour;
+    const SharedText* colour;
 };
 
 // Saves the whole screen, clears and frames rows 3 to `bottom`, columns 5 to 75 in the colour

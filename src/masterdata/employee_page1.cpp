@@ -14,7 +14,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -114,7 +114,7 @@ void dol_1kep() {
                  xb::setVar("wszemszam", xb::Value(xb::padr(xb::left(typed, 1), 1) + (now.size() > 1 ? now.substr(1) : std::string{})));
              },
              "@R 9");
-    s.say(3, 45, "Jogviszony adatai", memText("KIEMELT"));
+    s.say(3, 45, "Jogviszony adatai", colours::KIEMELT.str());
     s.say(3, 65, "Sorsz.:");
     list.add(3, 73, "wjogsor", "999").valid([] { return leadingNumber(varText("wjogsor")) > 0; });
     right(4, "Munkahely       (v)", "wmhely").valid(member("mhvan_")).when(member("mhhlp"));

@@ -19,18 +19,19 @@
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
 // Family allowance a month per beneficiary child, by the children counted (beneficiaries
 // and counted only): at most one, two, more.
-constexpr double kCsaladiEgy = 66670;
-constexpr double kCsaladiKetto = 133330;
-constexpr double kCsaladiTobb = 220000;
-constexpr double kElsoHazasMax = 33335;
-constexpr double kMunkaidoKeretMax = 12;
+constexpr double kFamilyOneChild = 66670;
+constexpr double kFamilyTwoChildren = 133330;
+constexpr double kFamilyMoreChildren = 220000;
+// The first-married relief a month at most, and the longest work-time frame in months.
+constexpr double kFirstMarriageMax = 33335;
+constexpr double kWorkTimeFrameMax = 12;
 
 double number(const char* var) {
     const xb::Value v = varValue(var);
@@ -69,8 +70,8 @@ double storedClaim() {
 
 bool csalk() {
     const double gyer = number("wgyer");
-    const double gyerekek = gyer + number("wfogy");
-    const double rate = gyerekek > 2 ? kCsaladiTobb : gyerekek == 2 ? kCsaladiKetto : kCsaladiEgy;
+    const double children = gyer + number("wfogy");
+    const double rate = children > 2 ? kFamilyMoreChildren : children == 2 ? kFamilyTwoChildren : kFamilyOneChild;
     if (storedClaim() == 0) setNumber("wcsalkedv", gyer * rate);
     setNumber("wcsalkedvsz", gyer * rate);
     xb::Screen& s = scr();
@@ -82,27 +83,27 @@ bool csalk() {
 
 bool EHkit() {
     guidanceWindow(15, "Elsô házasok kedvezménye ",
-                   {{4, 6, "A kedvezmény igénybevételének feltétele: ", "KIEMELT"},
-                    {5, 6, "- legalább az egyik házastárs az első házasságát köti", "KIEMELT"},
-                    {6, 6, "- a házassági életközösség fennállása", "KIEMELT"},
-                    {7, 6, "A kedvezmény összege: 33 335 Ft (adóalap), mely megosztható", "KIEMELT"},
-                    {7, 28, "33 335 Ft", "PIROS"},
-                    {8, 6, "A kedvezmény idôtartama: ", "KIEMELT"},
-                    {9, 6, "- a házasságkötés hónapját követô hónaptól, max. 24 hónapig", "KIEMELT"},
-                    {10, 6, "A törvénymódosítás alapján a kedvezmény akkor is jár, ha a", "KIEMELT"},
-                    {11, 6, "magánszemély családi kedvezményre válik jogosulttá.", "KIEMELT"},
-                    {12, 6, "Kedvezmények érvényesítési sorrendje:  ", "KIEMELT"},
-                    {13, 6, " 1. Első házas kedv. ", "KIEMELT"},
-                    {14, 6, " 2. CSK ", "KIEMELT"}});
+                   {{4, 6, "A kedvezmény igénybevételének feltétele: ", &colours::KIEMELT},
+                    {5, 6, "- legalább az egyik házastárs az első házasságát köti", &colours::KIEMELT},
+                    {6, 6, "- a házassági életközösség fennállása", &colours::KIEMELT},
+                    {7, 6, "A kedvezmény összege: 33 335 Ft (adóalap), mely megosztható", &colours::KIEMELT},
+                    {7, 28, "33 335 Ft", &colours::PIROS},
+                    {8, 6, "A kedvezmény idôtartama: ", &colours::KIEMELT},
+                    {9, 6, "- a házasságkötés hónapját követô hónaptól, max. 24 hónapig", &colours::KIEMELT},
+                    {10, 6, "A törvénymódosítás alapján a kedvezmény akkor is jár, ha a", &colours::KIEMELT},
+                    {11, 6, "magánszemély családi kedvezményre válik jogosulttá.", &colours::KIEMELT},
+                    {12, 6, "Kedvezmények érvényesítési sorrendje:  ", &colours::KIEMELT},
+                    {13, 6, " 1. Első házas kedv. ", &colours::KIEMELT},
+                    {14, 6, " 2. CSK ", &colours::KIEMELT}});
     return true;
 }
 
 bool Va_jalap() {
     guidanceWindow(8, "Vállalt járulékalap kitöltése ",
-                   {{4, 6, "A Vállalt járulékalap mezőt csak akkor töltse ki,", "KIEMELT"},
-                    {5, 6, "ha az nagyobb mint a Vállalkozói minimálbér és  ", "KIEMELT"},
-                    {6, 6, "nincs vállalkozói kivét (vagy a kivét kevesebb, ", "KIEMELT"},
-                    {7, 6, "mint a Vállalkozói minimálbér)  ", "KIEMELT"}});
+                   {{4, 6, "A Vállalt járulékalap mezőt csak akkor töltse ki,", &colours::KIEMELT},
+                    {5, 6, "ha az nagyobb mint a Vállalkozói minimálbér és  ", &colours::KIEMELT},
+                    {6, 6, "nincs vállalkozói kivét (vagy a kivét kevesebb, ", &colours::KIEMELT},
+                    {7, 6, "mint a Vállalkozói minimálbér)  ", &colours::KIEMELT}});
     return true;
 }
 
@@ -154,7 +155,7 @@ void dol_2kep() {
     labelledField(list, ++row, 1, "Közfoglalkoztatott     ", "wKozfogl", "!").valid(isOneOf("wKozfogl", "IN"));
     afterMark(list, labelledField(list, ++row, 1, "Örökbefogadó:", "worok_tol"), "-", "worok_ig");
 
-    s.say(2, 36, "Nyilatkozatok:", memText("KIEMELT"));
+    s.say(2, 36, "Nyilatkozatok:", colours::KIEMELT.str());
     labelledField(list, 3, 36, "Fogyatékos(I/N)               :", "wrokk", "!").valid(isOneOf("wrokk", "IN"));
     s.say(4, 36, "  kezdete/vége       :........../");
     list.add(4, 58, "wrokk_kezd");
@@ -167,7 +168,7 @@ void dol_2kep() {
         .valid(member("ktghlpK2"));
     labelledField(list, 7, 36, "Első házasok kedvezménye      :", "wehazkedv", "99999")
         .when(EHkit)
-        .valid([] { return number("wehazkedv") <= kElsoHazasMax; });
+        .valid([] { return number("wehazkedv") <= kFirstMarriageMax; });
     labelledField(list, 8, 36, "             kedvezmény vége  :", "wehazvege");
     labelledField(list, 9, 36, "Gyermekszám (kedvezményezett) :", "wgyer", "99");
     labelledField(list, 10, 36, "Gyermekszám (beszámitó)       :", "wfogy", "99").valid(csalk);
@@ -190,7 +191,7 @@ void dol_2kep() {
     labelledField(list, 17, 36, "EKHO 3.\x15 (3c) szerint (I/N)   :", "wekhotip", "!")
         .valid(isOneOf("wekhotip", "IN", OneOf::WholeOrBlank));
     labelledField(list, 18, 41, "Munkaidőkeret hónapszám  :", "wmiker", "99")
-        .valid([] { return number("wmiker") <= kMunkaidoKeretMax; });
+        .valid([] { return number("wmiker") <= kWorkTimeFrameMax; });
     labelledField(list, 19, 41, "Munkaidőkeret kezdete    :", "wmikerkezd");
 
     labelledField(list, 20, 1, "Megjegyzés 1 ", "wmegjegy1");
@@ -203,13 +204,13 @@ void dol_3kep() {
     xb::GetList& list = getList();
     labelledField(list, 3, 1, "Kisbenzinkut szha kedvezm:", "wtartc2", "!")
         .valid(isOneOf("wtartc2", "IN", OneOf::WholeOrBlank));
-    s.say(5, 1, "Kiléptetés", memText("KIEMELT"));
+    s.say(5, 1, "Kiléptetés", colours::KIEMELT.str());
     labelledField(list, 6, 1, "Kilépés dat:", "wkilepes").valid(leavingYear);
     labelledField(list, 7, 1, "Megsz:      ", "wmegsz_mod");
     labelledField(list, 8, 1, "átlagker   :", "watlagker", "9999999");
     labelledField(list, 9, 1, "utolsó FEOR:", "wutolso_mk", "9999");
     afterMark(list, labelledField(list, 10, 1, "Végkihó/vég:", "wvegki_ho", "99"), "/", "wvegkiveg", "9999/99/99");
-    s.say(16, 1, "Vállalkozóra vonatkozó adatok:", memText("KIEMELT"));
+    s.say(16, 1, "Vállalkozóra vonatkozó adatok:", colours::KIEMELT.str());
     labelledField(list, 17, 1, "Vállalt járulék alap          ", "wpiaciert", "99999999").when(Va_jalap);
     labelledField(list, 18, 1, "Vállalkozói minimálbér        ", "wVall_m_ber", "99999999");
     s.say(19, 1, "A vállalkozó utáni járulékokat megfizető cég adatai az adatszolgáltatáshoz:");

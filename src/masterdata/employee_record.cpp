@@ -15,6 +15,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
@@ -52,12 +53,6 @@ const WriteBackTexts kRemoveTexts{"A dolgozó rekordját más munkaállomás zá
 
 // The record the work variables came from (0: a new employee's values).
 uint32_t g_loadedRecord = 0;
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "dolgozo");
-    return *wa;
-}
 
 xb::Table& dolgozo() {
     xb::WorkAreas& wa = areas();
@@ -171,7 +166,7 @@ bool helpCode(char tipus, const std::string& code) {
     return codeExists("help", std::string(1, tipus) + xb::padr(code, width));
 }
 
-void say(const std::string& text, const char* colour = "FEHER") { Uzenet(text, memText(colour)); }
+void say(const std::string& text, const SharedText& colour = colours::FEHER) { Uzenet(text, colour.str()); }
 
 std::string companyDirectory() {
     std::string p = xb::alltrim(shared::path.orEmpty());
@@ -343,9 +338,9 @@ RemoveOutcome removeEmployee(const RecordImage& loaded) {
     xb::Table& t = dolgozo();
     RemoveOutcome result = RemoveOutcome::Refused;
     if (!REC_LOCK(5)) {
-        say(kRemoveTexts.locked, "PIROS");
+        say(kRemoveTexts.locked, colours::PIROS);
     } else if (!unchanged(t, loaded)) {
-        say(kRemoveTexts.changed, "PIROS");
+        say(kRemoveTexts.changed, colours::PIROS);
     } else {
         t.deleteRecord();
         result = RemoveOutcome::Removed;
@@ -379,11 +374,17 @@ CopyOutcome copyEmployee(std::string_view newNumber) {
     const std::string host = xb::os::fileForWrite(work, ".dbf");
     xb::Table::create(host, t.fields(), t.hasMemoFile());
     {
-        auto w = xb::Table::open(host, {true, false});
+        // Exclusive and beside the work areas: the browse keeps its selected table.
+        OpenTable w = openTable("dolgozo", {.exclusive = true, .direct = true, .hostPath = host, .outsideWorkAreas = true});
+        if (!w) {
+            FileFoglalt();
+            dolgozo().goTo(rec);
+            return CopyOutcome::Refused;
+        }
         w->appendBlank();
         for (size_t i = 0; i < source.fields.size(); ++i)
             w->put(static_cast<int>(i), is(source.fields[i], "torzsszam") ? xb::Value(number) : source.values[i]);
-        w->close();
+        w.close();
     }
     try {
         t.appendFrom(host);

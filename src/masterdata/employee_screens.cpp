@@ -16,7 +16,7 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -29,7 +29,7 @@ bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
 
 void framed(int top, int bottom) {
     scr().clear(top, 0, bottom, 79);
-    scr().box(top, 0, bottom, 79, memText("SIMA"));
+    scr().box(top, 0, bottom, 79, frames::SIMA.str());
 }
 
 // One page: framed, its fields appended after the number and read in one modal read.
@@ -50,7 +50,7 @@ void runPage(int page, Screen screen) {
     } else {
         releaseDown();
         scr().setPos(1, 1);
-        scr().say(2, 1, "Dolgozó     :" + xb::getVar("wtorzs").str(), memText("KIEMELT"));
+        scr().say(2, 1, "Dolgozó     :" + xb::getVar("wtorzs").str(), colours::KIEMELT.str());
         if (page == 2) dol_2kep();
         else dol_3kep();
     }

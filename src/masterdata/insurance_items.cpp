@@ -10,15 +10,10 @@
 #include "src/masterdata/insurance_period.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel::insurance {
 namespace {
-
-xb::WorkAreas& areas() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) throw xb::Error("Nincsenek munkaterületek", "Tav_fel");
-    return *wa;
-}
 
 // The order of the table that leads with the personnel number, 0 when none does.
 int employeeOrder(const xb::Table& t) {

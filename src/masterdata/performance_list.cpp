@@ -21,8 +21,10 @@
 #include "src/ui/list_run.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 
@@ -41,25 +43,18 @@ constexpr const char* kSlipFilter =
 constexpr const char* kInRanges =
     "mh1 <= mhely      .and. mhely              <= mh2  .and.   dg1 <= torzsszam  .and. torzsszam   <= dg2";
 
-xb::WorkAreas& areas() { return *xb::WorkAreas::active(); }
-
-// The shared open of NET_USE with its 5 seconds, in a fixed work area.
-OpenOptions inArea(int area, std::vector<std::string> indexes = {}) {
+// The block's tables stay open for the caller: a later block opens each again in the work
+// area where the earlier one left it.
+OpenOptions whereLeft(const char* alias) {
     OpenOptions o;
-    o.area = area;
-    o.indexes = std::move(indexes);
+    o.area = areas().areaOf(alias);
     return o;
 }
 
-std::string textField(xb::Table& t, const char* field) {
-    const Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string fieldOf(const char* alias, const char* field) {
+// A field of the caller's table open under `alias`; "" while none is open.
+std::string callerText(const char* alias, const char* field) {
     const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    return t ? textField(*t, field) : std::string{};
+    return area ? RecordView(*areas().table(area)).text(field) : std::string{};
 }
 
 // A total in its picture ending where the picture ends; one that does not fit is printed
@@ -92,23 +87,22 @@ struct Block {
 // The block of one employee: the heading, a line per record of the month in index order and
 // the employee's totals. .F. only when the list has failed.
 bool printBlock(ListRun& run, const Block& b) {
-    if (!xb::os::fileExists(xb::alltrim(memText("path")) + "\\TELJES", ".dbf")) return run.ok();
-    // Both stay open for the caller.
-    OpenTable darab = openTable("darab", inArea(14));
+    if (!xb::os::fileExists(xb::alltrim(shared::path.str()) + "\\TELJES", ".dbf")) return run.ok();
+    OpenTable darab = openTable("darab", whereLeft("darab"));
     if (!darab) return reportBusy(run);
-    xb::Table& op = *darab;
+    RecordView op(*darab);
     darab.release();
-    OpenTable teljes = openTable("teljes", inArea(15));
+    OpenTable teljes = openTable("teljes", whereLeft("teljes"));
     if (!teljes) return reportBusy(run);
-    xb::Table& t = *teljes;
+    RecordView t(*teljes);
     teljes.release();
-    const std::string employee = fieldOf("dolgozo", "torzsszam");
-    const std::string name = fieldOf("dolgozo", "nev");
-    t.setFilter(b.filter);
-    t.goTop();
-    if (t.eof()) return run.ok();
+    const std::string employee = callerText("dolgozo", "torzsszam");
+    const std::string name = callerText("dolgozo", "nev");
+    t->setFilter(b.filter);
+    t->goTop();
+    if (t->eof()) return run.ok();
 
-    const std::string company = xb::left(xb::trim(fieldOf("kparam", "ceg1")), 29);
+    const std::string company = xb::left(xb::trim(callerText("kparam", "ceg1")), 29);
     run.line(1, 0, kRule);
     run.row({{0, company}, {30, b.heading}, {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
     if (b.detailLine) {
@@ -123,17 +117,17 @@ bool printBlock(ListRun& run, const Block& b) {
     run.line(1, 0, kRule);
 
     double sum_ora = 0, sum_osszeg = 0;
-    for (; !t.eof(); t.skip()) {
-        const double ora = t.get("ora").num(), osszeg = t.get("osszeg").num();
-        const bool known = op.seek(t.get("kod"), false);
-        const double rate = known ? op.get("osszeg").num() : 0;
+    for (; !t->eof(); t->skip()) {
+        const double ora = t.num("ora"), osszeg = t.num("osszeg");
+        const bool known = op->seek(t.value("kod"), false);
+        const double rate = known ? op.num("osszeg") : 0;
         // A rate of 0 shows what the record earned an hour.
         const double d_osszeg = rate == 0 && ora != 0 ? xb::round(osszeg / ora, 2) : rate;
-        if (!run.row({{2, xb::dtoc(t.get("datum").date())},
-                      {14, textField(t, "kod")},
-                      {22, known ? xb::trim(textField(op, "nev")) : std::string{}},
+        if (!run.row({{2, xb::dtoc(t.date("datum"))},
+                      {14, t.text("kod")},
+                      {22, known ? xb::trim(op.text("nev")) : std::string{}},
                       {45, xb::transform(Value(ora), "9999.9")},
-                      {52, xb::transform(t.get("darab"), "9999.9")},
+                      {52, xb::transform(t.value("darab"), "9999.9")},
                       {60, xb::transform(Value(d_osszeg), "9999.99")},
                       {70, xb::transform(Value(osszeg), "999999")}}))
             return false;
@@ -158,9 +152,8 @@ bool tel_ir2(ListRun& run) { return printBlock(run, {kListFilter, "Teljesitmény
 
 bool tel_ir(ListRun& run) {
     const int area = areas().areaOf("jar");
-    xb::Table* jar = area ? areas().table(area) : nullptr;
-    if (!jar) return run.ok();
-    return printBlock(run, {kSlipFilter, "BÉRLAP    ", xb::dtoc(jar->get("kida").date()), true});
+    if (!area) return run.ok();
+    return printBlock(run, {kSlipFilter, "BÉRLAP    ", xb::dtoc(RecordView(*areas().table(area)).date("kida")), true});
 }
 
 void teljlis() {
@@ -169,27 +162,30 @@ void teljlis() {
     for (const char* name : {"mh1", "mh2", "dg1", "dg2"}) own.declare(name, Value(std::string{}));
     own.declare("kesz", Value(0));
     own.declare("keszul", Value(0));
-    xb::os::setDefaultDirectory(memText("path"));
+    xb::os::setDefaultDirectory(shared::path.str());
+    // The list ends in the parameters' work area, as it began in it.
     struct Back {
+        int area = 0;
         ~Back() {
             xb::os::setDefaultDirectory("");
-            if (xb::WorkAreas* wa = xb::WorkAreas::active()) wa->select(1);
+            if (xb::WorkAreas* wa = xb::WorkAreas::active(); wa && area) wa->select(area);
         }
     } back;
 
     // The blocks read the target year and the company name from it.
-    OpenTable kparam = openTable("kparam", inArea(1));
+    OpenTable kparam = openTable("kparam");
     if (!kparam) {
         FileFoglalt();
         return;
     }
-    OpenTable mhely = openTable("mhely", inArea(10));
+    back.area = kparam.area();
+    OpenTable mhely = openTable("mhely");
     if (!mhely) {
         FileFoglalt();
         return;
     }
     bounds(*mhely, "mhely", "mh1", "mh2");
-    OpenTable dolgozo = openTable("dolgozo", inArea(2, {"dolgozo", "dolgozon", "dolgozom"}));
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}});
     if (!dolgozo) {
         FileFoglalt();
         return;
@@ -231,21 +227,22 @@ void teljlis() {
     const std::string mh2 = memText("mh2");
     double keszul = 0;
     bool ok = true;
-    while (ok && !d.eof() && !(textField(d, "mhely") > mh2)) {
+    while (ok && !d.eof() && !(dolgozo.text("mhely") > mh2)) {
         if (inRanges()) {
             xb::setVar("keszul", Value(++keszul));
             ok = tel_ir2(run);
         }
         if (!ok) break;
         callNyOFF();
-        xb::screen().say(19, 16, textField(d, "nev"));
+        xb::screen().say(19, 16, dolgozo.text("nev"));
         xb::keyboard().inkey(0.1);
         ok = run.progress(kesz > 0 ? keszul : 0, kesz > 0 ? kesz : 1);
         dolgozo.select();
         d.skip();
     }
     if (ok) run.finish();
-    for (int area : {14, 15}) areas().close(area);
+    for (const char* alias : {"darab", "teljes"})
+        if (const int area = areas().areaOf(alias)) areas().close(area);
 }
 
 }  // namespace quorvel

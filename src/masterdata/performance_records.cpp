@@ -22,9 +22,10 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -34,7 +35,6 @@ using xb::Value;
 constexpr int kDolgozo = 2, kDarab = 10, kTeljes = 11;
 constexpr const char* kDayFilter = "datum =wdatum";
 
-xb::WorkAreas& areas() { return *xb::WorkAreas::active(); }
 xb::Table& teljesTable() { return *areas().table(kTeljes); }
 void selectTeljes() { areas().select(kTeljes); }
 
@@ -67,7 +67,7 @@ public:
     Frame() : saved_(xb::screen().save()) {
         xb::screen().setCursor(1);
         xb::screen().clear(10, 8, 18, 70);
-        xb::screen().box(10, 8, 18, 70, memText("SIMA"));
+        xb::screen().box(10, 8, 18, 70, frames::SIMA.str());
     }
     ~Frame() { close(); }
     void close() {
@@ -137,7 +137,7 @@ bool append() {
     xb::Table& t = teljesTable();
     const FieldValues values = typedValues();
     if (!ADD_REC(5)) {
-        Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+        Uzenet(edit_text::kAppendFailed, colours::PIROS.str());
         return false;
     }
     for (const auto& [name, value] : values) t.put(name, value);
@@ -243,7 +243,7 @@ void teljes() {
     }
     xb::Private own;
     own.declare("wdatum", Value(xb::Date::today()));
-    xb::os::setDefaultDirectory(memText("path"));
+    xb::os::setDefaultDirectory(shared::path.str());
     struct Back {
         ~Back() { xb::os::setDefaultDirectory(""); }
     } back;

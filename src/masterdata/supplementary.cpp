@@ -15,7 +15,7 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -49,7 +49,7 @@ bool numberTaken(uint32_t own) {
             }
         }
     }
-    if (taken) Uzenet("Létező rekord", memText("FEHER"));
+    if (taken) Uzenet("Létező rekord", colours::FEHER.str());
     return taken;
 }
 
@@ -116,7 +116,7 @@ void torrecD2() { deleteRecord(supplementForm(Screen::Delete)); }
 // The company gets the year's list of entitling jobs when it has none of its own.
 void copyJobList() {
     if (!xb::os::fileExists("kkmk", ".dbf")) return;
-    const std::string utvon = xb::alltrim(memText("path")) + "\\kkmk.dbf";
+    const std::string utvon = xb::alltrim(shared::path.str()) + "\\kkmk.dbf";
     if (xb::os::fileExists(utvon)) return;
     try {
         xb::os::copyFileIfMissing("kkmk.dbf", utvon);

@@ -19,7 +19,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -50,12 +50,12 @@ EditForm workPlaceForm(int area) {
         xb::WorkAreas& wa = areas();
         const int employees = wa.areaOf("dolgozo");
         if (employees == 0) {
-            Uzenet("A dolgozók nem érhetők el, a törlés nem történt meg!", memText("FEHER"));
+            Uzenet("A dolgozók nem érhetők el, a törlés nem történt meg!", colours::FEHER.str());
             return true;
         }
         wa.select(employees);
         const bool taken = wa.current().seek(xb::getVar("wmhely"), false);
-        if (taken) Uzenet("A munkahelyen van dolgozó", memText("FEHER"));
+        if (taken) Uzenet("A munkahelyen van dolgozó", colours::FEHER.str());
         return taken;
     };
     return f;
@@ -94,7 +94,7 @@ bool MH_kelfel() {
     byName("wgyujto", 6);
     xb::Screen& s = scr();
     s.clear(6, 40, 12, 78);
-    s.box(6, 40, 12, 78, memText("SIMA"));
+    s.box(6, 40, 12, 78, frames::SIMA.str());
     s.say(7, 41, "Munkahely felvitel");
     xb::GetList list;
     labelledField(list, 8, 41, "Munkahely neve : ", "wmhn").valid(notEmpty("wmhn"));

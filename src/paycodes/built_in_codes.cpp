@@ -16,6 +16,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel {
 
@@ -134,32 +135,30 @@ bool isNumeric(const char* column) {
     return false;
 }
 
-std::string field(xb::Table& t, const char* name) { return t.get(name).str(); }
-
 // The non-exact comparison of the table engine: the first characters, byte for byte.
-bool nameBegins(xb::Table& t, std::string_view prefix) {
-    return std::string_view(field(t, "nev")).substr(0, prefix.size()) == prefix;
+bool nameBegins(RecordView& t, std::string_view prefix) {
+    return std::string_view(t.text("nev")).substr(0, prefix.size()) == prefix;
 }
 
-bool find(xb::Table& t, const char* code) { return t.seek(xb::Value(code), false) && !t.eof(); }
+bool find(RecordView& t, const char* code) { return t->seek(xb::Value(code), false) && !t->eof(); }
 
-void put(xb::Table& t, const Write& w) {
-    if (w.text) t.put(w.field, xb::Value(w.text));
-    else t.put(w.field, xb::Value(w.num));
+void put(RecordView& t, const Write& w) {
+    if (w.text) t.set(w.field, xb::Value(w.text));
+    else t.set(w.field, xb::Value(w.num));
 }
 
 // A refused lock passes the correction over; every call repeats it while its condition holds.
-void correct(xb::Table& t, const Correction& c) {
+void correct(RecordView& t, const Correction& c) {
     if (!find(t, c.code)) return;
     if (c.flag) {
-        const bool same = field(t, c.flag) == c.flagValue;
+        const bool same = t.text(c.flag) == c.flagValue;
         if (same == c.flagDiffers) return;
     }
     if (!nameBegins(t, c.prefix)) return;
-    if (!t.rlock()) return;
+    if (!t->rlock()) return;
     for (const Write& w : c.writes)
         if (w.field) put(t, w);
-    t.unlock();
+    t->unlock();
 }
 
 const BuiltIn& builtIn(std::string_view code) {
@@ -176,43 +175,43 @@ const BuiltIn& builtIn(std::string_view code) {
 // next call.
 class Adds {
 public:
-    explicit Adds(xb::Table& t) : t_(t) {}
+    explicit Adds(RecordView& t) : t_(t) {}
 
     void whenMissing(std::string_view code) {
         const BuiltIn& b = builtIn(code);
         if (find(t_, b.code)) return;
         if (!fileLockSoon()) return;
         if (!find(t_, b.code) && ADD_REC(-1)) {
-            t_.put("jogcim", xb::Value(b.code));
+            t_.set("jogcim", xb::Value(b.code));
             for (std::size_t i = 0; i < kColumnCount; ++i) {
                 const char* v = b.values[i];
                 if (!v) continue;
-                if (isNumeric(kColumns[i])) t_.put(kColumns[i], xb::Value(std::stod(v)));
-                else t_.put(kColumns[i], xb::Value(v));
+                if (isNumeric(kColumns[i])) t_.set(kColumns[i], xb::Value(std::stod(v)));
+                else t_.set(kColumns[i], xb::Value(v));
             }
         }
-        t_.unlock();
+        t_->unlock();
     }
 
 private:
     bool fileLockSoon() {
         for (int i = 0; i < 100 && !heldElsewhere_; ++i) {
-            if (t_.flock()) return true;
+            if (t_->flock()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (t_.flock()) return true;
+        if (t_->flock()) return true;
         heldElsewhere_ = true;
         return false;
     }
 
-    xb::Table& t_;
+    RecordView& t_;
     bool heldElsewhere_ = false;
 };
 
-void lockAndClear(xb::Table& t, std::initializer_list<const char*> fields) {
-    if (!t.rlock()) return;
-    for (const char* f : fields) t.put(f, xb::Value("N"));
-    t.unlock();
+void lockAndClear(RecordView& t, std::initializer_list<const char*> fields) {
+    if (!t->rlock()) return;
+    for (const char* f : fields) t.set(f, xb::Value("N"));
+    t->unlock();
 }
 
 }  // namespace
@@ -220,21 +219,21 @@ void lockAndClear(xb::Table& t, std::initializer_list<const char*> fields) {
 bool JC_JAV() {
     xb::WorkAreas& wa = areas();
     wa.select("kparam");
-    xb::Table& kp = wa.current();
+    RecordView kp(wa.current());
     // The caller's own lock on the parameter record, if it holds one, stays with it.
-    const bool held = kp.recordLocked();
-    if (kp.get("rokk").num() == 53700 && kp.rlock()) {
-        kp.put("rokk", xb::Value(55800));
-        if (!held) kp.unlock();
+    const bool held = kp->recordLocked();
+    if (kp.num("rokk") == 53700 && kp->rlock()) {
+        kp.setNum("rokk", 55800);
+        if (!held) kp->unlock();
     }
 
     wa.select("jogcim");
-    xb::Table& t = wa.current();
+    RecordView t(wa.current());
     Adds add(t);
 
-    if (find(t, "100") && field(t, "nyj") == "I") {
-        for (; !t.eof(); t.skip()) {
-            const std::string code = field(t, "jogcim");
+    if (find(t, "100") && t.text("nyj") == "I") {
+        for (; !t->eof(); t->skip()) {
+            const std::string code = t.text("jogcim");
             if (code >= "200") break;
             if (code != "11A" && code != "11H") lockAndClear(t, {"ebj", "mvj", "nyj"});
         }
@@ -243,9 +242,9 @@ bool JC_JAV() {
     for (const Correction& c : kFirstCorrections) correct(t, c);
 
     add.whenMissing("11T");
-    if (find(t, "11T") && nameBegins(t, "Tanulószerz 06") && t.rlock()) {
-        t.put("nev", xb::Value("Szakképzési m.szerz."));
-        t.unlock();
+    if (find(t, "11T") && nameBegins(t, "Tanulószerz 06") && t->rlock()) {
+        t.set("nev", xb::Value("Szakképzési m.szerz."));
+        t->unlock();
     }
     for (const char* code : {"11U", "11V", "11X", "11H"}) add.whenMissing(code);
 

@@ -11,6 +11,7 @@
 #include "platform/dbf/table.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
@@ -189,7 +190,10 @@ void PayCodeCache::load(const std::string& host) {
     codes_.clear();
     loaded_ = false;
     if (host.empty()) throw xb::Error("A jogcím tábla nem található: " + path_, "PAYCODE");
-    std::unique_ptr<xb::Table> t = xb::Table::open(host, {.exclusive = false, .readOnly = true});
+    // Beside the work areas, so that a lookup in the middle of a run leaves the selected table
+    // alone; one plain try, as the cache is asked again at the next code.
+    OpenTable t = openTable("jogcim", {.direct = true, .hostPath = host, .outsideWorkAreas = true, .readOnly = true});
+    if (!t) throw xb::TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", host);
     const uint32_t n = t->recCount();
     for (uint32_t r = 1; r <= n; ++r) {
         t->goTo(r);
@@ -200,7 +204,7 @@ void PayCodeCache::load(const std::string& host) {
         // in the code's index finds it.
         codes_.emplace(c.jogcim, std::move(c));
     }
-    t->close();
+    t.close();
 }
 
 const PayCode& payCode(std::string_view code) {

@@ -16,7 +16,7 @@
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -91,12 +91,12 @@ bool blankFlagLeft() {
     if (escaped()) return false;
     for (const Required& r : kRequired) {
         if (xb::trim(text(r.var)).empty()) {
-            Uzenet(std::string("Kitöltetlen mezö: ") + r.prompt, memText("FEHER"));
+            Uzenet(std::string("Kitöltetlen mezö: ") + r.prompt, colours::FEHER.str());
             return true;
         }
     }
     if (xb::trim(text("wnev")).empty()) {
-        Uzenet("Kitöltetlen mezö: Név", memText("FEHER"));
+        Uzenet("Kitöltetlen mezö: Név", colours::FEHER.str());
         return true;
     }
     return false;

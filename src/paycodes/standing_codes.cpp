@@ -15,7 +15,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -41,14 +41,14 @@ bool payCodeUnknown() {
     areas().select(kStandingArea);
     if (known) return false;
     Uzenet(xb::trim(code).empty() ? std::string("Kitöltetlen mezö: Jogcím") : "Ismeretlen jogcím: " + xb::trim(code),
-           memText("FEHER"));
+           colours::FEHER.str());
     return true;
 }
 
 // The codes the payroll computes by itself: saying so is all, the record may be stored.
 void autoComputedNotice() {
     const std::string code = varText("wjogcim");
-    if (code >= "100" && code <= "103") Uzenet("A jogcim automatikusan számfejthetö", memText("FEHER"));
+    if (code >= "100" && code <= "103") Uzenet("A jogcim automatikusan számfejthetö", colours::FEHER.str());
 }
 
 // The employee's name as it stands at the save, so that the browse shows it current.
@@ -70,10 +70,10 @@ EditForm jcelobe() {
     f.area = kStandingArea;
     f.box = {4, 8, 22, 70};
     f.uniqueKey = false;  // one employee may have a code twice, each a standing item of its own
-    EditField torzs = at(5, 10, "Törszszám (v): ", "wtorzs", "torzsszam");
-    torzs.check = [] { return lookupCall("dgvan"); };
-    torzs.enter = [] { return lookupCall("dghlp"); };
-    torzs.initial = xb::getVar("wtorzs");
+    EditField number = at(5, 10, "Törszszám (v): ", "wtorzs", "torzsszam");
+    number.check = [] { return lookupCall("dgvan"); };
+    number.enter = [] { return lookupCall("dghlp"); };
+    number.initial = xb::getVar("wtorzs");
     EditField name = editField("", "wnev", "nev");
     name.hidden = true;
     name.own = true;
@@ -81,7 +81,7 @@ EditForm jcelobe() {
     code.check = [] { return lookupCall("jchlp_k"); };
     code.enter = [] { return lookupCall("jchlp"); };
     f.fields = {
-        torzs,
+        number,
         name,
         code,
         at(7, 10, "Összeg          : ", "wosszeg", "osszeg", "99999999"),

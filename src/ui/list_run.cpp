@@ -34,7 +34,7 @@ ListRun::ListRun(ListSetup setup) : setup_(std::move(setup)) {
     if (setup_.pdfName.empty()) setup_.pdfName = "Lista";
     if (!windowsChosen) xb::setVar("pdffile", xb::Value(setup_.pdfName));
 
-    ok_ = setup_.workFile.empty() ? ListaKezd() : ListaKezd(setup_.workFile);
+    ok_ = setup_.workFile.empty() ? startList() : startList(setup_.workFile);
     if (!ok_) {
         done_ = true;
         return;
@@ -161,7 +161,7 @@ bool ListRun::finish() {
     else if (!setup_.endLine)
         ok_ = finishWithoutEndLine(setup_.workFile);
     else
-        ok_ = setup_.workFile.empty() ? ListaVege() : ListaVege(setup_.workFile);
+        ok_ = setup_.workFile.empty() ? finishList() : finishList(setup_.workFile);
     return ok_;
 }
 

@@ -43,7 +43,7 @@ struct ListSetup {
     // What a page ends with before the next header (a continuation line, an eject); without
     // it the header's move to row 0 ejects the page. .F. when the printer was given up.
     std::function<bool()> pageEnd{};
-    // The work text file of screen output (a name in the year directory); empty: MunkaFajl().
+    // The work text file of screen output (a name in the year directory); empty: listWorkFile().
     std::string workFile{};
     // The printer attributes set before the first header; empty: none.
     std::string startStyle = "Alap|";
@@ -68,7 +68,7 @@ public:
         std::string text;
     };
 
-    // Opens the output (ListaKezd) and prints the first page header. Check ok(): a list that
+    // Opens the output (startList) and prints the first page header. Check ok(): a list that
     // could not start writes nothing, and finish() then gives .F. at once.
     explicit ListRun(ListSetup setup);
     ~ListRun();

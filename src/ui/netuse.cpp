@@ -107,12 +107,12 @@ bool openAsNetUse(const std::string& name, bool exists, double wait, bool retry,
 
 bool openFailureReported() { return g_reported; }
 
-int FileFoglalt(std::string_view utotag) {
+int FileFoglalt(std::string_view mark) {
     if (g_reported) {
         g_reported = false;
         return 0;
     }
-    return xb::keyboard().wait("File foglalt " + std::string(utotag));
+    return xb::keyboard().wait("File foglalt " + std::string(mark));
 }
 
 bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
@@ -120,9 +120,9 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     if (name.find('.') == std::string::npos) name += ".DBF";
     auto& scr = xb::screen();
     if (!xb::os::fileExists(name)) {
-        const std::string kep = scr.save();
+        const std::string savedScreen = scr.save();
         Uzenet("Alapvető adatbázis hiánya:   " + name, colours::PIROS.orEmpty());
-        scr.restore(kep);
+        scr.restore(savedScreen);
         return true;
     }
     auto attempt = [&]() -> int {  // 1 open, 0 refused, -1 unreadable (reported)
@@ -136,17 +136,17 @@ bool NemNyit(std::string_view cAdatBazis, bool lKizarolag) {
     int r = attempt();
     if (r != 0) return r < 0;
     scr.setCursor(0);
-    const std::string kep = scr.save();
+    const std::string savedScreen = scr.save();
     Muvelet("Hálózaton nem elérhetőek az adatok...Próbálkozom...Kilépés <ESC>", colours::PIROS.orEmpty());
     while (r == 0) {
         xb::keyboard().inkey(0.1);
         if (xb::keyboard().lastKey() == xb::K_ESC) {
-            scr.restore(kep);
+            scr.restore(savedScreen);
             return true;
         }
         r = attempt();
     }
-    scr.restore(kep);
+    scr.restore(savedScreen);
     return r < 0;
 }
 

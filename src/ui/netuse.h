@@ -36,10 +36,10 @@ bool openAsNetUse(const std::string& name, bool exists, double wait, bool retry,
                   const std::function<bool()>& tryOnce);
 
 // The report of a caller whose NET_USE (or ADD_REC) failed: "File foglalt " followed by
-// `utotag` (a digit or letter some callers add) on the console, then a wait for any key,
+// `mark` (a digit or letter some callers add) on the console, then a wait for any key,
 // which it gives back. When the last failure was a missing or unreadable table that
 // NET_USE has reported already, it shows nothing and gives 0.
-int FileFoglalt(std::string_view utotag = {});
+int FileFoglalt(std::string_view mark = {});
 
 // Whether the last failed NET_USE was a missing or unreadable table it has reported already;
 // a caller with a busy message of its own shows it only when this is false.

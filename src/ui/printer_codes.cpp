@@ -51,7 +51,7 @@ const Attribute* attribute(std::string_view name) {
 
 }  // namespace
 
-std::string nyomtatoKodok(std::string_view cAllit, std::string_view cNyTipus) {
+std::string printerCodes(std::string_view cAllit, std::string_view cNyTipus) {
     enum { Epson, Ibm, Pcl3, Pcl5 } type = Epson;
     if (cNyTipus == "IBM-PROPRINTER") type = Ibm;
     else if (cNyTipus == "HP-PCL3") type = Pcl3;
@@ -96,21 +96,21 @@ bool Bekapcs() {
     if (!state.ready) {
         ch.setDevice(xb::Device::Screen);
         ch.setConsole(true);
-        const std::string kep = xb::screen().save();
+        const std::string savedScreen = xb::screen().save();
         // The spooler's reason goes on a second line: without it "not ready" would wait for
         // a printer that this machine does not have.
-        std::string uzenet = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
-        if (!state.message.empty()) uzenet += ";" + state.message;
-        Muvelet(uzenet, colours::PIROS.str());
+        std::string message = "A nyomtató nem üzemkész...Várok a nyomtatóra...Kilépés <ESC>";
+        if (!state.message.empty()) message += ";" + state.message;
+        Muvelet(message, colours::PIROS.str());
         while (!ch.isPrinter()) {
             if (xb::keyboard().inkey(0.1) == xb::K_ESC) {
                 ch.setDevice(xb::Device::Screen);
                 ch.setConsole(true);
-                xb::screen().restore(kep);
+                xb::screen().restore(savedScreen);
                 return false;
             }
         }
-        xb::screen().restore(kep);
+        xb::screen().restore(savedScreen);
     }
     ch.setDevice(xb::Device::Printer);
     ch.setConsole(false);
@@ -125,8 +125,8 @@ bool Nyomtato(std::string_view cAllit) {
         return true;
     }
     if (!Bekapcs()) return false;
-    const std::string kodok = nyomtatoKodok(cAllit, shared::cNyTipus.str());
-    if (!kodok.empty()) ch.write(kodok);
+    const std::string codes = printerCodes(cAllit, shared::cNyTipus.str());
+    if (!codes.empty()) ch.write(codes);
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace quorvel {
 // type takes the EPSON-ESC/P column without the closing master-select). Names are compared
 // exactly, letter case included; the first empty name, or a name without its "|", ends the
 // string; an unknown name writes nothing.
-std::string nyomtatoKodok(std::string_view cAllit, std::string_view cNyTipus);
+std::string printerCodes(std::string_view cAllit, std::string_view cNyTipus);
 
 // Waits until the printer is ready, behind a box that Escape ends. True: the output device
 // is the printer and the console off. False (the user gave up): the device is the screen,

@@ -31,7 +31,7 @@ int whole(double x) { return static_cast<int>(xb::intPart(x)); }
 std::string namePart(const xb::Value& v, const char* what) {
     if (v.isNum()) return xb::alltrim(xb::str(v.num(), 10, 0));
     if (v.isChar()) return xb::alltrim(v.str());
-    throw xb::Error(std::string(what) + " nincs beállítva", "MunkaFajl");
+    throw xb::Error(std::string(what) + " nincs beállítva", "listWorkFile");
 }
 
 // What a list has written so far must have reached the file: a file target is flushed now,
@@ -42,12 +42,12 @@ void checkOutput(const char* routine) {
     if (ch.failed()) throw xb::Error(ch.failure(), routine, ch.targetName());
 }
 
-bool startList(const std::function<std::string()>& munkaFajl) {
+bool openListOutput(const std::function<std::string()>& workFile) {
     auto& ch = xb::printChannel();
     try {
         // The work file lies in the year directory, whatever the default directory.
         if (memLogic("lKepernyore"))
-            ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + munkaFajl()));
+            ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + workFile()));
         else
             ch.setPrinterToPrinter(memText("cNyKimenet"));
     } catch (const xb::Error& e) {
@@ -63,7 +63,7 @@ bool startList(const std::function<std::string()>& munkaFajl) {
 
 enum class Ending { EndLine, NoEndLine, EjectAfterEnd };
 
-bool endList(const std::function<std::string()>& munkaFajl, Ending ending) {
+bool closeListOutput(const std::function<std::string()>& workFile, Ending ending) {
     auto& ch = xb::printChannel();
     const bool kepernyore = memLogic("lKepernyore");
     try {
@@ -72,7 +72,7 @@ bool endList(const std::function<std::string()>& munkaFajl, Ending ending) {
             devSay(ch.prow() + 1, 0, " ");
             Vege();
         } else {
-            checkOutput("ListaVege");
+            checkOutput("finishList");
         }
         if (ending == Ending::EjectAfterEnd) {
             callNyOFFMost();
@@ -100,52 +100,52 @@ bool endList(const std::function<std::string()>& munkaFajl, Ending ending) {
         Uzenet(e.message(), memText("PIROS"));
         return false;
     }
-    if (kepernyore) MegNez(munkaFajl());
+    if (kepernyore) MegNez(workFile());
     return true;
 }
 
 }  // namespace
 
-std::string MunkaFajl() {
+std::string listWorkFile() {
     std::string name = "wrk" + namePart(xb::getVar("wsorszam"), "A cég sorszáma");
     if (const xb::Var* t = xb::findVar("terminal")) {
-        std::string gep = namePart(t->value, "A munkaállomás száma");
-        if (!gep.empty()) name += "_" + gep;
+        std::string station = namePart(t->value, "A munkaállomás száma");
+        if (!station.empty()) name += "_" + station;
     }
     return name + ".txt";
 }
 
-bool ListaKezd() { return startList(MunkaFajl); }
+bool startList() { return openListOutput(listWorkFile); }
 
-bool ListaKezd(std::string_view munkaFajl) {
-    return startList([&] { return std::string(munkaFajl); });
+bool startList(std::string_view workFile) {
+    return openListOutput([&] { return std::string(workFile); });
 }
 
-bool ListaVege() { return endList(MunkaFajl, Ending::EndLine); }
+bool finishList() { return closeListOutput(listWorkFile, Ending::EndLine); }
 
-bool ListaVege(std::string_view munkaFajl) {
-    return endList([&] { return std::string(munkaFajl); }, Ending::EndLine);
+bool finishList(std::string_view workFile) {
+    return closeListOutput([&] { return std::string(workFile); }, Ending::EndLine);
 }
 
 bool finishWithoutEndLine(std::string_view workFile) {
-    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); }, Ending::NoEndLine);
+    return closeListOutput([&] { return workFile.empty() ? listWorkFile() : std::string(workFile); }, Ending::NoEndLine);
 }
 
 bool finishEjectAfterEnd(std::string_view workFile) {
-    return endList([&] { return workFile.empty() ? MunkaFajl() : std::string(workFile); },
+    return closeListOutput([&] { return workFile.empty() ? listWorkFile() : std::string(workFile); },
                    Ending::EjectAfterEnd);
 }
 
 bool LapFejlec(double nKezd, double nLapszam) {
     if (!Nyomtato("Alap|Sans|Italics|")) return false;
     auto& ch = xb::printChannel();
-    const int bal = whole(memNum("nBm") + nKezd);
+    const int left = whole(memNum("nBm") + nKezd);
     devSay(0, 0, " ");
-    devSay(ch.prow() + 1, bal, memText("RENDSZER"));
-    devSay(ch.prow(), bal + 21, memText("GYARTO") + " SOFTWARE");
+    devSay(ch.prow() + 1, left, memText("RENDSZER"));
+    devSay(ch.prow(), left + 21, memText("GYARTO") + " SOFTWARE");
     if (nLapszam > 0)
-        devSay(ch.prow(), bal + 52, "Lapszám: " + xb::ltrim(xb::str(nLapszam, 10, 0)));
-    devSay(ch.prow() + 1, bal, "Felhasználó: " + memText("wdfnev"));
+        devSay(ch.prow(), left + 52, "Lapszám: " + xb::ltrim(xb::str(nLapszam, 10, 0)));
+    devSay(ch.prow() + 1, left, "Felhasználó: " + memText("wdfnev"));
     return true;
 }
 
@@ -162,8 +162,8 @@ bool Vege() {
     checkOutput("Vege");
     auto& ch = xb::printChannel();
     xb::setCentury(true);
-    const int oszlop = ch.pcol() + whole(memNum("nBm"));
-    devSay(ch.prow() + 1, oszlop, "-- Vége --  ");
+    const int column = ch.pcol() + whole(memNum("nBm"));
+    devSay(ch.prow() + 1, column, "-- Vége --  ");
     xb::setCentury(false);
     Nyomtato("Alap|");
     Hang(1200, 0.1);

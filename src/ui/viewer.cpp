@@ -89,7 +89,7 @@ void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : "")
 
 }  // namespace
 
-void printOnDosPrinter(const std::function<std::string()>& content, xb::Value kepernyoUtana) {
+void printOnDosPrinter(const std::function<std::string()>& content, xb::Value screenAfter) {
     auto& ch = xb::printChannel();
     Villogva("  [ Nyomtatás ]  ");
     xb::setVar("lKepernyore", xb::Value(false));
@@ -112,7 +112,7 @@ void printOnDosPrinter(const std::function<std::string()>& content, xb::Value ke
     }
     ch.setDevice(xb::Device::Screen);
     ch.setConsole(true);
-    xb::setVar("lKepernyore", kepernyoUtana);
+    xb::setVar("lKepernyore", screenAfter);
     if (!hiba.empty()) Uzenet(hiba, colours::PIROS.str());
 }
 
@@ -128,7 +128,7 @@ bool MuvelNY(std::string_view cUzen, std::string_view cuzen2, std::string_view c
     const bool nyomtat = shared::MostNyomtat.on();
     if (nyomtat) callNyOFF();
     auto& scr = xb::screen();
-    const std::string szin = scr.setColor(cSzin);
+    const std::string savedColour = scr.setColor(cSzin);
     // Columns keep their fractions here; the screen takes their whole parts.
     const double n = std::max(0.0, (79.0 - len(cUzen)) / 2 - 4);
     Ablak(10, n, 16, 79 - n, frames::SIMA.str(), cSzin);
@@ -139,7 +139,7 @@ bool MuvelNY(std::string_view cUzen, std::string_view cuzen2, std::string_view c
         xb::printChannel().setDevice(xb::Device::Printer);
         xb::printChannel().setConsole(false);
     }
-    scr.setColor(szin);
+    scr.setColor(savedColour);
     return true;
 }
 
@@ -174,11 +174,11 @@ bool MegNez(std::string_view myfile) {
     scr.setCursor(0);
 
     scr.setColor(colours::PIROS.str());
-    const std::string kep = scr.save();
+    const std::string savedScreen = scr.save();
     MuvelNY("Az értékelés eredményét kinyomtassam?(I/N)", "(Nyomtatás Windows nyomtatóra: F12)",
             "(PDF fájlba: F11)", colours::PIROS.str());
     const int key = kb.inkey(0);
-    scr.restore(kep);
+    scr.restore(savedScreen);
     if (key == xb::K_F11) {
         setText("WIN_NYOM", "WIN");
     } else if (key == xb::K_F12) {

@@ -28,9 +28,9 @@ void dosnyom(std::string_view myfile);
 
 // The DOS printer: `content` on the user's printer between the condensed set-up and the
 // reset, then a form feed, as one spooler job, behind a flashing "[ Nyomtatás ]";
-// lKepernyore is false while the printer is addressed and `kepernyoUtana` afterwards. A
+// lKepernyore is false while the printer is addressed and `screenAfter` afterwards. A
 // failure is shown in a message box.
-void printOnDosPrinter(const std::function<std::string()>& content, xb::Value kepernyoUtana);
+void printOnDosPrinter(const std::function<std::string()>& content, xb::Value screenAfter);
 
 // Hot keys F12 and F11: the Windows printer, the PDF of the current list. A second press
 // switches the choice off again. The key event is not looked at.

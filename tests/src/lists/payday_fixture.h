@@ -109,7 +109,7 @@ protected:
     }
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
     // The work file of the workstation in the variable terminal.
-    std::string workFile() const { return fixture::readFile(inst.dir("2022/" + quorvel::MunkaFajl())); }
+    std::string workFile() const { return fixture::readFile(inst.dir("2022/" + quorvel::listWorkFile())); }
     static std::string expected(const std::string& file, const std::string& section) {
         std::string text = golden::load("lists/" + file)[section];
         const std::string today = xb::dtoc(xb::Date::today());

@@ -3,6 +3,9 @@
 // workstation, and the browser's order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "src/lookup/lookup.h"
 #include "src/masterdata/dependants.h"
 #include "src/masterdata/masterdata.h"
@@ -202,6 +205,42 @@ TEST_F(Dependants, AnEmptyRegisterOffersTheNewScreenOnceAndNeverTrapsTheUser) {
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(wa.areaOf("hoz_tart"), 0) << "closed on return";
+}
+
+// The company's missing table is made from the year directory's template without a work
+// area of its own, so the caller's selection stays; without the template nothing is made and
+// the missing template is reported (never as busy).
+TEST_F(Dependants, AMissingRegisterIsMadeFromTheTemplateBesideTheWorkAreas) {
+    struct Case {
+        bool templateThere;
+        bool made;
+    };
+    const std::string tmpl = year("hoz_tart.dbf"), aside = year("hoz_tart.keep");
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.templateThere ? "template" : "no template");
+        std::remove(table().c_str());
+        if (!c.templateThere) {
+            ASSERT_EQ(std::rename(tmpl.c_str(), aside.c_str()), 0);
+        }
+        quorvel::OpenTable d = quorvel::openTable("dolgozo");
+        ASSERT_TRUE(d);
+        const int selected = wa.selected();
+        back.shots.clear();
+        if (!c.made) term.keys({xb::K_ESC, xb::K_ESC});  // whatever the refusal waits for
+        EXPECT_EQ(quorvel::ensureDependantsTable(), c.made);
+        EXPECT_EQ(wa.selected(), selected);
+        EXPECT_EQ(wa.areaOf("hoz_tart"), 0);
+        EXPECT_EQ(std::ifstream(table()).good(), c.made);
+        EXPECT_EQ(sawText("Alapvető adatbázis hiánya:"), !c.made);
+        EXPECT_FALSE(sawText("File foglalt"));
+        if (c.made) {
+            auto t = xb::Table::open(table(), {false, false});
+            EXPECT_EQ(t->recCount(), 0u);
+            EXPECT_EQ(t->fieldCount(), 23);
+        } else {
+            ASSERT_EQ(std::rename(aside.c_str(), tmpl.c_str()), 0);
+        }
+    }
 }
 
 TEST_F(Dependants, TheBrowseRunsByEmployeeRelationshipAndName) {

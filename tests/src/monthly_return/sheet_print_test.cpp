@@ -55,7 +55,7 @@ protected:
     }
 
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
-    std::string workFilePath() const { return inst.dir("2022/" + quorvel::MunkaFajl()); }
+    std::string workFilePath() const { return inst.dir("2022/" + quorvel::listWorkFile()); }
 
     // The tables of a golden case's sections: layouts in the year directory, the rest in
     // the company's.
@@ -154,8 +154,8 @@ TEST_F(SheetPrint, OnThePrinterInCondensedTypeEndingWithTheBellsAndTheEject) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     ASSERT_EQ(lp.calls(), 1);
     const std::string job = lp.data(1);
-    const std::string start = quorvel::nyomtatoKodok("Alap|Condens|", "EPSON-ESC/P");
-    ASSERT_NE(start, quorvel::nyomtatoKodok("Alap|", "EPSON-ESC/P"));
+    const std::string start = quorvel::printerCodes("Alap|Condens|", "EPSON-ESC/P");
+    ASSERT_NE(start, quorvel::printerCodes("Alap|", "EPSON-ESC/P"));
     EXPECT_EQ(job.substr(0, start.size()), start);
     EXPECT_NE(job.find("Kiss Anna"), std::string::npos);
     const std::string tail = " \a\a\f";

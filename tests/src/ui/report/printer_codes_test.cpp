@@ -8,7 +8,7 @@
 
 using namespace std::string_literals;
 using quorvel::Bekapcs;
-using quorvel::nyomtatoKodok;
+using quorvel::printerCodes;
 using quorvel::Nyomtato;
 using reporttest::ReportTest;
 
@@ -66,7 +66,7 @@ TEST(PrinterCodes, ByteTableOfTheFourTypes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.allit);
-        EXPECT_EQ(reporttest::readable(nyomtatoKodok(c.allit, c.type)), reporttest::readable(c.bytes));
+        EXPECT_EQ(reporttest::readable(printerCodes(c.allit, c.type)), reporttest::readable(c.bytes));
     }
 }
 

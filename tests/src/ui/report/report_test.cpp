@@ -14,9 +14,9 @@ using namespace std::string_literals;
 using quorvel::Elkeszult;
 using quorvel::LapFejlec;
 using quorvel::Lapdobas;
-using quorvel::ListaKezd;
-using quorvel::ListaVege;
-using quorvel::MunkaFajl;
+using quorvel::startList;
+using quorvel::finishList;
+using quorvel::listWorkFile;
 using quorvel::Nyomtato;
 using quorvel::Vege;
 using reporttest::readable;
@@ -68,23 +68,23 @@ void mintaLista(int sorhatar) {
 }  // namespace
 
 TEST_F(ReportTest, WorkFileNameCarriesCompanyAndWorkstation) {
-    EXPECT_EQ(MunkaFajl(), "wrk12_3.txt");
+    EXPECT_EQ(listWorkFile(), "wrk12_3.txt");
     set("terminal", xb::Value(13));
-    EXPECT_EQ(MunkaFajl(), "wrk12_13.txt");
+    EXPECT_EQ(listWorkFile(), "wrk12_13.txt");
     set("wsorszam", xb::Value(1));
     set("terminal", "23");
-    const std::string a = MunkaFajl();
+    const std::string a = listWorkFile();
     set("wsorszam", xb::Value(12));
     set("terminal", "3");
-    EXPECT_NE(a, MunkaFajl());  // company 1 on 23 against company 12 on 3
+    EXPECT_NE(a, listWorkFile());  // company 1 on 23 against company 12 on 3
     set("terminal", "");
-    EXPECT_EQ(MunkaFajl(), "wrk12.txt");
+    EXPECT_EQ(listWorkFile(), "wrk12.txt");
     set("wsorszam", xb::Value(false));
-    EXPECT_THROW(MunkaFajl(), xb::Error);
+    EXPECT_THROW(listWorkFile(), xb::Error);
 }
 
 TEST_F(ReportTest, PageHeaderColumnsAndPageNumber) {
-    ASSERT_TRUE(ListaKezd());
+    ASSERT_TRUE(startList());
     ASSERT_TRUE(LapFejlec(-2, 0));
     auto& ch = xb::printChannel();
     EXPECT_EQ(ch.prow(), 2);
@@ -261,7 +261,7 @@ TEST_F(ReportTest, ListStartEmptiesOnlyThisWorkstationsWorkFile) {
     printtest::writeFile(dir.path() / "wrk12_3.txt", "a múltkori lista");
     printtest::writeFile(dir.path() / "wrk12_4.txt", "a másik gép listája");
     xb::printChannel().setPrc(7, 9);
-    ASSERT_TRUE(ListaKezd());
+    ASSERT_TRUE(startList());
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Printer);
     EXPECT_EQ(xb::printChannel().prow(), 0);
     EXPECT_EQ(xb::printChannel().pcol(), 0);
@@ -273,7 +273,7 @@ TEST_F(ReportTest, PrinterSettingThatNamesNoPrinterStopsTheList) {
     set("lKepernyore", false);
     set("cNyKimenet", "c:\\nyomt.txt");
     term().timeout();  // the message box's wait
-    EXPECT_FALSE(ListaKezd());
+    EXPECT_FALSE(startList());
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
     EXPECT_TRUE(xb::printChannel().console());
     ASSERT_EQ(snap.shots().size(), 1u);
@@ -310,11 +310,11 @@ TEST_F(ReportTest, FullDiskDuringAListIsReportedInsteadOfTheEnd) {
         SCOPED_TRACE(room);
         printtest::FullDisk disk(room);
         auto& ch = xb::printChannel();
-        ASSERT_TRUE(ListaKezd());
+        ASSERT_TRUE(startList());
         ch.say(0, 3, "Bérlista");
         const size_t shots = snap.shots().size();
         term().timeout();
-        EXPECT_FALSE(ListaVege());
+        EXPECT_FALSE(finishList());
         ASSERT_EQ(snap.shots().size(), shots + 1);
         EXPECT_NE(snap.shots().back()[12].find("Betelt a lemez"), std::string::npos)
             << readable(snap.shots().back()[12]);

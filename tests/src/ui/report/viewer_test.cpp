@@ -279,10 +279,10 @@ TEST_F(Viewer, ListEndsInTheViewer) {
     // what a list leaves behind is shown, and its PDF asked for at the question
     set("pdffile", "JarOssz");
     auto& ch = xb::printChannel();
-    ASSERT_TRUE(quorvel::ListaKezd());
+    ASSERT_TRUE(quorvel::startList());
     ch.say(0, 3, "Egyetlen sor");
     term().key(xb::K_ESC).key(xb::K_F11).timeout();
-    EXPECT_TRUE(quorvel::ListaVege());
+    EXPECT_TRUE(quorvel::finishList());
     EXPECT_EQ(snap.shots()[0][1].substr(0, 16), "║   Egyetlen sor");
     EXPECT_TRUE(shown(12, pdfName() + " elkészült"));
 }
