@@ -21,6 +21,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -128,7 +129,7 @@ bool CegRecFel() {
     if (!uj && !CegValtozatlan()) {
         bezar();
         Uzenet("A cég adatait közben más munkaállomás módosította;a változások nem kerültek mentésre",
-               memText("PIROS"));
+               colours::PIROS.str());
         return false;
     }
     const uint32_t n = uj ? wa.current().recCount() + 1 : wa.current().recno();

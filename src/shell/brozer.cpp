@@ -18,6 +18,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -27,16 +28,16 @@ using xb::Value;
 
 // The table the typed name stands for, inside the installation; "" and a message when it
 // names none.
-std::string tableOf(const std::string& typed) {
+std::string typedTable(const std::string& typed) {
     if (typed.empty()) return {};
     try {
         xb::os::mapPath(typed);
     } catch (const xb::Error&) {
-        Uzenet("Csak a telepítés táblái nyithatók meg:;" + typed, memText("PIROS"));
+        Uzenet("Csak a telepítés táblái nyithatók meg:;" + typed, colours::PIROS.str());
         return {};
     }
     if (!xb::os::fileExists(typed, ".dbf")) {
-        Uzenet("Nincs ilyen tábla:;" + typed, memText("PIROS"));
+        Uzenet("Nincs ilyen tábla:;" + typed, colours::PIROS.str());
         return {};
     }
     return typed;
@@ -54,7 +55,7 @@ bool Brozer() {
     xb::GetList list;
     list.add(22, 18, "cNev");
     xb::read(list);
-    const std::string name = tableOf(xb::trim(xb::getVar("cNev").str()));
+    const std::string name = typedTable(xb::trim(xb::getVar("cNev").str()));
     if (name.empty()) {
         s.restore(image);
         return true;
