@@ -14,9 +14,9 @@
 #include "src/company/register.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {

@@ -23,10 +23,10 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {

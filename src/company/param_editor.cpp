@@ -22,9 +22,9 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {

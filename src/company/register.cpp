@@ -16,12 +16,12 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/record_screen.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 namespace {

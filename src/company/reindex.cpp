@@ -12,11 +12,11 @@
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
-#include "src/ui/prelude.h"
-#include "src/ui/windows.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/toolkit_hooks.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 

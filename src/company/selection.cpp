@@ -19,9 +19,9 @@
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {

@@ -18,12 +18,12 @@
 #include "src/company/reindex.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
-#include "src/ui/tax_year.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {

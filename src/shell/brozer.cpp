@@ -3,9 +3,9 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/workarea_source.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -15,10 +15,10 @@
 #include "src/shell/menus.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 

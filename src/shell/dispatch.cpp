@@ -9,10 +9,10 @@
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 

@@ -21,10 +21,10 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 

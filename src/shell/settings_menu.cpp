@@ -21,9 +21,9 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 

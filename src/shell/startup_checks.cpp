@@ -10,9 +10,9 @@
 #include "platform/term/screen.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 

@@ -13,10 +13,10 @@
 #include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 

@@ -85,13 +85,22 @@ TEST_F(Tree, ACopyNeverGoesOverSomethingThatIsThere) {
 }
 
 TEST_F(Tree, AFailedCopyLeavesNothingBehind) {
+    makeTree();
+    // A pipe deep in the tree is nothing the program copies: the copy fails there.
+    ASSERT_EQ(::mkfifo((dir_ / "a/b/c/pipe").c_str(), 0600), 0);
+    EXPECT_THROW(os::copyTree(dir_ / "a", dir_ / "copy"), xb::Error);
+    EXPECT_FALSE(os::anythingAt(dir_ / "copy"));
+    EXPECT_TRUE(os::anythingAt(dir_ / "a/b/c/pipe"));  // the source stays
+    EXPECT_THROW(os::copyTree(dir_ / "missing", dir_ / "copy"), xb::Error);
+    EXPECT_FALSE(os::anythingAt(dir_ / "copy"));
+}
+
+TEST_F(Tree, AnUnreadableFileFailsTheCopy) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     makeTree();
     write("a/b/locked", "titok");
     ::chmod((dir_ / "a/b/locked").c_str(), 0);
     EXPECT_THROW(os::copyTree(dir_ / "a", dir_ / "copy"), xb::Error);
-    EXPECT_FALSE(os::anythingAt(dir_ / "copy"));
-    EXPECT_THROW(os::copyTree(dir_ / "missing", dir_ / "copy"), xb::Error);
     EXPECT_FALSE(os::anythingAt(dir_ / "copy"));
 }
 
