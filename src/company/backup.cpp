@@ -14,13 +14,14 @@
 #include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "src/company/company_util.h"
-#include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/yesno.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
-#include "src/ui/tax_year.h"
+#include "src/ui/messages.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/toolkit_hooks.h"
+#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
@@ -34,10 +35,8 @@ void frame(int top, int left, int bottom, int right) {
     scr.box(top, left, bottom, right, kSingle);
 }
 
-void closeTables() {
-    areas().closeAll();
-    areas().select(1);
-}
+// CLOSE ALL, the first work area selected again.
+void closeTables() { callCloseAll(); }
 
 bool hasExtension(const std::string& name, std::initializer_list<const char*> exts) {
     const size_t dot = name.rfind('.');

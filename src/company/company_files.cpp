@@ -110,11 +110,8 @@ bool feltolt() {
         }
         if (failed.empty()) {
             current = "help.ntx";
-            wa.select(34);
-            if (NET_USE(path + "\\help", false, 5)) {
-                indexOnCatalogue("help", "help", path);
-                wa.close(34);
-            } else {
+            // The company's copy with its index built in the company directory.
+            if (!openTable("help", {.indexes = {"help"}, .rebuild = true, .directory = path})) {
                 FileFoglalt();
                 failed = "help.ntx";
             }

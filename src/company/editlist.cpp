@@ -14,6 +14,7 @@
 #include "src/company/register.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -47,7 +48,7 @@ bool CegJavitas() {
     cegek().goTop();
     if (cegek().eof()) {
         bezar();
-        Uzenet("Nincs adat, amit javítani lehetne...", memText("PIROS"));
+        Uzenet("Nincs adat, amit javítani lehetne...", colours::PIROS.str());
         return false;
     }
     qmax->value = xb::Value(xb::str(cegek().recCount(), 10, 0));
@@ -58,7 +59,7 @@ bool CegJavitas() {
     CegKep1();
 
     xb::Screen& s = xb::screen();
-    const std::string fkek = memText("FKEK");
+    const std::string fkek = colours::FKEK.str();
     const std::string nyilak = {static_cast<char>(24), static_cast<char>(25), static_cast<char>(27),
                                 static_cast<char>(26)};
     for (;;) {

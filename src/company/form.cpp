@@ -23,6 +23,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -137,7 +138,7 @@ int mlcount(const std::string& text, int width) {
 
 bool CegRecKi1() {
     ColourKeeper keep;
-    scr().setColor(memText("VKEK"));
+    scr().setColor(colours::VKEK.str());
     for (const Mezo& m : kMezok) {
         const xb::Value v = varValue(m.var);
         std::string shown;
@@ -154,12 +155,12 @@ bool CegRecKi1() {
 
 bool CegKep1() {
     xb::Screen& s = scr();
-    s.setColor(memText("FSARGAK"));
-    Arnyekos(2, 0, 21, 79, memText("DUPLA"), memText("FKEK"));
+    s.setColor(colours::FSARGAK.str());
+    Arnyekos(2, 0, 21, 79, frames::DUPLA.str(), colours::FKEK.str());
     const std::string nyil = std::string("[") + static_cast<char>(25) + "]";
     s.say(2, 76, "[1]");
     s.say(4, 2, "A Cég Megnevezése");
-    s.say(4, 20, nyil, memText("ZOLD"));
+    s.say(4, 20, nyil, colours::ZOLD.str());
     s.say(4, 23, ":");
     s.say(5, 15, "Adószáma:");
     s.say(5, 47, "TB Törzsszáma:");
@@ -177,7 +178,7 @@ bool CegKep1() {
     s.say(16, 40, "Ország:");
     s.say(17, 2, "Egyéb 1:");
     s.say(17, 35, "Egyéb 2 ");
-    s.say(17, 43, nyil, memText("ZOLD"));
+    s.say(17, 43, nyil, colours::ZOLD.str());
     s.say(17, 46, ":");
     s.say(21, 20, "\\F10=Adatfelvétel/──\\ESC=Kilépés/");
     CegRecKi1();
@@ -186,7 +187,7 @@ bool CegKep1() {
 
 bool CegRecbe() {
     for (;;) {
-        scr().setColor(memText("VKEK"));
+        scr().setColor(colours::VKEK.str());
         xb::GetList GetList;
         for (const Mezo& m : kMezok) {
             if (!m.entered) continue;
@@ -196,12 +197,12 @@ bool CegRecbe() {
         BeOlvas(GetList);
         if (xb::keyboard().lastKey() == xb::K_ESC) return false;
         if (xb::alltrim(varText("M_CEGNEV")).empty() || xb::alltrim(varText("M_ADOSZAM")).empty()) {
-            Uzenet("Az első két sort ki kell tölteni...", memText("PIROS"));
+            Uzenet("Az első két sort ki kell tölteni...", colours::PIROS.str());
             continue;
         }
-        scr().setColor(memText("CIAN"));
+        scr().setColor(colours::CIAN.str());
         if (IgenNem(3, 20, "FIGYELEM!", "        Az ADATOK megfelelőek?         ", "",
-                    "  Igen válaszra rögzítem az adatokat.  ", memText("FKEK")))
+                    "  Igen válaszra rögzítem az adatokat.  ", colours::FKEK.str()))
             return true;
     }
 }
@@ -214,7 +215,7 @@ bool UjKezdes(bool nullaz) {
     } else {
         if (!cegszamara()) {
             bezar();
-            Uzenet("Nem találom a kiválasztott céget...", memText("PIROS"));
+            Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
         }
         CegAllit();
@@ -225,19 +226,19 @@ bool UjKezdes(bool nullaz) {
         if (!CegRecbe()) {
             if (IgenNem4(6, 20, " FIGYELEM!", "          Biztos visszalépjek?     ",
                          " Igen válaszra a most elvégzett módosí-", " tások ELVESZNEK! (Adatfelvétel=[F10])",
-                         memText("FPIROS")))
+                         colours::FPIROS.str()))
                 return false;
             continue;
         }
         if (NemNyitCegek()) return false;
         if (adoszamFoglalt(nullaz)) {
             bezar();
-            Uzenet("Ilyen adószámmal cég már van...", memText("PIROS"));
+            Uzenet("Ilyen adószámmal cég már van...", colours::PIROS.str());
             continue;
         }
         if (!nullaz && !cegszamara()) {
             bezar();
-            Uzenet("Nem találom a kiválasztott céget...", memText("PIROS"));
+            Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
         }
         if (!CegRecFel()) {
@@ -276,10 +277,10 @@ bool Memo(std::string_view cMakro) {
         const std::string kep = s.save();
         {
             ColourKeeper keep;
-            const std::string cian = memText("CIAN");
+            const std::string cian = colours::CIAN.str();
             s.setColor(cian);
             const int shape = s.setCursor(xb::readInsert() ? 3 : 1);
-            Arnyekos(6, 3, 19, 74, memText("SIMA"), cian);
+            Arnyekos(6, 3, 19, 74, frames::SIMA.str(), cian);
             AKozep(6, 3, 74, "( MEGJEGYZÉS )", cian);
             AKozep(19, 3, 74, "( F10=Mentés Esc=Kilépés [Fel] [Le] [PgUp] [PgDn] [Home] [End] )", cian);
             szoveg = xb::memoedit(szoveg, 7, 4, 18, 73, true, DbMemo);
@@ -298,7 +299,7 @@ bool Memo(std::string_view cMakro) {
 int DbMemo(int /*pmode*/, int prow, int /*pcol*/) {
     const std::string cMemovar = xb::readVar();
     const int n = mlcount(varText(cMemovar.empty() ? "M_EGYEB2" : cMemovar), 79);
-    ScrollBar(8, 17, 74, n, prow, memText("CIAN"));
+    ScrollBar(8, 17, 74, n, prow, colours::CIAN.str());
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "src/company/company_util.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 
@@ -14,12 +15,11 @@ namespace {
 
 void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
-bool openIn(int area, const std::string& cegPath) {
-    xb::WorkAreas& wa = areas();
-    wa.select(area);
-    if (NET_USE(cegPath + "\\kparam", false, 5)) return true;
-    FileFoglalt();
-    return false;
+// Shared, as NET_USE opens it (it has no indexes); a table that cannot be had is reported.
+OpenTable openIn(int area, const std::string& cegPath) {
+    OpenTable t = openTable("kparam", {.area = area, .directory = cegPath});
+    if (!t) FileFoglalt();
+    return t;
 }
 
 bool hasRecord(xb::Table& t) {
@@ -41,7 +41,7 @@ bool lockRecord() {
 
 }  // namespace
 
-bool KparamNyit(int nArea) { return openIn(nArea, company::cegPath()); }
+OpenTable KparamNyit(int nArea) { return openIn(nArea, company::cegPath()); }
 
 std::optional<KparamRekord> KparamOlvas() {
     xb::Table& t = areas().current();
@@ -64,17 +64,15 @@ bool KparamAzonositok(std::string_view cegPath, double szam, std::string_view ce
     xb::WorkAreas& wa = areas();
     const int saved = wa.selected();
     bool ok = false;
-    if (openIn(35, xb::alltrim(cegPath))) {
-        xb::Table& t = wa.current();
-        if (hasRecord(t) && lockRecord()) {
-            t.put("CEG1", xb::Value(cegnev));
-            t.put("SZAM", xb::Value(szam));
-            t.put("ADOSZAM", xb::Value(adoszam));
-            t.put("TBTORZS", xb::Value(tbtorzs));
-            t.put("CEG3", xb::Value(tbtorzs));
+    if (OpenTable t = openIn(0, xb::alltrim(cegPath))) {
+        if (hasRecord(*t) && lockRecord()) {
+            t.setText("CEG1", cegnev);
+            t.setNum("SZAM", szam);
+            t.setText("ADOSZAM", adoszam);
+            t.setText("TBTORZS", tbtorzs);
+            t.setText("CEG3", tbtorzs);
             ok = true;
         }
-        wa.close(35);
     }
     wa.select(saved);
     return ok;

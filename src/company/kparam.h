@@ -14,6 +14,7 @@
 
 #include "platform/memvar/memvar.h"
 #include "platform/value/value.h"
+#include "src/ui/open_table.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel {
@@ -24,10 +25,11 @@ struct KparamRekord : RecordImage {
     const xb::Value* mezo(std::string_view nev) const { return field(nev); }
 };
 
-// Opens "&path\kparam" shared (NET_USE, 5 seconds) in work area nArea under the alias
-// kparam and leaves that area selected. A table that cannot be opened is reported
-// ("File foglalt ", or the missing table) and gives .F.
-bool KparamNyit(int nArea);
+// Opens "&path\kparam" shared (as NET_USE, 5 seconds) under the alias kparam, in a free work
+// area (or the one given, where a caller's stored text needs it), and leaves it selected. A
+// table that cannot be opened is reported ("File foglalt ", or the missing table) and gives
+// the empty handle.
+OpenTable KparamNyit(int nArea = 0);
 
 // The record the selected kparam table opens on (its first), read without a lock. A table
 // without a record is reported and gives nullopt.
@@ -48,7 +50,7 @@ bool KparamIr(const KparamRekord& betoltott,
 
 // The identity fields that every save of the company register writes: CEG1 := cegnev,
 // SZAM := szam, ADOSZAM := adoszam, TBTORZS and CEG3 := tbtorzs, into "&cegPath\kparam"
-// opened shared in work area 35, under the record lock; the table is closed afterwards.
+// opened shared in a free work area, under the record lock; the table is closed afterwards.
 // A missing table, a busy one, a missing record or a refused lock is reported; true when
 // written.
 bool KparamAzonositok(std::string_view cegPath, double szam, std::string_view cegnev,

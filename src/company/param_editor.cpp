@@ -22,6 +22,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
 
@@ -29,12 +30,13 @@ namespace quorvel {
 namespace {
 
 constexpr int kHelpArea = 14;
+// kparam stays open there after the editor, for the kparam->field readers.
 constexpr int kKparamArea = 95;
 
 // The single-line frame of a page over rows 1 to 22, columns 2 to 77, cleared first.
 void lap() {
     scr().clear(1, 2, 22, 77);
-    scr().box(1, 2, 22, 77, memText("SIMA"));
+    scr().box(1, 2, 22, 77, frames::SIMA.str());
 }
 
 // The fields the editor shows, edits or carries, written back from their working values.
@@ -52,7 +54,7 @@ constexpr const char* kVisszairt[] = {
 
 void elsoLap(const KparamRekord& r) {
     xb::Screen& s = scr();
-    const std::string cian = memText("CIAN");
+    const std::string cian = colours::CIAN.str();
     const xb::Value* szam = r.mezo("SZAM");
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
@@ -160,10 +162,13 @@ void cpar() {
     helpbe("V", "3 ", "90% átalány");
 
     xb::os::setDefaultDirectory(xb::alltrim(varText("path")));
-    if (!KparamNyit(kKparamArea)) return vege();
-    wa.select(kKparamArea);
+    OpenTable kparam = KparamNyit(kKparamArea);
+    if (!kparam) return vege();
     const std::optional<KparamRekord> r = KparamOlvas();
-    if (!r) return vege();
+    if (!r) {
+        kparam.release();
+        return vege();
+    }
 
     scatter(*r, p, "w");
     auto mezoSzoveg = [&](const char* f) {
@@ -192,9 +197,10 @@ void cpar() {
 
     wok->value = xb::Value(okConfirmed() ? "I" : "N");
     if (wok->value.str() == "I" && xb::keyboard().lastKey() != xb::K_ESC) {
-        wa.select(kKparamArea);
+        kparam.select();
         KparamIr(*r, irandok(*r));
     }
+    kparam.release();
     vege();
 }
 
@@ -202,8 +208,8 @@ void unn_hlp() {
     xb::Screen& s = scr();
     const std::string kep = s.save();
     s.clear(3, 5, 12, 75);
-    s.box(3, 5, 12, 75, memText("SIMA"));
-    s.say(3, 8, "Munkaszüneti nappal számol (egy napi munkabér meghatározása) ", memText("CIAN"));
+    s.box(3, 5, 12, 75, frames::SIMA.str());
+    s.say(3, 8, "Munkaszüneti nappal számol (egy napi munkabér meghatározása) ", colours::CIAN.str());
     static constexpr const char* sorok[] = {
         "I - Ha az egy napi munkabér számításánál a munkaszüneti napokat ",
         "    is figyelembe veszi",
@@ -213,7 +219,7 @@ void unn_hlp() {
         "    NEM VESZI figyelembe",
         "    AZAZ: egy napi bér=havi bér/havi munkanap                   ",
         "    Ebben az esetben a munkaszüneti napra NEM jár bér.          "};
-    const std::string kiemelt = memText("KIEMELT");
+    const std::string kiemelt = colours::KIEMELT.str();
     for (int i = 0; i < 8; ++i) s.say(4 + i, 6, sorok[i], kiemelt);
     xb::keyboard().inkey(0);
     s.restore(kep);

@@ -16,10 +16,11 @@
 #include "src/company/reindex.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/record_screen.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -128,7 +129,7 @@ bool CegRecFel() {
     if (!uj && !CegValtozatlan()) {
         bezar();
         Uzenet("A cég adatait közben más munkaállomás módosította;a változások nem kerültek mentésre",
-               memText("PIROS"));
+               colours::PIROS.str());
         return false;
     }
     const uint32_t n = uj ? wa.current().recCount() + 1 : wa.current().recno();

@@ -11,12 +11,12 @@
 #include "src/company/company_util.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/windows.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/toolkit_hooks.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 
@@ -47,15 +47,21 @@ public:
     bool go();
 
 private:
-    // Opens a table with NET_USE in a free work area, the label's progress line first; a
-    // table that cannot be had is reported ("File foglalt ") and noted.
-    bool open(const std::string& name, bool exclusive, const char* label = nullptr) {
+    // Opens a table as NET_USE opens it, in a free work area and without its indexes (this run
+    // builds them), the label's progress line first; a table that cannot be had is reported
+    // ("File foglalt ") and noted. `file` is the table's file in the default directory where
+    // it is not the catalogued name (the workstation's work file).
+    OpenTable open(const std::string& table, bool exclusive, const char* label = nullptr,
+                   const std::string& file = {}) {
         if (label) Kozepre(22, title_ + label, white_);
-        wa_.select(0);
-        if (NET_USE(name, exclusive, 5)) return true;
+        const std::string& dir = xb::os::defaultDirectory();
+        OpenTable t = openTable(table, {.exclusive = exclusive,
+                                        .directory = dir.empty() ? std::string(".") : dir,
+                                        .file = file.empty() ? table : file});
+        if (t) return t;
         FileFoglalt();
-        fail(name);
-        return false;
+        fail(file.empty() ? table : file);
+        return t;
     }
     // One step on one table: an error on the way (a broken file, a full disk) is noted and
     // the run goes on with the next step.
@@ -64,10 +70,7 @@ private:
             body();
             return true;
         } catch (const xb::Error&) {
-            try {
-                wa_.close(0);
-            } catch (const xb::Error&) {
-            }
+            // the step's handles closed its tables on the way out
             fail(name);
             return false;
         }
@@ -78,7 +81,9 @@ private:
         failed_.push_back(name);
     }
     bool packChosen() const { return xb::keyboard().lastKey() == '+'; }
-    void buildIndexes(const char* table) {
+    // Into the default directory, for the table open in `t`.
+    void buildIndexes(const OpenTable& t, const std::string& table) {
+        t.select();
         for (const IndexKatalogus& ix : indexKatalogus())
             if (xb::os::sameName(withTerminal(ix.tabla, term_), table))
                 wa_.indexOn(ix.kulcs, withTerminal(ix.fajl, term_), ix.feltetel);
@@ -87,12 +92,13 @@ private:
     bool indexTable(const std::string& name, bool exclusive, const char* label, bool packable,
                     const std::function<void(xb::Table&)>& repair = {}) {
         return step(name, [&] {
-            if (!open(name, exclusive, label)) return;
-            xb::Table& t = wa_.current();
+            OpenTable h = open(name, exclusive, label);
+            if (!h) return;
+            xb::Table& t = *h;
             if (packable && packChosen()) t.pack();
             if (repair) repair(t);
-            buildIndexes(name.c_str());
-            wa_.close(0);
+            buildIndexes(h, name);
+            h.close();
             done_.push_back(name);
         }) && wasDone(name);
     }
@@ -115,15 +121,14 @@ private:
 
 void Run::clearKorjar() {
     step("kparam", [&] {
-        if (!open("kparam", false)) return;
-        xb::Table& t = wa_.current();
-        t.goTop();
-        if (t.eof() || !REC_LOCK(5)) {
+        OpenTable t = open("kparam", false);
+        if (!t) return;
+        t->goTop();
+        if (t->eof() || !REC_LOCK(5)) {
             fail("kparam");
         } else {
-            t.put("korjar", xb::Value(" "));
+            t.setText("korjar", " ");
         }
-        wa_.close(0);
     });
 }
 
@@ -131,17 +136,18 @@ void Run::workFile() {
     const std::string work = "kisber" + term_;
     step(work, [&] {
         if (!xb::os::fileExists(work, ".dbf")) {
-            if (!open("ber", false)) {
+            OpenTable ber = open("ber", false);
+            if (!ber) {
                 fail(work);
                 return;
             }
+            ber.select();
             wa_.copyStructure(work);
-            wa_.close(0);
         }
-        if (!open(work, true, "KISBER     ")) return;
-        wa_.current().zap();
-        buildIndexes(("KISBER" + term_).c_str());
-        wa_.close(0);
+        OpenTable t = open("kisber", true, "KISBER     ", work);
+        if (!t) return;
+        t->zap();
+        buildIndexes(t, "KISBER" + term_);
     });
 }
 
@@ -149,15 +155,16 @@ void Run::workFile() {
 // deleted there) are marked deleted.
 void Run::orphans() {
     step("dolgozo", [&] {
-        if (!open("dolgozo", true)) return;
-        const int emp = wa_.selected();
+        OpenTable emp = open("dolgozo", true);
+        if (!emp) return;
+        emp.select();
         wa_.setIndex({"dolgozo"});
-        xb::Table& dolg = wa_.current();
+        xb::Table& dolg = *emp;
         auto sweep = [&](const char* table, const char* keyField) {
             step(table, [&] {
-                if (!open(table, false)) return;
-                const int area = wa_.selected();
-                xb::Table& t = wa_.current();
+                OpenTable h = open(table, false);
+                if (!h) return;
+                xb::Table& t = *h;
                 const int key = t.fieldPos(keyField);
                 if (key < 0) throw xb::Error("Hiányzó mező", table, keyField);
                 company::eachRecord(t, [&] {
@@ -167,20 +174,19 @@ void Run::orphans() {
                     else
                         fail(table);
                 });
-                wa_.close(area);
             });
         };
         sweep("havijc", "torzsszam");
         sweep("hoz_tart", "dolgozo");
-        wa_.close(emp);
     });
 }
 
 bool Run::repairResults() {
     bool ok = false;
     step("jar", [&] {
-        if (!open("jar", true)) return;
-        xb::Table& t = wa_.current();
+        OpenTable h = open("jar", true);
+        if (!h) return;
+        xb::Table& t = *h;
         // Without the field that keeps the amounts, clearing them would lose them: then
         // nothing is changed.
         if (t.fieldPos("karhid") >= 0 && t.fieldPos("kor_szha") >= 0 && t.fieldPos("korjar") >= 0) {
@@ -192,7 +198,6 @@ bool Run::repairResults() {
             company::eachRecord(t, [&] { t.put("kor_szha", xb::Value(0)); });
             ok = true;
         }
-        wa_.close(0);
     });
     return ok;
 }

@@ -19,6 +19,7 @@
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -49,9 +50,9 @@ bool Kivalaszt(double /*nKf*/) {
         return eredmeny;
     };
 
-    s.setColor(memText("VSZIN"));
-    KoAblak(14, 7, 20, 73, memText("FEKETE"));
-    AKozep(14, 7, 73, " Cégválasztás ", memText("FEHER"));
+    s.setColor(colours::VSZIN.str());
+    KoAblak(14, 7, 20, 73, colours::FEKETE.str());
+    AKozep(14, 7, 73, " Cégválasztás ", colours::FEHER.str());
     FScroll(14, 72, 6);
 
     if (NemNyitCegek()) return vissza(false);
@@ -64,7 +65,7 @@ bool Kivalaszt(double /*nKf*/) {
                          cegek.recno()});
     if (sorok.empty()) {
         bezar();
-        Uzenet("  «  Nincs bejegyzett cég  »  ", memText("KEK"));
+        Uzenet("  «  Nincs bejegyzett cég  »  ", colours::KEK.str());
         return vissza(false);
     }
     if (sorok.size() == 1) s.restore(kep);
@@ -89,7 +90,7 @@ bool Kivalaszt(double /*nKf*/) {
     ceg.goTo(valasztott.rec);
     if (ceg.eof() || ceg.deleted()) {
         bezar();
-        Uzenet("Nem találom a kiválasztott céget...", memText("PIROS"));
+        Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
         return vissza(false);
     }
 

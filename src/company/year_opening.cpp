@@ -2,13 +2,13 @@
 #include "src/company/year_opening.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dbf/dbf_format.h"
 #include "platform/os/file.h"
+#include "platform/os/tree.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
 #include "platform/text/numbers.h"
@@ -18,12 +18,12 @@
 #include "src/company/reindex.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
-#include "src/ui/yesno.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
-#include "src/ui/tax_year.h"
+#include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
+#include "src/ui/yesno.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +36,6 @@ struct Stop {
     std::string why;
 };
 
-constexpr int kCegek = 1, kCegek2 = 2, kParam = 3, kRdt = 4, kDolgozo = 5, kWork = 6;
 
 std::string dbtOf(const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".dbt"; }
 
@@ -54,11 +53,6 @@ bool xbEquals(const std::string& left, std::string_view right) {
 // Where the new register and company folders are made, inside the year directory; they
 // take the old ones' places only when every one of them is complete.
 constexpr const char* kStaging = "evnyit.uj";
-
-void removeTree(const std::string& host) {
-    std::error_code ec;
-    std::filesystem::remove_all(host, ec);
-}
 
 bool allDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -119,10 +113,11 @@ private:
     std::string fresh(const std::string& rel) const { return cur(std::string(kStaging) + "\\" + rel); }
     std::string red() const { return colours::PIROS.orEmpty(); }
 
+    // The tables held open through the run; a company's own ones close with their steps.
     void closeNew() {
-        for (int a : {kWork, kDolgozo, kRdt, kParam, kCegek2, kCegek}) {
+        for (OpenTable* t : {&param_, &cegek2_, &cegek_}) {
             try {
-                wa_.close(a);
+                t->close();
             } catch (const xb::Error&) {
             }
         }
@@ -132,22 +127,21 @@ private:
         holds_.release();
     }
     std::string stagingHost() const { return xb::os::mapPath(cur(kStaging)); }
-    // Opens a table of this year for exclusive use in an area; a table that cannot be had
-    // stops the run.
-    xb::Table& openExclusive(int area, const std::string& name) {
-        wa_.select(area);
-        if (!NET_USE(name, true, 5)) throw Stop{"Nem nyitható meg kizárólagos használatra: " + name};
-        return wa_.current();
+    // Opens a new table of this year, the file `file` (the table's own name when none) of the
+    // DOS directory `dir`, for exclusive use without its indexes, and selects it; a table
+    // that cannot be had stops the run.
+    OpenTable openExclusive(const std::string& dir, const char* table, const char* file = nullptr) {
+        OpenTable t = openTable(table, {.exclusive = true, .directory = dir, .file = file ? file : table});
+        if (!t) throw Stop{"Nem nyitható meg kizárólagos használatra: " + dir + "\\" + (file ? file : table)};
+        return t;
     }
-    // Opens a table of the previous year in an area for reading only.
-    xb::Table& openPrevious(int area, const std::string& name) {
-        wa_.select(area);
-        xb::WorkAreas::UseOptions o;
-        o.exclusive = 0;
-        o.readOnly = true;
-        o.alias = "ELOZO";
-        if (!wa_.use(name, o)) throw Stop{"A " + elozoev_ + ". évi tábla foglalt: " + name};
-        return wa_.current();
+    // Opens a table of the previous year beside the work areas for reading only, with one
+    // try.
+    OpenTable openPrevious(const std::string& dir, const char* table) {
+        OpenTable t = openTable(table, {.direct = true, .directory = dir, .file = table, .outsideWorkAreas = true,
+                                        .readOnly = true});
+        if (!t) throw Stop{"A " + elozoev_ + ". évi tábla foglalt: " + dir + "\\" + table};
+        return t;
     }
     void copy(const std::string& from, const std::string& to) {
         if (!xb::os::fileExists(from)) throw Stop{"Hiányzó fájl: " + from};
@@ -165,7 +159,7 @@ private:
     bool notFinished(const std::string& why) {
         closeAll();
         if (!keptPath_.isNil()) xb::setVar("path", keptPath_);
-        removeTree(stagingHost());
+        xb::os::removeTreeQuietly(stagingHost());
         Uzenet(" Az évnyitás nem fejeződött be! A " + targyev_ + ". évi adatok nem változtak.;" + why, red());
         return false;
     }
@@ -175,7 +169,7 @@ private:
     void carry(const std::string& ii, const std::string& iuev, const std::string& smen);
     void copyTemplates(const std::string& iuev);
     void employees(const std::string& ii, const std::string& iuev);
-    void resetEmployee(xb::Table& d, xb::Table& rdt);
+    void resetEmployee(OpenTable& dolgozo, xb::Table& rdt);
     void appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty);
     void producers(const std::string& ii, const std::string& iuev);
     void parameters(const std::string& ii, const std::string& iuev);
@@ -185,6 +179,7 @@ private:
     xb::Screen& scr_;
     std::string elozoev_{kPreviousYearText}, targyev_{kTaxYearText};
     Holds holds_;
+    OpenTable cegek_, cegek2_, param_;  // the new register and settings, held to the end
     xb::Value keptPath_;  // `path` as it was, for a run that changes nothing
 };
 
@@ -217,7 +212,7 @@ bool YearOpening::takeSharedTables() {
         return false;
     }
     // What an interrupted run left is made afresh.
-    removeTree(stagingHost());
+    xb::os::removeTreeQuietly(stagingHost());
     xb::os::makeDirectory(cur(kStaging));
     return true;
 }
@@ -229,8 +224,8 @@ void YearOpening::copyRegister() {
     copy(prev("cegek.dbf"), fresh("cegek.dbf"));
     copy(prev("cegek.dbt"), fresh("cegek.dbt"));
     copy(prev("cegek2.dbf"), fresh("cegek2.dbf"));
-    openExclusive(kCegek, fresh("cegek"));
-    openExclusive(kCegek2, fresh("cegek2"));
+    cegek_ = openExclusive(cur(kStaging), "cegek");
+    cegek2_ = openExclusive(cur(kStaging), "cegek2");
 }
 
 // Every new table is complete: each takes the place of the old one of its name by renaming,
@@ -257,7 +252,7 @@ void YearOpening::putInPlace(const std::vector<std::string>& carried) {
         moveFiles(staging + "/" + iuev, cur(iuev));
     }
     moveFiles(staging, cur(""));  // the register last: it names the folders
-    removeTree(staging);
+    xb::os::removeTreeQuietly(staging);
 }
 
 // The question for one company; true for "I".
@@ -268,12 +263,11 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
     scr_.box(10, 1, 19, 78, "╔═╗║╝═╚║");
     std::string aktCeg;
     if (xb::os::fileExists(prev(ii + "\\kparam"), ".dbf")) {
-        xb::Table& k = openPrevious(kWork, prev(ii + "\\kparam"));
-        k.goTop();
-        if (!k.eof() && k.fieldPos("ceg1") >= 0) aktCeg = xb::trim(k.get("ceg1").str());
-        wa_.close(kWork);
+        OpenTable k = openPrevious(prev(ii), "kparam");
+        k->goTop();
+        if (!k->eof() && k.has("ceg1")) aktCeg = xb::trim(k.text("ceg1"));
     }
-    xb::Table& c = *wa_.table(kCegek);
+    xb::Table& c = *cegek_;
     c.goTo(static_cast<uint32_t>(inyit));
     scr_.say(11, 6, ii + "*" + aktCeg + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
     const std::string question = "A cég adatait másoljam a " + targyev_ + ". évbe ?";
@@ -302,7 +296,8 @@ void YearOpening::copyTemplates(const std::string& iuev) {
     }
 }
 
-void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
+void YearOpening::resetEmployee(OpenTable& dolgozo, xb::Table& rdt) {
+    xb::Table& d = *dolgozo;
     const std::string wtsz = d.get("torzsszam").str();
     if (!rdt.seek(xb::Value(wtsz))) {
         scr_.qout(wtsz + "*");
@@ -310,7 +305,7 @@ void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
         xb::keyboard().wait("hibás index " + elozoev_);
     }
     d.put("eloszabi", xb::Value(0));
-    wa_.select(kDolgozo);
+    dolgozo.select();
     const double evi = g_szabSzam(d.get("szul_dat").date());
     d.put("eviszabi", xb::Value(evi));
     d.put("szabi", xb::Value(d.get("eloszabi").num() + d.get("eviszabi").num() + d.get("potszabi").num()));
@@ -351,10 +346,12 @@ void YearOpening::resetEmployee(xb::Table& d, xb::Table& rdt) {
 
 void YearOpening::employees(const std::string& ii, const std::string& iuev) {
     const std::string prevEmp = prev(ii + "\\dolgozo");
-    xb::Table& rdt = openExclusive(kRdt, fresh(iuev + "\\rdt"));
+    OpenTable rdtTable = openExclusive(fresh(iuev), "dolgozo", "rdt");
+    xb::Table& rdt = *rdtTable;
     rdt.zap();
     wa_.appendFrom(prevEmp);
-    xb::Table& d = openExclusive(kDolgozo, fresh(iuev + "\\dolgozo"));
+    OpenTable dolgozo = openExclusive(fresh(iuev), "dolgozo");
+    xb::Table& d = *dolgozo;
     d.zap();
     wa_.appendFrom(prevEmp);
     const int ev = static_cast<int>(xb::valNumber(elozoev_));
@@ -365,12 +362,11 @@ void YearOpening::employees(const std::string& ii, const std::string& iuev) {
     d.pack();
     company::eachRecord(d, [&] { d.put("csalkedv", xb::Value(0)); });
     d.goTop();
-    wa_.select(kRdt);
-    wa_.indexOn("torzsszam", fresh(iuev + "\\rdt"));
-    wa_.select(kDolgozo);
-    company::eachRecord(d, [&] { resetEmployee(d, rdt); });
-    wa_.close(kRdt);
-    wa_.close(kDolgozo);
+    rdtTable.indexFor("year_opening");
+    dolgozo.select();
+    company::eachRecord(d, [&] { resetEmployee(dolgozo, rdt); });
+    rdtTable.close();
+    dolgozo.close();
 }
 
 // Appends the previous year's records of a company table (emptying the new one first when
@@ -378,16 +374,16 @@ void YearOpening::employees(const std::string& ii, const std::string& iuev) {
 void YearOpening::appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty) {
     const std::string from = prev(ii + "\\" + table);
     if (!xb::os::fileExists(from, ".dbf")) return;
-    xb::Table& t = openExclusive(kWork, fresh(iuev + "\\" + table));
-    if (empty) t.zap();
+    OpenTable t = openExclusive(fresh(iuev), table);
+    if (empty) t->zap();
     wa_.appendFrom(from);
-    wa_.close(kWork);
 }
 
 void YearOpening::producers(const std::string& ii, const std::string& iuev) {
     const std::string from = prev(ii + "\\osterm");
     if (!xb::os::fileExists(from, ".dbf")) return;
-    xb::Table& t = openExclusive(kWork, fresh(iuev + "\\osterm"));
+    OpenTable osterm = openExclusive(fresh(iuev), "osterm");
+    xb::Table& t = *osterm;
     wa_.appendFrom(from);
     company::eachRecord(t, [&] { t.put("felir", t.get("tartc2")); });
     company::eachRecord(t, [&] { t.put("csaladi_uj", t.get("tartc1")); });
@@ -397,30 +393,27 @@ void YearOpening::producers(const std::string& ii, const std::string& iuev) {
         if (t.get("felir").str() == xb::space(9)) t.deleteRecord();
     });
     t.pack();
-    wa_.close(kWork);
 }
 
 void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
     // The organisation's name of the year directory; the same for every company.
     if (xb::os::fileExists(prev("param"), ".dbf")) {
-        xb::Table* p = wa_.table(kParam);
-        if (!p) {
+        if (!param_) {
             copyTable(xb::os::fileExists(cur("param"), ".dbf") ? cur("param.dbf") : prev("param.dbf"), fresh("param.dbf"));
-            p = &openExclusive(kParam, fresh("param"));
+            param_ = openExclusive(cur(kStaging), "param");
         }
-        wa_.select(kParam);
-        p->zap();
+        param_.select();
+        param_->zap();
         wa_.appendFrom(prev("param"));
-        p->commit();
+        param_->commit();
     }
     const std::string from = prev(ii + "\\kparam");
     long records = 0;
     if (xb::os::fileExists(from, ".dbf")) {
-        xb::Table& pk = openPrevious(kWork, from);
-        records = pk.count();
-        wa_.close(kWork);
+        records = openPrevious(prev(ii), "kparam")->count();
     }
-    xb::Table& k = openExclusive(kWork, fresh(iuev + "\\kparam"));
+    OpenTable kparam = openExclusive(fresh(iuev), "kparam");
+    xb::Table& k = *kparam;
     // Without a record last year the template's record stays, so the company keeps one.
     if (records > 0) {
         k.zap();
@@ -456,7 +449,6 @@ void YearOpening::parameters(const std::string& ii, const std::string& iuev) {
     k.put("szakkep", xb::Value(0));
     if (k.get("TEAOR").str() == "123456") k.put("TEAOR", xb::Value(xb::space(6)));
     k.put("ak_25_max", xb::Value(433700));
-    wa_.close(kWork);
 }
 
 void YearOpening::carry(const std::string& ii, const std::string& iuev, const std::string& smen) {
@@ -483,8 +475,8 @@ void YearOpening::carry(const std::string& ii, const std::string& iuev, const st
 // Drops the cegek2 record of every company that leaves the register, packs both tables and
 // builds the name index.
 void YearOpening::finishRegister() {
-    xb::Table& c = *wa_.table(kCegek);
-    xb::Table& c2 = *wa_.table(kCegek2);
+    xb::Table& c = *cegek_;
+    xb::Table& c2 = *cegek2_;
     const uint32_t both = std::min(c.recCount(), c2.recCount());
     for (uint32_t r = 1; r <= both; ++r) {
         c.goTo(r);
@@ -494,7 +486,7 @@ void YearOpening::finishRegister() {
     }
     c.pack();
     c2.pack();
-    wa_.select(kCegek);
+    cegek_.select();
     indexOnCatalogue("cegek", "cegek", fresh(""));
 }
 
@@ -519,7 +511,7 @@ bool YearOpening::run() {
     std::vector<std::string> carried;
     try {
         copyRegister();
-        xb::Table& c = *wa_.table(kCegek);
+        xb::Table& c = *cegek_;
         int uev = 1;
         const int last = static_cast<int>(std::min<uint32_t>(c.recCount(), 999));
         for (int inyit = 1; inyit <= last; ++inyit) {

@@ -3,9 +3,9 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/workarea_source.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
+#include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -15,8 +15,9 @@
 #include "src/shell/menus.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -27,16 +28,16 @@ using xb::Value;
 
 // The table the typed name stands for, inside the installation; "" and a message when it
 // names none.
-std::string tableOf(const std::string& typed) {
+std::string typedTable(const std::string& typed) {
     if (typed.empty()) return {};
     try {
         xb::os::mapPath(typed);
     } catch (const xb::Error&) {
-        Uzenet("Csak a telepítés táblái nyithatók meg:;" + typed, memText("PIROS"));
+        Uzenet("Csak a telepítés táblái nyithatók meg:;" + typed, colours::PIROS.str());
         return {};
     }
     if (!xb::os::fileExists(typed, ".dbf")) {
-        Uzenet("Nincs ilyen tábla:;" + typed, memText("PIROS"));
+        Uzenet("Nincs ilyen tábla:;" + typed, colours::PIROS.str());
         return {};
     }
     return typed;
@@ -54,7 +55,7 @@ bool Brozer() {
     xb::GetList list;
     list.add(22, 18, "cNev");
     xb::read(list);
-    const std::string name = tableOf(xb::trim(xb::getVar("cNev").str()));
+    const std::string name = typedTable(xb::trim(xb::getVar("cNev").str()));
     if (name.empty()) {
         s.restore(image);
         return true;

@@ -9,6 +9,7 @@
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
@@ -30,7 +31,7 @@ bool leafRun(const std::string& name, const std::function<void()>& leaf, LeafOpt
         chosen = shellHooks().kivalaszt(5);
         if (chosen) {
             AlapParam();
-            scr().setColor(memText("ZOLDF"));
+            scr().setColor(colours::ZOLDF.str());
             if (o.cursor == Cursor::ForLeaf || o.cursor == Cursor::OnForLeaf) scr().setCursor(1);
             runLeaf(name, leaf);
             if (o.cursor == Cursor::ForLeaf) scr().setCursor(0);
@@ -67,9 +68,9 @@ int runSubmenu(const Submenu& m) {
     for (;;) {
         if (m.beforePass) m.beforePass();
         callCloseAll();
-        const std::string zoldf = memText("ZOLDF");
+        const std::string zoldf = colours::ZOLDF.str();
         scr().setColor(zoldf);
-        Arnyekos(m.top, m.left, m.bottom, m.right, memText("SIMA"), zoldf);
+        Arnyekos(m.top, m.left, m.bottom, m.right, frames::SIMA.str(), zoldf);
         for (double row : m.separators) Vonal11(row, m.left, static_cast<int>(m.right - m.left));
         if (m.draw) m.draw();
         v = Menu(t, n, v, true);

@@ -21,6 +21,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/windows.h"
@@ -61,7 +62,7 @@ bool listRecords(ListRun& run, double scale) {
 }  // namespace
 
 std::string hibaListaFile() {
-    std::string name = "I" + xb::alltrim(memText("cegszama"));
+    std::string name = "I" + xb::alltrim(shared::cegszama.str());
     if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar() && !xb::alltrim(t->value.str()).empty())
         name += "_" + xb::alltrim(t->value.str());
     return name + ".txt";

@@ -3,24 +3,19 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/dbf/schema.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/tree.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
 #include "src/ui/tax_year.h"
 
 namespace quorvel {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,13 +31,14 @@ std::string hostMessage(const std::string& text, const std::string& path) {
 
 std::vector<std::string> schemaTables(const std::string& schemaDir) {
     std::vector<std::string> tables;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(schemaDir, ec)) {
-        if (!e.is_regular_file()) continue;
-        const fs::path p = e.path();
-        if (p.extension() == ".txt") tables.push_back(xb::os::lowerName(p.stem().string()));
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    if (!fs.isDirectory(schemaDir)) throw xb::Error(hostMessage("A sémák könyvtára nem olvasható: ", schemaDir), "INSTALL");
+    for (const std::string& name : fs.list(schemaDir)) {
+        const std::string path = schemaDir + "/" + name;
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+        if (fs.isDirectory(path) || !fs.exists(path)) continue;
+        tables.push_back(xb::os::lowerName(name.substr(0, name.size() - 4)));
     }
-    if (ec) throw xb::Error(hostMessage("A sémák könyvtára nem olvasható: ", schemaDir), "INSTALL");
     std::sort(tables.begin(), tables.end());
     return tables;
 }
@@ -54,7 +50,7 @@ size_t installTable(const std::string& schemaDir, const std::string& table, cons
     const std::string dbf = dir + "/" + name + ".dbf";
     xb::createTableFromSchema(schema, dbf);
     const std::string tsv = schemaDir + "/data/" + name + ".tsv";
-    if (!withRecords || !fs::exists(tsv)) return 0;
+    if (!withRecords || !xb::os::fileSystem().exists(tsv)) return 0;
     return xb::loadShippedRecords(dbf, tsv);
 }
 
@@ -62,45 +58,46 @@ void fillYearDirectory(const std::string& schemaDir, const std::string& yearDir)
     const std::vector<std::string> tables = schemaTables(schemaDir);
     if (tables.empty()) throw xb::Error(hostMessage("Nincs egy tábla sémája sem itt: ", schemaDir), "INSTALL");
     for (const std::string& t : tables) installTable(schemaDir, t, yearDir, true);
-    for (const char* folder : kFolders) fs::create_directory(fs::path(yearDir) / folder);
+    for (const char* folder : kFolders) xb::os::fileSystem().makeDirectory(yearDir + "/" + folder);
 }
 
 std::string installYear(const std::string& root, const std::string& schemaDir,
                         const std::function<void(const std::string& yearDir)>& more) {
-    const fs::path year = fs::path(root) / kTaxYearText;
-    std::error_code ec;
-    if (fs::symlink_status(year, ec).type() != fs::file_type::not_found)
-        throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year.string()), "INSTALL");
-    fs::create_directories(root, ec);
-    if (ec) throw xb::Error(hostMessage("A telepítés könyvtára nem hozható létre: ", root), "INSTALL");
-
-    std::string tmpl = (fs::path(root) / (std::string(".") + std::string(kTaxYearText) + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data()))
-        throw xb::Error(hostMessage("A telepítés könyvtára nem írható: ", root), "INSTALL");
-    const fs::path partial = tmpl;
+    const std::string year = root + "/" + std::string(kTaxYearText);
+    if (xb::os::anythingAt(year))
+        throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year), "INSTALL");
     try {
-        fillYearDirectory(schemaDir, partial.string());
-        if (more) more(partial.string());
+        xb::os::makeDirectories(root);
+    } catch (const xb::Error&) {
+        throw xb::Error(hostMessage("A telepítés könyvtára nem hozható létre: ", root), "INSTALL");
+    }
+
+    std::string partial;
+    try {
+        partial = xb::os::makeTemporaryDirectory(root, "." + std::string(kTaxYearText) + "-");
+    } catch (const xb::Error&) {
+        throw xb::Error(hostMessage("A telepítés könyvtára nem írható: ", root), "INSTALL");
+    }
+    try {
+        fillYearDirectory(schemaDir, partial);
+        if (more) more(partial);
         // Never onto a year directory that appeared meanwhile.
         if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, year.c_str(), RENAME_NOREPLACE) != 0) {
             const int err = errno;
             if (err == EEXIST)
-                throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year.string()),
-                                "INSTALL");
+                throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year), "INSTALL");
             if (err != EINVAL && err != ENOSYS)
-                throw xb::Error(hostMessage("A telepítés nem nevezhető át a helyére: ", year.string()),
-                                "INSTALL");
+                throw xb::Error(hostMessage("A telepítés nem nevezhető át a helyére: ", year), "INSTALL");
             // A file system without the no-replace rename.
-            if (fs::exists(year, ec))
-                throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year.string()),
-                                "INSTALL");
-            fs::rename(partial, year);
+            if (xb::os::anythingAt(year))
+                throw xb::Error(hostMessage("A telepítés már létezik, nem írom felül: ", year), "INSTALL");
+            xb::os::fileSystem().rename(partial, year);
         }
     } catch (...) {
-        fs::remove_all(partial, ec);
+        xb::os::removeTreeQuietly(partial);
         throw;
     }
-    return year.string();
+    return year;
 }
 
 }  // namespace quorvel

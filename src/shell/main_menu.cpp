@@ -12,9 +12,10 @@
 #include "src/ui/background.h"
 #include "src/ui/menu.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
-#include "src/ui/viewer.h"
 #include "src/ui/toolkit_hooks.h"
+#include "src/ui/viewer.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
 
@@ -63,7 +64,7 @@ xb::Value mainMenuArray() {
     return t;
 }
 
-void drawMainMenuFrame() { Arnyekos(2, 2, 4, 77, memText("KETVONAL"), memText("ZOLDF")); }
+void drawMainMenuFrame() { Arnyekos(2, 2, 4, 77, frames::KETVONAL.str(), colours::ZOLDF.str()); }
 
 void bindGlobalKeys() {
     xb::Keyboard& kb = xb::keyboard();
@@ -77,7 +78,7 @@ void bindGlobalKeys() {
 void mainMenuPass(MainMenuState& st) {
     xb::Screen& s = xb::screen();
     callCloseAll();
-    s.setColor(memText("ZOLDF"));
+    s.setColor(colours::ZOLDF.str());
     st.nM = Menu(st.aFomenu, st.nFomenuDb, st.nM, true);
     xb::setVar("cKepFomenu", xb::Value(s.save()));
     if (st.nM >= 1 && st.nM <= 6) {

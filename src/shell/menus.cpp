@@ -23,11 +23,13 @@
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
 #include "src/shell/shell_hooks.h"
-#include "src/ui/prelude.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/viewer.h"
 #include "src/ui/windows.h"
@@ -62,7 +64,7 @@ bool newCompany() {
         ~Flag() { xb::setVar("cegekfel", Value(false)); }
     } flag;
     runLeaf("UjKezdes", [] { UjKezdes(true); });
-    scr().setColor(memText("ZOLDF"));
+    scr().setColor(colours::ZOLDF.str());
     return true;
 }
 
@@ -70,7 +72,7 @@ bool newCompany() {
 bool yearOpening() {
     scr().restore(memText("cKepFomenu"));
     AlapParam();
-    scr().setColor(memText("ZOLDF"));
+    scr().setColor(colours::ZOLDF.str());
     scr().setCursor(1);
     xb::WorkAreas& wa = areas();
     struct SharedAgain {
@@ -78,28 +80,33 @@ bool yearOpening() {
         ~SharedAgain() { wa.setExclusiveDefault(false); }
     } sharedAgain{wa};
     wa.setExclusiveDefault(true);
-    wa.select(1);
-    const bool open = xb::os::fileExists("cegek", ".dbf") && NET_USE("cegek", true, 5);
-    const uint32_t creccount = open ? wa.current().recCount() : 0;
-    wa.close();
+    bool open = false;
+    uint32_t creccount = 0;
+    if (xb::os::fileExists("cegek", ".dbf")) {
+        // The register alone, without its name index: only its count is wanted.
+        if (OpenTable cegek = openTable("cegek", {.exclusive = true, .file = "cegek"})) {
+            open = true;
+            creccount = cegek->recCount();
+        }
+    }
     if (!open) {
         // Without the register's count the warning about companies already opened could not
         // be given: no year opening without it.
         Uzenet("A cégnyilvántartás (CEGEK) nem nyitható meg kizárólagos használatra:;az évnyitás nem indul.",
-               memText("PIROS"));
+               colours::PIROS.str());
         return false;
     }
     if (creccount != 0) {
         xb::Private own;
         own.declare("wok", Value("N"));
-        const std::string fpiros = memText("fpiros");
-        NovAblak(6, 10, 12, 60, memText("DUPLA"), fpiros);
+        const std::string fpiros = colours::FPIROS.str();
+        NovAblak(6, 10, 12, 60, frames::DUPLA.str(), fpiros);
         scr().say(8, 15, "Már van megnyitott cége!!!             ", fpiros);
         scr().say(9, 15, "Ismételt nyitás adatvesztést okoz!     ", fpiros);
         scr().say(10, 15, "Biztos el akarja indítani az évnyitást?", fpiros);
         scr().say(12, 15, "Kilépés: ESC ");
         xb::keyboard().inkey(0);
-        if (IgenNem3(14, 35, "     Jól meggondolta???  ", "", "", "", memText("villog")))
+        if (IgenNem3(14, 35, "     Jól meggondolta???  ", "", "", "", colours::VILLOG.str()))
             xb::setVar("wok", Value("I"));
         if (xb::getVar("wok").str() != "I") return false;
     }
@@ -126,13 +133,10 @@ int calculatorKey() {
     xb::WorkAreas& wa = areas();
     const int before = wa.selected();
     int key = 0;
-    wa.select(0);
-    if (NET_USE("param", false, 5)) {
-        xb::Table& t = wa.current();
-        t.goTop();
-        if (!t.eof() && t.fieldPos("D_TBKULCS") >= 0) key = static_cast<int>(t.get("D_TBKULCS").num());
+    if (OpenTable t = openTable("param")) {
+        t->goTop();
+        if (!t->eof() && t.has("D_TBKULCS")) key = static_cast<int>(t.num("D_TBKULCS"));
     }
-    wa.close();
     wa.select(before);
     return key;
 }
@@ -160,10 +164,10 @@ bool annualSummaryAfterBosz() {
     scr().restore(memText("cKepFomenu"));
     if (shellHooks().kivalaszt(5)) {
         AlapParam();
-        scr().setColor(memText("ZOLDF"));
+        scr().setColor(colours::ZOLDF.str());
         runLeaf("bosz", bosz);
         xb::setVar("wok", Value("N"));
-        if (IgenNem(14, 35, "", "       Kér éves összesítést ? ", "", "", memText("FZOLD"))) xb::setVar("wok", Value("I"));
+        if (IgenNem(14, 35, "", "       Kér éves összesítést ? ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
         if (xb::getVar("wok").str() == "I") runLeaf("evbosz", evbosz);
     }
     scr().setCursor(0);
@@ -171,7 +175,7 @@ bool annualSummaryAfterBosz() {
 }
 
 bool surveyChoice() {
-    Arnyekos(20, 64, 24, 79, memText("SIMA"), memText("ZOLDF"));
+    Arnyekos(20, 64, 24, 79, frames::SIMA.str(), colours::ZOLDF.str());
     xb::setVar("N_stat", Value(1));
     xb::PromptMenu prompts;
     prompts.prompt(21, 65, "Májusi stat.  ");
@@ -183,7 +187,7 @@ bool surveyChoice() {
     const int nStat = static_cast<int>(xb::getVar("N_stat").num());
     if (nStat < 3 && xb::keyboard().lastKey() != xb::K_ESC && shellHooks().kivalaszt(5)) {
         AlapParam();
-        scr().setColor(memText("ZOLDF"));
+        scr().setColor(colours::ZOLDF.str());
         if (nStat == 1) runLeaf("KSH_maj", KSH_maj);
         if (nStat == 2) runLeaf("KSH_okt", KSH_okt);
     }
@@ -203,7 +207,7 @@ bool enoughMemory() {
 bool backupAll() {
     scr().restore(memText("cKepFomenu"));
     AlapParam();
-    scr().setColor(memText("ZOLDF"));
+    scr().setColor(colours::ZOLDF.str());
     if (enoughMemory()) runLeaf("qrvment", [] { qrvment(); });
     return true;
 }
@@ -264,7 +268,7 @@ bool leaveMenu() { return false; }
 
 bool producersMenu() {
     AlapParam();
-    scr().setColor(memText("ZOLDF"));
+    scr().setColor(colours::ZOLDF.str());
     os_fel();
     return true;
 }
@@ -272,7 +276,7 @@ bool producersMenu() {
 }  // namespace
 
 bool askExit() {
-    return IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "", memText("FPIROS"));
+    return IgenNem(8, 18, " FIGYELEM!", "     Biztos Kilépjek a Programból?     ", "", "", colours::FPIROS.str());
 }
 
 // ---- a box as data ---------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "src/shell/sample_company.h"
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +14,9 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 #include "platform/term/backend.h"
 #include "platform/term/headless.h"
 #include "platform/term/keyboard.h"
@@ -28,12 +29,11 @@
 #include "src/payroll/payroll.h"
 #include "src/shell/installation.h"
 #include "src/shell/startup.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -151,32 +151,33 @@ int companyFormAnswer(const std::string& screen) {
 // The company's account, address and contact person from its register record onto its
 // parameter record, where the returns and the bank files read them (a clerk types them in the
 // parameter editor). A value the parameter cannot hold whole stops the build.
-void companyParameters(const std::string& yearDir, const std::string& companyDir) {
-    auto cegek = xb::Table::open(yearDir + "/cegek.dbf", {.exclusive = false, .readOnly = true});
-    auto kparam = xb::Table::open(companyDir + "/kparam.dbf", {.exclusive = true});
+void companyParameters() {
+    OpenTable cegek = openTable("cegek", {.outsideWorkAreas = true, .readOnly = true});
+    OpenTable kparam = openTable("kparam", {.exclusive = true, .directory = kSampleCompanyDir, .outsideWorkAreas = true});
+    if (!cegek || !kparam) throw xb::Error("A mintacég paraméter rekordja hiányzik.", "DEMO");
     cegek->goTo(static_cast<uint32_t>(std::stoul(kSampleCompanyDir)));
     kparam->goTop();
     if (cegek->eof() || kparam->eof()) throw xb::Error("A mintacég paraméter rekordja hiányzik.", "DEMO");
     // The register's store has named the company there; a refused lock would leave it nameless.
-    if (xb::rtrim(kparam->get("ceg1").str()) != xb::rtrim(cegek->get("D_CEGNEV").str()))
+    if (kparam.trimmed("ceg1") != cegek.trimmed("D_CEGNEV"))
         throw xb::Error("A mintacég paraméter rekordja nem kapta meg a cég nevét.", "DEMO");
     const std::pair<const char*, const char*> fields[] = {{"bank", "D_BANKSZAM"}, {"cirsz", "D_IRSZAM"},
                                                           {"ccim", "D_HELYSEG"},  {"cutca", "D_UTCA"},
                                                           {"aszolgnev", "D_UGYINTEZ"}, {"aszolgtel", "D_TELEFON"}};
     for (const auto& [to, from] : fields) {
-        const std::string value = xb::rtrim(cegek->get(from).str());
-        const int pos = kparam->fieldPos(to);
+        const std::string value = cegek.trimmed(from);
+        const int pos = kparam.pos(to);
         if (pos < 0 || xb::len(value) > kparam->fields()[static_cast<size_t>(pos)].width)
             throw xb::Error(std::string("A mintacég adata nem fér a paraméterek közé: ") + to, "DEMO");
-        kparam->put(pos, xb::Value(value));
+        kparam.setText(to, value);
     }
-    kparam->close();
+    kparam.close();
 }
 
 void loadDemoTable(const std::string& demoDir, const std::string& table, const std::string& dir) {
     const std::string tsv = demoDir + "/" + table + ".tsv";
     const std::string dbf = dir + "/" + table + ".dbf";
-    if (!fs::exists(dbf)) throw xb::Error(hostMessage("A mintacég táblája hiányzik: ", dbf), "DEMO");
+    if (!xb::os::fileSystem().exists(dbf)) throw xb::Error(hostMessage("A mintacég táblája hiányzik: ", dbf), "DEMO");
     xb::loadShippedRecords(dbf, tsv);
 }
 
@@ -186,7 +187,7 @@ void addSampleCompany(const std::string& yearDir, const std::string& schemaDir) 
     const std::string demoDir = schemaDir + "/demo";
     PathsBack back;
     xb::os::setWorkingDirectory(yearDir);
-    xb::os::setInstallationRoot(fs::path(yearDir).parent_path().string());
+    xb::os::setInstallationRoot(xb::os::directoryOf(yearDir));
     xb::os::setDefaultDirectory("");
 
     // The register record first: the start-up builds the register's name index.
@@ -225,7 +226,7 @@ void addSampleCompany(const std::string& yearDir, const std::string& schemaDir) 
     bool saved = false;
     keys.run("cégadatok", {xb::K_CTRL_W}, companyFormAnswer, [&] { saved = UjKezdes(false); });
     if (!saved) throw xb::Error("A mintacég adatai nem kerültek mentésre.\n" + keys.screenText(), "DEMO");
-    companyParameters(yearDir, companyDir);
+    companyParameters();
 
     bool chosen = false;
     // The selection reads the last key as the user's answer: the menu's Enter, as in the program.
@@ -267,20 +268,22 @@ void addSampleCompany(const std::string& yearDir, const std::string& schemaDir) 
     areas().closeAll();
     // A step the keys did not lead through would leave a sample that only looks whole.
     {
-        auto dolgozo = xb::Table::open(companyDir + "/dolgozo.dbf", {false, true});
-        auto jar = xb::Table::open(companyDir + "/jar.dbf", {false, true});
-        auto hav = xb::Table::open(companyDir + "/hav.dbf", {false, true});
+        const OpenOptions readOnly{.directory = kSampleCompanyDir, .outsideWorkAreas = true, .readOnly = true};
+        OpenTable dolgozo = openTable("dolgozo", readOnly);
+        OpenTable jar = openTable("jar", readOnly);
+        OpenTable hav = openTable("hav", readOnly);
+        if (!dolgozo || !jar || !hav) throw xb::Error("A mintacég márciusi számfejtése nem lett teljes.", "DEMO");
         uint32_t paid = 0;
         for (uint32_t r = 1; r <= jar->recCount(); ++r) {
             jar->goTo(r);
-            if (!jar->deleted() && jar->get("kida").date() == kPaid) ++paid;
+            if (!jar->deleted() && jar.date("kida") == kPaid) ++paid;
         }
         if (paid != dolgozo->recCount() || hav->recCount() != paid)
             throw xb::Error("A mintacég márciusi számfejtése nem lett teljes.", "DEMO");
     }
     // The build's own workstation is no user's: the register starts empty, with neither its
     // index nor its change file left behind.
-    for (const char* f : {"terminal.dbf", "terminal.ntx", "terminal.dbf.$ch"}) fs::remove(fs::path(yearDir) / f);
+    for (const char* f : {"terminal.dbf", "terminal.ntx", "terminal.dbf.$ch"}) xb::os::fileSystem().remove(yearDir + "/" + f);
     installTable(schemaDir, "terminal", yearDir, true);
 }
 

@@ -21,6 +21,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -55,7 +56,7 @@ std::function<bool()> toggle(const char* var) {
 void drawState() {
     for (double row : {7, 8, 11, 12, 13, 14}) scr().say(row, 32, "( )");
     scr().say(memLogic("lKepernyore") ? 8 : 7, 33, "\x07");
-    const std::string& type = memText("cNyTipus");
+    const std::string& type = shared::cNyTipus.str();
     const int typeRow = type == "IBM-PROPRINTER" ? 12 : type == "HP-PCL3" ? 13 : type == "HP-PCL5" ? 14 : 11;
     scr().say(typeRow, 33, "\x07");
     scr().say(16, 32, memLogic("lHang") ? "[X]" : "[ ]");
@@ -71,11 +72,11 @@ void drawHeadingAndState() {
 
 // The new name of the user organisation, stored in PARAM.DBF and shown at once.
 bool changeName() {
-    Dialog(8, 2, 21, 76, "FIGYELEM!", "   Kérem a Felhasználó új megnevezését.", "", "", memText("FKEK"));
+    Dialog(8, 2, 21, 76, "FIGYELEM!", "   Kérem a Felhasználó új megnevezését.", "", "", colours::FKEK.str());
     BillAdatBe(17, 4);
-    Arnyek(15, 27, 15, 50, memText("FEHER"));
+    Arnyek(15, 27, 15, 50, colours::FEHER.str());
     const std::string saved = scr().color();
-    scr().setColor(memText("KEK"));
+    scr().setColor(colours::KEK.str());
     // The buffer keeps a confirmed entry for the rest of the menu's call; Esc leaves it as it was.
     getList().add(15, 27, kNameBuffer).valid([] { return !xb::trim(xb::getVar(kNameBuffer).str()).empty(); });
     Olvas();

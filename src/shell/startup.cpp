@@ -33,13 +33,13 @@
 #include "src/ui/colours.h"
 #include "src/ui/help.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
-#include "src/ui/shared_state.h"
 #include "src/ui/output_switch.h"
-#include "src/ui/texts.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/texts.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/ui_functions.h"
 #include "src/ui/windows.h"
@@ -50,8 +50,6 @@ namespace {
 
 using xb::Value;
 
-// The work area the start-up opens its tables in.
-constexpr int kStartArea = 11;
 constexpr const char* kPlaceholder = "DeMo BT";
 
 // The end of a start-up that cannot go on, once the user has been told why.
@@ -83,22 +81,28 @@ constexpr const char* kPlaceholder = "DeMo BT";
     endStartUp();
 }
 
-// Opens a start-up table in the selected area, trying for five seconds while another
-// workstation holds it; says why, once, and ends the program when it cannot.
-void openOrEnd(const char* table, bool exclusive) {
+// Opens a start-up table in a free work area and selects it, trying for five seconds while
+// another workstation holds it; says why, once, and ends the program when it cannot.
+// The year directory's file, whatever the table's scope; `options` give the indexes, none:
+// the table alone.
+OpenTable openOrEnd(const char* table, bool exclusive, OpenOptions options = {}) {
     const std::string file = xb::os::upperName(table) + ".DBF";
     if (!xb::os::fileExists(table, ".dbf")) abortStartUp("Alapvető adatbázis hiánya:   " + file);
-    if (!NET_USE(table, exclusive, 5)) busyEnd(file);
+    options.exclusive = exclusive;
+    options.directory = ".";
+    if (options.indexes.empty()) options.file = table;
+    OpenTable t = openTable(table, options);
+    if (!t) busyEnd(file);
+    return t;
 }
 
 // Step 3: the workstation's record in terminal, found by its name or appended, gives its
 // number, the whole record number.
 void registerWorkstation() {
     declareSharedVars(3);
-    areas().select(kStartArea);
-    openOrEnd("terminal", false);
-    indexOnCatalogue("terminal", "terminal");
-    xb::Table& t = areas().current();
+    // The name index built afresh at every start.
+    OpenTable terminal = openOrEnd("terminal", false, {.indexes = {"terminal"}, .rebuild = true});
+    xb::Table& t = *terminal;
     // The whole width, so that "host:pts/1" never finds "host:pts/10".
     const int width = t.fields()[static_cast<size_t>(t.fieldPos("nev"))].width;
     const std::string name = NETNAME();
@@ -108,34 +112,27 @@ void registerWorkstation() {
         t.flush();
     }
     xb::setVar("terminal", Value(xb::alltrim(xb::str(static_cast<double>(t.recno())))));
-    areas().close();
 }
 
 // Step 5.
 void organisationName() {
-    areas().select(kStartArea);
-    openOrEnd("param", true);
+    OpenTable param = openOrEnd("param", true);
     askOrganisationName();
-    areas().close();
 }
 
 // Step 6: ber21 with ber's fields, only when it is missing.
 void makeBer21() {
     if (xb::os::fileExists("ber21", ".dbf")) return;
-    areas().select(kStartArea);
-    openOrEnd("ber", true);
+    OpenTable ber = openOrEnd("ber", true);
     areas().copyStructure("ber21");
-    areas().close();
 }
 
 // Step 7: the register's index on the company name. The register is closed again at once:
 // nobody waits for it while this start-up waits for the user.
 void indexRegister() {
     if (!xb::os::fileExists("cegek", ".dbf")) return;
-    areas().select(kStartArea);
-    // A busy register is left to the company selection; an unreadable one NET_USE reports.
-    if (NET_USE("cegek", false, 5)) indexOnCatalogue("cegek", "cegek");
-    areas().close();
+    // A busy register is left to the company selection; an unreadable one the open reports.
+    OpenTable cegek = openTable("cegek", {.rebuild = true});
 }
 
 // Step 12: the data-entry and table settings of the rest of the run.
@@ -233,7 +230,7 @@ MainMenuState startUp() {
     xb::setVar("AZONOSITO", xb::getVar("wdfnev"));
     xb::setVar("cAlapKep", Value(xb::screen().save()));
     // 19, 20.
-    xb::screen().setColor(memText("ZOLDF"));
+    xb::screen().setColor(colours::ZOLDF.str());
     drawMainMenuFrame();
     declareSharedVars(20);
     return st;

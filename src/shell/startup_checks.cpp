@@ -10,6 +10,7 @@
 #include "platform/term/screen.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 
@@ -53,9 +54,9 @@ bool szabhely() {
     s.cls();
     s.setPos(0, 0);
     if (xb::os::freeDiskSpace() >= kSpaceWarning) return true;
-    s.setColor(memText("ALAPSZIN"));
-    s.box(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("HATTER"));
-    const std::string fekete = memText("FEKETE");
+    s.setColor(colours::ALAPSZIN.str());
+    s.box(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::HATTER.str());
+    const std::string fekete = colours::FEKETE.str();
     KoAblak(4, 10, 19, 70, fekete);
     s.say(6, 12, "FIGYELEM!", fekete);
     s.say(8, 12, "A rendelkezésre álló szabad hely nem elegendő", fekete);
@@ -65,7 +66,7 @@ bool szabhely() {
     s.say(17, 12, "Tovább bármely billentyü leütésére . . .", fekete);
     xb::keyboard().inkey(0);
     if (xb::os::freeDiskSpace() < kSpaceMinimum) {
-        Uzenet("Még a program müködéséhez sincs elegendő hely", memText("PIROS"));
+        Uzenet("Még a program müködéséhez sincs elegendő hely", colours::PIROS.str());
         Kilep();
     }
     return true;

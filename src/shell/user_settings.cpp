@@ -13,8 +13,9 @@
 #include "src/shell/shell_hooks.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
-#include "src/ui/prelude.h"
 #include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -30,9 +31,9 @@ void writeSettings(xb::Table& t) {
     t.goTop();
     t.put("D_NAKTEVRE", Value(memNum("nAktEvRec")));
     t.put("D_KEPERNYO", Value(memLogic("lKepernyore")));
-    t.put("D_NYTIPUS", Value(memText("cNyTipus")));
-    t.put("D_NYKIMEN", Value(memText("cNyKimenet")));
-    t.put("D_CODEPAGE", Value(memText("cCodePage")));
+    t.put("D_NYTIPUS", Value(shared::cNyTipus.str()));
+    t.put("D_NYKIMEN", Value(shared::cNyKimenet.str()));
+    t.put("D_CODEPAGE", Value(shared::cCodePage.str()));
     t.put("D_HANG", Value(yesNo(memLogic("lHang"))));
     t.put("D_UZENET", Value(yesNo(memLogic("lUzenetek"))));
 }
@@ -58,8 +59,8 @@ void loadSettings(xb::Table& t) {
 
 bool felhpar() {
     xb::Screen& s = xb::screen();
-    s.setColor(memText("ALAPSZIN"));
-    s.box(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), memText("HATTER"));
+    s.setColor(colours::ALAPSZIN.str());
+    s.box(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::HATTER.str());
     const double azon = memNum("nsAzon");
     std::string file;
     if (azon == -1) {
@@ -67,7 +68,7 @@ bool felhpar() {
     } else if (azon >= 0) {
         file = "USER" + xb::alltrim(xb::str(azon)) + ".DBF";
     } else {
-        Uzenet(" « Azonosíthatatlan Felhasználó » ", memText("PIROS"));
+        Uzenet(" « Azonosíthatatlan Felhasználó » ", colours::PIROS.str());
         Kilep();
     }
     xb::setVar("cUserDbf", Value(file));
@@ -93,7 +94,7 @@ bool felhpar() {
 bool UserMent() {
     xb::Screen& s = xb::screen();
     const std::string image = s.save();
-    Muvelet("Felhasználói Beállítások Aktualizálása", memText("KEK"));
+    Muvelet("Felhasználói Beállítások Aktualizálása", colours::KEK.str());
     xb::os::setDefaultDirectory("");
     xb::WorkAreas& wa = areas();
     const int before = wa.selected();
@@ -127,7 +128,7 @@ bool UserMent() {
     if (!stored) {
         std::string text = "A felhasználói beállítások mentése nem sikerült!;A változás csak a program végéig él.";
         if (!why.empty()) text = "A beállítások mentése nem sikerült: " + why + ";A változás csak a program végéig él.";
-        Uzenet(text, memText("PIROS"));
+        Uzenet(text, colours::PIROS.str());
     }
     return stored;
 }

@@ -23,7 +23,8 @@ struct Parameters : CompanyTest {
 }  // namespace
 
 TEST_F(Parameters, LoadedIntoWorkingVariablesAndWrittenUnderTheLock) {
-    ASSERT_TRUE(KparamNyit(95));
+    OpenTable kparam = KparamNyit(95);
+    ASSERT_TRUE(kparam);
     EXPECT_EQ(wa.selected(), 95);
     EXPECT_EQ(wa.alias(), "KPARAM");
     const auto rec = KparamOlvas();
@@ -54,7 +55,8 @@ TEST_F(Parameters, ARefusedLockIsReportedAndNothingIsWritten) {
         Peer::receiveOn(in);
     });
     ASSERT_EQ(peer.receive(), '.');
-    ASSERT_TRUE(KparamNyit(95));
+    OpenTable kparam = KparamNyit(95);
+    ASSERT_TRUE(kparam);
     const auto rec = KparamOlvas();
     ASSERT_TRUE(rec.has_value());
     term.timeout(10).key(' ');  // REC_LOCK's ten pauses, then the message
@@ -70,7 +72,8 @@ TEST_F(Parameters, ARefusedLockIsReportedAndNothingIsWritten) {
 }
 
 TEST_F(Parameters, ASaveMadeMeanwhileIsNotOverwritten) {
-    ASSERT_TRUE(KparamNyit(95));
+    OpenTable kparam = KparamNyit(95);
+    ASSERT_TRUE(kparam);
     const auto rec = KparamOlvas();
     ASSERT_TRUE(rec.has_value());
     // Another workstation saves while this one's user is still typing.
@@ -111,7 +114,8 @@ TEST_F(Parameters, AParameterTableWithoutItsRecordIsReported) {
     EXPECT_FALSE(KparamAzonositok("2", 2, "Cég", "", ""));
     EXPECT_TRUE(sawText("A cég paraméter állományában (kparam) nincs rekord"));
     xb::setVar("path", xb::Value("2"));
-    ASSERT_TRUE(KparamNyit(95));
+    OpenTable kparam = KparamNyit(95);
+    ASSERT_TRUE(kparam);
     EXPECT_FALSE(KparamOlvas().has_value());
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
