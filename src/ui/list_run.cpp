@@ -1,4 +1,5 @@
-// A list's run over the report output, and the parameter screen lists open with and its range fields.
+// A list's run over the report output, and the parameter screen lists open with, its range
+// fields included.
 #include "src/ui/list_run.h"
 
 #include <utility>

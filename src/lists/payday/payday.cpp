@@ -91,7 +91,6 @@ void bounds(xb::Table& t, const char* field, const char* first, const char* seco
     xb::setVar(last, t.get(field));
 }
 
-
 std::string pic(double value, std::string_view picture) { return xb::transform(xb::Value(value), picture); }
 
 namespace {
@@ -184,10 +183,10 @@ bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& ou
     StoreLocks locks(ber_, jar_);
     if (!locks.ok()) return false;
     items.goTo(items.recno());
-    const xb::Value torzs = items.get("torzsszam");
+    const std::string torzs = items.get("torzsszam").str();
     // A first item removed meanwhile is passed over; the employee's others are read as they stand.
     if (items.deleted()) items.skip();
-    for (; !items.eof() && items.get("torzsszam").str() == torzs.str(); items.skip())
+    for (; !items.eof() && items.get("torzsszam").str() == torzs; items.skip())
         if (!wanted || wanted()) out.push_back(readRecord(items));
     return true;
 }

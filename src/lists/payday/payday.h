@@ -1,8 +1,7 @@
 // The frame the pay-day lists share: the denomination tally and its split, the tables opened
-// after the store journals are completed, the default payment date, the per-workstation work indexes,
-// totals that never print as asterisks, the reader of the stored payroll that reads one
-// employee under the store's locks and prints after, and the end of a list whose printer
-// was given up.
+// once the store journals are complete, the default payment date, totals that never print as
+// asterisks, the reader of the stored payroll that reads one employee under the store's locks
+// and prints after, and the end of a list whose printer was given up.
 #pragma once
 
 #include <array>
