@@ -43,10 +43,6 @@ const char* const kAdvice = "A tényleges utalás előtt küldjön a bankjába e
 const char* const kNotMade = "A fájl nem készült el!;";
 const char* const kStoreBusy = "A bérek tárolása folyik, próbálja újra!";
 
-std::string text(xb::Table& t, const char* field) {
-    const Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
 xb::Date memDate(const char* name) {
     const Value v = xb::getVar(name);
     return v.isDate() ? v.date() : xb::Date();
@@ -85,46 +81,44 @@ bool openTables(Tables& t) {
 // The employee's address and the beneficiary of the item's account: the last standing code
 // in code order whose account is the item's, else the item's own name.
 void gather(Layout layout, Tables& t, ItemValues& item) {
-    xb::Table& d = *t.dolgozo;
-    const bool found = d.seek(Value(item.torzsszam));
-    const std::string hazszam = found ? text(d, "hazszam") : std::string(10, ' ');
+    OpenTable& d = t.dolgozo;
+    const bool found = d->seek(Value(item.torzsszam));
+    const std::string hazszam = found ? d.text("hazszam") : std::string(10, ' ');
     if (layout == Layout::Otp) {
-        item.nevCim = xb::rtrim(found ? text(d, "nev") : "") + " " + xb::rtrim(found ? text(d, "lakhely") : "") + " " +
-                      xb::rtrim(found ? text(d, "utca") : "") + " " + hazszam + std::string(32, ' ');
+        item.nevCim = xb::rtrim(found ? d.text("nev") : "") + " " + xb::rtrim(found ? d.text("lakhely") : "") + " " +
+                      xb::rtrim(found ? d.text("utca") : "") + " " + hazszam + std::string(32, ' ');
         return;
     }
     if (layout == Layout::Bb) return;
-    if (found)
-        item.address = xb::rtrim(text(d, "lakhely")) + " " + xb::rtrim(text(d, "utca")) + " " + hazszam;
+    if (found) item.address = xb::rtrim(d.text("lakhely")) + " " + xb::rtrim(d.text("utca")) + " " + hazszam;
     std::string wkedvezm = " ";
-    xb::Table& h = *t.havijc;
-    if (h.seek(Value(item.torzsszam)))
-        for (; !h.eof() && text(h, "torzsszam") == item.torzsszam; h.skip())
-            if (text(h, "szamla") == item.szamla) wkedvezm = text(h, "kedvezm");
+    OpenTable& h = t.havijc;
+    if (h->seek(Value(item.torzsszam)))
+        for (; !h->eof() && h.text("torzsszam") == item.torzsszam; h->skip())
+            if (h.text("szamla") == item.szamla) wkedvezm = h.text("kedvezm");
     item.beneficiary = wkedvezm.empty() || wkedvezm[0] == ' ' ? item.nev : wkedvezm;
 }
 
 // The selected items in the run's order: key order, or stored order for the State Treasury.
 template <class Fn>
 void eachItem(Layout layout, Tables& t, const std::string& wjogcim, xb::Date kd1, xb::Date kd2, Fn&& fn) {
-    xb::Table& b = *t.ber;
-    b.setOrder(layout == Layout::Mak ? 0 : 1);
-    for (b.goTop(); !b.eof(); b.skip()) {
-        const Value kida = b.get("kida");
-        const xb::Date d = kida.isDate() ? kida.date() : xb::Date();
+    OpenTable& b = t.ber;
+    b->setOrder(layout == Layout::Mak ? 0 : 1);
+    for (b->goTop(); !b->eof(); b->skip()) {
+        const xb::Date d = b.date("kida");
         if (d < kd1 || d > kd2) continue;
-        if (text(b, "jogcim").compare(0, wjogcim.size(), wjogcim) != 0) continue;
+        if (b.text("jogcim").compare(0, wjogcim.size(), wjogcim) != 0) continue;
         ItemValues item;
-        item.torzsszam = text(b, "torzsszam");
-        item.nev = text(b, "nev");
-        item.szamla = text(b, "szamla");
-        item.osszeg = b.get("osszeg").num();
+        item.torzsszam = b.text("torzsszam");
+        item.nev = b.text("nev");
+        item.szamla = b.text("szamla");
+        item.osszeg = b.num("osszeg");
         gather(layout, t, item);
         fn(item);
     }
 }
 
-void refuse(const std::string& why) { Uzenet(kNotMade + why, memText("PIROS")); }
+void refuse(const std::string& why) { Uzenet(kNotMade + why, colours::PIROS.str()); }
 
 bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
     auto& fs = xb::os::fileSystem();
@@ -179,13 +173,13 @@ bool runForm(const Receiver& r) {
     xb::Screen& s = xb::screen();
     xb::Keyboard& kb = xb::keyboard();
     s.clear(kFormTop, kFormLeft, kFormBottom, kFormRight);
-    s.box(kFormTop, kFormLeft, kFormBottom, kFormRight, memText("SIMA"));
-    s.say(5, 20, r.title, memText("CIAN"));
+    s.box(kFormTop, kFormLeft, kFormBottom, kFormRight, frames::SIMA.str());
+    s.say(5, 20, r.title, colours::CIAN.str());
     int folderRow = 0;
     {
         xb::GetList list;
         formFields(r, list, folderRow);
-        if (r.advice) Uzenet(kAdvice, memText("PIROS"));
+        if (r.advice) Uzenet(kAdvice, colours::PIROS.str());
         xb::read(list);
     }
     if (r.layout == Layout::Mak) {
@@ -201,7 +195,7 @@ bool runForm(const Receiver& r) {
     kb.setKey(xb::K_DOWN, {});
     if (kb.lastKey() == xb::K_ESC) return false;
     const char* question = r.layout == Layout::Otp ? "  Fájlkészítés indulhat ?  " : "  Indulhat a fájl készítés ?  ";
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD"));
+    return IgenNem(14, 35, "", question, "", "", colours::FZOLD.str());
 }
 
 // The folder of the file: the typed one checked and made as the group run makes it, the
@@ -230,7 +224,7 @@ std::optional<std::string> targetPath(const Receiver& r, const std::string& utvo
     } catch (const xb::Error& e) {
         // The reason on the first line and the path on the second, so that a long path
         // never pushes the reason off the screen.
-        Uzenet("A fájl nem készült el! " + e.message() + (e.text().empty() ? "" : ";" + e.text()), memText("PIROS"));
+        Uzenet("A fájl nem készült el! " + e.message() + (e.text().empty() ? "" : ";" + e.text()), colours::PIROS.str());
         return std::nullopt;
     }
     if (!xb::os::fileSystem().isDirectory(dir)) {
@@ -301,8 +295,8 @@ void transferRun(const Receiver& r) {
     f.osszdat = memDate("osszdat");
     f.utdat = memDate("utdat");
     f.taxDigits = cadosz();
-    f.account = text(*t.kparam, "bank");
-    f.company = text(*t.kparam, "ceg1");
+    f.account = t.kparam.text("bank");
+    f.company = t.kparam.text("ceg1");
     f.kezdazon = varText("kezdazon");
     f.kozlemeny = varText("kozlemeny");
     f.headerMark = r.headerMark;
@@ -310,13 +304,13 @@ void transferRun(const Receiver& r) {
     const xb::Date kd1 = memDate("kd1"), kd2 = memDate("kd2");
 
     if (auto fault = headerFault(r.layout, f)) {
-        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        Uzenet(badDataMessage(*fault), colours::PIROS.str());
         return;
     }
     // The bank refuses a file whose header or trailer carries blanks or stray characters in
     // the company's account.
     if (auto fault = accountFault(f.account)) {
-        Uzenet(*fault, memText("PIROS"));
+        Uzenet(*fault, colours::PIROS.str());
         return;
     }
     std::string filenev;
@@ -327,7 +321,7 @@ void transferRun(const Receiver& r) {
         case Layout::Bb: filenev = "ATUTAL.TXT"; break;
     }
     if (auto fault = r.layout == Layout::Mak ? fileNameFault(filenev) : std::nullopt) {
-        Uzenet(badDataMessage(*fault), memText("PIROS"));
+        Uzenet(badDataMessage(*fault), colours::PIROS.str());
         return;
     }
 
@@ -362,7 +356,7 @@ void transferRun(const Receiver& r) {
         if (auto fault = totalsFault(r.layout, f)) bad = *fault;
     if (bad) {
         locked.release();
-        Uzenet(badDataMessage(*bad), memText("PIROS"));
+        Uzenet(badDataMessage(*bad), colours::PIROS.str());
         return;
     }
 
@@ -405,7 +399,7 @@ void transferRun(const Receiver& r) {
         return;
     }
     if (r.countAfter)
-        Uzenet("Tételszam:" + xb::str(f.tsz, 6) + ", Összeg:" + xb::str(f.sum, 10), memText("CIAN"));
+        Uzenet("Tételszam:" + xb::str(f.tsz, 6) + ", Összeg:" + xb::str(f.sum, 10), colours::CIAN.str());
 }
 
 }  // namespace quorvel::bank

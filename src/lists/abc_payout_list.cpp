@@ -23,6 +23,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/yesno.h"
@@ -33,37 +34,34 @@ namespace {
 using payday::num;
 using payday::pic;
 using payday::text;
-using payday::trimmed;
 using xb::Value;
 
 const std::string kRule(133, '-');
 
-enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10, KIFHELY = 11 };
-
 struct Tables {
-    xb::Table *kparam, *dolgozo, *jogcim, *ber, *jar, *mhely, *kifhely;
+    OpenTable kparam, dolgozo, jogcim, ber, jar, mhely, kifhely;
 };
 
-std::string nameOf(xb::Table& t, const std::string& code) {
-    return t.seek(Value(code)) ? text(t, "nev") : std::string(text(t, "nev").size(), ' ');
+std::string nameOf(OpenTable& t, const std::string& code) {
+    return t->seek(Value(code)) ? t.text("nev") : std::string(t.text("nev").size(), ' ');
 }
 
 // The page header kiflifet. The first page's set-up given up stops the list; a later one
 // leaves its header lines out.
-bool kiflifet(int page, const Tables& t) {
+bool kiflifet(int page, Tables& t) {
     xb::setVar("nyom_mod", Value("MIN"));
     xb::setVar("pdffile", Value("Kifizlist_jar"));
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|Condens|")) return page > 1;
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(trimmed(*t.kparam, "ceg1"), 54));
+    devSay(ch.prow() + 1, 0, xb::left(t.kparam.trimmed("ceg1"), 54));
     devSay(ch.prow(), 55, "Kifizetési lista");
     devSay(ch.prow(), 110, "Dátum     : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0,
-           "Kifizető hely : " + nameOf(*t.kifhely, memText("kh1")) + " - " +
-               xb::rtrim(nameOf(*t.kifhely, memText("kh2"))));
+           "Kifizető hely : " + nameOf(t.kifhely, memText("kh1")) + " - " +
+               xb::rtrim(nameOf(t.kifhely, memText("kh2"))));
     devSay(ch.prow() + 1, 0,
-           "Munkahely     : " + nameOf(*t.mhely, memText("mh1")) + " - " + xb::rtrim(nameOf(*t.mhely, memText("mh2"))));
+           "Munkahely     : " + nameOf(t.mhely, memText("mh1")) + " - " + xb::rtrim(nameOf(t.mhely, memText("mh2"))));
     devSay(ch.prow() + 1, 0, kRule);
     const std::pair<int, const char*> heads[] = {{0, "Dolgozó"},   {36, "Kif.dát"},   {47, "Mun.bér"},
                                                  {56, "Egyéb j"},  {64, "Termjut"},   {72, "   SZJA"},
@@ -79,25 +77,20 @@ bool kiflifet(int page, const Tables& t) {
 bool askRanges(const Tables& t) {
     xb::Screen& s = scr();
     s.clear(5, 10, 20, 70);
-    s.box(5, 10, 20, 70, memText("SIMA"));
-    s.say(5, 20, " Kifizetési lista ABC ", memText("CIAN"));
+    s.box(5, 10, 20, 70, frames::SIMA.str());
+    s.say(5, 20, " Kifizetési lista ABC ", colours::CIAN.str());
     xb::Keyboard& kb = xb::keyboard();
     {
         xb::GetList list;
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
         labelledField(list, 8, 11, "           -ig      :", "kd2");
-        labelledField(list, 9, 11, "Kifizetöhelytől (v) :", "kh1").when([] { return khhlpa(); }).valid([] {
-            return khvan1();
-        });
-        labelledField(list, 10, 11, "           -ig      :", "kh2").when([] { return khhlpb(); }).valid([] {
-            return khvan2();
-        });
-        labelledField(list, 11, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
-            return mhvan1();
-        });
-        labelledField(list, 12, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
-            return mhvan2();
-        });
+        labelledRange(list,
+                      {.row = 9,
+                       .from = "Kifizetöhelytől (v) :",
+                       .to = "           -ig      :",
+                       .lookups = kPaymentPlaceRange},
+                      lookupCall);
+        labelledRange(list, {.row = 11, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, lookupCall);
         labelledField(list, 13, 11, "ABC sorrendben kéri a listát (I/N) :", "absor", "!");
         xb::read(list);
     }
@@ -106,14 +99,13 @@ bool askRanges(const Tables& t) {
     {
         xb::GetList list;
         if (abc) {
-            s.say(14, 11, "Dolgozótól      (v) :");
-            list.add(14, 32, "dg1", "").when([] { return lookupCall("dghlpc"); }).valid([] {
-                return lookupCall("dgvan3");
-            });
-            s.say(15, 11, "       -ig          :");
-            list.add(15, 32, "dg2", "").when([] { return lookupCall("dghlpd"); }).valid([] {
-                return lookupCall("dgvan4");
-            });
+            labelledRange(list,
+                          {.row = 14,
+                           .from = "Dolgozótól      (v) :",
+                           .to = "       -ig          :",
+                           .lookups = kEmployeeByNameRange,
+                           .gap = 0},
+                          lookupCall);
         } else {
             t.jar->setOrder(2);
             t.jar->goTop();
@@ -127,7 +119,7 @@ bool askRanges(const Tables& t) {
     }
     kb.setKey(xb::K_DOWN, {});
     if (kb.lastKey() == xb::K_ESC) return false;
-    return IgenNem(14, 35, "", "       A válogatás indulhat ? ", "", "", memText("FZOLD"));
+    return IgenNem(14, 35, "", "       A válogatás indulhat ? ", "", "", colours::FZOLD.str());
 }
 
 }  // namespace
@@ -142,29 +134,29 @@ void kiflito() {
     own.declare("absor", Value("I"));
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MIN"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
     Tables t{};
-    if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
-    if (!(t.dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"}))) return;
+    if (!(t.kparam = payday::openIn("kparam"))) return;
+    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
     payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo->setOrder(2);
     t.dolgozo->goTop();
-    if (!(t.jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"}))) return;
-    if (!(t.ber = payday::openKept("ber", BER, {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
-    xb::Table& jar = *t.jar;
+    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    OpenTable& jt = t.jar;
+    xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
-    if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
+    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
     jar.setOrder(2);
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
-    areas().select(JAR);
-    areas().indexOn("upper(nev)", payday::workIndex("xjabc"));
-    areas().setIndex({payday::workIndex("xjabc"), "jar"});
+    jt.indexFor("abc_payout", {"jar"});
+    jt.select();
     payday::bounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jar.goTop();
     payday::bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
@@ -191,15 +183,16 @@ void kiflito() {
     double vbjov = 0, vejov = 0, wterm = 0, wszja = 0, wtb_mv = 0, wlevon = 0, wkif = 0, wszha = 0, keszul = 0;
     bool ok = true;
     xb::setVar("lNemIrt", Value(true));
-    xb::Table& d = *t.dolgozo;
-    xb::Table& ber = *t.ber;
+    OpenTable& d = t.dolgozo;
+    OpenTable& bt = t.ber;
+    xb::Table& ber = *bt;
     ber.setOrder(1);
-    const payday::PayrollReader reader(BER, JAR);
+    const payday::PayrollReader reader(t.ber, t.jar);
     for (jar.goTop(); ok; jar.skip()) {
         ++keszul;
         if (jar.eof()) break;
-        const std::string mh = text(jar, "mhely"), kh = text(jar, "kifhely"), torzs = text(jar, "torzsszam"),
-                          nev = xb::upper(text(jar, "nev"));
+        const std::string mh = jt.text("mhely"), kh = jt.text("kifhely"), torzs = jt.text("torzsszam"),
+                          nev = xb::upper(jt.text("nev"));
         const xb::Date kd = jar.get("kida").date();
         if (mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && kh1 <= kh && kh <= kh2 && dg1 <= nev && nev <= dg2 &&
             dgs1 <= torzs && torzs <= dgs2) {
@@ -210,15 +203,14 @@ void kiflito() {
             bool gone = false;
             const bool read = reader.read(jar, gone, [&] {
                 result = readRecord(jar);
-                const std::string honap = text(jar, "honap");
-                for (ber.seek(Value(torzs + honap + xb::dtoc(kd))); !ber.eof() && text(ber, "torzsszam") == torzs &&
-                                                                     text(ber, "honap") == honap &&
-                                                                     ber.get("kida").date() == kd;
+                const std::string honap = jt.text("honap");
+                for (ber.seek(Value(torzs + honap + xb::dtoc(kd)));
+                     !ber.eof() && bt.text("torzsszam") == torzs && bt.text("honap") == honap && bt.date("kida") == kd;
                      ber.skip()) {
-                    if (!t.jogcim->seek(ber.get("jogcim")) || text(*t.jogcim, "kifiz") != "I") continue;
-                    const std::string tipus = text(*t.jogcim, "tipus");
-                    if (tipus == "1") wbjov += num(ber, "osszeg");
-                    if (tipus == "2") wejov += num(ber, "osszeg");
+                    if (!t.jogcim->seek(ber.get("jogcim")) || t.jogcim.text("kifiz") != "I") continue;
+                    const std::string tipus = t.jogcim.text("tipus");
+                    if (tipus == "1") wbjov += bt.num("osszeg");
+                    if (tipus == "2") wejov += bt.num("osszeg");
                 }
             });
             if (!read) {
@@ -232,10 +224,10 @@ void kiflito() {
                     ok = false;
                     break;
                 }
-                d.seek(Value(torzs));
+                d->seek(Value(torzs));
                 const double szja = num(result, "szja") + num(result, "linado"),
                              szha = num(result, "szochozado") - num(result, "szhakedv");
-                run.row({{0, text(d, "torzsszam")}, {11, text(d, "titulus") + trimmed(d, "nev")}}, 2);
+                run.row({{0, d.text("torzsszam")}, {11, d.text("titulus") + d.trimmed("nev")}}, 2);
                 ok = run.row({{36, xb::dtoc(kd)},
                               {47, pic(wbjov, "999999999")},
                               {56, pic(wejov, "99999999")},
@@ -256,7 +248,7 @@ void kiflito() {
             }
         }
         callNyOFF();
-        scr().say(19, 16, text(d, "torzsszam") + text(d, "nev"));
+        scr().say(19, 16, d.text("torzsszam") + d.text("nev"));
         if (ok && !run.progress(keszul, total)) {
             payday::printingStopped(run);
             ok = false;
@@ -275,7 +267,7 @@ void kiflito() {
                                2) &&
              run.line(1, 0, " ");
     if (ok) run.finish();
-    for (int area : {BER, MHELY, KIFHELY, DOLGOZO, JOGCIM, JAR}) areas().close(area);
+    for (OpenTable* o : {&t.ber, &t.mhely, &t.kifhely, &t.dolgozo, &t.jogcim, &t.jar}) o->close();
 }
 
 }  // namespace quorvel

@@ -19,6 +19,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -27,7 +28,6 @@ namespace {
 using payday::num;
 using payday::pic;
 using payday::text;
-using payday::trimmed;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -38,15 +38,13 @@ constexpr const char* kFilter =
     "<=val(ho2) .and.     dg1  <= torzsszam        .and.  torzsszam  <= dg2     .and.     mh1  <= mhely"
     "            .and.  mhely      <= mh2";
 
-enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10 };
-
 // The page head talife. The first page's set-up given up stops the list; a later one
 // leaves its head out.
-bool talife(int page, xb::Table& kparam) {
+bool talife(int page, OpenTable& kparam) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(trimmed(kparam, "ceg1"), 24));
+    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 24));
     devSay(ch.prow(), 25, "Távollétek listázása");
     devSay(ch.prow(), 60, "Dátum   : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, kRule);
@@ -74,44 +72,45 @@ void tavli() {
     for (const char* n : {"jc1", "jc2", "jc3", "wjogcim"}) own.declare(n, Value("   "));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("tav_list"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
-    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    OpenTable kparam = payday::openIn("kparam");
     if (!kparam) return;
-    if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
-    if (!payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"})) return;
-    if (!payday::openKept("jogcim", JOGCIM, {"jogcim"})) return;
-    xb::Table* berP = payday::openKept("ber", BER, {"ber", "berm"});
-    if (!berP) return;
+    OpenTable mhely = payday::openIn("mhely", {"mhely"});
+    if (!mhely) return;
+    OpenTable dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"});
+    if (!dolgozo) return;
+    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
+    if (!jogcim) return;
+    OpenTable bt = payday::openIn("ber", {"ber", "berm"});
+    if (!bt) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    if (!payday::openKept("jar", JAR)) return;
-    xb::Table& ber = *berP;
+    OpenTable jar = payday::openIn("jar");
+    if (!jar) return;
+    xb::Table& ber = *bt;
     payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
     ber.setOrder(2);
     payday::bounds(ber, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("ho1", ber.get("honap"));
     xb::setVar("ho2", ber.get("honap"));
     ber.goTop();
-    areas().select(BER);
-    areas().indexOn("jogcim + torzsszam+ honap", payday::workIndex("wknber"));
+    bt.indexFor("absence_list");
 
     const bool go = parameterScreen(
         " Távollétek listázása ",
         [](xb::GetList& list) {
             labelledField(list, 6, 11, "Hónaptól            :", "ho1", "@K");
             labelledField(list, 7, 11, "    -ig             :", "ho2", "@K");
-            labelledField(list, 8, 11, "Munkahelytől     (v):", "mh1", "@K").when([] { return mhhlpa(); }).valid([] {
-                return mhvan1();
-            });
-            labelledField(list, 9, 11, "        -ig      (v):", "mh2", "@K").when([] { return mhhlpb(); }).valid([] {
-                return mhvan2();
-            });
-            labelledField(list, 10, 11, "Dolgozótól       (v):", "dg1", "@K").when([] {
-                return lookupCall("dghlpa");
-            }).valid([] { return lookupCall("dgvan1"); });
-            labelledField(list, 11, 11, "      -ig        (v):", "dg2", "@K").when([] {
-                return lookupCall("dghlpb");
-            }).valid([] { return lookupCall("dgvan2"); });
+            labelledRange(
+                list, {.row = 8, .from = "Munkahelytől     (v):", .to = "        -ig      (v):", .picture = "@K"},
+                lookupCall);
+            labelledRange(list,
+                          {.row = 10,
+                           .from = "Dolgozótól       (v):",
+                           .to = "      -ig        (v):",
+                           .lookups = kEmployeeRange,
+                           .picture = "@K"},
+                          lookupCall);
             labelledField(list, 13, 11, "Jogcím      (v) : ", "jc1", "@K").when([] {
                 return lookupCall("jchlpa");
             }).valid([] { return lookupCall("jcvan1"); });
@@ -123,18 +122,18 @@ void tavli() {
 
     ListRun run({.pdfName = "tav_list",
                  .printMode = "MAX",
-                 .header = [kparam](int page) { return talife(page, *kparam); },
+                 .header = [&kparam](int page) { return talife(page, kparam); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    areas().select(BER);
+    bt.select();
     ber.setFilter(kFilter);
     ber.goTop();
-    std::string wjc = text(ber, "jogcim");
+    std::string wjc = bt.text("jogcim");
     double wkif = 0, wnap = 0;
     bool ok = true;
     // One employee's items of a pay code are read as one store of the payroll left them,
     // then printed.
-    const payday::PayrollReader reader(BER, JAR);
+    const payday::PayrollReader reader(bt, jar);
     std::vector<RecordImage> items;
     while (ok && !ber.eof()) {
         if (!reader.employeeItems(ber, items)) {
@@ -171,9 +170,9 @@ void tavli() {
     }
     if (ok) ok = subtotal(run, wkif, wnap);
     ber.clearFilter();
-    areas().close(BER);
-    areas().close(JOGCIM);
-    areas().close(JAR);
+    bt.close();
+    jogcim.close();
+    jar.close();
     if (ok) run.finish();
 }
 

@@ -21,6 +21,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 
@@ -33,16 +34,14 @@ using xb::Value;
 
 const std::string kRule(78, '-');
 
-enum Area { KPARAM = 1, JOGCIM = 3, JAR = 5, BER = 6, MHELY = 10 };
-
 // The page header balife. The pay code is sought for its own name: the catalogue's current
 // record may be another one when the form ended before the pay-code field.
-bool balife(int page, xb::Table& kparam, xb::Table& jogcim) {
+bool balife(int page, OpenTable& kparam, OpenTable& jogcim) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
-    const std::string name = jogcim.seek(Value(memText("jc1"))) ? trimmed(jogcim, "nev") : std::string{};
+    const std::string name = jogcim->seek(Value(memText("jc1"))) ? jogcim.trimmed("nev") : std::string{};
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(trimmed(kparam, "ceg1"), 24));
+    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 24));
     devSay(ch.prow(), 25, "Listázás jogcímenként");
     devSay(ch.prow(), 60, "Dátum : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, "Kifizetés dátuma :  ");
@@ -69,24 +68,24 @@ void bankli() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("BankiUtal"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
-    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    OpenTable kparam = payday::openIn("kparam");
     if (!kparam) return;
-    xb::Table* jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"});
+    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
     if (!jogcim) return;
-    if (!payday::openKept("mhely", MHELY, {"mhely"})) return;
-    xb::Table* jar = payday::openKept("jar", JAR, {"jarm"});
+    OpenTable mhely = payday::openIn("mhely", {"mhely"});
+    if (!mhely) return;
+    OpenTable jar = payday::openIn("jar", {"jarm"});
     if (!jar) return;
     payday::bounds(*jar, "mhely", "mh1", "wmhely", "mh2");
-    xb::Table* berP = payday::openKept("ber", BER, {"ber"});
-    if (!berP) return;
-    xb::Table& ber = *berP;
+    OpenTable bt = payday::openIn("ber", {"ber"});
+    if (!bt) return;
+    xb::Table& ber = *bt;
     const xb::Date kida = payday::lastPaymentDate(ber);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    areas().select(BER);
-    areas().indexOn("nev", payday::workIndex("wknber"));
+    bt.indexFor("bank_list");
     ber.goTop();
     jogcim->goTop();
 
@@ -96,12 +95,7 @@ void bankli() {
         labelledField(list, 10, 11, "Jogcím      (v) : ", "jc1", "@K").when([] {
             return lookupCall("jchlpa");
         }).valid([] { return lookupCall("jcvan1"); });
-        labelledField(list, 11, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
-            return mhvan1();
-        });
-        labelledField(list, 12, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
-            return mhvan2();
-        });
+        labelledRange(list, {.row = 11, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, lookupCall);
     });
     xb::setVar("jc2", xb::getVar("jc1"));
     if (!go) return;
@@ -109,20 +103,20 @@ void bankli() {
 
     ListRun run({.pdfName = "BankiUtal",
                  .printMode = "MAX",
-                 .header = [kparam, jogcim](int page) { return balife(page, *kparam, *jogcim); },
+                 .header = [&kparam, &jogcim](int page) { return balife(page, kparam, jogcim); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     auto selected = [&] {
-        const std::string code = text(ber, "jogcim"), mh = text(ber, "mhely");
-        const xb::Date kd = ber.get("kida").date();
+        const std::string code = bt.text("jogcim"), mh = bt.text("mhely");
+        const xb::Date kd = bt.date("kida");
         return jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2;
     };
     double wkif = 0;
     bool ok = true;
     // One employee's items are read as one store of the payroll left them, then printed.
-    const payday::PayrollReader reader(BER, JAR);
+    const payday::PayrollReader reader(bt, jar);
     std::vector<RecordImage> items;
     for (ber.goTop(); ok && !ber.eof();) {
         if (!selected()) {
@@ -154,8 +148,8 @@ void bankli() {
         }
     }
     if (ok) ok = payday::totalsRow(run, {{0, "összesen : "}}, {{40, wkif, "99999999"}}, 2);
-    areas().close(BER);
-    areas().close(JOGCIM);
+    bt.close();
+    jogcim.close();
     if (ok) run.finish();
 }
 

@@ -18,28 +18,26 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
 namespace {
 
-using payday::text;
 using payday::Total;
 using xb::Value;
 
 const std::string kRule(78, '-');
 const char* const kHeading = " 20e 10e  5e  2e  1e 500 200 100  50  20  10   5";
 
-enum Area { KPARAM = 1, JAR = 8, KIFHELY = 10 };
-
 // The page header cimfej. Only the first page's set-up given up stops the list; a later
 // page goes on without its header lines.
-bool cimfej(int page, xb::Table& kparam) {
+bool cimfej(int page, OpenTable& kparam) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(payday::trimmed(kparam, "ceg1"), 29));
+    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 29));
     devSay(ch.prow(), 30, "Címletjegyzék");
     devSay(ch.prow(), 55, "Dátum     : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, "Kifiz.dat.   : ");
@@ -71,15 +69,15 @@ void cimlet() {
     own.declare("kd1", Value(xb::Date()));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Cimlet"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
-    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    OpenTable kparam = payday::openIn("kparam");
     if (!kparam) return;
-    xb::Table* kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"});
+    OpenTable kifhely = payday::openIn("kifhely", {"kifhely"});
     if (!kifhely) return;
-    xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
-    if (!jarP) return;
-    xb::Table& jar = *jarP;
+    OpenTable jt = payday::openIn("jar", {"jarm"});
+    if (!jt) return;
+    xb::Table& jar = *jt;
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jar.setOrder(1);
     // The payment places of the table itself, not those of the first and last result.
@@ -87,22 +85,21 @@ void cimlet() {
 
     const bool go = parameterScreen(" Címletjegyzék ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.         :", "kd1");
-        labelledField(list, 8, 11, "Kifizetőhelytől (v) :", "kh1").when([] { return khhlpa(); }).valid([] {
-            return khvan1();
-        });
-        labelledField(list, 9, 11, "           -ig      :", "kh2").when([] { return khhlpb(); }).valid([] {
-            return khvan2();
-        });
+        labelledRange(list,
+                      {.row = 8,
+                       .from = "Kifizetőhelytől (v) :",
+                       .to = "           -ig      :",
+                       .lookups = kPaymentPlaceRange},
+                      lookupCall);
     });
     if (!go) return;
 
     ListRun run({.pdfName = "Cimlet",
                  .printMode = "MAX",
-                 .header = [kparam](int page) { return cimfej(page, *kparam); },
+                 .header = [&kparam](int page) { return cimfej(page, kparam); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    areas().select(JAR);
-    areas().indexOn("dtoc(kida) + kifhely + torzsszam", payday::workIndex("temp1"));
+    jt.indexFor("cash_list");
     const std::string kh1 = memText("kh1"), kh2 = memText("kh2");
     const xb::Date kd1 = xb::getVar("kd1").date();
     const std::string date = xb::dtoc(kd1);
@@ -122,8 +119,8 @@ void cimlet() {
     };
     bool ok = true;
     xb::setVar("lNemIrt", Value(true));
-    for (jar.seek(Value(date)); ok && !jar.eof() && jar.get("kida").date() == kd1; jar.skip()) {
-        const std::string kh = text(jar, "kifhely");
+    for (jar.seek(Value(date)); ok && !jar.eof() && jt.date("kida") == kd1; jar.skip()) {
+        const std::string kh = jt.text("kifhely");
         if (kh < kh1 || kh > kh2) continue;
         if (open && kh != wkifhely) ok = closeBlock();
         if (!ok) break;
@@ -132,9 +129,9 @@ void cimlet() {
         open = true;
         ++keszul;
         // A negative net amount is owed by the employee: it takes no note from the others.
-        if (const double kif = payday::num(jar, "kif"); kif >= 0) payday::cimletez(place, kif);
+        if (const double kif = jt.num("kif"); kif >= 0) payday::cimletez(place, kif);
         callNyOFF();
-        scr().say(19, 16, text(jar, "nev"));
+        scr().say(19, 16, jt.text("nev"));
         if (!run.progress(keszul, total)) {
             payday::printingStopped(run);
             ok = false;
@@ -143,8 +140,8 @@ void cimlet() {
     if (ok && open) ok = closeBlock();
     if (ok) ok = block(run, "összesen : ", grand.wkif1, grand.ft);
     if (ok) run.finish();
-    areas().close(KIFHELY);
-    areas().close(JAR);
+    kifhely.close();
+    jt.close();
 }
 
 }  // namespace quorvel

@@ -1,4 +1,5 @@
-// Not yet built: every routine here returns at once to the menu that called it.
+// The summaries and check lists of the lists menu still to come: each returns at once to the
+// menu that called it.
 #include "src/lists/lists.h"
 
 namespace quorvel {

@@ -20,6 +20,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
 #include "src/ui/toolkit_hooks.h"
@@ -37,12 +38,10 @@ using xb::Value;
 
 const std::string kRule(78, '-');
 
-enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10, KIFHELY = 11 };
-
 // What one slip needs of its run.
 struct SlipRun {
     ListRun& run;
-    xb::Table &kparam, &dolgozo, &jogcim, &ber, &jar, &mhely, &kifhely;
+    OpenTable &kparam, &dolgozo, &jogcim, &ber, &jar, &mhely, &kifhely;
     payday::Tally tally;
     double nlapszam = 0;
     bool holidays = true;  // szabli "I"
@@ -64,10 +63,10 @@ bool deduction(ListRun& run, const std::string& label, int rateCol, const std::s
 // payment date; ber is left in berd order.
 double leaveTaken(SlipRun& s, const std::string& torzs, const std::string& honap) {
     double days = 0;
-    s.ber.setOrder(1);
-    s.ber.seek(Value(torzs));
-    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") <= honap; s.ber.skip()) {
-        if (s.jogcim.seek(s.ber.get("jogcim")) && text(s.jogcim, "szabi") == "1") days += num(s.ber, "nap");
+    s.ber->setOrder(1);
+    s.ber->seek(Value(torzs));
+    for (; !s.ber->eof() && s.ber.text("torzsszam") == torzs && s.ber.text("honap") <= honap; s.ber->skip()) {
+        if (s.jogcim->seek(s.ber->get("jogcim")) && s.jogcim.text("szabi") == "1") days += s.ber.num("nap");
     }
     return days;
 }
@@ -83,19 +82,19 @@ struct SlipPayment {
 // The payment of the jar record current, read while the store's locks are held.
 SlipPayment readSlip(SlipRun& s) {
     SlipPayment p;
-    p.jar = readRecord(s.jar);
-    const std::string torzs = text(s.jar, "torzsszam"), honap = text(s.jar, "honap");
-    const xb::Date kida = s.jar.get("kida").date();
-    s.ber.setOrder(1);  // berd
-    s.ber.seek(Value(torzs + honap + xb::dtoc(kida)));
-    for (; !s.ber.eof() && text(s.ber, "torzsszam") == torzs && text(s.ber, "honap") == honap &&
-           s.ber.get("kida").date() == kida;
-         s.ber.skip())
-        p.items.push_back(readRecord(s.ber));
+    p.jar = readRecord(*s.jar);
+    const std::string torzs = s.jar.text("torzsszam"), honap = s.jar.text("honap");
+    const xb::Date kida = s.jar->get("kida").date();
+    s.ber->setOrder(1);  // berd
+    s.ber->seek(Value(torzs + honap + xb::dtoc(kida)));
+    for (; !s.ber->eof() && s.ber.text("torzsszam") == torzs && s.ber.text("honap") == honap &&
+           s.ber->get("kida").date() == kida;
+         s.ber->skip())
+        p.items.push_back(readRecord(*s.ber));
     // The leave is counted under the number of the employee record the slip names.
-    s.dolgozo.setOrder(2);  // personnel number
-    s.dolgozo.seek(s.jar.get("torzsszam"));
-    p.leaveDays = leaveTaken(s, text(s.dolgozo, "torzsszam"), honap);
+    s.dolgozo->setOrder(2);  // personnel number
+    s.dolgozo->seek(s.jar->get("torzsszam"));
+    p.leaveDays = leaveTaken(s, s.dolgozo.text("torzsszam"), honap);
     return p;
 }
 
@@ -107,25 +106,25 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     if (!LapFejlec(-2, s.nlapszam)) return false;
     if (!Nyomtato("Alap|")) return false;
 
-    s.mhely.seek(value(jar, "mhely"));
-    s.kifhely.seek(s.mhely.get("kifhely"));
-    s.dolgozo.setOrder(2);  // personnel number
-    s.dolgozo.seek(value(jar, "torzsszam"));
-    xb::Table& d = s.dolgozo;
-    xb::Table& k = s.kparam;
+    s.mhely->seek(value(jar, "mhely"));
+    s.kifhely->seek(s.mhely->get("kifhely"));
+    s.dolgozo->setOrder(2);  // personnel number
+    s.dolgozo->seek(value(jar, "torzsszam"));
+    OpenTable& d = s.dolgozo;
+    OpenTable& k = s.kparam;
 
     // Head.
     run.line(1, 0, kRule);
-    run.row({{0, xb::left(trimmed(k, "ceg1"), 29)},
+    run.row({{0, xb::left(k.trimmed("ceg1"), 29)},
              {30, "BÉRLAP    "},
              {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
     run.row({{0, "Adószám       : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")},
              {55, "  Kifiz.dát.:" + xb::dtoc(value(jar, "kida").date())}});
-    run.row({{0, "Munkahely     : " + trimmed(s.mhely, "nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
-    run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + trimmed(s.kifhely, "nev"));
-    std::string who = xb::trim(text(d, "titulus")) + " " + xb::trim(text(d, "nev"));
-    for (const char* f : {"irsz", "lakhely", "utca", "kozterjel", "hazszam"}) who += " " + xb::trim(text(d, f));
-    run.row({{0, trimmed(d, "torzsszam")}, {15, xb::rtrim(who)}});
+    run.row({{0, "Munkahely     : " + s.mhely.trimmed("nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
+    run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + s.kifhely.trimmed("nev"));
+    std::string who = xb::trim(d.text("titulus")) + " " + xb::trim(d.text("nev"));
+    for (const char* f : {"irsz", "lakhely", "utca", "kozterjel", "hazszam"}) who += " " + xb::trim(d.text(f));
+    run.row({{0, d.trimmed("torzsszam")}, {15, xb::rtrim(who)}});
     run.line(1, 0, kRule);
     run.row({{0, "Jogcím "}, {30, "Nap  Óra"}, {40, "Juttatások "}, {55, "Levonások  "}, {67, "Kifizetendő"}});
     run.line(1, 0, kRule);
@@ -133,34 +132,34 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     // The items of the slip's own payment, by pay code.
     double wtermados = 0;
     for (const RecordImage& item : p.items) {
-        xb::Table& j = s.jogcim;
-        j.seek(value(item, "jogcim"));
+        OpenTable& j = s.jogcim;
+        j->seek(value(item, "jogcim"));
         const double osszeg = num(item, "osszeg");
-        const std::string tipus = text(j, "tipus");
+        const std::string tipus = j.text("tipus");
         const bool earning = tipus == "1" || tipus == "2";
         std::vector<ListRun::Cell> cells{{1, text(item, "jogcim")},
-                                         {6, trimmed(j, "nev")},
+                                         {6, j.trimmed("nev")},
                                          {27, pic(num(item, "nap"), "99.99")},
                                          {33, pic(num(item, "ora"), "999.99")},
                                          {earning ? 39 : 54, n9(osszeg)}};
-        if (text(j, "kifiz") == "I") cells.push_back({67, n9(earning ? osszeg : 0 - osszeg)});
+        if (j.text("kifiz") == "I") cells.push_back({67, n9(earning ? osszeg : 0 - osszeg)});
         if (!run.row(cells)) return true;
-        if (text(j, "termado") == "I") wtermados += osszeg;
+        if (j.text("termado") == "I") wtermados += osszeg;
     }
 
     // The employee's contributions and taxes.
     const double nyj = num(jar, "nyj"), mnypn = num(jar, "mnypn"), ebj = num(jar, "ebj"), ebj2 = num(jar, "ebj2"),
                  mvj = num(jar, "mvj"), szak = num(jar, "szak"), szja = num(jar, "szja") + num(jar, "linado"),
                  szha_dolg = num(jar, "szha_dolg"), tb_mv = num(jar, "tb_mv");
-    const bool member = xb::val(text(d, "mnyp")).num() > 0 && mnypn > 0;
-    const double L_nyj = (member ? num(k, "nyj") : num(k, "nyj") + num(k, "mnyp")) * 100;
+    const bool member = xb::val(d.text("mnyp")).num() > 0 && mnypn > 0;
+    const double L_nyj = (member ? k.num("nyj") : k.num("nyj") + k.num("mnyp")) * 100;
     run.line(1, 0, kRule);
-    deduction(run, "TB járulék              ", 33, pic(num(k, "tb_mv") * 100, "99.9"), tb_mv);
+    deduction(run, "TB járulék              ", 33, pic(k.num("tb_mv") * 100, "99.9"), tb_mv);
     if (nyj != 0) deduction(run, "Nyugdíjjárulék ", 33, pic(L_nyj, "99.9"), nyj);
     if (mnypn != 0) deduction(run, "Nyugdíjjárulék MNYP tag", 33, pic(0, "99.9"), mnypn);
-    if (ebj != 0) deduction(run, "Egészségbizt.és MPJ term", 34, pic(num(k, "ebj") * 100, "9.9"), ebj);
-    if (ebj2 != 0) deduction(run, "Egészségbizt.és MPJ pénz", 34, pic(num(k, "ebj2") * 100, "9.9"), ebj2);
-    if (mvj != 0) deduction(run, "Munkaerőpiaci járulék ", 34, pic(num(k, "mvj") * 100, "9.9"), mvj);
+    if (ebj != 0) deduction(run, "Egészségbizt.és MPJ term", 34, pic(k.num("ebj") * 100, "9.9"), ebj);
+    if (ebj2 != 0) deduction(run, "Egészségbizt.és MPJ pénz", 34, pic(k.num("ebj2") * 100, "9.9"), ebj2);
+    if (mvj != 0) deduction(run, "Munkaerőpiaci járulék ", 34, pic(k.num("mvj") * 100, "9.9"), mvj);
     deduction(run, "Érdekképviseleti tagdíj ", 0, "", szak);
     run.row({{0, "SZJA "}, {54, n9(szja)}, {67, n9(0 - szja)}});
     if (szha_dolg != 0) deduction(run, "SZHA lev % ", 0, "", szha_dolg);
@@ -191,23 +190,23 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     s.tally.clearCounts();
 
     // The employer's charges; the relief is decided on the stored result of the slip's month.
-    run.line(2, 0, "A munkavállaló alapbére   :" + pic(num(d, "alapber"), "9999999.99 Ft"));
+    run.line(2, 0, "A munkavállaló alapbére   :" + pic(d.num("alapber"), "9999999.99 Ft"));
     const bool relieved = payday::storedResultRelieved(jar);
     run.row({{10, "Szoc. hoz. adó"},
-             {34, pic(num(k, "szochozado") * 100, "99.9") + " %"},
+             {34, pic(k.num("szochozado") * 100, "99.9") + " %"},
              {55, n8(relieved ? 0 : num(jar, "szochozado"))}});
     run.row({{10, "Szoc. hoz. adó kedv."}, {55, n8(num(jar, "szhak27"))}});
     if (num(jar, "euszolgjar") != 0) run.row({{10, "EÜ szolg.járulék      "}, {55, n8(num(jar, "euszolgjar"))}});
     run.row({{10, "Természetbeni j. adó  "}, {55, n8(num(jar, "termado") + num(jar, "termadonk"))}});
     run.row({{10, "Természetbeni j. SZHA "}, {55, n8(num(jar, "szha_munk") + num(jar, "szha_mknk"))}});
 
-    const bool plain = text(d, "amin") != "9";
+    const bool plain = d.text("amin") != "9";
     if (plain) {
         auto allowance = [&](const char* label, double amount) {
             run.line(1, 0, std::string(label) + pic(amount * 0.15, "999999"));
         };
         run.line(1, 0, "Az adószámításnál figyelembe vehető kedvezmények:");
-        if (text(d, "rokk") == "I") {
+        if (d.text("rokk") == "I") {
             if (num(jar, "fogykedv") > 0)
                 allowance("      fogyatékos kedvezmény                   :", num(jar, "fogykedv"));
             else
@@ -220,7 +219,7 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     }
     const double wszabi = p.leaveDays;
     if (plain && s.holidays) {
-        run.line(1, 0, "Tárgyévi szabadság keret :  " + xb::str(xb::round(num(d, "szabi"), 0), 3, 0));
+        run.line(1, 0, "Tárgyévi szabadság keret :  " + xb::str(xb::round(d.num("szabi"), 0), 3, 0));
         run.line(1, 0, "Tárgyévi kivett szabadság:  " + xb::str(xb::round(wszabi, 0), 3, 0));
     }
     run.line(2, 0, "Figyelem! Az adóelszámolás ellenőrzéséhez ezt a bizonylatot meg kell őrizni!");
@@ -240,57 +239,51 @@ void bela() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Berlap"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
-    // The tables stay open for the menu when the run is abandoned.
-    xb::Table* kparam = payday::openKept("kparam", KPARAM);
+    OpenTable kparam = payday::openIn("kparam");
     if (!kparam) return;
-    xb::Table* dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozon", "dolgozo"});
+    OpenTable dolgozo = payday::openIn("dolgozo", {"dolgozon", "dolgozo"});
     if (!dolgozo) return;
-    xb::Table* jogcim = payday::openKept("jogcim", JOGCIM, {"jogcim"});
+    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
     if (!jogcim) return;
-    xb::Table* ber = payday::openKept("ber", BER, {"berd", "berm", "ber"});
+    OpenTable ber = payday::openIn("ber", {"berd", "berm", "ber"});
     if (!ber) return;
-    xb::Table* jarP = payday::openKept("jar", JAR, {"jarm"});
-    if (!jarP) return;
-    xb::Table& jar = *jarP;
+    OpenTable jt = payday::openIn("jar", {"jarm"});
+    if (!jt) return;
+    xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    areas().select(JAR);
-    areas().indexOn("nev", payday::workIndex("jarn"));
-    xb::Table* mhely = payday::openKept("mhely", MHELY, {"mhely"});
+    // The work-place order stays at hand as the second.
+    jt.indexFor("slip_names", {"jarm"});
+    OpenTable mhely = payday::openIn("mhely", {"mhely"});
     if (!mhely) return;
-    xb::Table* kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"});
+    OpenTable kifhely = payday::openIn("kifhely", {"kifhely"});
     if (!kifhely) return;
 
     bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     bounds(jar, "nev", "dg1", "wtorzs", "dg2");
-    areas().select(JAR);
-    areas().setIndex({"jarm"});
+    jt.select();
+    jar.setOrder(2);
     bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Bérlap  nyomtatása ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
         labelledField(list, 8, 11, "           -ig      :", "kd2");
-        labelledField(list, 9, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
-            return mhvan1();
-        });
-        labelledField(list, 10, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
-            return mhvan2();
-        });
-        labelledField(list, 11, 11, "Kifizetöhelytől (v) :", "kh1").when([] { return khhlpa(); }).valid([] {
-            return khvan1();
-        });
-        labelledField(list, 12, 11, "           -ig      :", "kh2").when([] { return khhlpb(); }).valid([] {
-            return khvan2();
-        });
-        labelledField(list, 13, 11, "Dolgozótól      (v) :", "dg1").when([] {
-            return lookupCall("dghlpc");
-        }).valid([] { return lookupCall("dgvan3"); });
-        labelledField(list, 14, 11, "       -ig          :", "dg2").when([] {
-            return lookupCall("dghlpd");
-        }).valid([] { return lookupCall("dgvan4"); });
+        labelledRange(list, {.row = 9, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, lookupCall);
+        labelledRange(list,
+                      {.row = 11,
+                       .from = "Kifizetöhelytől (v) :",
+                       .to = "           -ig      :",
+                       .lookups = kPaymentPlaceRange},
+                      lookupCall);
+        labelledRange(list,
+                      {.row = 13,
+                       .from = "Dolgozótól      (v) :",
+                       .to = "       -ig          :",
+                       .lookups = kEmployeeByNameRange},
+                      lookupCall);
         labelledField(list, 16, 11, "Szabadság adatokat listázzam? ", "szabli", "!").valid(isOneOf("szabli", "IN"));
     });
     if (!go) return;
@@ -298,27 +291,26 @@ void bela() {
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
     if (!run.ok()) return payday::printingStopped(run);
-    areas().select(JAR);
-    areas().indexOn("nev", payday::workIndex("tempj"));
+    jt.indexFor("pay_slips");
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),
                       dg1 = memText("dg1"), dg2 = memText("dg2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
-    SlipRun s{run, *kparam, *dolgozo, *jogcim, *ber, jar, *mhely, *kifhely, {}, 0, true};
+    SlipRun s{run, kparam, dolgozo, jogcim, ber, jt, mhely, kifhely, {}, 0, true};
     s.holidays = memText("szabli") == "I";
     const double total = jar.recCount();
     xb::setVar("lNemIrt", Value(true));
-    const payday::PayrollReader reader(BER, JAR);
+    const payday::PayrollReader reader(ber, jt);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {
         ++keszul;
         if (jar.eof()) break;
-        const std::string mh = text(jar, "mhely"), kh = text(jar, "kifhely"), nev = text(jar, "nev");
-        const xb::Date kd = jar.get("kida").date();
+        const std::string mh = jt.text("mhely"), kh = jt.text("kifhely"), nev = jt.text("nev");
+        const xb::Date kd = jt.date("kida");
         if (!(mh1 <= mh && mh <= mh2 && kh1 <= kh && kh <= kh2 && kd1 <= kd && kd <= kd2 && dg1 <= nev &&
               nev <= dg2))
             continue;
         callNyOFF();
-        scr().say(19, 16, text(*dolgozo, "torzsszam") + text(*dolgozo, "nev"));
+        scr().say(19, 16, dolgozo.text("torzsszam") + dolgozo.text("nev"));
         if (!run.progress(keszul, total)) {
             payday::printingStopped(run);
             break;

@@ -19,38 +19,35 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
 namespace {
 
-using payday::text;
-using payday::trimmed;
 using xb::Value;
 
 const std::string kRule(78, '-');
 
-enum Area { KPARAM = 1, DOLGOZO = 2, JOGCIM = 3, BER = 6, JAR = 8, MHELY = 10, KIFHELY = 11 };
-
 struct Tables {
-    xb::Table *kparam, *dolgozo, *jar, *mhely, *kifhely;
+    OpenTable kparam, dolgozo, jogcim, ber, jar, mhely, kifhely;
 };
 
 // The page header kiflife of the work place of the record current in jar. The first page's
 // set-up given up stops the list; a later one leaves its header lines out.
-bool kiflife(int page, const Tables& t) {
+bool kiflife(int page, Tables& t) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     t.mhely->seek(t.jar->get("mhely"));
     t.kifhely->seek(t.mhely->get("kifhely"));
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(trimmed(*t.kparam, "ceg1"), 29));
+    devSay(ch.prow() + 1, 0, xb::left(t.kparam.trimmed("ceg1"), 29));
     devSay(ch.prow(), 30, "Kifizetési lista");
     devSay(ch.prow(), 55, "Dátum     : " + xb::dtoc(xb::Date::today()));
-    devSay(ch.prow() + 1, 0, "Munkahely     : " + trimmed(*t.mhely, "nev"));
-    devSay(ch.prow(), 55, "Hónap     : " + text(*t.jar, "honap"));
-    devSay(ch.prow() + 1, 0, "Kifizető hely : " + trimmed(*t.kifhely, "nev"));
+    devSay(ch.prow() + 1, 0, "Munkahely     : " + t.mhely.trimmed("nev"));
+    devSay(ch.prow(), 55, "Hónap     : " + t.jar.text("honap"));
+    devSay(ch.prow() + 1, 0, "Kifizető hely : " + t.kifhely.trimmed("nev"));
     devSay(ch.prow() + 1, 0, kRule);
     devSay(ch.prow() + 1, 0, "Dolgozó");
     devSay(ch.prow(), 47, "Kif.dat ");
@@ -71,20 +68,21 @@ void kifli() {
     own.declare("wok", Value("N"));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Kifizlist"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
     Tables t{};
-    if (!(t.kparam = payday::openKept("kparam", KPARAM))) return;
-    if (!(t.dolgozo = payday::openKept("dolgozo", DOLGOZO, {"dolgozo", "dolgozon"}))) return;
-    if (!payday::openKept("jogcim", JOGCIM, {"jogcim"})) return;
-    if (!payday::openKept("ber", BER, {"berd", "berm", "ber"})) return;
-    if (!(t.jar = payday::openKept("jar", JAR, {"jar", "jarm"}))) return;
-    xb::Table& jar = *t.jar;
+    if (!(t.kparam = payday::openIn("kparam"))) return;
+    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    OpenTable& jt = t.jar;
+    xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    if (!(t.mhely = payday::openKept("mhely", MHELY, {"mhely"}))) return;
-    if (!(t.kifhely = payday::openKept("kifhely", KIFHELY, {"kifhely"}))) return;
+    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
     jar.setOrder(1);
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     jar.setOrder(2);
@@ -93,20 +91,15 @@ void kifli() {
     const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
         labelledField(list, 8, 11, "           -ig      :", "kd2");
-        labelledField(list, 9, 11, "Munkahelytől    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
-            return mhvan1();
-        });
-        labelledField(list, 10, 11, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
-            return mhvan2();
-        });
-        labelledField(list, 11, 11, "Dolgozótól      (v) :", "dg1").when([] {
-            return lookupCall("dghlpa");
-        }).valid([] { return lookupCall("dgvan1"); });
-        labelledField(list, 12, 11, "       -ig          :", "dg2").when([] {
-            return lookupCall("dghlpb");
-        }).valid([] { return lookupCall("dgvan2"); });
-        const std::string& piros = memText("PIROS");
-        scr().box(14, 14, 18, 66, memText("SIMA"), piros);
+        labelledRange(list, {.row = 9, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, lookupCall);
+        labelledRange(list,
+                      {.row = 11,
+                       .from = "Dolgozótól      (v) :",
+                       .to = "       -ig          :",
+                       .lookups = kEmployeeRange},
+                      lookupCall);
+        const std::string& piros = colours::PIROS.str();
+        scr().box(14, 14, 18, 66, frames::SIMA.str(), piros);
         scr().say(15, 15, "Figyelem: A lista személyiségi jogokat sérthet,    ", piros);
         scr().say(16, 15, "          ezért a kifizetés átvételének igazolására", piros);
         scr().say(17, 15, "          nem javasoljuk.                          ", piros);
@@ -123,8 +116,8 @@ void kifli() {
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
     const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     const double total = jar.recCount();
-    xb::Table& d = *t.dolgozo;
-    d.setOrder(1);
+    OpenTable& d = t.dolgozo;
+    d->setOrder(1);
     std::string group;
     bool open = false, ok = true;
     double wkif = 0, keszul = 0;
@@ -138,9 +131,9 @@ void kifli() {
     jar.setOrder(2);
     for (jar.seek(Value(mh1), true); ok; jar.skip()) {
         ++keszul;
-        if (jar.eof() || text(jar, "mhely") > mh2) break;
-        const std::string mh = text(jar, "mhely"), torzs = text(jar, "torzsszam");
-        const xb::Date kd = jar.get("kida").date();
+        if (jar.eof() || jt.text("mhely") > mh2) break;
+        const std::string mh = jt.text("mhely"), torzs = jt.text("torzsszam");
+        const xb::Date kd = jt.date("kida");
         if (!(mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && dg1 <= torzs && torzs <= dg2)) continue;
         if (open && mh != group && !closeGroup()) break;
         if (!run.pageBreak(open ? 58 : -1)) {
@@ -148,18 +141,18 @@ void kifli() {
             ok = false;
             break;
         }
-        d.seek(jar.get("torzsszam"));
-        ok = run.row({{0, trimmed(d, "torzsszam")},
-                      {11, text(d, "titulus") + trimmed(d, "nev")},
+        d->seek(jar.get("torzsszam"));
+        ok = run.row({{0, d.trimmed("torzsszam")},
+                      {11, d.text("titulus") + d.trimmed("nev")},
                       {47, xb::dtoc(kd)},
-                      {57, payday::pic(payday::num(jar, "kif"), "99999999")},
+                      {57, payday::pic(jt.num("kif"), "99999999")},
                       {65, std::string(14, '.')}},
                      2);
-        wkif += payday::num(jar, "kif");
+        wkif += jt.num("kif");
         group = mh;
         open = true;
         callNyOFF();
-        scr().say(19, 16, text(d, "torzsszam") + text(d, "nev"));
+        scr().say(19, 16, d.text("torzsszam") + d.text("nev"));
         if (ok && !run.progress(keszul, total)) {
             payday::printingStopped(run);
             ok = false;

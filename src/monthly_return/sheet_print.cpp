@@ -172,18 +172,15 @@ void hab_lista() {
     const bool go = parameterScreen(
         ParameterFrame{.top = 6, .left = 5, .bottom = 14, .right = 75, .question = "  Listázás indulhat  ?  "},
         [](xb::GetList& list) {
-            labelledField(list, 7, 6, "Munkahelytôl    (v) :", "mh1").when([] { return mhhlpa(); }).valid([] {
-                return mhvan1();
-            });
-            labelledField(list, 8, 6, "         -ig        :", "mh2").when([] { return mhhlpb(); }).valid([] {
-                return mhvan2();
-            });
-            labelledField(list, 9, 6, "Dolgozótól      (v) :", "dg1").when([] {
-                return lookupCall("dghlpc");
-            }).valid([] { return lookupCall("dgvan3"); });
-            labelledField(list, 10, 6, "       -ig          :", "dg2").when([] {
-                return lookupCall("dghlpd");
-            }).valid([] { return lookupCall("dgvan4"); });
+            labelledRange(list, {.row = 7, .col = 6, .from = "Munkahelytôl    (v) :", .to = "         -ig        :"},
+                          lookupCall);
+            labelledRange(list,
+                          {.row = 9,
+                           .col = 6,
+                           .from = "Dolgozótól      (v) :",
+                           .to = "       -ig          :",
+                           .lookups = kEmployeeByNameRange},
+                          lookupCall);
             labelledField(list, 11, 6, "Hónap                  : ", "who", "99").valid("val(who)>=1 .and. val(who)<=12");
             labelledField(list, 12, 6, "Jelleg (E/H/O)         : ", "wjelleg", "!!")
                 .valid("left(wjelleg,1)$'EHO' .and. !empty(wjelleg)");

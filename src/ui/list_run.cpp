@@ -1,4 +1,5 @@
-// A list's run over the report output, and the parameter screen lists open with.
+// A list's run over the report output, and the parameter screen lists open with, its range
+// fields included.
 #include "src/ui/list_run.h"
 
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/prelude.h"
@@ -185,6 +187,24 @@ bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::G
     kb.setKey(xb::K_DOWN, {});
     if (kb.lastKey() == xb::K_ESC) return false;
     return IgenNem(14, 35, "", frame.question, "", "", memText("FZOLD"));
+}
+
+void labelledRange(xb::GetList& list, const RangeFields& range,
+                   const std::function<bool(std::string_view member)>& lookup) {
+    xb::Screen& s = xb::screen();
+    const auto& m = range.lookups.members;
+    const std::pair<const std::string*, const char*> bounds[] = {{&range.from, range.lookups.first},
+                                                                 {&range.to, range.lookups.last}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& [label, var] = bounds[i];
+        const int row = range.row + static_cast<int>(i);
+        s.say(row, range.col, *label);
+        const char* when = m[2 * i];
+        const char* check = m[2 * i + 1];
+        list.add(row, range.col + xb::len(*label) + range.gap, var, range.picture)
+            .when([lookup, when] { return lookup(when); })
+            .valid([lookup, check] { return lookup(check); });
+    }
 }
 
 }  // namespace quorvel

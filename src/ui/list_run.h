@@ -21,6 +21,7 @@
 //     return run.finish();
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -143,5 +144,42 @@ struct ParameterFrame {
 };
 // The same screen in that frame; the question at row 14, column 35 as above.
 bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::GetList&)>& fields);
+
+// The range fields a list's selection screen asks (from and to a work place, an employee, a
+// payment place): the lower bound's label at `row`, `col` and its field `gap` columns after
+// the label, the upper bound's the same one row below, each field with its WHEN hook (the
+// pick list on Down) and its check (a code the table lacks is refused), run by `lookup`
+// with the member's name (lookupCall of src/lookup, which the toolkit cannot include).
+//
+//     labelledRange(list, {.row = 9, .from = "Munkahelytől    (v) :", .to = "         -ig        :",
+//                          .lookups = kWorkPlaceRange}, lookupCall);
+struct RangeLookups {
+    // The WHEN hook and the check of the lower bound, then those of the upper one.
+    std::array<const char*, 4> members;
+    // The variables of the two bounds.
+    const char* first;
+    const char* last;
+};
+// Work places into mh1 and mh2, the name shown beside a known code.
+inline constexpr RangeLookups kWorkPlaceRange{{"mhhlpa", "mhvan1", "mhhlpb", "mhvan2"}, "mh1", "mh2"};
+// Payment places into kh1 and kh2.
+inline constexpr RangeLookups kPaymentPlaceRange{{"khhlpa", "khvan1", "khhlpb", "khvan2"}, "kh1", "kh2"};
+// Employees into dg1 and dg2, the pick list in number order with F6 for name order, the
+// name shown past the field.
+inline constexpr RangeLookups kEmployeeRange{{"dghlpa", "dgvan1", "dghlpb", "dgvan2"}, "dg1", "dg2"};
+// Employees into dg1 and dg2, the pick list in name order, nothing shown beside.
+inline constexpr RangeLookups kEmployeeByNameRange{{"dghlpc", "dgvan3", "dghlpd", "dgvan4"}, "dg1", "dg2"};
+
+struct RangeFields {
+    int row = 0;  // the lower bound's; the upper bound's is the next
+    int col = 11;
+    std::string from{};  // the labels, blanks included
+    std::string to{};
+    RangeLookups lookups = kWorkPlaceRange;
+    std::string picture{};  // of both fields
+    int gap = 1;            // columns between a label and its field
+};
+void labelledRange(xb::GetList& list, const RangeFields& range,
+                   const std::function<bool(std::string_view member)>& lookup);
 
 }  // namespace quorvel

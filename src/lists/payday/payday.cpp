@@ -55,28 +55,17 @@ bool journalsCompleted(std::string_view table) {
     const int was = areas().selected();
     const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
     areas().select(was);
-    if (!done) Uzenet(kStoreBusy, memText("PIROS"));
+    if (!done) Uzenet(kStoreBusy, colours::PIROS.str());
     return done;
 }
 
 }  // namespace
 
-OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes) {
+OpenTable openIn(std::string_view table, std::vector<std::string> indexes) {
     if (!journalsCompleted(table)) return {};
-    OpenOptions o;
-    o.area = area;
-    o.indexes = std::move(indexes);
-    OpenTable t = openTable(table, o);
+    OpenTable t = openTable(table, {.indexes = std::move(indexes)});
     if (!t) FileFoglalt();
     return t;
-}
-
-xb::Table* openKept(std::string_view table, int area, std::vector<std::string> indexes) {
-    OpenTable t = openIn(table, area, std::move(indexes));
-    if (!t) return nullptr;
-    xb::Table* kept = &*t;
-    t.release();
-    return kept;
 }
 
 xb::Date lastPaymentDate(xb::Table& jar) {
@@ -100,27 +89,6 @@ void bounds(xb::Table& t, const char* field, const char* first, const char* seco
     if (second) xb::setVar(second, v);
     t.goBottom();
     xb::setVar(last, t.get(field));
-}
-
-std::string workIndex(std::string_view base) {
-    std::string name(base);
-    if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar()) {
-        const std::string gep = xb::alltrim(t->value.str());
-        if (!gep.empty()) name += "_" + gep;
-    }
-    return name;
-}
-
-std::string text(xb::Table& t, const char* field) {
-    const xb::Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string trimmed(xb::Table& t, const char* field) { return xb::rtrim(text(t, field)); }
-
-double num(xb::Table& t, const char* field) {
-    const xb::Value v = t.get(field);
-    return v.isNum() ? v.num() : 0;
 }
 
 std::string pic(double value, std::string_view picture) { return xb::transform(xb::Value(value), picture); }
@@ -173,8 +141,8 @@ namespace {
 
 // Another list reading holds the lock for one employee only: a few quick tries find it free
 // long before the toolkit's wait, whose pauses are meant for a store in progress.
-bool lockSoon(xb::WorkAreas& wa, int area) {
-    wa.select(area);
+bool lockSoon(xb::WorkAreas& wa, const OpenTable& t) {
+    t.select();
     for (int i = 0; i < 200; ++i) {
         if (wa.current().flock()) return true;
         timespec pause{0, 1000000};
@@ -185,7 +153,7 @@ bool lockSoon(xb::WorkAreas& wa, int area) {
 
 }  // namespace
 
-StoreLocks::StoreLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {
+StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {
     xb::WorkAreas& wa = areas();
     const int was = wa.selected();
     berLocked_ = lockSoon(wa, ber_);
@@ -195,9 +163,8 @@ StoreLocks::StoreLocks(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) 
 }
 
 StoreLocks::~StoreLocks() {
-    xb::WorkAreas& wa = areas();
-    if (jarLocked_ && wa.table(jar_)) wa.table(jar_)->unlock();
-    if (berLocked_ && wa.table(ber_)) wa.table(ber_)->unlock();
+    if (jarLocked_ && jar_) jar_->unlock();
+    if (berLocked_ && ber_) ber_->unlock();
 }
 
 bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {
@@ -216,10 +183,10 @@ bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& ou
     StoreLocks locks(ber_, jar_);
     if (!locks.ok()) return false;
     items.goTo(items.recno());
-    const std::string torzs = text(items, "torzsszam");
+    const std::string torzs = items.get("torzsszam").str();
     // A first item removed meanwhile is passed over; the employee's others are read as they stand.
     if (items.deleted()) items.skip();
-    for (; !items.eof() && text(items, "torzsszam") == torzs; items.skip())
+    for (; !items.eof() && items.get("torzsszam").str() == torzs; items.skip())
         if (!wanted || wanted()) out.push_back(readRecord(items));
     return true;
 }
@@ -244,12 +211,12 @@ double num(const RecordImage& r, const char* field) {
 
 void printingStopped(ListRun& run) {
     run.abandon();
-    Uzenet(" A nyomtatás megszakadt! ", memText("PIROS"));
+    Uzenet(" A nyomtatás megszakadt! ", colours::PIROS.str());
 }
 
 void storeBusy(ListRun& run) {
     run.abandon();
-    Uzenet(kStoreBusy, memText("PIROS"));
+    Uzenet(kStoreBusy, colours::PIROS.str());
 }
 
 bool storedResultRelieved(const RecordImage& jar) {

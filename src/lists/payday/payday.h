@@ -1,8 +1,7 @@
 // The frame the pay-day lists share: the denomination tally and its split, the tables opened
-// in their fixed work areas, the default payment date, the per-workstation work indexes,
-// totals that never print as asterisks, the reader of the stored payroll that reads one
-// employee under the store's locks and prints after, and the end of a list whose printer
-// was given up.
+// once the store journals are complete, the default payment date, totals that never print as
+// asterisks, the reader of the stored payroll that reads one employee under the store's locks
+// and prints after, and the end of a list whose printer was given up.
 #pragma once
 
 #include <array>
@@ -37,14 +36,11 @@ void cimletez(Tally& tally, double osszeg);
 // The twelve counts, each right-aligned in four characters, one after the other.
 std::string countsText(const std::array<double, 12>& counts);
 
-// Opens a catalogued table shared with NET_USE's 5 tries in work area `area`, its indexes
-// attached in order; when it cannot be had, "File foglalt " and a key, and an empty handle.
-// The first of `ber`, `jar` and `jogcim` to open completes the store journals first; a store
-// still in progress after a short wait stops the list with its message (an empty handle).
-OpenTable openIn(std::string_view table, int area, std::vector<std::string> indexes = {});
-// The same, the table left open beyond the call (the menu closes it, or the list when it has
-// printed); nullptr when it cannot be had.
-xb::Table* openKept(std::string_view table, int area, std::vector<std::string> indexes = {});
+// Opens a catalogued table shared with NET_USE's 5 tries, its indexes attached in order; when
+// it cannot be had, "File foglalt " and a key, and an empty handle. The first of `ber`, `jar`
+// and `jogcim` to open completes the store journals first; a store still in progress after a
+// short wait stops the list with its message (an empty handle).
+OpenTable openIn(std::string_view table, std::vector<std::string> indexes = {});
 
 // The payment date the lists propose: the kida of the last record in record order that has
 // one (brought-in records have none); an empty date when no record has one. Leaves the
@@ -55,14 +51,6 @@ xb::Date lastPaymentDate(xb::Table& jar);
 // `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
 // last record.
 void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last);
-
-// A work index of one workstation: "tempj" becomes "tempj_3" on workstation 3.
-std::string workIndex(std::string_view base);
-
-// A text field's value, rtrimmed; "" when the field is no text (at end of file: blanks).
-std::string text(xb::Table& t, const char* field);
-std::string trimmed(xb::Table& t, const char* field);
-double num(xb::Table& t, const char* field);
 
 // A number in its picture.
 std::string pic(double value, std::string_view picture);
@@ -85,14 +73,14 @@ bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std:
 // when the reading ends. A lock not had in time gives ok() false.
 class StoreLocks {
 public:
-    StoreLocks(int berArea, int jarArea);
+    StoreLocks(const OpenTable& ber, const OpenTable& jar);
     ~StoreLocks();
     StoreLocks(const StoreLocks&) = delete;
     StoreLocks& operator=(const StoreLocks&) = delete;
     bool ok() const { return ok_; }
 
 private:
-    int ber_, jar_;
+    const OpenTable &ber_, &jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
 };
 
@@ -102,7 +90,7 @@ private:
 // keeps another workstation's store waiting. One employee is held at a time.
 class PayrollReader {
 public:
-    PayrollReader(int berArea, int jarArea) : ber_(berArea), jar_(jarArea) {}
+    PayrollReader(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {}
     // `copy` under the locks, `t` (ber or jar) read again at its record first. .F. when the
     // locks were not had in time; `gone` when the record was removed meanwhile. In either
     // case `copy` is not called.
@@ -115,11 +103,11 @@ public:
                        const std::function<bool()>& wanted = {}) const;
 
 private:
-    int ber_, jar_;
+    const OpenTable &ber_, &jar_;
 };
 
-// A field of a record read into memory, as text(), trimmed() and num() give it of a table; a
-// field the record lacks is blank.
+// A field of a record read into memory; a field the record lacks is blank, a text read of a
+// field of another kind "" and a number read 0.
 const xb::Value& value(const RecordImage& r, const char* field);
 std::string text(const RecordImage& r, const char* field);
 std::string trimmed(const RecordImage& r, const char* field);
