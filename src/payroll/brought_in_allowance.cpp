@@ -13,7 +13,7 @@
 #include "platform/value/value.h"
 #include "src/payroll/brought_in.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel::brought_in {
 namespace {
@@ -40,7 +40,7 @@ void h_CSJK() {
 
     scr().setCursor(1);
     scr().clear(5, 39, 20, 75);
-    scr().box(5, 39, 20, 75, memText("SIMA"));
+    scr().box(5, 39, 20, 75, frames::SIMA.str());
     scr().say(6, 40, "Hozott CSJK");
     scr().say(7, 40, "Hó Jöved. Jár.szám CSJK   Jár.tény");
 
