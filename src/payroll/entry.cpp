@@ -513,9 +513,11 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     xb::Table& w = e.workFile();
 
     // The sole proprietor without a data-supply class.
-    if (RecordView(*dolgozo).text("adoszam") == RecordView(*kparam).text("evazon") && RecordView(*dolgozo).text("amin_ny").find_first_not_of(' ') == std::string::npos &&
-        !RecordView(*dolgozo).text("adoszam").empty()) {
-        Uzenet(RecordView(*dolgozo).text("adoszam") + "- A dolgozó->Alk.min adatszolg nincs beállítva", colours::PIROS.str());
+    RecordView employee(*dolgozo), items(*ber);
+    const std::string adoszam = employee.text("adoszam");
+    if (adoszam == RecordView(*kparam).text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
+        !adoszam.empty()) {
+        Uzenet(adoszam + "- A dolgozó->Alk.min adatszolg nincs beállítva", colours::PIROS.str());
         return EntryEnd::NotStored;
     }
 
@@ -531,7 +533,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     mark("3");
 
     // The stored items of the employee from his entry date on.
-    const xb::Date belepes = RecordView(*dolgozo).date("belepes");
+    const xb::Date belepes = employee.date("belepes");
     std::string lastMonth;
     xb::Date lastKida;
     bool any = false;
@@ -539,8 +541,8 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     const int savedOrder = ber->order();
     ber->setOrder(1);  // "berd"
     std::vector<uint32_t> stored;
-    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && RecordView(*ber).text("torzsszam") == wtorzs; ber->skip()) {
-        const xb::Date k = RecordView(*ber).date("kida");
+    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && items.text("torzsszam") == wtorzs; ber->skip()) {
+        const xb::Date k = items.date("kida");
         if (!k.empty() && k < belepes) continue;
         stored.push_back(ber->recno());
     }
@@ -553,8 +555,8 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             w.clearFilter();
             return EntryEnd::NotStored;
         }
-        lastMonth = RecordView(*ber).text("honap");
-        lastKida = RecordView(*ber).date("kida");
+        lastMonth = items.text("honap");
+        lastKida = items.date("kida");
         any = true;
         selectAlias("ber");
     }

@@ -3,17 +3,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "platform/value/date.h"
-#include "platform/value/value.h"
 #include "src/payroll/run_items.h"
 // The engine's table adapters still reach the run's tables through this header.
 #include "src/payroll/run_tables.h"
-
-namespace xb {
-class Table;
-}
 
 namespace quorvel {
 
