@@ -17,7 +17,6 @@
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/background.h"

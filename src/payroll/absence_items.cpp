@@ -16,7 +16,6 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_tables.h"

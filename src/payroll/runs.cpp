@@ -22,7 +22,6 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/generated_items.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
