@@ -21,14 +21,15 @@ namespace quorvel {
 
 namespace {
 
-xb::Table* employee() {
+// The employee's record; bound to no table when dolgozo is not open or stands at its end.
+RecordView employee() {
     xb::Table* d = tableOf("dolgozo");
-    return d && !d->eof() ? d : nullptr;
+    return d && !d->eof() ? RecordView(*d) : RecordView();
 }
 
 double dailyHours() {
-    xb::Table* d = employee();
-    return d ? RecordView(*d).num("kotora") : 0;
+    RecordView d = employee();
+    return d.bound() ? d.num("kotora") : 0;
 }
 
 }  // namespace
@@ -98,15 +99,15 @@ void jelen(EntryVars& v, const PayCode& pc) {
     item.set("tol", xb::Value(v.wtol));
     item.set("ig", xb::Value(v.wig));
     item.set("rendszeres", xb::Value(std::string(1, pc.rendszeres)));
-    xb::Table* d = employee();
-    if (!d) return;
-    for (const char* f : {"nev", "mhely", "munkaszam", "gyujto"}) item.set(f, xb::Value(RecordView(*d).text(f)));
-    const char amin = flag(RecordView(*d).text("amin"));
+    RecordView d = employee();
+    if (!d.bound()) return;
+    for (const char* f : {"nev", "mhely", "munkaszam", "gyujto"}) item.set(f, xb::Value(d.text(f)));
+    const char amin = flag(d.text("amin"));
     if (amin >= '1' && amin <= '5') {
         double munap = 0, funap = 0;
         calendarMonth(v.who, munap, funap);
         // A month without days gives no provisional share rather than a quotient of nothing.
-        osszbeir(item.table(), pc, round0(div0(RecordView(*d).num("alapber"), munap + funap) * munap));
+        osszbeir(item.table(), pc, round0(div0(d.num("alapber"), munap + funap) * munap));
     }
 }
 
@@ -114,7 +115,7 @@ void jc_adatok(EntryVars& v, const PayCode& pc) {
     RecordView item(workFile());
     item.set("jogcim", xb::Value(payCodeKey(v.wjogcim)));
     item.set("tipus", xb::Value(std::string(1, pc.tipus)));
-    if (xb::Table* d = employee()) item.set("amin", xb::Value(RecordView(*d).text("amin")));
+    if (RecordView d = employee(); d.bound()) item.set("amin", xb::Value(d.text("amin")));
     item.set("jcn", xb::Value(pc.nev));
 }
 
@@ -169,10 +170,10 @@ namespace {
 
 // Whether the entry loads an item of month `who` for the employee: one whose payment date is
 // on or after his entry date, or empty.
-bool monthHasItems(xb::Table& d, const std::string& who) {
+bool monthHasItems(RecordView& employee, const std::string& who) {
     xb::Table* items = tableOf("ber");
     if (!items) return false;
-    RecordView ber(*items), employee(d);
+    RecordView ber(*items);
     const std::string torzsszam = employee.text("torzsszam");
     const xb::Date belepes = employee.date("belepes");
     const uint32_t at = ber->recno();
@@ -192,16 +193,16 @@ bool monthHasItems(xb::Table& d, const std::string& who) {
 }  // namespace
 
 std::vector<std::string> codesToGenerate(const std::string& who, bool newFee) {
-    xb::Table* d = employee();
-    if (!d || monthHasItems(*d, who)) return {};
+    RecordView d = employee();
+    if (!d.bound() || monthHasItems(d, who)) return {};
     GenerationFacts f;
-    f.amin = RecordView(*d).text("amin");
-    f.bfor = RecordView(*d).text("bfor");
+    f.amin = d.text("amin");
+    f.bfor = d.text("bfor");
     f.newFee = newFee;
-    f.generalSchedule = generalSchedule(RecordView(*d).num("kotora"), RecordView(*d).num("kotoraheti"));
+    f.generalSchedule = generalSchedule(d.num("kotora"), d.num("kotoraheti"));
     double munap = 0;
     f.calendarMonth = calendarMonth(who, munap, f.funap);
-    const MonthPerformance p = performanceOfMonth(RecordView(*d).text("torzsszam"), static_cast<int>(val(who)));
+    const MonthPerformance p = performanceOfMonth(d.text("torzsszam"), static_cast<int>(val(who)));
     f.teljber = p.teljber;
     f.teljora = p.teljora;
     f.obora = p.obora;
