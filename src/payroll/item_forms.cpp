@@ -145,11 +145,15 @@ bool appendItem(EntryVars& v, const std::string& code, double osszeg) {
 void ekhoCharges(EntryVars& v) {
     xb::Table& w = workFile();
     if (payCodeKey(RecordView(w).text("jogcim")) != "29E") return;
-    xb::Table* dolgozo = tableOf("dolgozo");
     xb::Table* kparam = tableOf("kparam");
-    const std::string nyugdijas = dolgozo ? RecordView(*dolgozo).text("nyugdijas") : std::string();
-    const std::string amin_ny = dolgozo ? RecordView(*dolgozo).text("amin_ny") : std::string();
-    const std::string feor = dolgozo ? RecordView(*dolgozo).text("FEOR") : std::string();
+    // Held here: the input only views them.
+    std::string nyugdijas, amin_ny, feor;
+    if (xb::Table* dolgozo = tableOf("dolgozo")) {
+        RecordView employee(*dolgozo);
+        nyugdijas = employee.text("nyugdijas");
+        amin_ny = employee.text("amin_ny");
+        feor = employee.text("FEOR");
+    }
     EkhoInput in;
     in.jogcim = "29E";
     in.osszeg = vnum("wosszeg");
@@ -328,19 +332,22 @@ bool szha_figy() {
 
 bool ujrecsz(EntryVars& v) {
     xb::Table* dolgozo = tableOf("dolgozo");
+    RecordView employee = dolgozo ? RecordView(*dolgozo) : RecordView();
+    // The employee's field, "" without the table.
+    auto field = [&employee](const char* name) { return employee.bound() ? employee.text(name) : std::string(); };
     const bool period = payCodeKey(varText("wjogcim")) == "28A";
     xb::setVar("wtol", Value(period ? vdate("rtol") : xb::Date()));
     xb::setVar("wig", Value(period ? vdate("rig") : xb::Date()));
-    xb::setVar("wtorzs", Value(dolgozo ? RecordView(*dolgozo).text("torzsszam") : v.wtorzs));
-    xb::setVar("wnev", Value(dolgozo ? RecordView(*dolgozo).text("nev") : std::string()));
+    xb::setVar("wtorzs", Value(dolgozo ? field("torzsszam") : v.wtorzs));
+    xb::setVar("wnev", Value(field("nev")));
     xb::setVar("whonap", Value(v.who));
     xb::setVar("wkida", Value(v.wkida));
     xb::setVar("wjogcim", Value("   "));
     xb::setVar("wszamla", Value(std::string(24, ' ')));
     for (const char* n : {"wosszeg", "wnap", "wora", "wszazalek", "wszhaszaz"}) xb::setVar(n, Value(0));
-    xb::setVar("wmunkaszam", Value(dolgozo ? RecordView(*dolgozo).text("munkaszam") : std::string()));
-    xb::setVar("wgyujto", Value(dolgozo ? RecordView(*dolgozo).text("gyujto") : std::string()));
-    if (!xb::findVar("wmhely")) xb::setVar("wmhely", Value(dolgozo ? RecordView(*dolgozo).text("mhely") : std::string()));
+    xb::setVar("wmunkaszam", Value(field("munkaszam")));
+    xb::setVar("wgyujto", Value(field("gyujto")));
+    if (!xb::findVar("wmhely")) xb::setVar("wmhely", Value(field("mhely")));
 
     if (!runForm(v, ItemRecord::New, "     O. k. ?     ")) return false;
 
