@@ -11,12 +11,12 @@
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/background.h"
@@ -26,17 +26,13 @@
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
 
 namespace {
 
-// The increment's own index of the previous year's items: never the catalogue's `ber21`
-// index, whose key has no payment date.
-constexpr const char* kBer21Index = "ber21tav";
-constexpr const char* kBer21Key = "torzsszam + honap + dtoc(kida) + JOGCIM";
 constexpr double kLargest = 9999.99;
 
 // Whether the code table lists the pay code under the type.
@@ -45,15 +41,14 @@ bool onList(xb::Table& help, char tipus, const std::string& code) {
 }
 
 // One month of an employee's items in a table ordered on personnel number and month.
-void addMonth(xb::Table& items, xb::Table& help, const std::string& torzsszam, int month, double& amounts,
+void addMonth(RecordView& items, xb::Table& help, const std::string& torzsszam, int month, double& amounts,
               double& hours) {
-    if (!items.seek(xb::Value(torzsszam + monthText(month)), false)) return;
-    for (; !items.eof() && fieldText(items, "torzsszam") == torzsszam &&
-           static_cast<int>(val(fieldText(items, "honap"))) == month;
-         items.skip(1)) {
-        const std::string code = payCodeKey(fieldText(items, "jogcim"));
-        if (onList(help, '6', code)) amounts += fieldNumber(items, "osszeg");
-        if (onList(help, 'C', code)) hours += fieldNumber(items, "ora");
+    if (!items->seek(xb::Value(torzsszam + monthText(month)), false)) return;
+    for (; !items->eof() && items.text("torzsszam") == torzsszam && static_cast<int>(val(items.text("honap"))) == month;
+         items->skip(1)) {
+        const std::string code = payCodeKey(items.text("jogcim"));
+        if (onList(help, '6', code)) amounts += items.num("osszeg");
+        if (onList(help, 'C', code)) hours += items.num("ora");
     }
 }
 
@@ -73,20 +68,17 @@ AbsenceFeeWindow absenceFeeWindow(int m) {
     return w;
 }
 
-AbsenceFeeRefusals atlagszFrom(int m) {
+AbsenceFeeRefusals atlagszFrom(const AbsenceFeeTables& t, int m) {
     AbsenceFeeRefusals refused;
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* ber = tableOf("ber");
-    xb::Table* ber21 = tableOf("ber21");
-    xb::Table* help = tableOf("help");
-    if (!dolgozo || !ber || !help) return refused;
+    RecordView dolgozo(t.dolgozo), ber(t.ber), ber21;
+    if (t.ber21) ber21.bind(*t.ber21);
     const AbsenceFeeWindow w = absenceFeeWindow(m);
     for (dolgozo->goTop(); !dolgozo->eof(); dolgozo->skip(1)) {
-        const std::string torzsszam = fieldText(*dolgozo, "torzsszam");
+        const std::string torzsszam = dolgozo.text("torzsszam");
         double atlagszam = 0, oszto = 0;
-        if (ber21)
-            for (int i = w.prevFrom; i <= w.prevTo; ++i) addMonth(*ber21, *help, torzsszam, i, atlagszam, oszto);
-        for (int i = w.curFrom; i <= w.curTo; ++i) addMonth(*ber, *help, torzsszam, i, atlagszam, oszto);
+        if (ber21.bound())
+            for (int i = w.prevFrom; i <= w.prevTo; ++i) addMonth(ber21, t.help, torzsszam, i, atlagszam, oszto);
+        for (int i = w.curFrom; i <= w.curTo; ++i) addMonth(ber, t.help, torzsszam, i, atlagszam, oszto);
         const double increment = (oszto > 0 && atlagszam > 0) ? atlagszam / oszto : 0;
         if (roundTo(increment, 2) > kLargest) {
             refused.tooLarge.push_back(xb::rtrim(torzsszam));
@@ -96,7 +88,7 @@ AbsenceFeeRefusals atlagszFrom(int m) {
             refused.locked.push_back(xb::rtrim(torzsszam));
             continue;
         }
-        putField(*dolgozo, "tavdijkorr", xb::Value(increment));
+        dolgozo.setNum("tavdijkorr", increment);
         dolgozo->commit();
         dolgozo->unlock();
     }
@@ -149,7 +141,7 @@ void codeList(char tipus, const char* title) {
     m.onCall = [title](int) {
         scr().say(5, 6, title);
         scr().say(6, 6, "Új jogcímet az <Insert> billentü megnyomásával tud felvinni.");
-        scr().say(6, 21, "<Insert>", memText("VILLOG"));
+        scr().say(6, 21, "<Insert>", colours::VILLOG.str());
     };
     m.onNew = [&] { newRecord(add); };
     m.onModify = [&] { modifyRecord(change); };
@@ -169,26 +161,26 @@ int askStartMonth() {
     labelledField(list, 19, 8, "Hónaptól ?", "hotol", "@K 99");
     xb::read(list);
     if (xb::keyboard().lastKey() == xb::K_ESC) return 0;
-    if (!IgenNem(14, 35, "", " A Távolléti díj növ. számitás indulhat ?     ", "", "", memText("FZOLD"))) return 0;
+    if (!IgenNem(14, 35, "", " A Távolléti díj növ. számitás indulhat ?     ", "", "", colours::FZOLD.str())) return 0;
     const int m = static_cast<int>(val(xb::getVar("hotol").str()));
     return m == 0 ? -1 : m;
 }
 
 void report(const AbsenceFeeRefusals& r) {
     for (const std::string& n : r.locked)
-        Uzenet("A dolgozó rekordja foglalt, a távdíj növekménye nem változott: " + n, memText("PIROS"));
+        Uzenet("A dolgozó rekordja foglalt, a távdíj növekménye nem változott: " + n, colours::PIROS.str());
     for (const std::string& n : r.tooLarge)
-        Uzenet("A távdíj növekmény nem fér el (9999.99), nem változott: " + n, memText("PIROS"));
+        Uzenet("A távdíj növekmény nem fér el (9999.99), nem változott: " + n, colours::PIROS.str());
 }
 
 }  // namespace
 
 void catlag() {
     xb::tableSettings().deletedHidden = true;
-    const std::string path = memText("path");
+    const std::string path = shared::path.str();
     // The stored payroll read here is complete: a store a crash left half done is finished first.
     if (!completePayrollJournals(path)) {
-        Uzenet("Befejezetlen számfejtés rögzítése van folyamatban, próbálja később!", memText("PIROS"));
+        Uzenet("Befejezetlen számfejtés rögzítése van folyamatban, próbálja később!", colours::PIROS.str());
         return;
     }
     std::vector<OpenTable> open;
@@ -205,18 +197,16 @@ void catlag() {
         }
         open.push_back(std::move(t));
     }
-    xb::WorkAreas& wa = areas();
     {
         DefaultDirectory dir(path);
-        wa.select(open[2].area());
-        wa.copyStructureIfMissing("ber21");
-        wa.select(0);
-        if (!NET_USE("ber21", true, 5)) {
-            FileFoglalt();
-            return;
-        }
-        open.emplace_back(wa, wa.selected());
-        wa.indexOn(kBer21Key, kBer21Index);
+        open[2]->copyStructureIfMissing(xb::os::fileForWrite("ber21", ".dbf"));
+    }
+    // The increment's own index of the previous year's items: never the catalogued `ber21`
+    // index, whose key has no payment date.
+    OpenTable ber21 = openTable("ber21", {.exclusive = true, .operation = "absence_fee"});
+    if (!ber21) {
+        FileFoglalt();
+        return;
     }
     codeList('6', "A távolléti díj növekménybe beletartozó jogcimek:");
     codeList('C', "A ledolgozott időbe beletartozó jogcimek:");
@@ -229,7 +219,7 @@ void catlag() {
         FileFoglalt();
         return;
     }
-    report(atlagszFrom(m < 0 ? 0 : m));
+    report(atlagszFrom({*open[0], *open[2], &*ber21, *help}, m < 0 ? 0 : m));
 }
 
 }  // namespace quorvel

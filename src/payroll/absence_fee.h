@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/table.h"
+
 namespace quorvel {
 
 // The six payroll months from start month m: the previous year's months (none when
@@ -21,8 +23,16 @@ struct AbsenceFeeRefusals {
     std::vector<std::string> tooLarge;  // the increment does not fit "9999.99"
 };
 
-// The increment of every employee into `tavdijkorr`, over the tables open as "dolgozo",
-// "ber", "ber21" (each in an order keyed on personnel number and month) and "help".
-AbsenceFeeRefusals atlagszFrom(int m);
+// The tables the increment reads: the items each in an order keyed on personnel number and
+// month, last year's none when the company has no such table; help in its code order.
+struct AbsenceFeeTables {
+    xb::Table& dolgozo;
+    xb::Table& ber;
+    xb::Table* ber21;
+    xb::Table& help;
+};
+
+// The increment of every employee into `tavdijkorr`.
+AbsenceFeeRefusals atlagszFrom(const AbsenceFeeTables& t, int m);
 
 }  // namespace quorvel

@@ -16,16 +16,16 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "src/payroll/run_tables.h"
 #include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
 
@@ -46,36 +46,36 @@ std::string number(double v, int width, int dec = 0) { return xb::str(v, width, 
 
 // The form on the current item: only its period and its payment date are taken.
 void modrectv(AbsenceScreen& s) {
-    xb::Table& ber = *s.ber;
+    RecordView ber(*s.ber);
     xb::Private p;
-    const std::string wtorzs = fieldText(ber, "torzsszam");
-    const xb::Date jav_kida = fieldDate(ber, "kida");
-    p.declare("wtol", xb::Value(fieldDate(ber, "tol")));
-    p.declare("wig", xb::Value(fieldDate(ber, "ig")));
+    const std::string wtorzs = ber.text("torzsszam");
+    const xb::Date jav_kida = ber.date("kida");
+    p.declare("wtol", xb::Value(ber.date("tol")));
+    p.declare("wig", xb::Value(ber.date("ig")));
     xb::setVar("wkida", xb::Value(jav_kida));
-    const std::string code = fieldText(ber, "jogcim");
+    const std::string code = ber.text("jogcim");
     std::string codeName;
     if (xb::Table* jogcim = tableOf("jogcim"); jogcim && jogcim->seek(xb::Value(payCodeKey(code)), false))
-        codeName = fieldText(*jogcim, "nev");
+        codeName = RecordView(*jogcim).text("nev");
 
     const std::string image = scr().save();
     scr().clear(7, 13, 21, 60);
-    scr().box(7, 13, 21, 60, memText("SIMA"));
-    const std::string shownColour = memText("VKEK");
+    scr().box(7, 13, 21, 60, frames::SIMA.str());
+    const std::string shownColour = colours::VKEK.str();
     auto shown = [&](int row, const char* label, const std::string& value) {
         scr().say(row, 15, label);
         scr().say(row, 31, value, shownColour);
     };
     shown(8, "Törzsszám    : ", wtorzs);
-    shown(9, "Név          : ", fieldText(ber, "nev"));
-    shown(10, "Hónap        : ", fieldText(ber, "honap"));
+    shown(9, "Név          : ", ber.text("nev"));
+    shown(10, "Hónap        : ", ber.text("honap"));
     shown(11, "Jogcím       : ", code);
     scr().say(11, 40, codeName);
-    shown(12, "Százalék     : ", number(fieldNumber(ber, "szazalek"), 5, 1));
-    shown(13, "Összeg       : ", number(fieldNumber(ber, "osszeg"), 8));
-    shown(14, "Mhely        : ", fieldText(ber, "mhely"));
-    shown(15, "Nap          : ", number(fieldNumber(ber, "nap"), 2));
-    shown(16, "óra          : ", number(fieldNumber(ber, "ora"), 3));
+    shown(12, "Százalék     : ", number(ber.num("szazalek"), 5, 1));
+    shown(13, "Összeg       : ", number(ber.num("osszeg"), 8));
+    shown(14, "Mhely        : ", ber.text("mhely"));
+    shown(15, "Nap          : ", number(ber.num("nap"), 2));
+    shown(16, "óra          : ", number(ber.num("ora"), 3));
     xb::GetList list;
     labelledField(list, 17, 15, "Tól          :", "wtol");
     labelledField(list, 18, 15, "Ig           :", "wig");
@@ -83,20 +83,21 @@ void modrectv(AbsenceScreen& s) {
     xb::read(list);
     bool ok = false;
     if (xb::keyboard().lastKey() != xb::K_ESC)
-        ok = IgenNem(14, 35, "", "     O.k. ?     ", "", "", memText("FZOLD"));
+        ok = IgenNem(14, 35, "", "     O.k. ?     ", "", "", colours::FZOLD.str());
     areas().select(s.berArea);
     scr().restore(image);
     if (!ok || xb::keyboard().lastKey() == xb::K_ESC) return;
-    if (!ber.rlock()) return;  // the table is this screen's alone
-    ber.put("tol", xb::getVar("wtol"));
-    ber.put("ig", xb::getVar("wig"));
-    ber.put("kida", xb::getVar("wkida"));
-    ber.commit();
+    if (!ber->rlock()) return;  // the table is this screen's alone
+    ber.set("tol", xb::getVar("wtol"));
+    ber.set("ig", xb::getVar("wig"));
+    ber.set("kida", xb::getVar("wkida"));
+    ber->commit();
     if (jav_kida.empty()) {
         xb::WorkAreas& wa = areas();
         wa.select(s.jarArea);
         xb::Table& jar = wa.current();
-        jar.setFilter([&jar, wtorzs] { return fieldText(jar, "torzsszam") == wtorzs; }, "torzsszam = wtorzs");
+        jar.setFilter([result = RecordView(jar), wtorzs]() mutable { return result.text("torzsszam") == wtorzs; },
+                      "torzsszam = wtorzs");
         jar.goTop();
         xb::browse();
         jar.clearFilter();
@@ -107,7 +108,7 @@ void modrectv(AbsenceScreen& s) {
 // The type-ahead search: the first item of the typed personnel number or the next after it.
 int search(AbsenceScreen& s, int key) {
     s.kul = xb::upper(s.kul + static_cast<char>(key));
-    Kozepre(22, std::string("    ") + kHint + "-" + s.kul + "-    ", memText("FEHER"));
+    Kozepre(22, std::string("    ") + kHint + "-" + s.kul + "-    ", colours::FEHER.str());
     s.ber->seek(xb::Value(s.kul), true);
     return xb::dbe::Continue;
 }
@@ -142,12 +143,12 @@ int Usertv(AbsenceScreen& s, int nMode) {
 }  // namespace
 
 void ctav() {
-    const std::string path = memText("path");
+    const std::string path = shared::path.str();
     DefaultDirectory dir(path);
     // A store that a crash or a failed apply left half done is completed before any item is
     // changed here; one that another workstation is making keeps this screen out.
     if (!completePayrollJournals(path)) {
-        Uzenet("Befejezetlen számfejtés rögzítése van folyamatban, próbálja később!", memText("PIROS"));
+        Uzenet("Befejezetlen számfejtés rögzítése van folyamatban, próbálja később!", colours::PIROS.str());
         return;
     }
     OpenOptions codes;
@@ -176,15 +177,15 @@ void ctav() {
     }
     ber->goTop();
     if (ber->eof()) {
-        Uzenet("Elöbb számfejteni kellene !", memText("PIROS"));
+        Uzenet("Elöbb számfejteni kellene !", colours::PIROS.str());
         return;
     }
     AbsenceScreen s;
     s.ber = &*ber;
     s.berArea = ber.area();
     s.jarArea = jar.area();
-    scr().box(5, 3, 19, 74, memText("SIMA"));
-    Kozepre(22, kHint, memText("FEHER"));
+    scr().box(5, 3, 19, 74, frames::SIMA.str());
+    Kozepre(22, kHint, colours::FEHER.str());
     xb::DbEditSpec spec;
     spec.top = 6;
     spec.left = 4;

@@ -28,7 +28,6 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 
 namespace quorvel::brought_in {
 namespace {
@@ -137,7 +136,7 @@ bool hozjar() {
     select("jar");
     xb::Table& jar = table("jar");
     if (!jar.recordLocked() && !jar.rlock()) {
-        Uzenet(kResultBusy, memText("PIROS"));
+        Uzenet(kResultBusy, colours::PIROS.str());
         return false;
     }
     for (const auto& [name, value] : resultFields(s)) jar.put(name, value);
@@ -180,7 +179,7 @@ bool storeBack(const EmployeeLock* held) {
     // store finds it held.
     select("ber");
     if (!FIL_LOCK(5)) {
-        Uzenet(kItemsBusy, memText("PIROS"));
+        Uzenet(kItemsBusy, colours::PIROS.str());
         return false;
     }
     StoreOptions o;
@@ -189,8 +188,8 @@ bool storeBack(const EmployeeLock* held) {
     const StoreResult r = storePayment(p, {&ber, &table("jar"), &table("jogcim")}, o, held);
     if (r.ok()) return true;
     // A file fault is told as the store words it, its cause first.
-    if (r.status == StoreStatus::NotStored && r.cause.empty()) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, memText("PIROS"));
-    else Uzenet(r.message, memText("PIROS"));
+    if (r.status == StoreStatus::NotStored && r.cause.empty()) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, colours::PIROS.str());
+    else Uzenet(r.message, colours::PIROS.str());
     return false;
 }
 
@@ -204,51 +203,35 @@ using xb::Value;
 // The company's work table: made anew with the structure of `ber` (or emptied, when it has
 // that structure), always under exclusive use, so that no other workstation in this screen
 // loses its items. The caller holds hozcsjk exclusively, which keeps any second screen out.
-OpenTable openWorkTable(const std::string& dir) {
-    xb::WorkAreas& wa = areas();
-    const int berArea = wa.areaOf("ber");
+// Its indexes are the brought-in operation's, kberd in control; the workstation's kberd
+// (with its character) is the workstation payroll file's own index and stays out.
+OpenTable openWorkTable(const std::string& dir, OpenTable& ber) {
     const std::string name = dir + "kisber";
+    const OpenOptions alone{.exclusive = true, .file = "kisber"};
+    OpenTable work;
     if (xb::os::fileExists(name, ".dbf")) {
-        wa.select(0);
-        if (!NET_USE(name, true, 5)) return {};
-        OpenTable work(wa, wa.selected());
-        if (work->fields() == wa.table(berArea)->fields()) {
+        work = openTable("kisber", alone);
+        if (!work) return {};
+        if (work->fields() == ber->fields()) {
             work->zap();
         } else {
             work.close();
-            wa.select(berArea);
-            wa.copyStructure(name);
-            wa.select(0);
-            if (!NET_USE(name, true, 5)) return {};
-            work = OpenTable(wa, wa.selected());
+            ber->copyStructure(xb::os::fileForWrite(name, ".dbf"));
         }
-        return work;
+    } else {
+        ber->copyStructure(xb::os::fileForWrite(name, ".dbf"));
     }
-    wa.select(berArea);
-    wa.copyStructure(name);
-    wa.select(0);
-    if (!NET_USE(name, true, 5)) return {};
-    return OpenTable(wa, wa.selected());
-}
-
-// The work table's indexes, kberd in control. The fourth, kberd with the workstation
-// character, is left out: that name is the workstation payroll file's own index.
-void indexWorkTable(const std::string& dir) {
-    xb::WorkAreas& wa = areas();
-    wa.indexOn("torzsszam + jogcim + honap", dir + "kber");
-    wa.indexOn("mhely + torzsszam", dir + "kberm");
-    wa.indexOn("torzsszam + honap + dtoc(kida)", dir + "kberd");
-    wa.setIndex({dir + "kberd", dir + "kber", dir + "kberm"});
+    if (!work) work = openTable("kisber", alone);
+    if (work) work.indexFor("brought_in");
+    return work;
 }
 
 // hozcsjk from the year directory's template when the company has none.
 bool ensureAllowanceTable(const std::string& dir) {
     if (xb::os::fileExists(dir + "hozcsjk", ".dbf")) return true;
-    xb::WorkAreas& wa = areas();
-    wa.select(0);
-    if (!NET_USE(".\\hozcsjk", false, 5)) return false;
-    OpenTable templ(wa, wa.selected());
-    wa.copyStructureIfMissing(dir + "hozcsjk");
+    OpenTable templ = openTemplate("hozcsjk");
+    if (!templ) return false;
+    templ->copyStructureIfMissing(xb::os::fileForWrite(dir + "hozcsjk", ".dbf"));
     return true;
 }
 
@@ -266,7 +249,7 @@ OpenTable open(const char* name, std::vector<std::string> indexes, bool exclusiv
 
 bool askEmployee() {
     scr().clear(10, 8, 18, 70);
-    scr().box(10, 8, 18, 70, memText("SIMA"));
+    scr().box(10, 8, 18, 70, frames::SIMA.str());
     areas().select("dolgozo");
     xb::GetList list;
     labelledField(list, 11, 10, "Törszszám (v): ", "wtorzs")
@@ -307,8 +290,7 @@ void hoz() {
     OpenTable dolgozo = open("dolgozo", {"dolgozo"});
     OpenTable codes = dolgozo ? open("jogcim", {"jogcim"}) : OpenTable();
     OpenTable ber = codes ? open("ber", {"berd", "berm", "ber"}) : OpenTable();
-    OpenTable work = ber ? openWorkTable(dir) : OpenTable();
-    if (work) indexWorkTable(dir);
+    OpenTable work = ber ? openWorkTable(dir, ber) : OpenTable();
     OpenTable jar = work ? open("jar", {"jard", "jar", "jarm"}) : OpenTable();
     if (!jar) {
         FileFoglalt();
@@ -320,7 +302,7 @@ void hoz() {
     const std::unique_ptr<EmployeeLock> lock =
         EmployeeLock::tryTake(companyHostDirectory(), {dolgozo->get("torzsszam").str(), "  ", xb::Date()});
     if (!lock) {
-        Uzenet(brought_in::kBroughtInBusy, memText("PIROS"));
+        Uzenet(brought_in::kBroughtInBusy, colours::PIROS.str());
         return;
     }
     brought_in::loadItems();
@@ -332,7 +314,7 @@ void hoz() {
                  {"jCN", "@X", "Jogcim neve"},
                  {"osszeg", "99999999", "Összeg"}};
     m.before = [] {
-        scr().say(20, 30, "F5 - CSJK rögzítése", memText("PIROS"));
+        scr().say(20, 30, "F5 - CSJK rögzítése", colours::PIROS.str());
         return true;
     };
     m.onNew = brought_in::ujrechz;

@@ -13,7 +13,8 @@
 #include "platform/value/value.h"
 #include "src/payroll/brought_in.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel::brought_in {
 namespace {
@@ -33,14 +34,14 @@ Value monthKey(const std::string& number, int month) {
 void h_CSJK() {
     xb::WorkAreas& wa = areas();
     const int area = wa.areaOf("hozcsjk");
-    xb::Table& t = *wa.table(area);
+    RecordView t(*wa.table(area));
     wa.select(area);
     const std::string number = xb::getVar("wtorzs").str();
     std::array<std::array<double, 4>, 12> amounts{};
 
     scr().setCursor(1);
     scr().clear(5, 39, 20, 75);
-    scr().box(5, 39, 20, 75, memText("SIMA"));
+    scr().box(5, 39, 20, 75, frames::SIMA.str());
     scr().say(6, 40, "Hozott CSJK");
     scr().say(7, 40, "Hó Jöved. Jár.szám CSJK   Jár.tény");
 
@@ -48,21 +49,18 @@ void h_CSJK() {
     for (int m = 1; m <= 12; ++m) {
         auto& row = amounts[static_cast<size_t>(m - 1)];
         const Value key = monthKey(number, m);
-        if (!t.seek(key, false)) {
-            if (t.appendBlank()) {
-                t.put("torzsszam", Value(number));
-                t.put("honap", Value(m));
-                for (const char* f : kFields) t.put(f, Value(0));
-                t.flush();
+        if (!t->seek(key, false)) {
+            if (t->appendBlank()) {
+                t.setText("torzsszam", number);
+                t.setNum("honap", m);
+                for (const char* f : kFields) t.setNum(f, 0);
+                t->flush();
             }
         } else {
-            for (size_t i = 0; i < 4; ++i) {
-                const Value v = t.get(kFields[i]);
-                row[i] = v.isNum() ? v.num() : 0;
-            }
+            for (size_t i = 0; i < 4; ++i) row[i] = t.num(kFields[i]);
             // One record a month: the later ones of the same key go.
-            for (t.skip(1); !t.eof() && t.get("torzsszam").str() == number && t.get("honap").num() == m; t.skip(1))
-                t.deleteRecord();
+            for (t->skip(1); !t->eof() && t.text("torzsszam") == number && t.num("honap") == m; t->skip(1))
+                t->deleteRecord();
         }
         scr().say(7 + m, 40, xb::str(m, 2, 0));
         for (size_t i = 0; i < 4; ++i) {
@@ -75,10 +73,10 @@ void h_CSJK() {
 
     // Whatever ended the read, the months as they stand now.
     for (int m = 1; m <= 12; ++m) {
-        if (!t.seek(monthKey(number, m), false)) continue;
-        for (size_t i = 0; i < 4; ++i) t.put(kFields[i], Value(amounts[static_cast<size_t>(m - 1)][i]));
+        if (!t->seek(monthKey(number, m), false)) continue;
+        for (size_t i = 0; i < 4; ++i) t.setNum(kFields[i], amounts[static_cast<size_t>(m - 1)][i]);
     }
-    t.flush();
+    t->flush();
     wa.select("kisber");
 }
 

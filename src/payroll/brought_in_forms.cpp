@@ -18,7 +18,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel::brought_in {
@@ -37,7 +37,7 @@ bool codeCheck() {
     if (!lookupCall("jchlp_k")) return false;
     const Value& v = xb::getVar("wjogcim");
     if (v.isChar() && v.str() >= kFirstCode) return true;
-    Uzenet(kLowCode, memText("FEHER"));
+    Uzenet(kLowCode, colours::FEHER.str());
     return false;
 }
 
@@ -61,7 +61,7 @@ public:
     Frame(int top, int left, int bottom, int right) : saved_(scr().save()) {
         scr().setCursor(1);
         scr().clear(top, left, bottom, right);
-        scr().box(top, left, bottom, right, memText("SIMA"));
+        scr().box(top, left, bottom, right, frames::SIMA.str());
     }
     ~Frame() { close(); }
     void close() {
@@ -83,7 +83,7 @@ void showEmployee(int row) {
     scr().say(row, kItemField, xb::getVar("wtorzs").str());
 }
 
-bool askOkay() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
+bool askOkay() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", colours::FZOLD.str()); }
 
 // The single item's form over the current variables, then the allowance screen; true when the
 // item was confirmed.
@@ -134,7 +134,7 @@ void hzrep() {
 void addItem() {
     selectWork();
     if (!work().appendBlank()) {
-        Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+        Uzenet(edit_text::kAppendFailed, colours::PIROS.str());
         return;
     }
     hzrep();
@@ -206,7 +206,7 @@ void ujrechz() {
     selectWork();
     if (work().eof()) {
         if (escaped()) releaseDown();
-        else if (IgenNem(14, 35, "", "Adatlap felvitel ?   ", "", "", memText("FZOLD"))) xb::setVar("wok", Value("I"));
+        else if (IgenNem(14, 35, "", "Adatlap felvitel ?   ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
     }
     scr().restore(saved);
     if (xb::getVar("wok").str() == "I") ujrechzu();

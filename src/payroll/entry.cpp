@@ -31,13 +31,13 @@
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
+#include "src/payroll/run_tables.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "src/ui/yesno.h"
@@ -51,10 +51,6 @@ void selectAlias(std::string_view alias) {
     if (area) areas().select(area);
 }
 
-std::string text(xb::Table& t, std::string_view field) { return fieldText(t, field); }
-xb::Date date(xb::Table& t, std::string_view field) { return fieldDate(t, field); }
-double num(xb::Table& t, std::string_view field) { return fieldNumber(t, field); }
-
 std::string padded(std::string s, size_t n) {
     if (s.size() < n) s.append(n - s.size(), ' ');
     return s;
@@ -66,7 +62,7 @@ void mark(const char* c) { scr().say(2, 78, c); }
 class ShownNotices final : public NoticeSink {
 public:
     void notice(const std::string& t, Colour c) override {
-        Uzenet(t, c == Colour::Red ? memText("PIROS") : std::string_view());
+        Uzenet(t, c == Colour::Red ? colours::PIROS.str() : std::string_view());
     }
 };
 
@@ -107,8 +103,9 @@ struct Entry {
         const xb::Date k = wkida;
         xb::Table* d = tableOf("dolgozo");
         w.setFilter(
-            [&w, d, h, k] {
-                return d && text(*d, "torzsszam") == text(w, "torzsszam") && text(w, "honap") == h && date(w, "kida") == k;
+            [item = RecordView(w), employee = d ? RecordView(*d) : RecordView(), h, k]() mutable {
+                return employee.bound() && employee.text("torzsszam") == item.text("torzsszam") && item.text("honap") == h &&
+                       item.date("kida") == k;
             },
             "dolgozo->torzsszam = torzsszam .and. honap = who .and. kida = wkida");
         w.goTop();
@@ -141,8 +138,8 @@ bool withRun(Entry& e, Fn fn) {
 void resultOverride(Entry& e) {
     xb::Table* dolgozo = tableOf("dolgozo");
     xb::Table* kparam = tableOf("kparam");
-    const bool member = dolgozo && text(*dolgozo, "amin") == "6";
-    const bool kiva = kparam && text(*kparam, "KIVA").rfind('I', 0) == 0;
+    const bool member = dolgozo && RecordView(*dolgozo).text("amin") == "6";
+    const bool kiva = kparam && RecordView(*kparam).text("KIVA").rfind('I', 0) == 0;
     struct Cell {
         int row, col;
         double JarEredmeny::*field;
@@ -188,13 +185,13 @@ void baseOverride(Entry& e) {
         xb::read(list);
     }
     scr().setCursor(0);
-    auto is = [](xb::Table& t, const char* f) { return text(t, f).rfind('I', 0) == 0; };
+    auto is = [](xb::Table& t, const char* f) { return RecordView(t).text(f).rfind('I', 0) == 0; };
     const bool kiva = is(*kparam, "KIVA");
     JarEredmeny& r = e.r;
     r.webjalap = r.wnyjalap;
     r.wSzocHozAlap = kiva ? 0 : r.wnyjalap;
     r.wkivaalap = kiva ? r.wnyjalap : 0;
-    r.wSzocHozAdo = round0(r.wSzocHozAlap * num(*kparam, "szochozado"));
+    r.wSzocHozAdo = round0(r.wSzocHozAlap * RecordView(*kparam).num("szochozado"));
     // The separate pension and health contributions charge nothing, as in the engine; the
     // pension result is reset where the employee's switch makes it one.
     if (is(*dolgozo, "nyj")) r.wnyj = 0;
@@ -204,8 +201,8 @@ void baseOverride(Entry& e) {
         run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
         // The month's floor, as the engine raises it: a second payment is not raised again.
         raiseToMinimumBase(run);
-        if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * num(*kparam, "tb_mv"));
-        run.r.wnyj_10 = round0(run.r.wnyj_10_a * num(*kparam, "nyj_10"));
+        if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * RecordView(*kparam).num("tb_mv"));
+        run.r.wnyj_10 = round0(run.r.wnyj_10_a * RecordView(*kparam).num("nyj_10"));
         run.r.wkerkul = 0;
         kif_szam(run);
         nyomkov(run);
@@ -225,7 +222,7 @@ void taxFigures(Entry& e) {
     const JarEredmeny& r = e.r;
     const std::string saved = scr().save();
     scr().clear(8, 20, 24, 60);
-    scr().box(8, 20, 24, 60, memText("SIMA"));
+    scr().box(8, 20, 24, 60, frames::SIMA.str());
     scr().say(8, 22, "Számitás : ");
     const std::pair<const char*, double> lines[] = {
         {"Adóalap       :", r.kn_adoalap - r.wszak}, {"Fogy.kedv.    :", r.wfogykedv}, {"Számított adó :", r.wszamado},
@@ -244,27 +241,27 @@ void taxFigures(Entry& e) {
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
     xb::Table* dolgozo = tableOf("dolgozo");
-    const std::string type = dolgozo ? text(*dolgozo, "szhaktip") : std::string();
+    const std::string type = dolgozo ? RecordView(*dolgozo).text("szhaktip") : std::string();
     std::string name;
     if (xb::Table* help = tableOf("help")) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
         if (help->seek(xb::Value(key), false))
-            name = text(*help, "nev");
+            name = RecordView(*help).text("nev");
         else
             help->goTo(at);
     }
     selectAlias(e.work);
     const std::string saved = scr().save();
     scr().clear(8, 10, 20, 70);
-    scr().box(8, 10, 20, 70, memText("SIMA"));
+    scr().box(8, 10, 20, 70, frames::SIMA.str());
     scr().say(8, 22, "SZHA kedvezmények : ");
     scr().say(9, 12, "Kedvezmény tipusa:" + type + name);
     scr().say(10, 12, "SZHA kedv alap   :" + whole(r.wszhakalap, false));
     scr().say(11, 12, "SZHA kedv        :" + whole(r.wkedv27, false));
     scr().say(13, 12, "SZHA kedv %      :" + whole(r.kedv_szaz, false, 3));
-    scr().say(14, 12, "SZHA kedv vált.  :" + eeeehh(dolgozo ? date(*dolgozo, "szhakvalt") : xb::Date()));
+    scr().say(14, 12, "SZHA kedv vált.  :" + eeeehh(dolgozo ? RecordView(*dolgozo).date("szhakvalt") : xb::Date()));
     waitKey();
     scr().restore(saved);
 }
@@ -294,8 +291,8 @@ int usersz(Entry& e, int mode) {
         case xb::K_F10:
         case xb::K_ESC: return 0;
         case xb::K_ENTER:
-            if (w.eof() || date(w, "kida").empty()) {
-                Uzenet(" Ins - tétel felvitel ", memText("PIROS"));
+            if (w.eof() || RecordView(w).date("kida").empty()) {
+                Uzenet(" Ins - tétel felvitel ", colours::PIROS.str());
                 return 2;
             }
             if (modrecsz(e.v)) e.itemsChanged = true;
@@ -320,7 +317,7 @@ int usersz(Entry& e, int mode) {
             resultOverride(e);
             return 1;
         case xb::K_ALT_F9:
-            if (xb::Table* d = tableOf("dolgozo"); d && text(*d, "amin") == "6") baseOverride(e);
+            if (xb::Table* d = tableOf("dolgozo"); d && RecordView(*d).text("amin") == "6") baseOverride(e);
             return 1;
         case xb::K_F8:
             taxFigures(e);
@@ -343,7 +340,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     xb::Table* dolgozo = tableOf("dolgozo");
     xb::Table* kparam = tableOf("kparam");
     if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
-        Uzenet(kStoreNotMade, memText("PIROS"));
+        Uzenet(kStoreNotMade, colours::PIROS.str());
         return false;
     }
     StoredPayment p;
@@ -354,11 +351,11 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.who, e.wkida, p.result);
     selectAlias(e.work);
     if (built.status == ResultRecordStatus::DoesNotFit) {
-        Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, memText("PIROS"));
+        Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, colours::PIROS.str());
         return false;
     }
     if (built.status != ResultRecordStatus::Built) {
-        Uzenet(kStoreNotMade, memText("PIROS"));
+        Uzenet(kStoreNotMade, colours::PIROS.str());
         return false;
     }
     StoreOptions o;
@@ -370,7 +367,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
     fault = fault || !res.cause.empty();
-    Uzenet(res.message, memText("PIROS"));
+    Uzenet(res.message, colours::PIROS.str());
     return false;
 }
 
@@ -381,7 +378,7 @@ bool holdsPayment(xb::Table& t, const PaymentKey& k) {
     const int order = t.order();
     t.setOrder(1);
     const bool found = t.seek(xb::Value(k.torzsszam + k.honap + xb::dtoc(k.kida)), true) && !t.eof() &&
-                       text(t, "torzsszam") == k.torzsszam && text(t, "honap") == k.honap && date(t, "kida") == k.kida;
+                       RecordView(t).text("torzsszam") == k.torzsszam && RecordView(t).text("honap") == k.honap && RecordView(t).date("kida") == k.kida;
     t.setOrder(order);
     if (at >= 1 && at <= t.recCount()) t.goTo(at);
     return found;
@@ -412,12 +409,12 @@ void declareEntryVars(xb::Private& p, const std::string& wtorzs) {
     p.declare("wwfiz", xb::Value(""));
 }
 
-bool schedule(xb::Table& d) { return generalSchedule(num(d, "kotora"), num(d, "kotoraheti")); }
+bool schedule(xb::Table& d) { return generalSchedule(RecordView(d).num("kotora"), RecordView(d).num("kotoraheti")); }
 
 // Step 12.4: the time items by class and wage form; how many were made.
 int timeItems(EntryVars& v, xb::Table& d, int made) {
     if (made > 0 || !v.hivatali_mido) return 0;
-    const TimeItemCodes t = timeItemCodes(text(d, "amin"), text(d, "bfor"), v.Uj_Tav_Dij == 1);
+    const TimeItemCodes t = timeItemCodes(RecordView(d).text("amin"), RecordView(d).text("bfor"), v.Uj_Tav_Dij == 1);
     switch (t.kind) {
         case TimeItemCodes::Days: return tmhd(v, t.jc1, t.jc2);
         case TimeItemCodes::Hours: return tmob(v, t.jc1, t.jc2);
@@ -494,7 +491,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     // is completed first, so the items load as last stored.
     std::unique_ptr<EmployeeLock> lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
     if (!lock) {
-        Uzenet(kPaymentBusy, memText("PIROS"));
+        Uzenet(kPaymentBusy, colours::PIROS.str());
         return EntryEnd::Busy;
     }
     {
@@ -506,7 +503,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         // stored now would give way to that journal when it is completed.
         if (r.heldLeft) {
             Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
-                   memText("PIROS"));
+                   colours::PIROS.str());
             return EntryEnd::StoreFailed;
         }
     }
@@ -516,9 +513,11 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     xb::Table& w = e.workFile();
 
     // The sole proprietor without a data-supply class.
-    if (text(*dolgozo, "adoszam") == text(*kparam, "evazon") && text(*dolgozo, "amin_ny").find_first_not_of(' ') == std::string::npos &&
-        !text(*dolgozo, "adoszam").empty()) {
-        Uzenet(text(*dolgozo, "adoszam") + "- A dolgozó->Alk.min adatszolg nincs beállítva", memText("PIROS"));
+    RecordView employee(*dolgozo), items(*ber);
+    const std::string adoszam = employee.text("adoszam");
+    if (adoszam == RecordView(*kparam).text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
+        !adoszam.empty()) {
+        Uzenet(adoszam + "- A dolgozó->Alk.min adatszolg nincs beállítva", colours::PIROS.str());
         return EntryEnd::NotStored;
     }
 
@@ -528,13 +527,13 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         FileFoglalt();
         return EntryEnd::NotStored;
     }
-    w.setFilter([&w, wtorzs] { return text(w, "torzsszam") == wtorzs; }, "torzsszam = wtorzs");
+    w.setFilter([item = RecordView(w), wtorzs]() mutable { return item.text("torzsszam") == wtorzs; }, "torzsszam = wtorzs");
 
     bool calendarMonth = ido && seekMonth(*ido, who);
     mark("3");
 
     // The stored items of the employee from his entry date on.
-    const xb::Date belepes = date(*dolgozo, "belepes");
+    const xb::Date belepes = employee.date("belepes");
     std::string lastMonth;
     xb::Date lastKida;
     bool any = false;
@@ -542,8 +541,8 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     const int savedOrder = ber->order();
     ber->setOrder(1);  // "berd"
     std::vector<uint32_t> stored;
-    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && text(*ber, "torzsszam") == wtorzs; ber->skip()) {
-        const xb::Date k = date(*ber, "kida");
+    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && items.text("torzsszam") == wtorzs; ber->skip()) {
+        const xb::Date k = items.date("kida");
         if (!k.empty() && k < belepes) continue;
         stored.push_back(ber->recno());
     }
@@ -556,8 +555,8 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             w.clearFilter();
             return EntryEnd::NotStored;
         }
-        lastMonth = text(*ber, "honap");
-        lastKida = date(*ber, "kida");
+        lastMonth = items.text("honap");
+        lastKida = items.date("kida");
         any = true;
         selectAlias("ber");
     }
@@ -571,13 +570,13 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         xb::setVar("utfiz", xb::Value(lastKida.dtos()));
         xb::setVar("wwfiz", xb::Value(wkida.dtos()));
         scr().tone(440, 1);
-        Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(lastKida) + "/" + xb::dtoc(wkida), memText("PIROS"));
+        Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(lastKida) + "/" + xb::dtoc(wkida), colours::PIROS.str());
         if (xb::keyboard().lastKey() != '!') {
             w.clearFilter();
             return EntryEnd::NotStored;
         }
     }
-    if (any && lastMonth == who) Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(lastKida) + " ", memText("FEKETE"));
+    if (any && lastMonth == who) Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(lastKida) + " ", colours::FEKETE.str());
 
     e.v.wtorzs = wtorzs;
     e.v.who = who;
@@ -592,10 +591,10 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     // Generation only for the first payment of the month.
     bool monthHasItems = false;
     for (w.goTop(); !w.eof(); w.skip())
-        if (text(w, "honap") == who) monthHasItems = true;
+        if (RecordView(w).text("honap") == who) monthHasItems = true;
     if (!monthHasItems) {
         if (!calendarMonth) {
-            Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", memText("PIROS"));
+            Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", colours::PIROS.str());
         } else {
             naptolig(e.v);
             int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
@@ -615,12 +614,12 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     }
 
     xb::setVar("wjogcim", xb::Value("   "));
-    scr().say(6, 4, " Kifizetések és levonások ", memText("CIAN"));
+    scr().say(6, 4, " Kifizetések és levonások ", colours::CIAN.str());
     e.standingFilter();
     bool fault = false;  // a store stopped by a file fault: the run is not to go on
     for (bool done = false; !done;) {
-        scr().box(7, 4, 19, 75, memText("DUPLA"));
-        scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", memText("SARGAF"));
+        scr().box(7, 4, 19, 75, frames::DUPLA.str());
+        scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", colours::SARGAF.str());
         mark("9");
         selectAlias(e.work);
         xb::DbEditSpec spec;
@@ -639,10 +638,10 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             Uzenet("Esc leütése miatt adatrögzités nem történt !");
             break;
         }
-        if (!IgenNem(16, 37, "", "     O.k. ?     ", "", "", memText("FZOLD"))) break;
+        if (!IgenNem(16, 37, "", "     O.k. ?     ", "", "", colours::FZOLD.str())) break;
         xb::setVar("wok", xb::Value("I"));
         if (nothingToStore(e)) {
-            Uzenet("A kifizetésnek nincs tétele, adatrögzités nem történt !", memText("PIROS"));
+            Uzenet("A kifizetésnek nincs tétele, adatrögzités nem történt !", colours::PIROS.str());
             break;
         }
         bool failed = false;

@@ -11,22 +11,25 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/run_checks.h"
+#include "src/payroll/run_tables.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel {
 
 namespace {
 
-xb::Table* employee() {
+// The employee's record; bound to no table when dolgozo is not open or stands at its end.
+RecordView employee() {
     xb::Table* d = tableOf("dolgozo");
-    return d && !d->eof() ? d : nullptr;
+    return d && !d->eof() ? RecordView(*d) : RecordView();
 }
 
 double dailyHours() {
-    xb::Table* d = employee();
-    return d ? fieldNumber(*d, "kotora") : 0;
+    RecordView d = employee();
+    return d.bound() ? d.num("kotora") : 0;
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ void naptolig(EntryVars& v) {
     int year = 0;
     if (xb::Table* kparam = tableOf("kparam")) {
         if (kparam->eof()) kparam->goTop();
-        year = static_cast<int>(val(fieldText(*kparam, "targyev")));
+        year = static_cast<int>(val(RecordView(*kparam).text("targyev")));
     }
     if (year <= 0) year = 2022;
     v.wtol = xb::Date::fromYmd(year, month, 1);
@@ -63,20 +66,21 @@ bool appendWorkItem(EntryVars& v, const std::string& jogcim) {
     return false;
 }
 
-bool osszbeir(xb::Table& item, const PayCode& pc, double wosszbe) {
-    putField(item, "osszeg", xb::Value(wosszbe));
-    const double osszeg = fieldNumber(item, "osszeg");
+bool osszbeir(xb::Table& table, const PayCode& pc, double wosszbe) {
+    RecordView item(table);
+    item.set("osszeg", xb::Value(wosszbe));
+    const double osszeg = item.num("osszeg");
     const double szjaalap = pc.szja == 'I' ? osszeg : 0;
-    putField(item, "szjaalap", xb::Value(szjaalap));
-    putField(item, "szja100", xb::Value(pc.szja100));
+    item.set("szjaalap", xb::Value(szjaalap));
+    item.set("szja100", xb::Value(pc.szja100));
     const double tax = szjaalap * pc.szja100 / 100;
-    const double part = pc.szazalek == 0 ? tax : tax * fieldNumber(item, "szazalek") / 100;
+    const double part = pc.szazalek == 0 ? tax : tax * item.num("szazalek") / 100;
     if (pc.kuladozo == 'I') {
-        putField(item, "forrado", xb::Value(part));
-        putField(item, "linado", xb::Value(part));
+        item.set("forrado", xb::Value(part));
+        item.set("linado", xb::Value(part));
     } else if (pc.kuladozo == 'N') {
-        putField(item, "forrado", xb::Value(0.0));
-        putField(item, "linado", xb::Value(part));
+        item.set("forrado", xb::Value(0.0));
+        item.set("linado", xb::Value(part));
     }
     return true;
 }
@@ -88,40 +92,40 @@ bool osszbeir(double wosszbe) {
 }
 
 void jelen(EntryVars& v, const PayCode& pc) {
-    xb::Table& item = workFile();
-    putField(item, "torzsszam", xb::Value(v.wtorzs));
-    putField(item, "honap", xb::Value(v.who));
-    putField(item, "kida", xb::Value(v.wkida));
-    putField(item, "tol", xb::Value(v.wtol));
-    putField(item, "ig", xb::Value(v.wig));
-    putField(item, "rendszeres", xb::Value(std::string(1, pc.rendszeres)));
-    xb::Table* d = employee();
-    if (!d) return;
-    for (const char* f : {"nev", "mhely", "munkaszam", "gyujto"}) putField(item, f, xb::Value(fieldText(*d, f)));
-    const char amin = flag(fieldText(*d, "amin"));
+    RecordView item(workFile());
+    item.set("torzsszam", xb::Value(v.wtorzs));
+    item.set("honap", xb::Value(v.who));
+    item.set("kida", xb::Value(v.wkida));
+    item.set("tol", xb::Value(v.wtol));
+    item.set("ig", xb::Value(v.wig));
+    item.set("rendszeres", xb::Value(std::string(1, pc.rendszeres)));
+    RecordView d = employee();
+    if (!d.bound()) return;
+    for (const char* f : {"nev", "mhely", "munkaszam", "gyujto"}) item.set(f, xb::Value(d.text(f)));
+    const char amin = flag(d.text("amin"));
     if (amin >= '1' && amin <= '5') {
         double munap = 0, funap = 0;
         calendarMonth(v.who, munap, funap);
         // A month without days gives no provisional share rather than a quotient of nothing.
-        osszbeir(item, pc, round0(div0(fieldNumber(*d, "alapber"), munap + funap) * munap));
+        osszbeir(item.table(), pc, round0(div0(d.num("alapber"), munap + funap) * munap));
     }
 }
 
 void jc_adatok(EntryVars& v, const PayCode& pc) {
-    xb::Table& item = workFile();
-    putField(item, "jogcim", xb::Value(payCodeKey(v.wjogcim)));
-    putField(item, "tipus", xb::Value(std::string(1, pc.tipus)));
-    if (xb::Table* d = employee()) putField(item, "amin", xb::Value(fieldText(*d, "amin")));
-    putField(item, "jcn", xb::Value(pc.nev));
+    RecordView item(workFile());
+    item.set("jogcim", xb::Value(payCodeKey(v.wjogcim)));
+    item.set("tipus", xb::Value(std::string(1, pc.tipus)));
+    if (RecordView d = employee(); d.bound()) item.set("amin", xb::Value(d.text("amin")));
+    item.set("jcn", xb::Value(pc.nev));
 }
 
 void Nap_Ora_Tolt(EntryVars& v, bool holidays) {
     double munap = 0, funap = 0;
     calendarMonth(v.who, munap, funap);
     const double nap = holidays ? funap : munap;
-    xb::Table& item = workFile();
-    putField(item, "nap", xb::Value(nap));
-    putField(item, "ora", xb::Value(nap * dailyHours()));
+    RecordView item(workFile());
+    item.set("nap", xb::Value(nap));
+    item.set("ora", xb::Value(nap * dailyHours()));
 }
 
 bool performanceFileExists() {
@@ -133,15 +137,16 @@ bool performanceFileExists() {
 
 MonthPerformance performanceOfMonth(const std::string& wtorzs, int month) {
     MonthPerformance p;
-    xb::Table* teljes = tableOf("teljes");
-    if (!teljes) return p;
+    xb::Table* performance = tableOf("teljes");
+    if (!performance) return p;
+    RecordView teljes(*performance);
     const std::string who = xb::rtrim(wtorzs);
-    auto mine = [&] { return xb::rtrim(fieldText(*teljes, "torzsszam")) == who; };
+    auto mine = [&] { return xb::rtrim(teljes.text("torzsszam")) == who; };
     auto count = [&] {
-        const xb::Date datum = fieldDate(*teljes, "datum");
+        const xb::Date datum = teljes.date("datum");
         if (teljes->deleted() || datum.empty() || datum.month() != month) return;
-        const double osszeg = fieldNumber(*teljes, "osszeg");
-        const double ora = fieldNumber(*teljes, "ora");
+        const double osszeg = teljes.num("osszeg");
+        const double ora = teljes.num("ora");
         if (osszeg != 0) {
             p.teljber += osszeg;
             p.teljora += ora;
@@ -165,18 +170,19 @@ namespace {
 
 // Whether the entry loads an item of month `who` for the employee: one whose payment date is
 // on or after his entry date, or empty.
-bool monthHasItems(xb::Table& d, const std::string& who) {
-    xb::Table* ber = tableOf("ber");
-    if (!ber) return false;
-    const std::string torzsszam = fieldText(d, "torzsszam");
-    const xb::Date belepes = fieldDate(d, "belepes");
+bool monthHasItems(RecordView& employee, const std::string& who) {
+    xb::Table* items = tableOf("ber");
+    if (!items) return false;
+    RecordView ber(*items);
+    const std::string torzsszam = employee.text("torzsszam");
+    const xb::Date belepes = employee.date("belepes");
     const uint32_t at = ber->recno();
     const int order = ber->order();
     ber->setOrder(1);  // "berd"
     bool found = false;
     for (ber->seek(xb::Value(torzsszam + who), true);
-         !found && !ber->eof() && fieldText(*ber, "torzsszam") == torzsszam && fieldText(*ber, "honap") == who; ber->skip(1)) {
-        const xb::Date k = fieldDate(*ber, "kida");
+         !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skip(1)) {
+        const xb::Date k = ber.date("kida");
         found = k.empty() || !(k < belepes);
     }
     ber->setOrder(order);
@@ -187,16 +193,16 @@ bool monthHasItems(xb::Table& d, const std::string& who) {
 }  // namespace
 
 std::vector<std::string> codesToGenerate(const std::string& who, bool newFee) {
-    xb::Table* d = employee();
-    if (!d || monthHasItems(*d, who)) return {};
+    RecordView d = employee();
+    if (!d.bound() || monthHasItems(d, who)) return {};
     GenerationFacts f;
-    f.amin = fieldText(*d, "amin");
-    f.bfor = fieldText(*d, "bfor");
+    f.amin = d.text("amin");
+    f.bfor = d.text("bfor");
     f.newFee = newFee;
-    f.generalSchedule = generalSchedule(fieldNumber(*d, "kotora"), fieldNumber(*d, "kotoraheti"));
+    f.generalSchedule = generalSchedule(d.num("kotora"), d.num("kotoraheti"));
     double munap = 0;
     f.calendarMonth = calendarMonth(who, munap, f.funap);
-    const MonthPerformance p = performanceOfMonth(fieldText(*d, "torzsszam"), static_cast<int>(val(who)));
+    const MonthPerformance p = performanceOfMonth(d.text("torzsszam"), static_cast<int>(val(who)));
     f.teljber = p.teljber;
     f.teljora = p.teljora;
     f.obora = p.obora;
@@ -234,9 +240,9 @@ bool newItem(EntryVars& v, const std::string& code) {
 bool holidayItem(EntryVars& v, const std::string& jc2, double funap, bool setDays) {
     if (!newItem(v, jc2)) return false;
     Nap_Ora_Tolt(v, true);
-    xb::Table& item = workFile();
-    putField(item, "tol", xb::Value(xb::Date()));
-    putField(item, "ig", xb::Value(xb::Date()));
+    RecordView item(workFile());
+    item.set("tol", xb::Value(xb::Date()));
+    item.set("ig", xb::Value(xb::Date()));
     v.wora = funap * dailyHours();
     if (setDays) v.wnap = funap;
     szamit(v);
@@ -282,22 +288,22 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
             v.wnap = munap;
             szamit(v);
             // The priced performance's own hours, and the days they make at the daily hours.
-            xb::Table& item = workFile();
-            putField(item, "ora", xb::Value(teljora));
-            putField(item, "nap", xb::Value(teljora / kotelezo_ora));
-            osszbeir(item, codeRecord(jc1), teljber);
+            RecordView item(workFile());
+            item.set("ora", xb::Value(teljora));
+            item.set("nap", xb::Value(teljora / kotelezo_ora));
+            osszbeir(item.table(), codeRecord(jc1), teljber);
             ++made;
         }
     }
     if (obora + teljora != 0 && funap != 0 && holidayItem(v, jc2, funap, true)) ++made;
     if (obora != 0) {
         if (newItem(v, jc3)) {
-            xb::Table& item = workFile();
+            RecordView item(workFile());
             const double nap = obora / kotelezo_ora;
-            putField(item, "nap", xb::Value(nap));
-            putField(item, "ora", xb::Value(obora));
-            putField(item, "tol", xb::Value(xb::Date()));
-            putField(item, "ig", xb::Value(xb::Date()));
+            item.set("nap", xb::Value(nap));
+            item.set("ora", xb::Value(obora));
+            item.set("tol", xb::Value(xb::Date()));
+            item.set("ig", xb::Value(xb::Date()));
             v.wora = obora;
             v.wnap = nap;
             szamit(v);
@@ -314,7 +320,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
 
 int singleItem(EntryVars& v, const std::string& jogcim) {
     if (!newItem(v, jogcim)) return 0;
-    putField(workFile(), "osszeg", xb::Value(0.0));
+    RecordView(workFile()).set("osszeg", xb::Value(0.0));
     return 1;
 }
 

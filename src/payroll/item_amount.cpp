@@ -12,6 +12,8 @@
 #include "src/payroll/engine/table_inputs.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/run_tables.h"
+#include "src/ui/record_view.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
@@ -144,62 +146,19 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
 
 // ---- the table-backed calculation --------------------------------------------------------
 
-std::string workAlias() {
-    std::string alias = varText("KB_file");
-    return alias.empty() ? "KISBER" : alias;
-}
-
-xb::Table* tableOf(std::string_view alias) {
-    xb::WorkAreas& wa = areas();
-    int area = wa.areaOf(alias);
-    return area ? wa.table(area) : nullptr;
-}
-
-xb::Table& workFile() {
-    xb::Table* t = tableOf(workAlias());
-    if (!t) throw xb::Error("A munkafájl nincs megnyitva", "szamit", workAlias());
-    return *t;
-}
-
-std::string fieldText(xb::Table& t, std::string_view name) {
-    int pos = t.fieldPos(name);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isChar() ? v.str() : std::string();
-}
-
-double fieldNumber(xb::Table& t, std::string_view name) {
-    int pos = t.fieldPos(name);
-    if (pos < 0) return 0;
-    xb::Value v = t.get(pos);
-    return v.isNum() ? v.num() : 0;
-}
-
-xb::Date fieldDate(xb::Table& t, std::string_view name) {
-    int pos = t.fieldPos(name);
-    if (pos < 0) return {};
-    xb::Value v = t.get(pos);
-    return v.isDate() ? v.date() : xb::Date();
-}
-
-void putField(xb::Table& t, std::string_view name, const xb::Value& v) {
-    int pos = t.fieldPos(name);
-    if (pos >= 0) t.put(pos, v);
-}
-
 bool calendarMonth(const std::string& who, double& munap, double& funap) {
     munap = funap = 0;
     xb::Table* ido = tableOf("ido");
     const int month = static_cast<int>(val(who));
     if (!ido || month < 1 || month > 12) return false;
-    auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(fieldText(*ido, "honap"))) == month; };
+    auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month; };
     if (!isMonth()) {
         for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
         }
         if (ido->eof()) return false;
     }
-    munap = fieldNumber(*ido, "munap");
-    funap = fieldNumber(*ido, "funap");
+    munap = RecordView(*ido).num("munap");
+    funap = RecordView(*ido).num("funap");
     return true;
 }
 
@@ -213,13 +172,14 @@ public:
 // The sums over the payment's items in the work file, its record pointer put back.
 void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
     xb::Table& work = workFile();
+    RecordView item(work);
     const uint32_t saved = work.recno();
     xb::Table* jogcim = tableOf("jogcim");
     for (work.goTop(); !work.eof(); work.skip(1)) {
         if (work.deleted()) continue;
-        const std::string code = payCodeKey(fieldText(work, "jogcim"));
-        const double osszeg = fieldNumber(work, "osszeg");
-        const bool payment = fieldText(work, "torzsszam") == torzsszam && fieldDate(work, "kida") == v.wkida;
+        const std::string code = payCodeKey(item.text("jogcim"));
+        const double osszeg = item.num("osszeg");
+        const bool payment = item.text("torzsszam") == torzsszam && item.date("kida") == v.wkida;
         if (formula == '5' && payment && code >= "100" && code <= "102") in.sum5 += osszeg;
         if (formula == 'A' && payment && ((code >= "100" && code <= "107") || (code >= "110" && code <= "112")))
             in.sumA += osszeg;
@@ -227,8 +187,8 @@ void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, Item
             jogcim->seek(xb::Value(code), false);
             PayCode pc = payCodeOf(*jogcim);
             if (formula == 'D' && payment && pc.alap1 == '1') in.sumD += osszeg;
-            if (formula == '6' && pc.letilt == 'I' && fieldText(work, "honap") == v.who &&
-                fieldDate(work, "kida") == v.wkida)
+            if (formula == '6' && pc.letilt == 'I' && item.text("honap") == v.who &&
+                item.date("kida") == v.wkida)
                 in.sumAttachable += osszeg;
         }
     }
@@ -241,8 +201,8 @@ bool standingRecord(const std::string& torzsszam, const std::string& jogcim) {
     xb::Table* havijc = tableOf("havijc");
     if (!havijc) return false;
     auto mine = [&] {
-        return !havijc->eof() && fieldText(*havijc, "torzsszam") == torzsszam &&
-               payCodeKey(fieldText(*havijc, "jogcim")) == jogcim;
+        return !havijc->eof() && RecordView(*havijc).text("torzsszam") == torzsszam &&
+               payCodeKey(RecordView(*havijc).text("jogcim")) == jogcim;
     };
     if (mine()) return true;
     if (havijc->orderCount() > 0 && havijc->seek(xb::Value(torzsszam + jogcim), false) && mine()) return true;
@@ -256,11 +216,12 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
     xb::Table* ber = tableOf("ber");
     if (!ber) return 0;
     const uint32_t saved = ber->recno();
+    RecordView items(*ber);
     double levont = 0;
     forEmployeeRecords(*ber, torzsszam, [&] {
-        if (fieldText(*ber, "hatarozat") != hatarozat) return;
-        if (fieldText(*ber, "honap") == v.who && fieldDate(*ber, "kida") == v.wkida) return;
-        levont += fieldNumber(*ber, "osszeg");
+        if (items.text("hatarozat") != hatarozat) return;
+        if (items.text("honap") == v.who && items.date("kida") == v.wkida) return;
+        levont += items.num("osszeg");
     });
     ber->goTo(saved);
     return levont;
@@ -271,6 +232,7 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     xb::WorkAreas& wa = areas();
     xb::Table& work = workFile();
+    RecordView current(work);
     const std::string alias = workAlias();
     const std::string code = payCodeKey(v.wjogcim);
     const PayCode pc = codeRecord(code);
@@ -280,19 +242,20 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     in.jogcim = code;
     std::string torzsszam = v.wtorzs;
     if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) {
-        torzsszam = fieldText(*dolgozo, "torzsszam");
-        in.monthlyWage = fieldText(*dolgozo, "bfor").substr(0, 1) == "1";
-        in.alapber = fieldNumber(*dolgozo, "alapber");
-        in.kotora = fieldNumber(*dolgozo, "kotora");
-        in.kotoraheti = fieldNumber(*dolgozo, "kotoraheti");
-        in.tavdijkorr = fieldNumber(*dolgozo, "tavdijkorr");
-        in.atlag = fieldNumber(*dolgozo, "atlag");
-        in.amin = flag(fieldText(*dolgozo, "amin"));
+        RecordView employee(*dolgozo);
+        torzsszam = employee.text("torzsszam");
+        in.monthlyWage = employee.text("bfor").substr(0, 1) == "1";
+        in.alapber = employee.num("alapber");
+        in.kotora = employee.num("kotora");
+        in.kotoraheti = employee.num("kotoraheti");
+        in.tavdijkorr = employee.num("tavdijkorr");
+        in.atlag = employee.num("atlag");
+        in.amin = flag(employee.text("amin"));
     }
     calendarMonth(v.who, in.munap, in.funap);
     if (xb::Table* kparam = tableOf("kparam")) {
         if (kparam->eof()) kparam->goTop();
-        in.pot174 = flag(fieldText(*kparam, "pot174")) == 'I';
+        in.pot174 = flag(RecordView(*kparam).text("pot174")) == 'I';
     }
     in.hivatali_mido = v.hivatali_mido;
     in.Uj_Tav_Dij = v.Uj_Tav_Dij;
@@ -304,11 +267,11 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
 
     // The item being computed stands in the work file when the current record is the
     // payment's item of this code; a new item typed in the form has no record yet.
-    if (item == ItemRecord::Current && !work.eof() && !work.deleted() && fieldText(work, "torzsszam") == torzsszam &&
-        fieldText(work, "honap") == v.who && fieldDate(work, "kida") == v.wkida &&
-        payCodeKey(fieldText(work, "jogcim")) == code) {
+    if (item == ItemRecord::Current && !work.eof() && !work.deleted() && current.text("torzsszam") == torzsszam &&
+        current.text("honap") == v.who && current.date("kida") == v.wkida &&
+        payCodeKey(current.text("jogcim")) == code) {
         in.ownRecord = true;
-        in.ownOsszeg = fieldNumber(work, "osszeg");
+        in.ownOsszeg = current.num("osszeg");
         in.ownJogcim = code;
     }
 
@@ -316,10 +279,10 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
     if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, in);
     if (f == '6' || f == '9') {
         if (standingRecord(torzsszam, code)) {
-            xb::Table& havijc = *tableOf("havijc");
-            in.keret = fieldNumber(havijc, "keret");
-            in.standingOsszeg = fieldNumber(havijc, "osszeg");
-            in.levont = alreadyDeducted(v, torzsszam, fieldText(havijc, "hatarozat"));
+            RecordView havijc(*tableOf("havijc"));
+            in.keret = havijc.num("keret");
+            in.standingOsszeg = havijc.num("osszeg");
+            in.levont = alreadyDeducted(v, torzsszam, havijc.text("hatarozat"));
         } else {
             // No standing decision of the code: an instalment of nothing, no limit.
             in.levont = alreadyDeducted(v, torzsszam, std::string(20, ' '));
@@ -356,7 +319,7 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
 bool oraszam(EntryVars& v) {
     xb::WorkAreas& wa = areas();
     double kotora = 0;
-    if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) kotora = fieldNumber(*dolgozo, "kotora");
+    if (xb::Table* dolgozo = tableOf("dolgozo"); dolgozo && !dolgozo->eof()) kotora = RecordView(*dolgozo).num("kotora");
     v.wora = v.wnap * kotora;
     const std::string code = payCodeKey(v.wjogcim);
     const PayCode pc = codeRecord(code);
@@ -368,7 +331,7 @@ bool oraszam(EntryVars& v) {
         for (const char* c : {"13A", "14A", "154", "157", "13C"})
             if (code == c) v.wszazalek = 90;
         if (code == "14E" && kparam) {
-            switch (flag(fieldText(*kparam, "tartc2"))) {
+            switch (flag(RecordView(*kparam).text("tartc2"))) {
             case '1': v.wszazalek = 60; break;
             case '2': v.wszazalek = 20; break;
             case '3': v.wszazalek = 10; break;
@@ -378,7 +341,7 @@ bool oraszam(EntryVars& v) {
     } else if (empty) {
         v.wszazalek = pc.szazalek;
     }
-    if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = fieldNumber(*kparam, "szha_dolg") * 100;
+    if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = RecordView(*kparam).num("szha_dolg") * 100;
     if (int area = wa.areaOf(workAlias())) wa.select(area);
     return true;
 }

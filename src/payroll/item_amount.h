@@ -1,17 +1,12 @@
-// The item amount calculation as a computation over plain figures, the table-backed reading of
-// those figures, and the few field helpers the generators share. Private to the payroll folder.
+// The item amount calculation as a computation over plain figures and the table-backed reading
+// of those figures. Private to the payroll folder.
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "platform/value/date.h"
-#include "platform/value/value.h"
 #include "src/payroll/run_items.h"
-
-namespace xb {
-class Table;
-}
+// The engine's table adapters still reach the run's tables through this header.
+#include "src/payroll/run_tables.h"
 
 namespace quorvel {
 
@@ -73,18 +68,6 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item = ItemRecord::Current);
 // The hours, the default percentage and the social contribution tax percentage proposed when
 // the item form enters its hours field. Always true; the work file is selected afterwards.
 bool oraszam(EntryVars& v);
-
-// The work file under the alias in KB_file.
-xb::Table& workFile();
-std::string workAlias();
-// The table of an alias, or nullptr when no area has it open.
-xb::Table* tableOf(std::string_view alias);
-
-// Field reads that tolerate a missing field (blank, 0, empty date).
-std::string fieldText(xb::Table& t, std::string_view name);
-double fieldNumber(xb::Table& t, std::string_view name);
-xb::Date fieldDate(xb::Table& t, std::string_view name);
-void putField(xb::Table& t, std::string_view name, const xb::Value& v);
 
 // The calendar's record of the month `who` (" 5", "05" or "5 " alike): the current record of
 // `ido` when it is that month, otherwise the one found. False when the calendar lacks it.

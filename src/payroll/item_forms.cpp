@@ -21,11 +21,13 @@
 #include "src/payroll/engine/table_inputs.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
+#include "src/payroll/run_tables.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
@@ -54,7 +56,7 @@ void tell(EntryVars& v, const std::string& text) {
     if (v.notices)
         v.notices->notice(text, NoticeSink::Colour::Red);
     else
-        Uzenet(text, memText("PIROS"));
+        Uzenet(text, colours::PIROS.str());
 }
 
 // The form's variables into the entry's, for the amount and hours routines, and back.
@@ -76,13 +78,14 @@ void fromEntry(const EntryVars& v) {
 }
 
 // The item variables from the current work-file record.
-void fromRecord(xb::Table& w) {
+void fromRecord(xb::Table& table) {
+    RecordView w(table);
     for (const char* f : {"torzsszam", "nev", "honap", "jogcim", "mhely", "munkaszam", "gyujto", "szamla"}) {
         const std::string var = std::string(f) == "torzsszam" ? "wtorzs" : std::string("w") + f;
-        xb::setVar(var, Value(fieldText(w, f)));
+        xb::setVar(var, Value(w.text(f)));
     }
-    for (const char* f : {"osszeg", "nap", "ora", "szazalek", "szhaszaz"}) xb::setVar(std::string("w") + f, Value(fieldNumber(w, f)));
-    for (const char* f : {"kida", "tol", "ig"}) xb::setVar(std::string("w") + f, Value(fieldDate(w, f)));
+    for (const char* f : {"osszeg", "nap", "ora", "szazalek", "szhaszaz"}) xb::setVar(std::string("w") + f, Value(w.num(f)));
+    for (const char* f : {"kida", "tol", "ig"}) xb::setVar(std::string("w") + f, Value(w.date(f)));
 }
 
 bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
@@ -92,7 +95,7 @@ int taxYear() {
     xb::Table* kparam = tableOf("kparam");
     if (!kparam) return 0;
     if (kparam->eof()) kparam->goTop();
-    return static_cast<int>(val(fieldText(*kparam, "targyev")));
+    return static_cast<int>(val(RecordView(*kparam).text("targyev")));
 }
 
 // Step 4: a period not wholly in the tax year is warned of, not refused.
@@ -100,7 +103,7 @@ void dateWarning() {
     const xb::Date tol = vdate("wtol"), ig = vdate("wig");
     if (tol.empty() || ig.empty()) return;
     const int year = taxYear();
-    if (tol.year() != year || ig.year() != year) Uzenet(" Hibás dátum!", memText("PIROS"));
+    if (tol.year() != year || ig.year() != year) Uzenet(" Hibás dátum!", colours::PIROS.str());
 }
 
 // The form run over a saved screen; true when it was confirmed with `question`.
@@ -117,7 +120,7 @@ bool runForm(EntryVars& v, ItemRecord item, const char* question) {
     if (escaped())
         releaseDown();
     else
-        yes = IgenNem(16, 37, "", question, "", "", memText("FZOLD"));
+        yes = IgenNem(16, 37, "", question, "", "", colours::FZOLD.str());
     selectWork();
     scr().restore(saved);
     scr().setCursor(0);
@@ -141,12 +144,16 @@ bool appendItem(EntryVars& v, const std::string& code, double osszeg) {
 // The EKHO charges of the "29E" item just written.
 void ekhoCharges(EntryVars& v) {
     xb::Table& w = workFile();
-    if (payCodeKey(fieldText(w, "jogcim")) != "29E") return;
-    xb::Table* dolgozo = tableOf("dolgozo");
+    if (payCodeKey(RecordView(w).text("jogcim")) != "29E") return;
     xb::Table* kparam = tableOf("kparam");
-    const std::string nyugdijas = dolgozo ? fieldText(*dolgozo, "nyugdijas") : std::string();
-    const std::string amin_ny = dolgozo ? fieldText(*dolgozo, "amin_ny") : std::string();
-    const std::string feor = dolgozo ? fieldText(*dolgozo, "FEOR") : std::string();
+    // Held here: the input only views them.
+    std::string nyugdijas, amin_ny, feor;
+    if (xb::Table* dolgozo = tableOf("dolgozo")) {
+        RecordView employee(*dolgozo);
+        nyugdijas = employee.text("nyugdijas");
+        amin_ny = employee.text("amin_ny");
+        feor = employee.text("FEOR");
+    }
     EkhoInput in;
     in.jogcim = "29E";
     in.osszeg = vnum("wosszeg");
@@ -155,7 +162,7 @@ void ekhoCharges(EntryVars& v) {
     in.FEOR = feor;
     in.targyev = taxYear();
     in.month = static_cast<int>(val(v.who));
-    in.szochozado = kparam ? fieldNumber(*kparam, "szochozado") : 0;
+    in.szochozado = kparam ? RecordView(*kparam).num("szochozado") : 0;
     for (const EkhoCharge& c : EKHO_SZAM(in)) {
         if (!appendItem(v, c.jogcim, c.osszeg)) {
             tell(v, "Az EKHO " + c.jogcim + " tétele nem készült el, vegye fel kézzel !");
@@ -196,31 +203,33 @@ SplitParts flatRateSplit(double earlier, double wosszeg, double ratio) {
 
 double earlierFlatRate(const EntryVars& v, const std::string& torzsszam) {
     auto flatRate = [](xb::Table& t) {
-        const std::string c = payCodeKey(fieldText(t, "jogcim"));
+        const std::string c = payCodeKey(RecordView(t).text("jogcim"));
         return c == "14E" || c == "14F";
     };
     double sum = 0;
     if (xb::Table* ber = tableOf("ber")) {
         const uint32_t at = ber->recno();
         // The payment's own stored items are replaced by the work file's at the store.
+        RecordView item(*ber);
         forEmployeeRecords(*ber, torzsszam, [&] {
-            if (flatRate(*ber) && fieldDate(*ber, "kida") != v.wkida) sum += fieldNumber(*ber, "osszeg");
+            if (flatRate(*ber) && item.date("kida") != v.wkida) sum += item.num("osszeg");
         });
         ber->goTo(at);
     }
     // The payment's items of the codes typed before this one: the threshold holds once.
     xb::Table& w = workFile();
     const uint32_t at = w.recno();
+    RecordView item(w);
     for (w.goTop(); !w.eof(); w.skip(1))
-        if (!w.deleted() && flatRate(w) && fieldText(w, "torzsszam") == torzsszam && fieldDate(w, "kida") == v.wkida)
-            sum += fieldNumber(w, "osszeg");
+        if (!w.deleted() && flatRate(w) && item.text("torzsszam") == torzsszam && item.date("kida") == v.wkida)
+            sum += item.num("osszeg");
     w.goTo(at);
     return sum;
 }
 
 void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item) {
     scr().clear(6, 7, 19, 52);
-    scr().box(6, 7, 19, 52, memText("SIMA"));
+    scr().box(6, 7, 19, 52, frames::SIMA.str());
     scr().say(7, 8, "Törzsszám    : ");
     scr().say(7, 24, varText("wtorzs"));
     scr().say(8, 8, "Név          : ");
@@ -271,29 +280,30 @@ bool kbbeuj(EntryVars& v) {
     xb::Table* codes = tableOf("jogcim");
     const PayCode pc = codes ? payCodeOf(*codes) : PayCode{};
     xb::Table* dolgozo = tableOf("dolgozo");
-    putField(w, "torzsszam", Value(varText("wtorzs")));
-    putField(w, "nev", Value(varText("wnev")));
-    putField(w, "honap", Value(varText("whonap")));
-    putField(w, "kida", Value(vdate("wkida")));
-    putField(w, "jogcim", Value(varText("wjogcim")));
-    putField(w, "jcn", Value(pc.nev));
-    putField(w, "mhely", Value(varText("wmhely")));
-    putField(w, "nap", Value(vnum("wnap")));
-    putField(w, "ora", Value(vnum("wora")));
-    putField(w, "tol", Value(vdate("wtol")));
-    putField(w, "ig", Value(vdate("wig")));
-    putField(w, "szazalek", Value(vnum("wszazalek")));
-    putField(w, "szhaszaz", Value(vnum("wszhaszaz")));
-    putField(w, "munkaszam", Value(varText("wmunkaszam")));
-    putField(w, "gyujto", Value(varText("wgyujto")));
-    putField(w, "tipus", Value(std::string(1, pc.tipus)));
-    putField(w, "amin", Value(dolgozo ? fieldText(*dolgozo, "amin") : std::string()));
-    putField(w, "rendszeres", Value(std::string(1, pc.rendszeres)));
-    xb::setVar("rtol", Value(fieldDate(w, "tol")));
-    xb::setVar("rig", Value(fieldDate(w, "ig")));
+    RecordView item(w);
+    item.set("torzsszam", Value(varText("wtorzs")));
+    item.set("nev", Value(varText("wnev")));
+    item.set("honap", Value(varText("whonap")));
+    item.set("kida", Value(vdate("wkida")));
+    item.set("jogcim", Value(varText("wjogcim")));
+    item.set("jcn", Value(pc.nev));
+    item.set("mhely", Value(varText("wmhely")));
+    item.set("nap", Value(vnum("wnap")));
+    item.set("ora", Value(vnum("wora")));
+    item.set("tol", Value(vdate("wtol")));
+    item.set("ig", Value(vdate("wig")));
+    item.set("szazalek", Value(vnum("wszazalek")));
+    item.set("szhaszaz", Value(vnum("wszhaszaz")));
+    item.set("munkaszam", Value(varText("wmunkaszam")));
+    item.set("gyujto", Value(varText("wgyujto")));
+    item.set("tipus", Value(std::string(1, pc.tipus)));
+    item.set("amin", Value(dolgozo ? RecordView(*dolgozo).text("amin") : std::string()));
+    item.set("rendszeres", Value(std::string(1, pc.rendszeres)));
+    xb::setVar("rtol", Value(item.date("tol")));
+    xb::setVar("rig", Value(item.date("ig")));
     osszbeir(w, pc, vnum("wosszeg"));
-    putField(w, "szamla", Value(varText("wszamla")));
-    if (pc.tipus == 'P') putField(w, "termado", Value(fieldNumber(w, "osszeg")));
+    item.set("szamla", Value(varText("wszamla")));
+    if (pc.tipus == 'P') item.set("termado", Value(item.num("osszeg")));
     w.flush();
     return true;
 }
@@ -302,7 +312,7 @@ bool SZla_be() {
     if (xb::Table* havijc = tableOf("havijc"); havijc && havijc->orderCount() > 0) {
         const uint32_t at = havijc->recno();
         if (havijc->seek(Value(varText("wtorzs") + varText("wjogcim")), false))
-            xb::setVar("wszamla", Value(fieldText(*havijc, "szamla")));
+            xb::setVar("wszamla", Value(RecordView(*havijc).text("szamla")));
         else
             havijc->goTo(at);
     }
@@ -312,8 +322,8 @@ bool SZla_be() {
 
 bool szha_figy() {
     if (vnum("wszhaszaz") != 0) {
-        const std::string white = memText("FEHER");
-        scr().box(12, 54, 15, 78, memText("DUPLA"), white);
+        const std::string white = colours::FEHER.str();
+        scr().box(12, 54, 15, 78, frames::DUPLA.str(), white);
         scr().say(13, 55, "Ellenőrizze az ", white);
         scr().say(14, 55, "SZHA értékét!", white);
     }
@@ -322,19 +332,22 @@ bool szha_figy() {
 
 bool ujrecsz(EntryVars& v) {
     xb::Table* dolgozo = tableOf("dolgozo");
+    RecordView employee = dolgozo ? RecordView(*dolgozo) : RecordView();
+    // The employee's field, "" without the table.
+    auto field = [&employee](const char* name) { return employee.bound() ? employee.text(name) : std::string(); };
     const bool period = payCodeKey(varText("wjogcim")) == "28A";
     xb::setVar("wtol", Value(period ? vdate("rtol") : xb::Date()));
     xb::setVar("wig", Value(period ? vdate("rig") : xb::Date()));
-    xb::setVar("wtorzs", Value(dolgozo ? fieldText(*dolgozo, "torzsszam") : v.wtorzs));
-    xb::setVar("wnev", Value(dolgozo ? fieldText(*dolgozo, "nev") : std::string()));
+    xb::setVar("wtorzs", Value(dolgozo ? field("torzsszam") : v.wtorzs));
+    xb::setVar("wnev", Value(field("nev")));
     xb::setVar("whonap", Value(v.who));
     xb::setVar("wkida", Value(v.wkida));
     xb::setVar("wjogcim", Value("   "));
     xb::setVar("wszamla", Value(std::string(24, ' ')));
     for (const char* n : {"wosszeg", "wnap", "wora", "wszazalek", "wszhaszaz"}) xb::setVar(n, Value(0));
-    xb::setVar("wmunkaszam", Value(dolgozo ? fieldText(*dolgozo, "munkaszam") : std::string()));
-    xb::setVar("wgyujto", Value(dolgozo ? fieldText(*dolgozo, "gyujto") : std::string()));
-    if (!xb::findVar("wmhely")) xb::setVar("wmhely", Value(dolgozo ? fieldText(*dolgozo, "mhely") : std::string()));
+    xb::setVar("wmunkaszam", Value(field("munkaszam")));
+    xb::setVar("wgyujto", Value(field("gyujto")));
+    if (!xb::findVar("wmhely")) xb::setVar("wmhely", Value(field("mhely")));
 
     if (!runForm(v, ItemRecord::New, "     O. k. ?     ")) return false;
 
@@ -351,7 +364,7 @@ bool ujrecsz(EntryVars& v) {
         char tartc2 = ' ';
         if (xb::Table* kparam = tableOf("kparam")) {
             if (kparam->eof()) kparam->goTop();
-            const std::string t = fieldText(*kparam, "tartc2");
+            const std::string t = RecordView(*kparam).text("tartc2");
             if (!t.empty()) tartc2 = t[0];
         }
         const SplitParts parts = flatRateSplit(earlierFlatRate(v, varText("wtorzs")), wosszeg, flatRateRatio(tartc2));
@@ -409,7 +422,7 @@ bool torrecsz(EntryVars& v) {
         xb::GetList list;
         mokep(list, v, false, ItemRecord::Current);
     }
-    const bool yes = IgenNem3(16, 37, " FIGYELEM!", "  Törölhetem ?     ", "", "", memText("FPIROS"));
+    const bool yes = IgenNem3(16, 37, " FIGYELEM!", "  Törölhetem ?     ", "", "", colours::FPIROS.str());
     selectWork();
     scr().restore(saved);
     scr().setCursor(0);

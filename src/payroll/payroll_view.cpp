@@ -12,14 +12,13 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/numbers.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -57,7 +56,7 @@ int UserKK(int nMode) {
 }  // namespace
 
 void szmegn() {
-    DefaultDirectory dir(memText("path"));
+    DefaultDirectory dir(shared::path.str());
     OpenTable jar = openShared("jar", "jarm");
     if (!jar) {
         FileFoglalt();
@@ -65,7 +64,7 @@ void szmegn() {
     }
     xb::setVar("who", xb::Value("  "));
     scr().clear(6, 3, 20, 76);
-    scr().box(6, 3, 20, 76, memText("DUPLA"));
+    scr().box(6, 3, 20, 76, frames::DUPLA.str());
     scr().say(8, 4, "                         (hónap)");
     xb::GetList list;
     labelledField(list, 8, 4, "Tárgyidöszak     :", "who", "@K 99")
@@ -74,7 +73,8 @@ void szmegn() {
     normaliseMonthVar("who");
     const int month = monthNumber(xb::getVar("who").str());
     xb::Table& t = *jar;
-    t.setFilter([&t, month] { return month != 0 && monthNumber(fieldText(t, "honap")) == month; }, "val(who) = val(honap)");
+    t.setFilter([result = RecordView(t), month]() mutable { return month != 0 && monthNumber(result.text("honap")) == month; },
+                "val(who) = val(honap)");
     t.goTop();
     xb::DbEditSpec spec;
     spec.top = 7;
@@ -92,7 +92,7 @@ void szmegn() {
 }
 
 void ell() {
-    DefaultDirectory dir(memText("path"));
+    DefaultDirectory dir(shared::path.str());
     OpenTable jar = openShared("jar", "jard");
     if (!jar) {
         FileFoglalt();
@@ -102,7 +102,7 @@ void ell() {
     results.setOrder(0);
     results.goBottom();
     xb::Private p;
-    p.declare("whonap", xb::Value(results.eof() ? std::string("  ") : fieldText(results, "honap")));
+    p.declare("whonap", xb::Value(results.eof() ? std::string("  ") : RecordView(results).text("honap")));
     results.setOrder(1);
     results.goTop();
     OpenTable dolgozo = openShared("dolgozo", "dolgozo");
@@ -112,7 +112,7 @@ void ell() {
     }
     const std::string title = "A számfejtésböl kimaradt dolgozók : ";
     scr().clear(5, 5, 22, 50);
-    scr().box(5, 5, 22, 50, memText("SIMA"));
+    scr().box(5, 5, 22, 50, frames::SIMA.str());
     scr().say(6, 6, title);
     xb::GetList list;
     labelledField(list, 7, 6, "Hónap :", "whonap").valid([] { return whoAccepted(xb::getVar("whonap").str()); });
@@ -125,12 +125,12 @@ void ell() {
     int row = 7;
     for (d.goTop(); !d.eof(); d.skip(1)) {
         // Only the leaving date's month counts, as the payroll year has one year.
-        const xb::Date kilepes = fieldDate(d, "kilepes");
+        const xb::Date kilepes = RecordView(d).date("kilepes");
         if (!kilepes.empty() && kilepes.month() >= 1 && kilepes.month() <= month - 1) continue;
-        const std::string torzsszam = fieldText(d, "torzsszam");
+        const std::string torzsszam = RecordView(d).text("torzsszam");
         if (!results.seek(xb::Value(torzsszam + whonap), false)) {
             ++row;
-            scr().say(row, 6, fieldText(d, "nev") + "Tsz. = " + torzsszam);
+            scr().say(row, 6, RecordView(d).text("nev") + "Tsz. = " + torzsszam);
         }
         if (row >= 22) {
             xb::keyboard().inkey(0);

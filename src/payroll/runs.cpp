@@ -22,7 +22,6 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/generated_items.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
@@ -33,16 +32,11 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* kWorkKey = "torzsszam + honap + dtoc(kida)+ jogcim";
-
-std::string text(xb::Table& t, std::string_view field) { return fieldText(t, field); }
-xb::Date date(xb::Table& t, std::string_view field) { return fieldDate(t, field); }
 // VAL of a text: its leading digits, 0 when none.
 int numeric(std::string_view s) {
     const std::string t = xb::alltrim(s);
@@ -53,16 +47,7 @@ int numeric(std::string_view s) {
 
 // The tables of a run, closed when the run ends.
 struct RunTables {
-    OpenTable kparam, mhely, dolgozo2, dolgozo, hoz_tart, help, jogcim, teljes, havijc, ido, ber, jar, hozcsjk;
-    int work = 0;
-    ~RunTables() {
-        try {
-            if (work && areas().table(work)) areas().close(work);
-        } catch (const xb::Error&) {
-            // as OpenTable's: a close that fails (a full disk) has nothing more to lose, and a
-            // throw out of here would end the program
-        }
-    }
+    OpenTable kparam, mhely, dolgozo2, dolgozo, hoz_tart, help, jogcim, teljes, havijc, ido, ber, jar, hozcsjk, work;
 };
 
 OpenTable openShared(const char* table, std::vector<std::string> indexes, double wait = 5) {
@@ -74,27 +59,23 @@ OpenTable openShared(const char* table, std::vector<std::string> indexes, double
 }
 
 // The work file of the workstation: made from the structure of `ber` when missing, emptied
-// and indexed afresh when this workstation can have it alone, then opened shared.
-int openWorkFile() {
+// and indexed afresh when this workstation can have it alone, then opened shared under its
+// own name, which KB_file gives the pay-code formulas.
+OpenTable openWorkFile() {
     const std::string name = workFileName();
-    xb::WorkAreas& wa = areas();
     if (!xb::os::fileExists(name, ".dbf")) {
-        wa.select("ber");
-        wa.copyStructureIfMissing(name);
+        areas().select("ber");
+        areas().copyStructureIfMissing(name);
     }
-    wa.select(0);
-    if (NET_USE(name, true, 1)) {
-        wa.current().zap();
-        wa.indexOn(kWorkKey, name);
-        wa.close();
+    if (OpenTable alone = openTable("kisber", {.exclusive = true, .wait = 1, .file = name})) {
+        alone->zap();
+        alone.indexFor("payroll_run");
     }
-    wa.select(0);
-    if (!NET_USE(name, false, 5)) return 0;
-    const int area = wa.selected();
-    if (!xb::os::fileExists(name, ".ntx")) wa.indexOn(kWorkKey, name);
-    else wa.setIndex({name});
+    OpenTable work = openTable("kisber", {.file = name});
+    if (!work) return {};
+    work.indexFor("payroll_run", {}, /*onlyMissing=*/true);
     xb::setVar("KB_file", xb::Value(name));
-    return area;
+    return work;
 }
 
 // The run's tables in the order of the group run; false after "File foglalt " and a key.
@@ -120,7 +101,7 @@ bool openRunTables(RunTables& t, bool group) {
     t.jogcim.select();
     if (!JC_JAV()) {
         // Computing without a built-in code would price its items as nothing.
-        Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", memText("PIROS"));
+        Uzenet("Hiányzik beépített jogcím, a számfejtés nem indítható!", colours::PIROS.str());
         return false;
     }
     if (performanceFileExists()) {
@@ -152,11 +133,11 @@ bool openRunTables(RunTables& t, bool group) {
 }
 
 // F5 of the form: every stored item.
-bool edszam() {
+bool edszam(RunTables& t) {
     const int saved = areas().selected();
     const std::string screen = scr().save();
-    areas().select("ber");
-    scr().box(7, 4, 19, 75, memText("DUPLA"));
+    t.ber.select();
+    scr().box(7, 4, 19, 75, frames::DUPLA.str());
     xb::DbEditSpec spec;
     spec.top = 8;
     spec.left = 5;
@@ -169,16 +150,16 @@ bool edszam() {
     return true;
 }
 
-int targyevOf() { return numeric(text(*areas().table(areas().areaOf("kparam")), "targyev")); }
+int targyevOf(RunTables& t) { return numeric(t.kparam.text("targyev")); }
 
 // The form of the run: payment date, month and (group run) work place; false after Esc.
-bool runForm(bool group) {
+bool runForm(RunTables& t, bool group) {
     scr().clear(2, 1, 19, 78);
-    scr().box(2, 1, 19, 78, memText("SIMA"));
-    scr().say(19, 28, "/F5-Eddigi számfejtések/", memText("SARGAF"));
+    scr().box(2, 1, 19, 78, frames::SIMA.str());
+    scr().say(19, 28, "/F5-Eddigi számfejtések/", colours::SARGAF.str());
     scr().say(4, 4, "                         (hónap)");
-    xb::keyboard().setKey(xb::K_F5, [](const xb::KeyEvent&) { edszam(); });
-    const int targyev = targyevOf();
+    xb::keyboard().setKey(xb::K_F5, [&t](const xb::KeyEvent&) { edszam(t); });
+    const int targyev = targyevOf(t);
     xb::GetList list;
     labelledField(list, 3, 4, "Kifizetés dátuma :", "wkida").valid([targyev] {
         return kidaAccepted(xb::getVar("wkida").date(), targyev);
@@ -190,10 +171,9 @@ bool runForm(bool group) {
 }
 
 // The payment place of a work place; blank when the work place or its payment place is missing.
-bool paymentPlaceMissing(const std::string& wmhely) {
-    xb::Table* mhely = areas().table(areas().areaOf("mhely"));
+bool paymentPlaceMissing(RunTables& t, const std::string& wmhely) {
     std::string kif;
-    if (mhely && mhely->seek(xb::Value(xb::alltrim(wmhely)), false)) kif = text(*mhely, "kifhely");
+    if (t.mhely->seek(xb::Value(xb::alltrim(wmhely)), false)) kif = t.mhely.text("kifhely");
     if (xb::alltrim(kif).empty()) {
         Uzenet("Munkahely:" + wmhely + " - A kifizetőhely nincs feltöltve.");
         return true;
@@ -201,41 +181,43 @@ bool paymentPlaceMissing(const std::string& wmhely) {
     return false;
 }
 
-void employeeWarnings(xb::Table& d) {
+void employeeWarnings(RunTables& t) {
     const std::string who = xb::getVar("who").str();
-    for (const std::string& w : entryDateWarnings(date(d, "belepes"), xb::getVar("wkida").date(), targyevOf(), who)) Uzenet(w);
+    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), xb::getVar("wkida").date(), targyevOf(t), who))
+        Uzenet(w);
 }
 
-void van25kedv(xb::Table& d) {
-    if (under25Misflagged(date(d, "szul_dat"), text(d, "ak_25"), targyevOf(), xb::getVar("who").str())) Uzenet(kUnder25Misflagged);
+void van25kedv(RunTables& t) {
+    if (under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), xb::getVar("who").str()))
+        Uzenet(kUnder25Misflagged);
 }
 
 void ellKida() {
-    if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, memText("CIANF"));
+    if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, colours::CIANF.str());
 }
 
 // One employee through the entry, F10 given to the entry for its time.
-EntryEnd computeEmployee(xb::Table& d) {
+EntryEnd computeEmployee(RunTables& t) {
     const std::string screen = scr().save();
-    van25kedv(d);
+    van25kedv(t);
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
     std::string who = xb::getVar("who").str();
     xb::Date wkida = xb::getVar("wkida").date();
-    const EntryEnd end = csz(text(d, "torzsszam"), who, wkida);
+    const EntryEnd end = csz(t.dolgozo.text("torzsszam"), who, wkida);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
     areas().commitAll();
     scr().restore(screen);
-    areas().select(areas().areaOf("dolgozo"));
+    t.dolgozo.select();
     return end;
 }
 
 // The shared start of both runs: the proposals, the switch and the run's variables.
-void startRun(xb::Private& p) {
-    xb::Table& kparam = *areas().table(areas().areaOf("kparam"));
-    const xb::Date proposed = wkida_beall(xb::getVar("wkida").date(), xb::Date::today(), static_cast<int>(kparam.get("kida").num()));
+void startRun(RunTables& t, xb::Private& p) {
+    OpenTable& kparam = t.kparam;
+    const xb::Date proposed = wkida_beall(xb::getVar("wkida").date(), xb::Date::today(), static_cast<int>(kparam.num("kida")));
     xb::setVar("wkida", xb::Value(proposed));
     xb::setVar("who", xb::Value(who_beall(proposed)));
-    p.declare("Uj_Tav_Dij", xb::Value(xb::alltrim(text(kparam, "utdij")).rfind('I', 0) == 0 ? 1 : 0));
+    p.declare("Uj_Tav_Dij", xb::Value(xb::alltrim(kparam.text("utdij")).rfind('I', 0) == 0 ? 1 : 0));
     p.declare("kedv_szaz", xb::Value(0));
     p.declare("havi_kieso_nap", xb::Value(0));
 }
@@ -257,7 +239,7 @@ bool generatedCodesMissing(xb::Table& d, Visit each) {
     if (at >= 1 && at <= d.recCount()) d.goTo(at);
     const std::vector<std::string> missing = missingPayCodes(codes);
     if (missing.empty()) return false;
-    Uzenet(missingCodesMessage(missing), memText("PIROS"));
+    Uzenet(missingCodesMessage(missing), colours::PIROS.str());
     return true;
 }
 
@@ -275,10 +257,10 @@ void ber1() {
     p.declare("KB_file", xb::Value(workFileName()));
     RunTables t;
     if (!openRunTables(t, true)) return;
-    startRun(p);
-    const bool accepted = runForm(true);
+    startRun(t, p);
+    const bool accepted = runForm(t, true);
     const std::string wmhely = xb::getVar("wmhely").str();
-    if (paymentPlaceMissing(wmhely)) {
+    if (paymentPlaceMissing(t, wmhely)) {
         endBindings();
         return;
     }
@@ -286,28 +268,28 @@ void ber1() {
     xb::keyboard().setKey(xb::K_F5, {});
     if (!accepted || xb::getVar("wkida").date().empty()) return endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
-    xb::Table& d = *t.dolgozo;
+    OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
-    if (generatedCodesMissing(d, [&](auto visit) {
-            for (d.seek(xb::Value(wmhely), false); !d.eof() && text(d, "mhely") == wmhely; d.skip())
-                if (date(d, "kilepes").empty()) visit();
+    if (generatedCodesMissing(*d, [&](auto visit) {
+            for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely; d->skip())
+                if (d.date("kilepes").empty()) visit();
         }))
         return endBindings();
-    for (d.seek(xb::Value(wmhely), false); !d.eof() && text(d, "mhely") == wmhely;) {
+    for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely;) {
         if (xb::keyboard().lastKey() == xb::K_F9) break;
-        const uint32_t rec = d.recno();
-        scr().say(5, 40, text(d, "torzsszam"), memText("VKEK"));
+        const uint32_t rec = d->recno();
+        scr().say(5, 40, d.text("torzsszam"), colours::VKEK.str());
         // Within the frame, whose right border stands at column 78.
-        scr().say(5, 50, text(d, "nev").substr(0, 28), memText("VKEK"));
+        scr().say(5, 50, d.text("nev").substr(0, 28), colours::VKEK.str());
         xb::setVar("havi_kieso_nap", xb::Value(0));
-        employeeWarnings(d);
-        if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
+        employeeWarnings(t);
+        if (!d.date("kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
         // A store that could not be completed has told its cause; the next would meet it too.
-        else if (computeEmployee(d) == EntryEnd::StoreFailed) break;
+        else if (computeEmployee(t) == EntryEnd::StoreFailed) break;
         t.dolgozo.select();
-        d.goTo(rec);
-        d.skip();
+        d->goTo(rec);
+        d->skip();
     }
     endBindings();
 }
@@ -320,18 +302,18 @@ void ber2() {
     p.declare("wnev", xb::Value(std::string(30, ' ')));
     RunTables t;
     if (!openRunTables(t, false)) return;
-    startRun(p);
-    xb::Table& d = *t.dolgozo;
+    startRun(t, p);
+    OpenTable& d = t.dolgozo;
     xb::keyboard().setKey(xb::K_F6, [&t](const xb::KeyEvent&) {
         t.dolgozo->setOrder(2);
         t.dolgozo->goTop();
     });
-    runForm(false);  // Esc keeps the proposals and goes on
+    runForm(t, false);  // Esc keeps the proposals and goes on
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
     // Any employee of the company may be chosen, a leaver too.
-    if (generatedCodesMissing(d, [&](auto visit) {
-            for (d.goTop(); !d.eof(); d.skip()) visit();
+    if (generatedCodesMissing(*d, [&](auto visit) {
+            for (d->goTop(); !d->eof(); d->skip()) visit();
         }))
         return;
     const std::string screen = scr().save();
@@ -341,8 +323,8 @@ void ber2() {
         xb::setVar("wnev", xb::Value(std::string(30, ' ')));
         xb::setVar("kedv_szaz", xb::Value(0));
         t.dolgozo.select();
-        scr().say(5, 2, std::string(70, ' '), memText("FEKETE"));
-        scr().say(6, 2, std::string(70, ' '), memText("FEKETE"));
+        scr().say(5, 2, std::string(70, ' '), colours::FEKETE.str());
+        scr().say(6, 2, std::string(70, ' '), colours::FEKETE.str());
         {
             xb::GetList list;
             labelledField(list, 5, 4, "Törzsszám    (v) :", "wtorzs", "99999999999")
@@ -351,13 +333,13 @@ void ber2() {
                 // dg_poz: the first employee whose number begins with the digits typed.
                 const std::string typed = xb::rtrim(xb::getVar("wtorzs").str());
                 if (xb::alltrim(typed).empty()) return true;
-                d.setOrder(1);
-                if (!d.seek(xb::Value(typed), true) || text(d, "torzsszam").rfind(typed, 0) != 0) {
-                    d.goTop();
+                d->setOrder(1);
+                if (!d->seek(xb::Value(typed), true) || d.text("torzsszam").rfind(typed, 0) != 0) {
+                    d->goTop();
                     Uzenet("Hibás törzsszámot adott meg!");
                 }
-                xb::setVar("wnev", xb::Value(text(d, "nev")));
-                xb::setVar("wtorzs", xb::Value(text(d, "torzsszam")));
+                xb::setVar("wnev", xb::Value(d.text("nev")));
+                xb::setVar("wtorzs", xb::Value(d.text("torzsszam")));
                 return true;
             });
             labelledField(list, 6, 4, "Név          (v) :", "wnev").when([] { return lookupCall("dghlp_NEV"); });
@@ -368,22 +350,22 @@ void ber2() {
         // The Ctrl+Enter a pick list leaves behind.
         if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);
         ellKida();
-        if (d.eof()) d.goTop();
-        if (d.eof()) return;
-        const std::string wmhely = text(d, "mhely");
+        if (d->eof()) d->goTop();
+        if (d->eof()) return;
+        const std::string wmhely = d.text("mhely");
         xb::setVar("wmhely", xb::Value(wmhely));
-        scr().say(5, 24, text(d, "torzsszam"), memText("VKEK"));
-        scr().say(5, 40, text(d, "nev"), memText("VKEK"));
-        scr().say(6, 2, std::string(60, ' '), memText("FEKETE"));
+        scr().say(5, 24, d.text("torzsszam"), colours::VKEK.str());
+        scr().say(5, 40, d.text("nev"), colours::VKEK.str());
+        scr().say(6, 2, std::string(60, ' '), colours::FEKETE.str());
         xb::setVar("havi_kieso_nap", xb::Value(0));
-        employeeWarnings(d);
-        if (paymentPlaceMissing(wmhely)) return;
-        if (!date(d, "kilepes").empty()) Uzenet(" Figyelem kilépett ! ");
+        employeeWarnings(t);
+        if (paymentPlaceMissing(t, wmhely)) return;
+        if (!d.date("kilepes").empty()) Uzenet(" Figyelem kilépett ! ");
         scr().say(2, 78, "2");
-        const uint32_t rec = d.recno();
-        computeEmployee(d);
+        const uint32_t rec = d->recno();
+        computeEmployee(t);
         t.dolgozo.select();
-        d.goTo(rec);
+        d->goTo(rec);
     }
 }
 

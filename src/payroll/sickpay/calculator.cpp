@@ -122,19 +122,17 @@ struct YearDirectoryAtEnd {
     ~YearDirectoryAtEnd() { xb::os::setDefaultDirectory(""); }
 };
 
-std::string text(xb::Table& t, const char* f) { return t.get(f).str(); }
-
-Employee employeeOf(xb::Table& d) {
+Employee employeeOf(RecordView& d) {
     Employee e;
-    e.torzsszam = text(d, "torzsszam");
-    e.nev = text(d, "nev");
-    e.adoszam = text(d, "adoszam");
-    e.taj = text(d, "taj");
-    e.belepes = d.get("belepes").date();
-    e.amin = xb::trim(text(d, "amin"));
-    e.bfor = xb::trim(text(d, "bfor"));
-    e.kotora = d.get("kotora").num();
-    e.alapber = d.get("alapber").num();
+    e.torzsszam = d.text("torzsszam");
+    e.nev = d.text("nev");
+    e.adoszam = d.text("adoszam");
+    e.taj = d.text("taj");
+    e.belepes = d.date("belepes");
+    e.amin = xb::trim(d.text("amin"));
+    e.bfor = xb::trim(d.text("bfor"));
+    e.kotora = d.num("kotora");
+    e.alapber = d.num("alapber");
     return e;
 }
 
@@ -150,21 +148,13 @@ bool previousCompany(const std::string& adoszam, std::string& ii) {
     if (xb::trim(base).empty()) return true;
     // Read outside the work areas, where this year's register may be open under the same
     // alias, and without its index: nothing is written into last year's installation.
-    const std::string host = xb::os::findFile(dir + "CEGEK", ".dbf");
-    std::unique_ptr<xb::Table> c;
-    for (int tries = 0; tries < 5 && !c; ++tries) {
-        try {
-            c = xb::Table::open(host, {.exclusive = false, .readOnly = true});
-        } catch (const xb::TableBusy&) {
-            xb::keyboard().inkey(1);
-        }
-    }
+    OpenTable c = openTable("cegek", {.directory = dir, .outsideWorkAreas = true, .readOnly = true});
     if (!c) {
         FileFoglalt();
         return false;
     }
     for (c->goTop(); !c->eof(); c->skip())
-        if (!c->deleted() && xb::left(c->get("d_adoszam").str(), 8) == base) ii = std::to_string(c->recno());
+        if (!c->deleted() && xb::left(c.text("d_adoszam"), 8) == base) ii = std::to_string(c->recno());
     return true;
 }
 
@@ -199,10 +189,10 @@ bool Calculator::openTables() {
         return false;
     }
     kparam_->goTop();
-    r_.minber = kparam_->get("minber").num();
-    ceg1_ = text(*kparam_, "ceg1");
-    aszolgtel_ = text(*kparam_, "aszolgtel");
-    const std::string adoszam = text(*kparam_, "adoszam");
+    r_.minber = kparam_.num("minber");
+    ceg1_ = kparam_.text("ceg1");
+    aszolgtel_ = kparam_.text("aszolgtel");
+    const std::string adoszam = kparam_.text("adoszam");
     tb_ = openCaseTable(false);
     if (!tb_) {
         FileFoglalt();
@@ -246,7 +236,7 @@ bool Calculator::employee() {
         r_.wtorzs = xb::getVar("wtorzs").str();
         break;
     }
-    e_ = employeeOf(d);
+    e_ = employeeOf(dolgozo_);
     szulDat_ = d.get("szul_dat").date();
     s.say(5, 45, e_.nev);
     return true;

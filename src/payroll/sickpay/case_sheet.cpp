@@ -10,19 +10,20 @@
 #include "src/payroll/sickpay/case_table.h"
 #include "src/ui/list_run.h"
 #include "src/ui/printer_codes.h"
+#include "src/ui/record_view.h"
 #include "src/ui/report.h"
 
 namespace quorvel::sickpay {
 
-std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
-    auto f = [&t](const char* name) { return t.get(name); };
+std::vector<SheetText> sheetBody(xb::Table& table, const SheetContext& c) {
+    RecordView t(table);
     // A text field without its trailing blanks: what follows on its line never overprints it.
-    auto str = [&t](const char* name) { return xb::trim(t.get(name).str()); };
-    auto date = [&t](const char* name) { return xb::dtoc(t.get(name).date()); };
-    auto num = [&t](const char* name, const char* picture) { return xb::transform(t.get(name), picture); };
+    auto str = [&t](const char* name) { return xb::trim(t.text(name)); };
+    auto date = [&t](const char* name) { return xb::dtoc(t.date(name)); };
+    auto num = [&t](const char* name, const char* picture) { return xb::transform(t.value(name), picture); };
     const std::string line78 = xb::replicate("─", 78);
     const std::string line20 = xb::replicate("─", 20);
-    const double tpalap = f("tpalap").num();
+    const double tpalap = t.num("tpalap");
     const std::string method = methodName(c.el_szam);
 
     std::vector<SheetText> out;
@@ -59,8 +60,8 @@ std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     next(0, "  Gyermek neve        :" + str("gyermek"));
     next(0, "  Gyermek szül. dátuma:" + date("gyerszul"));
     next(0, "  Eset                :Igen");
-    next(0, "  Keresőképes         :" + yesNo(f("kerkep").str()));
-    next(0, "  Kórházi jelző       :" + yesNo(f("korhaz").str()));
+    next(0, "  Keresőképes         :" + yesNo(t.text("kerkep")));
+    next(0, "  Kórházi jelző       :" + yesNo(t.text("korhaz")));
     next(0, line78);
     next(25, "Ellátás adatok");
     next(0, "  Kezdete    Vége       Jogcíme               Nap   %      Összeg   Passzív");
@@ -70,7 +71,7 @@ std::vector<SheetText> sheetBody(xb::Table& t, const SheetContext& c) {
     same(46, num("napok", "999"));
     same(51, num("tpszaz", "999"));
     same(56, num("tpossz", "9 999 999"));
-    same(71, yesNo(f("passziv").str()));
+    same(71, yesNo(t.text("passziv")));
     next(0, line78);
     next(0, "Dátum: ", 4);
     next(10, line20, 4);

@@ -56,10 +56,8 @@ bool upgradeCaseTable() {
 }  // namespace
 
 OpenTable openCaseTable(bool exclusive) {
-    xb::WorkAreas& wa = areas();
-    wa.select(0);
-    if (!NET_USE(companyFile("tb_ellat"), exclusive, 5)) return {};
-    return OpenTable(wa, wa.selected());
+    // Under its own name, which opens it without the register's orders.
+    return openTable("tb_ellat", {.exclusive = exclusive, .file = "tb_ellat"});
 }
 
 bool ensureCaseTable() {
@@ -75,7 +73,7 @@ bool ensureCaseTable() {
             FileFoglalt();
             return false;
         }
-        current = t->fieldPos("SZAM_IDO_K") >= 0;
+        current = t.has("SZAM_IDO_K");
     }
     return current || upgradeCaseTable();
 }

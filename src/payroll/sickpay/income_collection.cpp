@@ -168,13 +168,11 @@ namespace {
 std::optional<YearSheets> yearSheets(const std::string& directory, const std::string& torzsszam) {
     OpenOptions o;
     o.directory = directory;
-    o.area = 8;
     OpenTable h08 = openTable("hav08", o);
     if (!h08) {
         FileFoglalt();
         return std::nullopt;
     }
-    o.area = 9;
     OpenTable h09 = openTable("hav09", o);
     if (!h09) {
         FileFoglalt();

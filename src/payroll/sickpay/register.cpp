@@ -19,6 +19,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
@@ -36,13 +37,13 @@ void modrecTB(int modpar) {
     const std::string saved = s.save();
     s.clear(1, 0, 22, 79);
     s.box(1, 0, 22, 79, frames::SIMA.orEmpty());
-    xb::Table& t = cases();
-    auto text = [&t](const char* f) { return t.get(f).str(); };
-    auto date = [&t](const char* f) { return xb::dtoc(t.get(f).date()); };
-    auto num = [&t](const char* f, const char* picture) { return xb::transform(t.get(f), picture); };
-    auto wide = [&t](const char* f) { return xb::str(t.get(f).num(), 10, 0); };
+    RecordView t(cases());
+    auto text = [&t](const char* f) { return t.text(f); };
+    auto date = [&t](const char* f) { return xb::dtoc(t.date(f)); };
+    auto num = [&t](const char* f, const char* picture) { return xb::transform(t.value(f), picture); };
+    auto wide = [&t](const char* f) { return xb::str(t.num(f), 10, 0); };
     const std::string kiemelt = colours::KIEMELT.orEmpty();
-    const double tpalap = t.get("tpalap").num();
+    const double tpalap = t.num("tpalap");
     s.say(2, 1, "Azonosító adatok: ", kiemelt);
     s.say(2, 40, "Alap adatok:", kiemelt);
     s.say(3, 1, "  Törzsszam:" + text("torzsszam"));
@@ -63,8 +64,8 @@ void modrecTB(int modpar) {
     s.say(12, 1, "  Gyermek neve        :" + text("gyermek"));
     s.say(13, 1, "  Gyermek szül. dátuma:" + date("gyerszul"));
     s.say(14, 1, "  Eset                :Igen");
-    s.say(15, 1, "  Keresőképes         :" + yesNo(t.get("kerkep").str()));
-    s.say(16, 1, "  Kórházi jelző       :" + yesNo(t.get("korhaz").str()));
+    s.say(15, 1, "  Keresőképes         :" + yesNo(t.text("kerkep")));
+    s.say(16, 1, "  Kórházi jelző       :" + yesNo(t.text("korhaz")));
     s.say(17, 1, xb::replicate("─", 78));
     s.say(18, 25, "Ellátás adatok", kiemelt);
     s.say(19, 1, "  Kezdete    Vége       Jogcíme               Nap   %      Összeg   Passzív");
@@ -74,7 +75,7 @@ void modrecTB(int modpar) {
     s.say(20, 46, num("napok", "999"));
     s.say(20, 51, num("tpszaz", "999"));
     s.say(20, 56, num("tpossz", "9 999 999"));
-    s.say(20, 71, yesNo(t.get("passziv").str()));
+    s.say(20, 71, yesNo(t.text("passziv")));
     if (modpar != 1) return;
     xb::keyboard().inkey(0);
     s.restore(saved);

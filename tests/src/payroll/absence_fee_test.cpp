@@ -60,6 +60,7 @@ protected:
         ASSERT_TRUE(wa.use("1\\ber21"));
         wa.indexOn("torzsszam + honap + dtoc(kida) + JOGCIM", "1\\ber21tav");
     }
+    quorvel::AbsenceFeeTables tables() { return {*tables_[0], *tables_[1], &wa.current(), *tables_[2]}; }
     std::vector<fixture::Row> employees() {
         wa.closeAll();
         for (auto& t : tables_) t.release();
@@ -94,7 +95,7 @@ TEST_F(AbsenceFee, AmountsOverHoursOfTheWindowFromBothYears) {
     tables_[2]->seek(xb::Value("6130"), false);
     ASSERT_TRUE(tables_[2]->rlock());
     tables_[2]->deleteRecord();
-    const quorvel::AbsenceFeeRefusals r = quorvel::atlagszFrom(8);
+    const quorvel::AbsenceFeeRefusals r = quorvel::atlagszFrom(tables(), 8);
     EXPECT_TRUE(r.locked.empty());
     EXPECT_TRUE(r.tooLarge.empty());
     const auto rows = employees();
@@ -117,7 +118,7 @@ TEST_F(AbsenceFee, AnIncrementThatDoesNotFitOrARecordHeldElsewhereLeavesTheEmplo
     Peer peer(lockingRecord(company("dolgozo.dbf"), 2));
     ASSERT_EQ(peer.receive(), '.');
     open();
-    const quorvel::AbsenceFeeRefusals r = quorvel::atlagszFrom(3);
+    const quorvel::AbsenceFeeRefusals r = quorvel::atlagszFrom(tables(), 3);
     EXPECT_EQ(r.tooLarge, std::vector<std::string>{"00001"});
     EXPECT_EQ(r.locked, std::vector<std::string>{"00002"});
     const auto rows = employees();

@@ -416,6 +416,21 @@ TEST_F(BroughtIn, AWorkTableOfAnotherLayoutIsMadeAnewEmpty) {
     EXPECT_GE(t->fieldPos("szhaszaz"), 0);
 }
 
+TEST_F(BroughtIn, TheWorkTableGetsTheThreeBroughtInIndexesInTheCompanyDirectory) {
+    items(kItems);
+    term.key(xb::K_ESC);
+    quorvel::hoz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    wa.select(0);
+    ASSERT_TRUE(wa.use("1\\kisber"));
+    wa.setIndex({"1\\kberd", "1\\kber", "1\\kberm"});
+    const xb::Table& t = wa.current();
+    ASSERT_EQ(t.orderCount(), 3);
+    EXPECT_EQ(t.indexKey(1), "torzsszam + honap + dtoc(kida)");
+    EXPECT_EQ(t.indexKey(2), "torzsszam + jogcim + honap");
+    EXPECT_EQ(t.indexKey(3), "mhely + torzsszam");
+}
+
 // --- another workstation -----------------------------------------------------------------
 
 struct HeldCase {
