@@ -56,8 +56,8 @@ bool upgradeCaseTable() {
 }  // namespace
 
 OpenTable openCaseTable(bool exclusive) {
-    // Under its own name, which opens it without the register's orders.
-    return openTable("tb_ellat", {.exclusive = exclusive, .file = "tb_ellat"});
+    // In record order, without the register's orders, as the calculator reads it.
+    return openTable("tb_ellat", {.exclusive = exclusive, .noIndexes = true});
 }
 
 bool ensureCaseTable() {
