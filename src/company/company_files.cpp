@@ -12,9 +12,9 @@
 
 namespace quorvel {
 
-const std::vector<UjCegTabla>& ujCegTablak() {
-    static const std::vector<UjCegTabla> list = [] {
-        std::vector<UjCegTabla> l;
+const std::vector<NewCompanyFile>& newCompanyFiles() {
+    static const std::vector<NewCompanyFile> list = [] {
+        std::vector<NewCompanyFile> l;
         for (const NewCompanyTable& t : newCompanyTables())
             l.push_back({catalogueTable(t.name).name.c_str(), t.withRecords});
         return l;
@@ -93,16 +93,16 @@ bool feltolt() {
     std::string why;
     std::string current;
     try {
-        for (const UjCegTabla& t : ujCegTablak()) {
-            current = t.nev;
+        for (const NewCompanyFile& t : newCompanyFiles()) {
+            current = t.name;
             wa.select(34);
-            if (!NET_USE(t.nev, false, 5)) {
+            if (!NET_USE(t.name, false, 5)) {
                 FileFoglalt();
-                failed = t.nev;
+                failed = t.name;
                 break;
             }
-            const std::string target = path + "\\" + t.nev;
-            if (t.rekordokkal)
+            const std::string target = path + "\\" + t.name;
+            if (t.withRecords)
                 wa.copyTo(target);
             else
                 wa.copyStructure(target);

@@ -10,12 +10,12 @@ namespace quorvel {
 // One table of a new company: its name, and whether the template's records come along
 // (otherwise an empty table with the template's fields). A template's memo file always
 // comes along with it.
-struct UjCegTabla {
-    const char* nev;
-    bool rekordokkal;
+struct NewCompanyFile {
+    const char* name;
+    bool withRecords;
 };
 // The 36 tables in the order of copying, as the table catalogue (schema/) gives them.
-const std::vector<UjCegTabla>& ujCegTablak();
+const std::vector<NewCompanyFile>& newCompanyFiles();
 
 // Fills the directory named by `path` (relative to the working directory, which is the
 // year directory) with the 36 tables and builds the index help.ntx of the copy of `help` on

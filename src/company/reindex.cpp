@@ -20,9 +20,9 @@
 
 namespace quorvel {
 
-const std::vector<IndexKatalogus>& indexKatalogus() {
-    static const std::vector<IndexKatalogus> list = [] {
-        std::vector<IndexKatalogus> l;
+const std::vector<ReindexIndex>& reindexIndexes() {
+    static const std::vector<ReindexIndex> list = [] {
+        std::vector<ReindexIndex> l;
         for (const ReindexEntry& e : reindexCatalogue())
             l.push_back({e.file().c_str(), e.index->file.c_str(), e.index->key.c_str(), e.index->condition.c_str(),
                          e.yearDirectory()});
@@ -84,9 +84,9 @@ private:
     // Into the default directory, for the table open in `t`.
     void buildIndexes(const OpenTable& t, const std::string& table) {
         t.select();
-        for (const IndexKatalogus& ix : indexKatalogus())
-            if (xb::os::sameName(withTerminal(ix.tabla, term_), table))
-                wa_.indexOn(ix.kulcs, withTerminal(ix.fajl, term_), ix.feltetel);
+        for (const ReindexIndex& ix : reindexIndexes())
+            if (xb::os::sameName(withTerminal(ix.table, term_), table))
+                wa_.indexOn(ix.key, withTerminal(ix.file, term_), ix.condition);
     }
     // Opens, optionally packs, builds the table's catalogue indexes and closes.
     bool indexTable(const std::string& name, bool exclusive, const char* label, bool packable,

@@ -10,17 +10,17 @@
 namespace quorvel {
 
 // One index of the catalogue that the other subsystems open by name. "&terminal" in a table
-// or file name stands for the workstation character. evKonyvtar: table and index lie in the
+// or file name stands for the workstation character. yearDirectory: table and index lie in the
 // year directory, not in the company's.
-struct IndexKatalogus {
-    const char* tabla;
-    const char* fajl;
-    const char* kulcs;
-    const char* feltetel;  // "" when none
-    bool evKonyvtar;
+struct ReindexIndex {
+    const char* table;
+    const char* file;
+    const char* key;
+    const char* condition;  // "" when none
+    bool yearDirectory;
 };
 // The 26 indexes in the order of building, as the table catalogue (schema/) gives them.
-const std::vector<IndexKatalogus>& indexKatalogus();
+const std::vector<ReindexIndex>& reindexIndexes();
 
 // Runs over the company whose directory `path` names (relative to the working directory,
 // the year directory). "+" typed within the first second packs dolgozo, jogcim, ber and jar;

@@ -554,7 +554,7 @@ bool YearOpening::run() {
     }
     closeAll();
     if (!carried.empty()) xb::setVar("path", xb::Value(carried.back()));
-    wa_.select(1);
+    selectFirstWorkArea();
     return true;
 }
 

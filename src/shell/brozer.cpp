@@ -16,6 +16,7 @@
 #include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
@@ -62,18 +63,17 @@ bool Brozer() {
     }
     xb::WorkAreas& wa = areas();
     const int before = wa.selected();
-    wa.select(0);
-    const int area = wa.selected();
-    if (!NET_USE(name, false, 5)) {
-        wa.select(before);
-        FileFoglalt();  // nothing more after the box of an unreadable table
-        s.restore(image);
-        return true;
+    {
+        OpenTable t = openTableFile(name);
+        if (!t) {
+            wa.select(before);
+            FileFoglalt();  // nothing more after the box of an unreadable table
+            s.restore(image);
+            return true;
+        }
+        t->goTop();
+        xb::dbedit(xb::DbEditSpec{});
     }
-    wa.current().goTop();
-    xb::dbedit(xb::DbEditSpec{});
-    wa.select(area);
-    wa.close();
     wa.select(before);
     // The browse covered the whole screen of the routine that the key interrupted.
     s.restore(image);

@@ -220,13 +220,13 @@ MainMenuState startUp() {
     declareBoxStrings();
     bindGlobalKeys();
     declareSharedVars(14);
-    areas().select(1);
+    selectFirstWorkArea();
     // 15, 16.
     szabhely();
     felhpar();
     // 17, 18.
     Alap();
-    areas().select(1);  // Alap read param in an area of its own
+    selectFirstWorkArea();  // Alap read param in an area of its own
     xb::setVar("AZONOSITO", xb::getVar("wdfnev"));
     xb::setVar("cAlapKep", Value(xb::screen().save()));
     // 19, 20.

@@ -102,8 +102,7 @@ bool UserMent() {
     std::string why;
     const std::string file = memText("cUserDbf");
     // A free work area: a menu key may come while some area still holds a table.
-    wa.select(0);
-    const int mine = wa.selected();
+    const int mine = selectFreeWorkArea();
     try {
         if (!file.empty() && !NemNyit(file, true)) {
             xb::Table& t = wa.current();

@@ -17,6 +17,14 @@ xb::WorkAreas& areas() {
     return *wa;
 }
 
+void selectFirstWorkArea() { areas().select(1); }
+
+int selectFreeWorkArea() {
+    xb::WorkAreas& wa = areas();
+    wa.select(0);
+    return wa.selected();
+}
+
 xb::Value varValue(std::string_view name) {
     const xb::Var* v = xb::findVar(name);
     return v ? v->value : xb::Value();

@@ -20,6 +20,12 @@ namespace quorvel {
 
 // The run's work areas; an xb::Error when none are installed.
 xb::WorkAreas& areas();
+// SELECT 1: where the start-up and the year opening leave the run, so that a routine that
+// opens into "the current area" afterwards finds the first one.
+void selectFirstWorkArea();
+// SELECT 0: the lowest free work area, for a routine of the system's own that opens into
+// the selected area (NemNyit); gives its number, to select it again afterwards.
+int selectFreeWorkArea();
 inline xb::Screen& scr() { return xb::screen(); }
 
 // The visible variable's value; nil when no variable of that name exists.

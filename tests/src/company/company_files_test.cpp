@@ -9,7 +9,7 @@
 
 using namespace company_test;
 using quorvel::feltolt;
-using quorvel::ujCegTablak;
+using quorvel::newCompanyFiles;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct NewCompany : CompanyTest {
     void SetUp() override {
         CompanyTest::SetUp();
         std::vector<std::string> tables;
-        for (const auto& t : ujCegTablak()) tables.push_back(t.nev);
+        for (const auto& t : newCompanyFiles()) tables.push_back(t.name);
         inst.buildYear("2022", tables);
         xb::setVar("path", xb::Value("7"));
     }
@@ -37,7 +37,7 @@ struct NewCompany : CompanyTest {
 }  // namespace
 
 TEST_F(NewCompany, TheThirtySixTablesWithOrWithoutTheirRecords) {
-    ASSERT_EQ(ujCegTablak().size(), 36u);
+    ASSERT_EQ(newCompanyFiles().size(), 36u);
     // A template record marked deleted is not copied.
     fixture::appendRecords(year("jogcim.dbf"), {{{"jogcim", xb::Value("T01")}}, {{"jogcim", xb::Value("T02")}}});
     {
@@ -57,19 +57,19 @@ TEST_F(NewCompany, TheThirtySixTablesWithOrWithoutTheirRecords) {
     EXPECT_FALSE(wa.used(34));
 
     std::set<std::string> expected = {"help.ntx"};
-    for (const auto& t : ujCegTablak()) expected.insert(std::string(t.nev) + ".dbf");
+    for (const auto& t : newCompanyFiles()) expected.insert(std::string(t.name) + ".dbf");
     EXPECT_EQ(filesIn(year("7")), expected);
-    for (const auto& t : ujCegTablak()) {
-        SCOPED_TRACE(t.nev);
-        const std::string copy = year(std::string("7/") + t.nev + ".dbf");
-        EXPECT_EQ(fieldsOf(copy), fieldsOf(year(std::string(t.nev) + ".dbf")));
+    for (const auto& t : newCompanyFiles()) {
+        SCOPED_TRACE(t.name);
+        const std::string copy = year(std::string("7/") + t.name + ".dbf");
+        EXPECT_EQ(fieldsOf(copy), fieldsOf(year(std::string(t.name) + ".dbf")));
         const auto rows = fixture::readTable(copy);
-        if (!t.rekordokkal) {
+        if (!t.withRecords) {
             EXPECT_TRUE(rows.empty());
             continue;
         }
         std::vector<fixture::Row> kept;
-        for (auto& r : fixture::readTable(year(std::string(t.nev) + ".dbf")))
+        for (auto& r : fixture::readTable(year(std::string(t.name) + ".dbf")))
             if (!r.deleted) kept.push_back(r);
         ASSERT_EQ(rows.size(), kept.size());
         for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].fields.size(), kept[i].fields.size());
@@ -130,7 +130,7 @@ TEST_F(NewCompany, ALeftOverDirectoryIsMovedAsideWholeUnderTheNextFreeName) {
     EXPECT_EQ(fixture::snapshot(year("7.regi2")), before);
     EXPECT_EQ(fixture::snapshot(year("7.regi")), earlier);
     EXPECT_TRUE(fixture::readTable(year("7/dolgozo.dbf")).empty());
-    EXPECT_EQ(filesIn(year("7")).size(), ujCegTablak().size() + 1);
+    EXPECT_EQ(filesIn(year("7")).size(), newCompanyFiles().size() + 1);
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 

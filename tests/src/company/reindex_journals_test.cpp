@@ -16,7 +16,7 @@ struct ReindexJournals : CompanyTest {
     void SetUp() override {
         CompanyTest::SetUp();
         std::vector<std::string> tables;
-        for (const auto& t : ujCegTablak()) tables.push_back(t.nev);
+        for (const auto& t : newCompanyFiles()) tables.push_back(t.name);
         tables.push_back("f_hab02");
         inst.buildYear("2022", tables);
         xb::setVar("path", xb::Value("1"));

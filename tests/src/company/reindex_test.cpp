@@ -30,7 +30,7 @@ struct Reindex : CompanyTest {
     void SetUp() override {
         CompanyTest::SetUp();
         std::vector<std::string> tables;
-        for (const auto& t : ujCegTablak()) tables.push_back(t.nev);
+        for (const auto& t : newCompanyFiles()) tables.push_back(t.name);
         tables.push_back("f_hab02");
         inst.buildYear("2022", tables);
         xb::setVar("path", xb::Value("1"));
@@ -87,16 +87,16 @@ TEST_F(Reindex, TheCatalogueIsRebuiltAfterAnIndexFileIsDeleted) {
     EXPECT_TRUE(sawText("Indexelés vége"));
     EXPECT_FALSE(sawText("Nem sikerült"));
     EXPECT_TRUE(sawText("   Allományok újra indexelése KIFHELY    "));  // the last label stays
-    for (const IndexKatalogus& ix : indexKatalogus()) {
-        std::string table = xb::strtran(ix.tabla, "&terminal", "1");
-        std::string file = xb::strtran(ix.fajl, "&terminal", "1");
-        if (!ix.evKonyvtar) {
+    for (const ReindexIndex& ix : reindexIndexes()) {
+        std::string table = xb::strtran(ix.table, "&terminal", "1");
+        std::string file = xb::strtran(ix.file, "&terminal", "1");
+        if (!ix.yearDirectory) {
             table = "1\\" + table;
             file = "1\\" + file;
         }
         SCOPED_TRACE(file);
         ASSERT_TRUE(xb::os::fileExists(file, ".ntx"));
-        EXPECT_EQ(keyOf(table, file), ix.kulcs);
+        EXPECT_EQ(keyOf(table, file), ix.key);
     }
     // The name order holds every visible employee.
     wa.select(200);
