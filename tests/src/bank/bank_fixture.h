@@ -14,7 +14,7 @@
 #include "platform/print/channel.h"
 #include "platform/text/cp852.h"
 #include "src/bank/bank.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace banktest {
 

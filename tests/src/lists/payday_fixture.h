@@ -18,7 +18,7 @@
 #include "src/ui/report.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace paydaytest {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "src/lookup/code_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -7,7 +7,7 @@
 #include "src/lookup/code_table.h"
 #include "src/lookup/lookup_frame.h"
 #include "src/lookup/typed_lookup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

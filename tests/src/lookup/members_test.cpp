@@ -7,7 +7,7 @@
 #include "platform/entry/read.h"
 #include "platform/expr/expr.h"
 #include "src/lookup/lookup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

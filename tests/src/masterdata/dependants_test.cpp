@@ -10,7 +10,7 @@
 #include "src/masterdata/dependants.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -16,7 +16,7 @@
 #include "src/masterdata/employee_record.h"
 #include "src/masterdata/masterdata.h"
 #include "src/ui/reading.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -15,7 +15,7 @@
 #include "src/ui/open_table.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -9,7 +9,7 @@
 #include "platform/text/cp852.h"
 #include "src/lookup/lookup.h"
 #include "support/print_setup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace perftest {
 

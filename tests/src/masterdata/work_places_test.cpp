@@ -12,7 +12,7 @@
 #include "src/masterdata/masterdata.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -9,7 +9,7 @@
 #include "platform/dbf/table.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace correction_test {
 

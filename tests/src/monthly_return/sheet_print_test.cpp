@@ -15,7 +15,7 @@
 #include "support/golden.h"
 #include "support/print_setup.h"
 #include "tests/platform/print/fixtures.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "src/payroll/absence_fee.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 

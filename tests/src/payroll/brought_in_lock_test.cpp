@@ -9,7 +9,7 @@
 #include "src/payroll/brought_in.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -12,7 +12,7 @@
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 

@@ -9,7 +9,7 @@
 #include "src/payroll/engine/jar_eredmeny.h"
 #include "src/payroll/item_amount.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using quorvel::computeItemAmount;

@@ -12,7 +12,7 @@
 #include "src/payroll/entry.h"
 #include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -8,7 +8,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/payroll/payroll.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 

@@ -8,7 +8,7 @@
 #include "src/payroll/payroll.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

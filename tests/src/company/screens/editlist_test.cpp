@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/company/editlist.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "src/company/form.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using xb::Value;

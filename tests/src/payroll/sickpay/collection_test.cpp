@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "src/payroll/sickpay/sickpay_run.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

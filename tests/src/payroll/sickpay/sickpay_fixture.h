@@ -10,7 +10,7 @@
 #include "platform/os/path.h"
 #include "platform/text/cp852.h"
 #include "src/payroll/payroll.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace sickpay_test {
 

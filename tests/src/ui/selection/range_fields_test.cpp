@@ -8,7 +8,7 @@
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/list_run.h"
-#include "tests/src/company/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
 using quorvel::labelledRange;

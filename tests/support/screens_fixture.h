@@ -1,5 +1,5 @@
 // The installation, work areas, shared variables, key script and second workstation that the
-// tests of the company screens run on; a picture of the screen is kept at every key wait.
+// screen tests of every folder run on; a picture of the screen is kept at every key wait.
 #pragma once
 
 #include <gtest/gtest.h>
