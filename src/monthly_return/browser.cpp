@@ -30,7 +30,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -49,13 +49,11 @@ xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THA
 using returns::askYes;
 using returns::begins;
 using returns::selectAlias;
-using returns::text;
 
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView() {
-    xb::Table& hav = tableOf("hav");
-    return valOf(text(hav, "honap")) == valOf(varText("who")) &&
-           begins(text(hav, "jelleg"), varText("wjelleg"));
+    RecordView hav(tableOf("hav"));
+    return valOf(hav.text("honap")) == valOf(varText("who")) && begins(hav.text("jelleg"), varText("wjelleg"));
 }
 
 bool onVisibleHav() {
@@ -175,22 +173,22 @@ void modrecha() {
 }
 
 void del_ha2() {
-    xb::Table& hav = tableOf("hav");
+    RecordView hav(tableOf("hav"));
     for (const char* alias : kSheets) {
         selectAlias(alias);
-        xb::Table& t = tableOf(alias);
+        RecordView page(tableOf(alias));
+        xb::Table& t = page.table();
         for (t.goTop(); !t.eof(); t.skip(1)) {
-            if (text(t, "adoszam") == text(hav, "adoszam") &&
-                valOf(text(t, "honap")) == valOf(varText("who")) &&
-                text(t, "jelleg") == text(hav, "jelleg")) {
+            if (page.text("adoszam") == hav.text("adoszam") && valOf(page.text("honap")) == valOf(varText("who")) &&
+                page.text("jelleg") == hav.text("jelleg")) {
                 t.deleteRecord();
             }
         }
         t.commit();
     }
     selectAlias("hav");
-    hav.deleteRecord();
-    hav.commit();
+    hav->deleteRecord();
+    hav->commit();
 }
 
 void torrecha() {
@@ -230,27 +228,28 @@ void ujrecha() {
     own.declare("wok", Value(ok ? "I" : "N"));
     list.clear();
     if (ok) {
-        xb::Table& d = tableOf("dolgozo");
-        xb::Table& hav = tableOf("hav");
+        RecordView d(tableOf("dolgozo"));
+        RecordView view(tableOf("hav"));
+        xb::Table& hav = view.table();
         selectAlias("hav");
         // One form per tax identifier, month and kind: a second record would put two forms
         // of one person into the return.
         bool twin = false;
         const uint32_t keep = hav.recno();
-        const std::string adoszam = text(d, "adoszam");
+        const std::string adoszam = d.text("adoszam");
         for (hav.goTop(); !hav.eof() && !twin; hav.skip(1))
-            twin = xb::rtrim(text(hav, "adoszam")) == xb::rtrim(adoszam) && inHavView();
+            twin = xb::rtrim(view.text("adoszam")) == xb::rtrim(adoszam) && inHavView();
         hav.goTo(keep);
         if (twin) {
             Uzenet("A dolgozó már szerepel a bevallásban!");
         } else if (!ADD_REC()) {
             Uzenet("Az új tétel nem vehető fel!");
         } else {
-            hav.put("torzsszam", d.get("torzsszam"));
-            hav.put("nev", d.get("nev"));
-            hav.put("adoszam", d.get("adoszam"));
-            hav.put("honap", Value(varText("who")));
-            hav.put("jelleg", Value(varText("wjelleg")));
+            view.set("torzsszam", d.value("torzsszam"));
+            view.set("nev", d.value("nev"));
+            view.set("adoszam", d.value("adoszam"));
+            view.setText("honap", varText("who"));
+            view.setText("jelleg", varText("wjelleg"));
             hav.commit();
         }
     }
@@ -316,12 +315,8 @@ bool openReturnTables() {
             return false;
         }
     }
-    for (size_t i = 0; i < kSheets.size(); ++i) {
-        OpenOptions o;
-        o.exclusive = true;
-        o.area = 16 + static_cast<int>(i);
-        o.operation = "browser";
-        OpenTable t = openTable(kSheets[i], o);
+    for (const char* name : kSheets) {
+        OpenTable t = openTable(name, {.exclusive = true, .operation = "browser"});
         if (!t) {
             FileFoglalt();
             return false;
@@ -330,27 +325,19 @@ bool openReturnTables() {
     }
     if (!xb::os::fileExists("hav", ".dbf")) {
         DefaultDirectory year("");
-        areas().select(11);
-        if (!NET_USE("hav", false, 5)) {
+        OpenTable tmpl = openTemplate("hav");
+        if (!tmpl) {
             FileFoglalt();
             return false;
         }
-        areas().copyStructure(path + "\\hav");
-        areas().close(11);
+        tmpl->copyStructure(xb::os::fileForWrite(path + "\\hav", ".dbf"));
     }
-    areas().select(4);
-    if (!NET_USE("dolgozo", true, 5)) {
+    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "browser"});
+    if (!dolgozo) {
         FileFoglalt();
         return false;
     }
-    OpenTable dolgozo(areas(), 4);
-    areas().indexOn("adoszam", "temp");
-    OpenOptions o;
-    o.exclusive = true;
-    o.area = 3;
-    o.indexes = {"havn", "havtsz"};
-    o.rebuild = true;
-    OpenTable hav = openTable("hav", o);
+    OpenTable hav = openTable("hav", {.exclusive = true, .indexes = {"havn", "havtsz"}, .rebuild = true});
     if (!hav) {
         FileFoglalt();
         return false;
@@ -412,7 +399,7 @@ void thab() {
     hav.setFilter([] { return inHavView(); }, "val(honap) = val(who) .and. jelleg = wjelleg");
     hav.goTop();
     sc.box(4, 2, 22, 77, kSingle);
-    sc.say(22, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", memText("SARGAF"));
+    sc.say(22, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", colours::SARGAF.str());
     xb::DbEditSpec spec;
     spec.top = 5, spec.left = 3, spec.bottom = 21, spec.right = 76;
     spec.columns = mez;

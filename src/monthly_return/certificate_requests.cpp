@@ -10,7 +10,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -114,7 +114,7 @@ void kerelem() {
     m.onModify = [&] { modifyRecord(change); };
     m.onDelete = [&] { deleteRecord(remove); };
     m.onCall = [](int) {
-        scr().say(5, 9, "Kérelem a munkaerőpiacra lépők kedvezményének igényléséhez", memText("SARGAF"));
+        scr().say(5, 9, "Kérelem a munkaerőpiacra lépők kedvezményének igényléséhez", colours::SARGAF.str());
     };
     areas().select(kRequestArea);
     if (xb::Table* t = areas().table(kRequestArea)) t->goTop();

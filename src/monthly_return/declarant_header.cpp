@@ -1,6 +1,7 @@
 // The declarant header of the monthly return (behav00): refreshed from the month, the kind
 // and the company data, corrected on one form, and for a self-revision its due date and
 // repeat mark asked in a small window.
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -19,7 +20,8 @@
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -29,12 +31,6 @@ namespace {
 using xb::Value;
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "BEHAV00"); }
-
-std::string text(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isChar() ? xb::trim(v.str()) : std::string();
-}
-std::string stored(xb::Table& t, std::string_view field) { return returns::text(t, field); }
 
 using returns::begins;
 bool blankHead(const std::string& s, int n) { return xb::trim(xb::left(s, n)).empty(); }
@@ -83,47 +79,48 @@ void putTelephone(xb::Table& hav00, const std::string& phone) {
 
 // Steps 2 to 7 of the refresh, written straight into the header record.
 void refresh(xb::Table& hav00, xb::Table& kparam) {
+    RecordView head(hav00), kp(kparam);
     // A business association's identifier that could not be blanked under its lock is read
     // as blank, as if the run had blanked it.
-    const std::string evazon = text(kparam, "tarsas") == "I" ? std::string() : stored(kparam, "evazon");
+    const std::string evazon = xb::trim(kp.text("tarsas")) == "I" ? std::string() : kp.text("evazon");
     if (!blankHead(evazon, 3)) {
         hav00.put("adoazon", Value(evazon));
-        xb::Table& dolgozo = tableOf("dolgozo");
-        dolgozo.clearFilter();
-        dolgozo.seek(Value(evazon), false);
-        const std::string nev = stored(dolgozo, "nev");
-        hav00.put("titulus", Value(stored(dolgozo, "titulus")));
+        RecordView dolgozo(tableOf("dolgozo"));
+        dolgozo->clearFilter();
+        dolgozo->seek(Value(evazon), false);
+        const std::string nev = dolgozo.text("nev");
+        hav00.put("titulus", Value(dolgozo.text("titulus")));
         hav00.put("vezeteknev", Value(vezetek(nev)));
         hav00.put("utonev", Value(kereszt(nev)));
     }
-    if (blankHead(stored(hav00, "nev"), 4)) {
+    if (blankHead(head.text("nev"), 4)) {
         const std::string tax = cadosz();
         hav00.put(xb::val(tax).num() > 9999999999.0 ? "adoszam" : "adoazon", Value(tax));
-        const StreetParts street = splitStreet(stored(kparam, "cutca"));
-        const std::string cirsz = stored(kparam, "cirsz"), ccim = stored(kparam, "ccim");
-        hav00.put("nev", Value(stored(kparam, "ceg1")));
+        const StreetParts street = splitStreet(kp.text("cutca"));
+        const std::string cirsz = kp.text("cirsz"), ccim = kp.text("ccim");
+        hav00.put("nev", Value(kp.text("ceg1")));
         hav00.put("irsz", Value(cirsz));
         hav00.put("varos", Value(ccim));
         hav00.put("kozter", Value(street.name));
         hav00.put("jelleg", Value(street.type));
         hav00.put("hsz", Value(street.number));
-        if (blankHead(stored(hav00, "lirsz"), 4)) {
+        if (blankHead(head.text("lirsz"), 4)) {
             hav00.put("lirsz", Value(cirsz));
             hav00.put("lvaros", Value(ccim));
             hav00.put("lkozter", Value(street.name));
             hav00.put("ljelleg", Value(street.type));
             hav00.put("lhsz", Value(street.number));
         }
-        putTelephone(hav00, stored(kparam, "aszolgtel"));
-        hav00.put("ugynev", Value(stored(kparam, "aszolgnev")));
+        putTelephone(hav00, kp.text("aszolgtel"));
+        hav00.put("ugynev", Value(kp.text("aszolgnev")));
     }
-    const std::string targyev = stored(kparam, "targyev"), who = varText("who");
+    const std::string targyev = kp.text("targyev"), who = varText("who");
     hav00.put("tol", Value(TH_kezd(targyev, who)));
     hav00.put("ig", Value(TH_vege(targyev, who)));
     const HeaderCounts c = countPrivatePersons();
     hav00.put("db", Value(static_cast<double>(c.others + c.db2)));
     hav00.put("db2", Value(static_cast<double>(c.db2)));
-    hav00.put("kiva", Value(begins(stored(kparam, "kiva"), "I") ? "X" : " "));
+    hav00.put("kiva", Value(begins(kp.text("kiva"), "I") ? "X" : " "));
     const std::string wjelleg = varText("wjelleg");
     const bool self = begins(wjelleg, "O");
     hav00.put("helyesbit", Value(self || begins(wjelleg, "H") ? "H" : " "));
@@ -173,7 +170,7 @@ void headerForm() {
 void selfRevisionWindow() {
     xb::Screen& s = scr();
     s.clear(5, 10, 12, 70);
-    s.box(5, 10, 12, 70, memText("SIMA"));
+    s.box(5, 10, 12, 70, frames::SIMA.str());
     xb::GetList l;
     labelledField(l, 6, 11, "Önellenőrzés esedékessége               : ", "wesedekes");
     labelledField(l, 8, 11, "Jelölje X-szel az ismételt önellenőrzést: ", "wismetelt", "!").valid(within(" X"));
@@ -196,32 +193,35 @@ StreetParts splitStreet(std::string_view street) {
 HeaderCounts countPrivatePersons() {
     xb::Table& hav = tableOf("hav");
     xb::Table& dolgozo = tableOf("dolgozo");
+    RecordView person(dolgozo);
     // The first employee of each personnel number in the master's current (tax identifier)
     // order, read once rather than once per return record.
     std::unordered_map<std::string, Employee> byNumber;
     dolgozo.clearFilter();
     const uint32_t dolgozoAt = dolgozo.recno();
     for (dolgozo.goTop(); !dolgozo.eof(); dolgozo.skip(1))
-        byNumber.try_emplace(xb::alltrim(stored(dolgozo, "torzsszam")),
-                             Employee{dolgozo.get("nyszerell").num(), text(dolgozo, "nev")});
+        byNumber.try_emplace(xb::alltrim(person.text("torzsszam")),
+                             Employee{person.num("nyszerell"), xb::trim(person.text("nev"))});
     dolgozo.goTo(dolgozoAt);
 
     const int month = static_cast<int>(xb::val(varText("who")).num());
     const std::string wjelleg = varText("wjelleg");
     // hav stays on the export's month and kind, at its end.
+    auto view = std::make_shared<RecordView>(hav);
     hav.setFilter(
-        [&hav, month, wjelleg] {
-            return static_cast<int>(xb::val(stored(hav, "honap")).num()) == month &&
-                   begins(stored(hav, "jelleg"), wjelleg);
+        [view, month, wjelleg] {
+            return static_cast<int>(xb::val(view->text("honap")).num()) == month &&
+                   begins(view->text("jelleg"), wjelleg);
         },
         "val(honap)=val(who) .and. jelleg=wjelleg");
     HeaderCounts c;
+    RecordView row(hav);
     for (hav.goTop(); !hav.eof(); hav.skip(1)) {
         // Personnel numbers are equal when trimmed: "1" is not "12".
-        const auto e = byNumber.find(xb::alltrim(stored(hav, "torzsszam")));
+        const auto e = byNumber.find(xb::alltrim(row.text("torzsszam")));
         const bool pensioner = e != byNumber.end() &&
                                (e->second.nyszerell == 3 || e->second.nyszerell == 7 || e->second.nyszerell == 8) &&
-                               begins(e->second.nev, text(hav, "nev"));
+                               begins(e->second.nev, xb::trim(row.text("nev")));
         ++(pensioner ? c.db2 : c.others);
     }
     c.others += static_cast<int>(xb::getVar("osdb").num());
@@ -232,6 +232,7 @@ void behav00() {
     xb::Routine frame("BEHAV00");
     xb::Table& hav00 = tableOf("hav00");
     xb::Table& kparam = tableOf("kparam");
+    RecordView head(hav00);
     const int headerArea = areas().areaOf("hav00");
     hav00.goTop();
     refresh(hav00, kparam);
@@ -239,12 +240,12 @@ void behav00() {
 
     // Work copies; a foreign country is written back only when the user changed it, so a
     // longer stored one is not cut on every run.
-    const std::string kulfOrsz = xb::left(stored(hav00, "kulf_orsz"), 20);
-    const std::string kulfLorsz = xb::left(stored(hav00, "kulf_lorsz"), 20);
+    const std::string kulfOrsz = xb::left(head.text("kulf_orsz"), 20);
+    const std::string kulfLorsz = xb::left(head.text("kulf_lorsz"), 20);
     xb::Private own;
     own.declare("wkulf_orsz", Value(xb::padr(kulfOrsz, 20)));
     own.declare("wkulf_lorsz", Value(xb::padr(kulfLorsz, 20)));
-    own.declare("wkedv_ig", Value(stored(hav00, "kedv_ig")));
+    own.declare("wkedv_ig", Value(head.text("kedv_ig")));
     own.declare("wesedekes", Value(xb::Date::today() + 15));
     own.declare("wismetelt", Value(" "));
 
@@ -252,13 +253,13 @@ void behav00() {
     xb::keyboard().setKey(xb::K_DOWN, {});
     areas().select(headerArea);
 
-    if (begins(stored(hav00, "kor_kod"), " ")) hav00.put("kor_nev", Value(std::string()));
-    if (begins(stored(hav00, "nov_kod"), "  ")) hav00.put("nov_nev", Value(std::string()));
+    if (begins(head.text("kor_kod"), " ")) hav00.put("kor_nev", Value(std::string()));
+    if (begins(head.text("nov_kod"), "  ")) hav00.put("nov_nev", Value(std::string()));
     hav00.put("kedv_ig", Value(varText("wkedv_ig")));
     if (xb::trim(varText("wkulf_orsz")) != xb::trim(kulfOrsz)) hav00.put("kulf_orsz", Value(varText("wkulf_orsz")));
     if (xb::trim(varText("wkulf_lorsz")) != xb::trim(kulfLorsz)) hav00.put("kulf_lorsz", Value(varText("wkulf_lorsz")));
 
-    if (begins(stored(hav00, "onellenor"), "X")) {
+    if (begins(head.text("onellenor"), "X")) {
         selfRevisionWindow();
         areas().select(headerArea);
         hav00.put("onelldat", varValue("wesedekes"));

@@ -14,7 +14,8 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -59,7 +60,6 @@ std::vector<std::string> fields02() {
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_0N"); }
 
 using returns::begins;
-using returns::text;
 
 void runEmployerSheet(int sheet) {
     const std::string num = "0" + std::to_string(sheet);
@@ -70,9 +70,8 @@ void runEmployerSheet(int sheet) {
     returns::selectAlias(alias);
     t.setFilter(
         [alias] {
-            xb::Table& tt = tableOf(alias);
-            return valOf(text(tt, "honap")) == valOf(varText("who")) &&
-                   begins(text(tt, "jelleg"), varText("wjelleg"));
+            RecordView tt(tableOf(alias));
+            return valOf(tt.text("honap")) == valOf(varText("who")) && begins(tt.text("jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");
     t.goTop();
@@ -80,8 +79,8 @@ void runEmployerSheet(int sheet) {
     for (const std::string& f : fields) own.declare("w" + f, returns::emptyField(t, alias, f, "HAV_0N"));
     xb::Screen& sc = scr();
     sc.box(4, 2, 22, 77, kSingle);
-    sc.say(4, 5, sheet == 1 ? "01 - Havi összesítés (01) " : "02 - Havi összesítés (02) ", memText("CIAN"));
-    sc.say(22, 14, "/Enter-Módositás/", memText("SARGAF"));
+    sc.say(4, 5, sheet == 1 ? "01 - Havi összesítés (01) " : "02 - Havi összesítés (02) ", colours::CIAN.str());
+    sc.say(22, 14, "/Enter-Módositás/", colours::SARGAF.str());
 
     // The edit cycle.
     const FormSheet& form = formSheet(sheet);

@@ -14,6 +14,7 @@
 #include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -26,17 +27,9 @@ xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "DBS
 
 using returns::selectAlias;
 
-// An empty or non-numeric cell counts as 0.
-double num(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isNum() ? v.num() : 0;
-}
-
-using returns::text;
-
-double sum(xb::Table& t, std::initializer_list<std::string_view> fields) {
+double sum(RecordView& t, std::initializer_list<std::string_view> fields) {
     double s = 0;
-    for (std::string_view f : fields) s += num(t, f);
+    for (std::string_view f : fields) s += t.num(f);
     return s;
 }
 
@@ -48,78 +41,71 @@ bool positive(double v) { return std::llround(v * 100) > 0; }
 using returns::begins;
 
 // Characters `start` (from 1) to start + count - 1 of alkmin are `code`.
-bool alkminAt(xb::Table& t, int start, std::string_view code) {
-    return begins(xb::substr(text(t, "alkmin"), start, static_cast<int>(code.size())), code);
+bool alkminAt(RecordView& t, int start, std::string_view code) {
+    return begins(xb::substr(t.text("alkmin"), start, static_cast<int>(code.size())), code);
 }
 
-bool dateFilled(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    if (v.isDate()) return !v.date().empty();
-    if (v.isChar()) return !xb::trim(v.str()).empty();
-    return false;
-}
-
-int dateYear(xb::Table& t, std::string_view field) {
-    const Value v = t.get(field);
-    return v.isDate() && !v.date().empty() ? v.date().year() : 0;
+int dateYear(RecordView& t, std::string_view field) {
+    const xb::Date d = t.date(field);
+    return d.empty() ? 0 : d.year();
 }
 
 }  // namespace
 
 bool rec_04() {
-    xb::Table& t = tableOf("hav04");
+    RecordView t(tableOf("hav04"));
     return nonZero(sum(t, {"s300d", "s301b", "s302b", "s305b", "s306b", "s316d"}));
 }
 
 bool rec_05() {
-    xb::Table& p = tableOf("hav05");
-    xb::Table& h4 = tableOf("hav04");
-    h4.seek(Value(text(p, "adoszam") + text(p, "honap") + varText("wjelleg")), false);
+    RecordView p(tableOf("hav05"));
+    RecordView h4(tableOf("hav04"));
+    h4->seek(Value(p.text("adoszam") + p.text("honap") + varText("wjelleg")), false);
     selectAlias("hav05");
-    if (positive(sum(p, {"s321b", "s322b"}) + (h4.eof() ? 0 : num(h4, "s316d")))) return true;
+    if (positive(sum(p, {"s321b", "s322b"}) + (h4->eof() ? 0 : h4.num("s316d")))) return true;
     if (positive(sum(p, {"s330b", "s331b", "s332b"}))) return true;
-    if (positive(num(p, "s318b"))) return true;
-    const std::string s338a = text(p, "s338a");
+    if (positive(p.num("s318b"))) return true;
+    const std::string s338a = p.text("s338a");
     return !s338a.empty() && static_cast<unsigned char>(s338a[0]) > ' ';
 }
 
 bool rec_06() {
-    xb::Table& t = tableOf("hav06");
-    const std::string b = text(t, "s350B"), e = text(t, "s350E");
+    RecordView t(tableOf("hav06"));
+    const std::string b = t.text("s350B"), e = t.text("s350E");
     return (!b.empty() && b[0] != ' ') || (!e.empty() && e[0] != ' ');
 }
 
 bool rec_07() {
-    xb::Table& p = tableOf("hav07");
-    xb::Table& d = tableOf("dolgozo");
-    const bool found = d.seek(Value(text(p, "adoszam")), false) && !d.eof();
+    RecordView p(tableOf("hav07"));
+    RecordView d(tableOf("dolgozo"));
+    const bool found = d->seek(Value(p.text("adoszam")), false) && !d->eof();
     selectAlias("hav07");
     if (found) {
-        const std::string amin = text(d, "amin_ny");
-        if ((begins(amin, "46") && begins(text(d, "nyj"), "I")) || begins(amin, "120")) return true;
+        const std::string amin = d.text("amin_ny");
+        if ((begins(amin, "46") && begins(d.text("nyj"), "I")) || begins(amin, "120")) return true;
         const int month = static_cast<int>(std::lround(std::atof(varText("who").c_str())));
-        if (month >= 2 && month <= 10 && begins(text(d, "tartc2"), "I")) return true;
+        if (month >= 2 && month <= 10 && begins(d.text("tartc2"), "I")) return true;
     }
     return nonZero(sum(p, {"s396a", "s397a", "s398a", "s401a", "s403a", "s404a", "s405a", "s406a", "s407a",
                            "s408a", "s409a", "s385c", "s369c", "s369b"}));
 }
 
 bool rec_08() {
-    xb::Table& t = tableOf("hav08");
+    RecordView t(tableOf("hav08"));
     selectAlias("hav08");
-    const double s520a = std::atof(xb::trim(text(t, "s520a")).c_str());
+    const double s520a = std::atof(xb::trim(t.text("s520a")).c_str());
     const double cells = s520a + sum(t, {"s523a", "s524a", "s525a"});
-    if (positive(cells + num(t, "s539b") + dateYear(t, "s541b") + dateYear(t, "s523c") + dateYear(t, "s524c")))
+    if (positive(cells + t.num("s539b") + dateYear(t, "s541b") + dateYear(t, "s523c") + dateYear(t, "s524c")))
         return true;
     if (alkminAt(t, 3, "20")) return true;
     return alkminAt(t, 3, "35") && positive(cells);
 }
 
 bool rec_09() {
-    xb::Table& t = tableOf("hav09");
-    double cells = num(t, "s557a") + num(t, "s612c");
-    for (int r = 557; r <= 579; ++r) cells += num(t, "s" + std::to_string(r) + "c");
-    for (int r = 598; r <= 605; ++r) cells += num(t, "s" + std::to_string(r) + "c");
+    RecordView t(tableOf("hav09"));
+    double cells = t.num("s557a") + t.num("s612c");
+    for (int r = 557; r <= 579; ++r) cells += t.num("s" + std::to_string(r) + "c");
+    for (int r = 598; r <= 605; ++r) cells += t.num("s" + std::to_string(r) + "c");
     bool qualifies = positive(cells);
     for (std::string_view code : {"34", "20", "30", "35", "37", "39", "46", "53"})
         qualifies = qualifies || alkminAt(t, 3, code);
@@ -127,24 +113,22 @@ bool rec_09() {
     if (!qualifies && area08) {
         // The 08 page of the same employee, month, kind and start date with the lowest page
         // number; hav08 is put back where it stood, so no other count depends on this one.
-        xb::Table& h8 = *areas().table(area08);
-        const uint32_t keep = h8.recno();
-        const std::string adoszam = text(t, "adoszam"), honap = text(t, "honap"), jelleg = text(t, "jelleg");
-        const Value tol = t.get("tol");
-        const xb::Date start = tol.isDate() ? tol.date() : xb::Date();
+        RecordView h8(*areas().table(area08));
+        const uint32_t keep = h8->recno();
+        const std::string adoszam = t.text("adoszam"), honap = t.text("honap"), jelleg = t.text("jelleg");
+        const xb::Date start = t.date("tol");
         double lowest = 1e9;
         bool filled = false;
-        h8.seek(Value(adoszam + honap), false);
-        for (; !h8.eof() && text(h8, "adoszam") == adoszam && text(h8, "honap") == honap; h8.skip(1)) {
-            const Value t8 = h8.get("tol");
-            const xb::Date s8 = t8.isDate() ? t8.date() : xb::Date();
-            if (text(h8, "jelleg") != jelleg || !(s8 == start)) continue;
-            if (num(h8, "lap") < lowest) {
-                lowest = num(h8, "lap");
-                filled = dateFilled(h8, "s526B");
+        h8->seek(Value(adoszam + honap), false);
+        for (; !h8->eof() && h8.text("adoszam") == adoszam && h8.text("honap") == honap; h8->skip(1)) {
+            const xb::Date s8 = h8.date("tol");
+            if (h8.text("jelleg") != jelleg || !(s8 == start)) continue;
+            if (h8.num("lap") < lowest) {
+                lowest = h8.num("lap");
+                filled = !h8.date("s526B").empty();
             }
         }
-        h8.goTo(keep);
+        h8->goTo(keep);
         qualifies = filled;
     }
     if (!qualifies) return false;
@@ -152,25 +136,31 @@ bool rec_09() {
 }
 
 bool rec_091() {
-    xb::Table& t = tableOf("hav09");
+    RecordView t(tableOf("hav09"));
     return positive(sum(t, {"s598c", "s599c", "s600c", "s601c", "s602c", "s603c", "s604c", "s605c", "s612c"}));
 }
 
 bool rec_092() {
-    xb::Table& t = tableOf("hav09");
+    RecordView t(tableOf("hav09"));
     if (alkminAt(t, 3, "34") || alkminAt(t, 3, "35")) return true;
     if (positive(sum(t, {"s615c", "s616c", "s617c", "s618c", "s626c", "s627c", "s628c", "s640c"}))) return true;
     if (alkminAt(t, 3, "41")) return false;
-    const std::string a = text(t, "alkmin");
+    const std::string a = t.text("alkmin");
     if (!a.empty() && std::string_view("378").find(a[0]) != std::string_view::npos) return false;
     return true;
 }
 
-bool rec_10() { return positive(sum(tableOf("hav10"), {"s650c", "s651c", "s652c", "s653c"})); }
-bool rec_11() { return positive(sum(tableOf("hav11"), {"s673c", "s691c"})); }
+bool rec_10() {
+    RecordView hav10(tableOf("hav10"));
+    return positive(sum(hav10, {"s650c", "s651c", "s652c", "s653c"}));
+}
+bool rec_11() {
+    RecordView hav11(tableOf("hav11"));
+    return positive(sum(hav11, {"s673c", "s691c"}));
+}
 bool rec_12() {
-    xb::Table& t = tableOf("hav12");
-    return nonZero(num(t, "s716e")) || nonZero(num(t, "s716f"));
+    RecordView t(tableOf("hav12"));
+    return nonZero(t.num("s716e")) || nonZero(t.num("s716f"));
 }
 
 int DBszamu(int lap1, int lap2) {
@@ -191,20 +181,20 @@ int DBszamu(int lap1, int lap2) {
         default: return 0;
     }
     xb::os::setDefaultDirectory(varText("path"));
-    xb::Table& hav = tableOf("hav");
-    const std::string adoszam = text(hav, "adoszam"), honap = text(hav, "honap");
-    xb::Table& t = tableOf(alias);
+    RecordView hav(tableOf("hav"));
+    const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
+    RecordView t(tableOf(alias));
     selectAlias(alias);
-    t.seek(Value(adoszam + honap), false);
+    t->seek(Value(adoszam + honap), false);
     int lapok = 0;
     xb::setVar("lapok", Value(0));
-    if (lap1 == 8 && !t.eof() && alkminAt(t, 3, "60")) return 0;
+    if (lap1 == 8 && !t->eof() && alkminAt(t, 3, "60")) return 0;
     if ((lap1 == 10 || lap1 == 12) && lap2 != 1) return 0;
-    while (!t.eof() && text(t, "adoszam") == adoszam && text(t, "honap") == honap) {
+    while (!t->eof() && t.text("adoszam") == adoszam && t.text("honap") == honap) {
         // The test runs on the other kinds' pages too, for what it positions.
-        if (test() && begins(text(t, "jelleg"), varText("wjelleg"))) ++lapok;
+        if (test() && begins(t.text("jelleg"), varText("wjelleg"))) ++lapok;
         selectAlias(alias);
-        t.skip(1);
+        t->skip(1);
     }
     xb::setVar("lapok", Value(lapok));
     return lapok;

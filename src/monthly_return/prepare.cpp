@@ -31,7 +31,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -241,7 +241,7 @@ bool openPayrollTables(PreparationHold& h) {
         return false;
     }
     if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
-        Uzenet(" A bérek tárolása folyik, az előkészítés leállt! ", memText("PIROS"));
+        Uzenet(" A bérek tárolása folyik, az előkészítés leállt! ", colours::PIROS.str());
         return false;
     }
     if (!(h.ber = openShared("ber", {"berd"}, false, "3"))) return false;
@@ -351,7 +351,7 @@ void havados() {
 
     xb::Screen& s = scr();
     s.clear(5, 10, 12, 70);
-    s.box(5, 10, 12, 70, memText("SIMA"));
+    s.box(5, 10, 12, 70, frames::SIMA.str());
     h.dolgozo.select();
     {
         xb::GetList list;

@@ -1,6 +1,7 @@
 // The return check table (Bev_el): the month's social contribution tax of the payroll set
 // beside the return cells that carry it, one row per personnel number, shown in BROWSE.
 #include <string>
+#include <string_view>
 
 #include "platform/dbf/table.h"
 #include "platform/entry/read.h"
@@ -11,11 +12,12 @@
 #include "src/monthly_return/prepare.h"
 #include "src/monthly_return/return_run.h"
 #include "src/monthly_return/summary.h"
+#include "src/ui/catalogue.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -38,11 +40,17 @@ void checkPass(xb::Table& bevel, xb::Table& source, const char* cell, double mon
     }
 }
 
+// The catalogue's key of bevel's index for one step of the check, built into indexPath.
+void indexFor(xb::Table& bevel, std::string_view operation, const std::string& indexPath) {
+    const CatalogueIndex& ix = catalogueIndex("bevel", "x", operation);
+    bevel.indexOn(ix.key, indexPath, ix.condition);
+}
+
 }  // namespace
 
 void buildCheckTable(xb::Table& bevel, xb::Table& jar, xb::Table& hav07, xb::Table& hav11, const std::string& who,
                      const std::string& indexPath) {
-    bevel.indexOn("torzsszam", indexPath);
+    indexFor(bevel, "check_rows", indexPath);
     bevel.zap();
     const double month = valOf(who);
     checkPass(bevel, jar, "szochozado", month);
@@ -56,7 +64,7 @@ void buildCheckTable(xb::Table& bevel, xb::Table& jar, xb::Table& hav07, xb::Tab
         row.setNum("xml", xml);
     }
     bevel.flush();
-    bevel.indexOn("elteres", indexPath);
+    indexFor(bevel, "check_order", indexPath);
     bevel.goTop();
 }
 
@@ -67,7 +75,7 @@ void Bev_el() {
     xb::Screen& s = scr();
     s.setCursor(1);
     s.clear(1, 5, 23, 75);
-    s.box(1, 5, 23, 75, memText("SIMA"));
+    s.box(1, 5, 23, 75, frames::SIMA.str());
     s.say(2, 6, "Havi bevallás ellenőrzáse:");
     {
         xb::GetList list;
@@ -80,7 +88,8 @@ void Bev_el() {
     if (xb::os::findExisting(dir + "/bevel.dbf").empty()) {
         const std::string tmpl = xb::os::findExisting(xb::os::workingDirectory() + "/bevel.dbf");
         if (tmpl.empty()) throw xb::Error("Alapvető adatbázis hiánya:   bevel", "Bev_el");
-        auto t = xb::Table::open(tmpl, {.exclusive = false, .readOnly = true});
+        OpenTable t = openTemplate("bevel");
+        if (!t) return (void)FileFoglalt();
         t->copyStructure(xb::os::pathForWrite(dir + "/bevel.dbf"));
     }
     OpenOptions ex;

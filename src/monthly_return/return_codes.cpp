@@ -44,7 +44,7 @@ void jcoszko2() {
             return;
         }
         for (ref->goTop(); !ref->eof(); ref->skip())
-            list.push_back({ref->get("jogcim").str(), {ref->get("havibev").num(), ref->get("havibev2").str()}});
+            list.push_back({ref.text("jogcim"), {ref.num("havibev"), ref.text("havibev2")}});
     }
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string fzold = colours::FZOLD.str();

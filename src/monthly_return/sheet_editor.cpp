@@ -24,7 +24,8 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -112,7 +113,6 @@ xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV
 using returns::askYes;
 using returns::begins;
 using returns::selectAlias;
-using returns::text;
 
 // One run of a sheet's page browser.
 class PageBrowser {
@@ -129,11 +129,9 @@ public:
         // The filter reads the hav record and who afresh at every record it tests; it outlives
         // this browser until the chooser clears it, so it holds only the table's alias.
         inView_ = [alias = s_.table] {
-            xb::Table& t = tableOf(alias);
-            xb::Table& hav = tableOf("hav");
-            return valOf(text(t, "honap")) == valOf(varText("who")) &&
-                   begins(text(t, "jelleg"), text(hav, "jelleg")) &&
-                   begins(text(t, "adoszam"), text(hav, "adoszam"));
+            RecordView t(tableOf(alias)), hav(tableOf("hav"));
+            return valOf(t.text("honap")) == valOf(varText("who")) && begins(t.text("jelleg"), hav.text("jelleg")) &&
+                   begins(t.text("adoszam"), hav.text("adoszam"));
         };
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
@@ -147,8 +145,8 @@ public:
         }
         xb::Screen& sc = scr();
         sc.box(4, 2, 22, 77, kSingle);
-        sc.say(4, 5, s_.title, memText("CIAN"));
-        sc.say(22, 14, kKeyLine, memText("SARGAF"));
+        sc.say(4, 5, s_.title, colours::CIAN.str());
+        sc.say(22, 14, kKeyLine, colours::SARGAF.str());
         xb::DbEditSpec spec;
         spec.top = 5, spec.left = 3, spec.bottom = 21, spec.right = 76;
         spec.columns = s_.mez;
@@ -219,7 +217,7 @@ private:
     void showSearch() { scr().say(22, 4, varText("kul") + xb::replicate("─", 10)); }
 
     void newPage() {
-        xb::Table& hav = tableOf("hav");
+        RecordView hav(tableOf("hav"));
         selectAlias(s_.table);
         if (s_.onePage) {
             if (t_.seek(Value(varText("wadoszam") + varText("who") + varText("wjelleg")), false)) {
@@ -233,7 +231,7 @@ private:
         sc.box(6, 10, 12, 70, kSingle);
         sc.setCursor(1);
         sc.say(7, 11, s_.newTitle);
-        sc.say(9, 11, "Dolgozó:" + text(hav, "nev"));
+        sc.say(9, 11, "Dolgozó:" + hav.text("nev"));
         sc.say(10, 11, "Lap    :");
         xb::GetList list;
         list.add(10, 20, "M->wlap", "99").valid([] { return xb::getVar("wlap").num() >= 1; });
@@ -246,7 +244,7 @@ private:
             if (!ADD_REC()) {
                 Uzenet("Az új lap nem vehető fel!");
             } else {
-                for (const char* f : {"torzsszam", "nev", "tol", "ig", "jelleg", "adoszam"}) t_.put(f, hav.get(f));
+                for (const char* f : {"torzsszam", "nev", "tol", "ig", "jelleg", "adoszam"}) t_.put(f, hav.value(f));
                 t_.put("honap", Value(varText("who")));
                 t_.put("lap", xb::getVar("wlap"));
                 for (const auto& [to, from] : s_.newPageCopies) t_.put(to, t_.get(from));

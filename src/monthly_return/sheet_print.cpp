@@ -91,16 +91,16 @@ std::vector<PrintLine> printLines(const PrintedSheet& sheet, const std::vector<L
 
 // The employee's heading above sheet 04, from print row 1: below it the channel ejects
 // first, so every employee after the first begins a page of his own.
-void heading(ListRun& run, xb::Table& dolgozo) {
-    const std::string who = memText("who"), wjelleg = memText("wjelleg");
+void heading(ListRun& run, RecordView& dolgozo) {
+    const std::string who = shared::who.str(), wjelleg = memText("wjelleg");
     run.line(1 - xb::printChannel().prow(), 30,
              "2208 - Havi adatszolgáltatás (hónap: " + who + " / Jelleg:" + wjelleg + ")");
-    run.line(1, 0, "        A munkáltató neve         : " + xb::left(memText("cegnev"), 40));
+    run.line(1, 0, "        A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
     run.line(1, 0, "                     adószáma     : " + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
-    run.line(1, 0, "        A dolgozó neve            : " + xb::rtrim(returns::text(dolgozo, "titulus")) + " " +
-                       xb::ltrim(returns::text(dolgozo, "nev")));
+    run.line(1, 0, "        A dolgozó neve            : " + xb::rtrim(dolgozo.text("titulus")) + " " +
+                       xb::ltrim(dolgozo.text("nev")));
     run.line(1, 0, "                  azonosító jele  : " +
-                       xb::transform(Value(returns::text(dolgozo, "adoszam")), "@R 99999999999"));
+                       xb::transform(Value(dolgozo.text("adoszam")), "@R 99999999999"));
     run.line(1, 0,
              std::string(60, '-') + ">-----a----<>-----b----<>-----c----<>-----d----<>-----e----<");
 }
@@ -192,7 +192,7 @@ void hab_lista() {
     if (!go) return;
 
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
-    const double month = valOf(memText("who"));
+    const double month = valOf(shared::who.str());
     const std::string wjelleg = memText("wjelleg");
     dolgozo->setOrder(2);  // by tax identifier
 
@@ -204,12 +204,12 @@ void hab_lista() {
         if (nev < dg1 || nev > dg2 || !textIs(h.text("jelleg"), wjelleg) || valOf(h.text("honap")) != month) continue;
         const std::string key = h.text("adoszam") + h.text("honap");
         dolgozo->seek(Value(h.text("adoszam")), false);
-        const std::string mh = returns::text(*dolgozo, "mhely");
+        const std::string mh = dolgozo.text("mhely");
         if (mh < mh1 || mh > mh2) continue;
         for (size_t i = 0; i < kSheetCount; ++i) {
             // The first page of the month, whatever its kind.
             sheets[i]->seek(Value(key), false);
-            if (i == 0) heading(run, *dolgozo);
+            if (i == 0) heading(run, dolgozo);
             norhab(run, kSheets[i], lines[i], *sheets[i]);
         }
     }

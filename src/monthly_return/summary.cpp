@@ -24,7 +24,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -292,7 +292,7 @@ void hav_ossz() {
     xb::Screen& s = scr();
     s.setCursor(1);
     s.clear(5, 10, 12, 70);
-    s.box(5, 10, 12, 70, memText("SIMA"));
+    s.box(5, 10, 12, 70, frames::SIMA.str());
     xb::setVar("who", Value("  "));
     xb::setVar("wjelleg", Value("E "));
     {

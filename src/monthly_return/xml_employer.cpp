@@ -9,6 +9,7 @@
 #include "src/monthly_return/return_util.h"
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -19,14 +20,9 @@ using xb::Value;
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
 
-using returns::text;
-
 using xb::rtrim;
 
 using returns::begins;
-
-using returnxml::dateOf;
-using returnxml::numOf;
 
 std::string digits(xb::Date d) { return d.empty() ? std::string(8, ' ') : eeeehhnn(d); }
 
@@ -81,23 +77,23 @@ void sheet02Cells(const std::vector<LayoutRow>& layout, int pass, Fn&& fn) {
 }  // namespace
 
 void fe90908(XmlReturnOut& out) {
-    xb::Table& hav00 = tableOf("hav00");
+    RecordView hav00(tableOf("hav00"));
     xmlFirstFormHead(out, kForm2208A, returnxml::declarantOf(hav00), returnxml::periodOf(hav00));
 }
 
 void N90908A(XmlReturnOut& out) {
-    xb::Table& h = tableOf("hav00");
-    auto field = [&](const char* id, const char* name) { ad_kar(out, id, text(h, name)); };
+    RecordView h(tableOf("hav00"));
+    auto field = [&](const char* id, const char* name) { ad_kar(out, id, h.text(name)); };
     field("0A0001C001A", "barkod");
     field("0A0001C002A", "adoszam");
     field("0A0001C003A", "jogelod");
-    if (filledTaxId(text(h, "adoazon"))) field("0A0001C004A", "adoazon");
+    if (filledTaxId(h.text("adoazon"))) field("0A0001C004A", "adoazon");
     field("0A0001C007A", "csaladi");
     field("0A0001C008A", "titulus");
     field("0A0001C009A", "vezeteknev");
     field("0A0001C010A", "utonev");
-    if (begins(text(h, "vezeteknev"), "  ")) field("0A0001C014A", "nev");
-    if (text(h, "kulf_orsz").substr(0, 3) != "   ") ad_kar(out, "0A0001C015A", "X");
+    if (begins(h.text("vezeteknev"), "  ")) field("0A0001C014A", "nev");
+    if (h.text("kulf_orsz").substr(0, 3) != "   ") ad_kar(out, "0A0001C015A", "X");
     field("0A0001C016A", "kulf_orsz");
     field("0A0001C017A", "irsz");
     field("0A0001C018A", "varos");
@@ -109,14 +105,14 @@ void N90908A(XmlReturnOut& out) {
     field("0A0001C024A", "em");
     field("0A0001C025A", "ajto");
     field("0A0001C026A", "ugynev");
-    ad_kar(out, "0A0001C027A", rtrim(text(h, "ugytel1")) + rtrim(text(h, "ugytel2")));
-    ad_kar(out, "0A0001C028A", digits(dateOf(h, "tol")));
-    ad_kar(out, "0A0001C029A", digits(dateOf(h, "ig")));
+    ad_kar(out, "0A0001C027A", rtrim(h.text("ugytel1")) + rtrim(h.text("ugytel2")));
+    ad_kar(out, "0A0001C028A", digits(h.date("tol")));
+    ad_kar(out, "0A0001C029A", digits(h.date("ig")));
     field("0A0001C030A", "bevjel");
     field("0A0001C031A", "bevtip");
     field("0A0001C032A", "bevfaj");
-    ad_num(out, "0A0001C033A", numOf(h, "db"));
-    ad_num(out, "0A0001C034A", numOf(h, "db2"));
+    ad_num(out, "0A0001C033A", h.num("db"));
+    ad_num(out, "0A0001C034A", h.num("db2"));
     field("0A0001C035A", "kiva");
     field("0A0001C036A", "kormhiv");
     field("0A0001C037A", "makbev");
@@ -129,10 +125,10 @@ void N90908A(XmlReturnOut& out) {
 }
 
 void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
-    xb::Table& hav00 = tableOf("hav00");
+    RecordView hav00(tableOf("hav00"));
     xb::Table& t = onMonth("hav01");
-    ad_kar(out, "0B0001B001A", text(hav00, "adoszam"));
-    if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0B0001B002A", text(hav00, "adoazon"));
+    ad_kar(out, "0B0001B001A", hav00.text("adoszam"));
+    if (filledTaxId(hav00.text("adoazon"))) ad_kar(out, "0B0001B002A", hav00.text("adoazon"));
     const EmitterFacts facts;  // no rule of sheet 01 reads the employee
     sheet01Cells(layout, [&](const LayoutRow& r, char col, const std::string& name) {
         m09_ki(out, state, facts, t, r.lapok, r.blokk, col, returnxml::layoutCell(t, r, name, "f_hab01"), "0001");
@@ -140,40 +136,40 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
 }
 
 void N909080103(XmlReturnOut& out) {
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& req = tableOf("hav0103");
-    const std::string adoazon = text(hav00, "adoazon");
-    req.goTop();
-    for (int lap = 1; !req.eof(); ++lap) {
+    RecordView hav00(tableOf("hav00"));
+    RecordView req(tableOf("hav0103"));
+    const std::string adoazon = hav00.text("adoazon");
+    req->goTop();
+    for (int lap = 1; !req->eof(); ++lap) {
         const std::string page = nulfel(lap, 4);
         ad_kar(out, "0D" + page + "B001A", std::to_string(lap));
-        ad_kar(out, "0D" + page + "B002A", text(hav00, "adoszam"));
+        ad_kar(out, "0D" + page + "B002A", hav00.text("adoszam"));
         if (filledTaxId(adoazon)) ad_kar(out, "0C" + page + "B003A", adoazon);
-        for (char row = '0'; row <= '2' && !req.eof(); ++row, req.skip(1)) {
+        for (char row = '0'; row <= '2' && !req->eof(); ++row, req->skip(1)) {
             const std::string base = "0D" + page + "C005" + row;
             // The identifiers as they stand; the names and the rest without blanks at either end.
             auto put = [&](char col, const std::string& v) { ad_kar(out, base + col + "A", xb::alltrim(v)); };
-            const std::string nev = text(req, "nev"), szul = text(req, "szulnev"), anyja = text(req, "anyjaneve");
-            ad_kar(out, base + "AA", text(req, "adoazon"));
-            ad_kar(out, base + "BA", text(req, "taj"));
-            put('C', text(req, "titulus"));
+            const std::string nev = req.text("nev"), szul = req.text("szulnev"), anyja = req.text("anyjaneve");
+            ad_kar(out, base + "AA", req.text("adoazon"));
+            ad_kar(out, base + "BA", req.text("taj"));
+            put('C', req.text("titulus"));
             put('D', vezetek(nev));
             put('E', kereszt(nev));
             put('F', vezetek(szul));
             put('G', kereszt(szul));
             put('H', vezetek(anyja));
             put('I', kereszt(anyja));
-            put('J', text(req, "szulhely"));
-            ad_dat(out, base + "KA", dateOf(req, "szul_dat"));
-            ad_dat(out, base + "LA", dateOf(req, "kedvkezd"));
-            put('M', text(req, "minoseg"));
-            put('N', text(req, "kerelem"));
+            put('J', req.text("szulhely"));
+            ad_dat(out, base + "KA", req.date("szul_dat"));
+            ad_dat(out, base + "LA", req.date("kedvkezd"));
+            put('M', req.text("minoseg"));
+            put('N', req.text("kerelem"));
         }
     }
 }
 
 void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
-    xb::Table& hav00 = tableOf("hav00");
+    RecordView hav00(tableOf("hav00"));
     xb::Table& t = onMonth("hav02");
     auto pass = [&](int n) {
         sheet02Cells(layout, n, [&](const LayoutRow& r, char col, const std::string& name) {
@@ -188,8 +184,8 @@ void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
         });
     };
     pass(1);
-    ad_kar(out, "0F0001B001A", text(hav00, "adoszam"));
-    if (filledTaxId(text(hav00, "adoazon"))) ad_kar(out, "0F0001B002A", text(hav00, "adoazon"));
+    ad_kar(out, "0F0001B001A", hav00.text("adoszam"));
+    if (filledTaxId(hav00.text("adoazon"))) ad_kar(out, "0F0001B002A", hav00.text("adoazon"));
     onMonth("hav02");
     pass(2);
     pass(3);

@@ -12,6 +12,7 @@
 #include "src/monthly_return/xml_employer.h"
 #include "src/monthly_return/xml_sheets.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel {
 
@@ -20,8 +21,6 @@ namespace {
 ProducerFormsHook producerForms = nullptr;
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
-
-using returns::text;
 
 using xb::rtrim;
 
@@ -69,26 +68,26 @@ int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& 
                           "had11", "had12"})
         counts.declare(n, xb::Value(0));
 
-    xb::Table& hav = tableOf("hav");
-    xb::Table& dolgozo = tableOf("dolgozo");
+    RecordView hav(tableOf("hav"));
+    RecordView dolgozo(tableOf("dolgozo"));
     int employees = 0;
-    hav.goTop();
-    for (; !hav.eof(); hav.skip(1)) {
-        if (std::atoi(xb::trim(text(hav, "honap")).c_str()) != month || !begins(text(hav, "jelleg"), wjelleg)) continue;
-        const uint32_t at = hav.recno();
-        dolgozo.seek(xb::Value(text(hav, "adoszam")), false);
+    hav->goTop();
+    for (; !hav->eof(); hav->skip(1)) {
+        if (std::atoi(xb::trim(hav.text("honap")).c_str()) != month || !begins(hav.text("jelleg"), wjelleg)) continue;
+        const uint32_t at = hav->recno();
+        dolgozo->seek(xb::Value(hav.text("adoszam")), false);
         if (progress) progress(employees + 1);
         hav_DB();
         fe90908M(out, state);
         N90908M(out);
         EmployeeXml x{out, state, employeeFacts()};
-        const std::string amin = text(dolgozo, "amin_ny");
-        const bool sheet09 = begins(amin, "46") && !begins(text(dolgozo, "tb_mv"), "I");
+        const std::string amin = dolgozo.text("amin_ny");
+        const bool sheet09 = begins(amin, "46") && !begins(dolgozo.text("tb_mv"), "I");
         for (size_t i = 0; i < std::size(kSheets); ++i) {
             if (kSheets[i] == (sheet09 ? 92 : 9)) continue;
             writeSheet(x, kSheets[i], layouts[i]);
         }
-        hav.goTo(at);
+        hav->goTo(at);
         ++employees;
     }
     if (felv0908('N', &out) != 0) throw xb::Error("A termelők adatai nem írhatók", "HAVXML");

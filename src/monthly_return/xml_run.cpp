@@ -2,13 +2,12 @@
 // tables taken for this workstation alone with the export's orders, the confirmation, the
 // file written under a temporary name and renamed when whole, and the window that tells how
 // to import it.
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/dbf/table.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
@@ -27,7 +26,6 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -104,7 +102,7 @@ void parameterForm() {
     xb::Screen& s = scr();
     s.setCursor(1);
     s.clear(1, 5, 23, 75);
-    s.box(1, 5, 23, 75, memText("SIMA"));
+    s.box(1, 5, 23, 75, frames::SIMA.str());
     s.say(1, 6, "Havi bevallás paraméterei:");
     xb::GetList list;
     labelledField(list, 2, 6, "Hónap(1-12)  :", "who", "99").valid("val(who)>=1 .and. val(who)<=12");
@@ -120,9 +118,11 @@ std::string apehDirectory() {
     std::string dir = xb::os::findExisting(year + "/APEH");
     if (dir.empty()) {
         dir = year + "/apeh";
-        std::error_code ec;
-        std::filesystem::create_directory(dir, ec);
-        if (ec) throw xb::Error("Az APEH könyvtár nem hozható létre: " + ec.message(), "HAV_XML");
+        try {
+            xb::os::fileSystem().makeDirectory(dir);
+        } catch (const xb::Error& e) {
+            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), "HAV_XML");
+        }
     }
     return dir;
 }
@@ -136,7 +136,7 @@ std::string targetPath(const std::string& dir, const std::string& name) {
 void progress(int counter) {
     xb::Screen& s = scr();
     s.clear(9, 10, 11, 70);
-    s.box(9, 10, 11, 70, memText("SIMA"));
+    s.box(9, 10, 11, 70, frames::SIMA.str());
     std::string adoszam, nev;
     if (const int a = areas().areaOf("dolgozo"); a && areas().table(a) && !areas().table(a)->eof()) {
         xb::Table& d = *areas().table(a);

@@ -15,6 +15,7 @@
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/xml_util.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -25,14 +26,10 @@ using xb::Value;
 
 xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
 
-using returns::text;
-
 using xb::rtrim;
 
 using returns::begins;
 
-using returnxml::dateOf;
-using returnxml::numOf;
 
 bool (*testOf(int sheet))() {
     switch (sheet) {
@@ -59,22 +56,22 @@ std::string chars(const std::string& s, size_t from, size_t n) {
 std::string rowText(const std::string& entry) { return chars(entry, 2, 3); }
 
 // The employee's name: title, surname, given names.
-std::string personName(xb::Table& dolgozo) {
-    const std::string nev = text(dolgozo, "nev");
-    const std::string title = xb::trim(text(dolgozo, "titulus"));
+std::string personName(RecordView& dolgozo) {
+    const std::string nev = dolgozo.text("nev");
+    const std::string title = xb::trim(dolgozo.text("titulus"));
     return (title.empty() ? "" : title + " ") + xb::trim(vezetek(nev)) + " " + xb::trim(kereszt(nev));
 }
 
 // The header lines of sheets 04, 05 and 07 (page 0001), code "0B", "0C", "0E".
 void fixedHeader(XmlReturnOut& out, const std::string& code) {
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& hav = tableOf("hav");
-    xb::Table& dolgozo = tableOf("dolgozo");
-    const std::string nev = text(dolgozo, "nev");
-    ad_kar(out, code + "0001B001A", text(hav00, "adoszam"));
-    ad_kar(out, code + "0001B002A", text(hav00, "adoazon"));
-    ad_kar(out, code + "0001B003A", text(hav, "adoszam"));
-    ad_kar(out, code + "0001B005A", xb::trim(text(dolgozo, "titulus")));
+    RecordView hav00(tableOf("hav00"));
+    RecordView hav(tableOf("hav"));
+    RecordView dolgozo(tableOf("dolgozo"));
+    const std::string nev = dolgozo.text("nev");
+    ad_kar(out, code + "0001B001A", hav00.text("adoszam"));
+    ad_kar(out, code + "0001B002A", hav00.text("adoazon"));
+    ad_kar(out, code + "0001B003A", hav.text("adoszam"));
+    ad_kar(out, code + "0001B005A", xb::trim(dolgozo.text("titulus")));
     ad_kar(out, code + "0001B006A", xb::trim(vezetek(nev)));
     ad_kar(out, code + "0001B007A", xb::trim(kereszt(nev)));
 }
@@ -107,11 +104,11 @@ void registerReturnFunctions() {
 }
 
 bool lap_08_ki() {
-    xb::Table& t = tableOf("hav08");
-    if (t.eof()) return true;
-    const double hours = numOf(t, "s523a") + numOf(t, "s524a");
-    const std::string kind = chars(text(t, "alkmin"), 3, 2);
-    return !(text(t, "s520a") == "    " && hours == 0 && (kind == "34" || kind == "41"));
+    RecordView t(tableOf("hav08"));
+    if (t->eof()) return true;
+    const double hours = t.num("s523a") + t.num("s524a");
+    const std::string kind = chars(t.text("alkmin"), 3, 2);
+    return !(t.text("s520a") == "    " && hours == 0 && (kind == "34" || kind == "41"));
 }
 
 namespace {
@@ -176,80 +173,80 @@ PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>
 std::vector<uint32_t> employeePages(const SheetWalk& walk, int count) {
     std::vector<uint32_t> pages;
     if (count <= 0) return pages;
-    xb::Table& hav = tableOf("hav");
-    const std::string adoszam = text(hav, "adoszam"), honap = text(hav, "honap");
+    RecordView hav(tableOf("hav"));
+    const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
     const std::string jelleg = varText("wjelleg");
-    xb::Table& t = tableOf(walk.table);
+    RecordView t(tableOf(walk.table));
     bool (*test)() = testOf(walk.sheet);
     areas().select(walk.table);
-    t.seek(Value(adoszam + honap), false);
-    while (!t.eof() && static_cast<int>(pages.size()) < count && text(t, "adoszam") == adoszam &&
-           text(t, "honap") == honap) {
-        if (test() && begins(text(t, "jelleg"), jelleg)) pages.push_back(t.recno());
+    t->seek(Value(adoszam + honap), false);
+    while (!t->eof() && static_cast<int>(pages.size()) < count && t.text("adoszam") == adoszam &&
+           t.text("honap") == honap) {
+        if (test() && begins(t.text("jelleg"), jelleg)) pages.push_back(t->recno());
         areas().select(walk.table);
-        t.skip(1);
+        t->skip(1);
     }
     return pages;
 }
 
 EmitterFacts employeeFacts() {
-    xb::Table& dolgozo = tableOf("dolgozo");
+    RecordView dolgozo(tableOf("dolgozo"));
     EmitterFacts f;
     f.month = std::atoi(xb::trim(varText("who")).c_str());
     f.companyTartc2 = returnxml::companyTartc2();
-    f.amin_ny = text(dolgozo, "amin_ny");
-    f.nyszerell = numOf(dolgozo, "nyszerell");
-    f.employeeTartc2 = text(dolgozo, "tartc2");
+    f.amin_ny = dolgozo.text("amin_ny");
+    f.nyszerell = dolgozo.num("nyszerell");
+    f.employeeTartc2 = dolgozo.text("tartc2");
     return f;
 }
 
 void fe90908M(XmlReturnOut& out, EmitterState& state) {
     state.reset();
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& hav = tableOf("hav");
-    xb::Table& dolgozo = tableOf("dolgozo");
-    xmlPersonFormHead(out, kForm2208M, returnxml::declarantOf(hav00), {personName(dolgozo), rtrim(text(hav, "adoszam"))},
+    RecordView hav00(tableOf("hav00"));
+    RecordView hav(tableOf("hav"));
+    RecordView dolgozo(tableOf("dolgozo"));
+    xmlPersonFormHead(out, kForm2208M, returnxml::declarantOf(hav00), {personName(dolgozo), rtrim(hav.text("adoszam"))},
                       returnxml::periodOf(hav00));
 }
 
 void N90908M(XmlReturnOut& out) {
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& hav = tableOf("hav");
-    xb::Table& d = tableOf("dolgozo");
-    const std::string adoazon = text(hav00, "adoazon");
-    const std::string nev = text(d, "nev"), leany = text(d, "leany"), anyja = text(d, "anyjaneve");
-    ad_kar(out, "0A0001C001A", text(hav00, "adoszam"));
+    RecordView hav00(tableOf("hav00"));
+    RecordView hav(tableOf("hav"));
+    RecordView d(tableOf("dolgozo"));
+    const std::string adoazon = hav00.text("adoazon");
+    const std::string nev = d.text("nev"), leany = d.text("leany"), anyja = d.text("anyjaneve");
+    ad_kar(out, "0A0001C001A", hav00.text("adoszam"));
     if (filledTaxId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
-    if (begins(text(hav00, "vezeteknev"), "  ")) ad_kar(out, "0A0001C003A", text(hav00, "nev"));
-    ad_kar(out, "0A0001C004A", text(hav00, "titulus"));
-    ad_kar(out, "0A0001C005A", text(hav00, "vezeteknev"));
-    ad_kar(out, "0A0001C006A", text(hav00, "utonev"));
-    ad_kar(out, "0A0001C007A", text(hav, "adoszam"));
-    ad_kar(out, "0A0001C008A", text(d, "szemszam").substr(0, 1));
-    const std::string allampolg = text(d, "allampolg");
+    if (begins(hav00.text("vezeteknev"), "  ")) ad_kar(out, "0A0001C003A", hav00.text("nev"));
+    ad_kar(out, "0A0001C004A", hav00.text("titulus"));
+    ad_kar(out, "0A0001C005A", hav00.text("vezeteknev"));
+    ad_kar(out, "0A0001C006A", hav00.text("utonev"));
+    ad_kar(out, "0A0001C007A", hav.text("adoszam"));
+    ad_kar(out, "0A0001C008A", d.text("szemszam").substr(0, 1));
+    const std::string allampolg = d.text("allampolg");
     ad_kar(out, "0A0001C009A", begins(xb::cp852::upper(allampolg), "MAGYAR") ? "HU" : allampolg.substr(0, 2));
-    if (!filledTaxId(text(hav, "adoszam"))) ad_kar(out, "0A0001C010A", text(hav00, "adoszam"));
-    ad_kar(out, "0A0001C011A", text(hav00, "kozasz"));
-    const std::string kulfold = text(d, "kulfold");
+    if (!filledTaxId(hav.text("adoszam"))) ad_kar(out, "0A0001C010A", hav00.text("adoszam"));
+    ad_kar(out, "0A0001C011A", hav00.text("kozasz"));
+    const std::string kulfold = d.text("kulfold");
     if (!xb::trim(kulfold).empty()) ad_kar(out, "0A0001C012A", "X");
     ad_kar(out, "0A0001C014A", kulfold);
-    ad_kar(out, "0A0001C017A", xb::trim(text(d, "titulus")));
+    ad_kar(out, "0A0001C017A", xb::trim(d.text("titulus")));
     ad_kar(out, "0A0001C018A", xb::trim(vezetek(nev)));
     ad_kar(out, "0A0001C019A", xb::trim(kereszt(nev)));
     ad_kar(out, "0A0001C023A", xb::trim(vezetek(leany)));
     ad_kar(out, "0A0001C024A", xb::trim(kereszt(leany)));
     ad_kar(out, "0A0001C025A", xb::trim(vezetek(anyja)));
     ad_kar(out, "0A0001C026A", xb::trim(kereszt(anyja)));
-    ad_kar(out, "0A0001C027A", xb::trim(text(d, "szulhely")));
-    ad_dat(out, "0A0001C028A", dateOf(d, "szul_dat"));
-    ad_kar(out, "0A0001D001A", text(d, "taj"));
-    ad_dat(out, "0A0001E001A", dateOf(hav00, "tol"));
-    ad_dat(out, "0A0001E002A", dateOf(hav00, "ig"));
-    ad_kar(out, "0A0001E003A", text(hav00, "helyesbit"));
-    const std::string tbj56 = text(d, "tbj56");
+    ad_kar(out, "0A0001C027A", xb::trim(d.text("szulhely")));
+    ad_dat(out, "0A0001C028A", d.date("szul_dat"));
+    ad_kar(out, "0A0001D001A", d.text("taj"));
+    ad_dat(out, "0A0001E001A", hav00.date("tol"));
+    ad_dat(out, "0A0001E002A", hav00.date("ig"));
+    ad_kar(out, "0A0001E003A", hav00.text("helyesbit"));
+    const std::string tbj56 = d.text("tbj56");
     if (begins(tbj56, "1") || begins(tbj56, "2")) ad_kar(out, "0A0001E005A", "X");
-    ad_kar(out, "0A0001F001A", text(d, "tarsasz"));
-    ad_kar(out, "0A0001F002A", xb::trim(text(d, "tarsnev")));
+    ad_kar(out, "0A0001F001A", d.text("tarsasz"));
+    ad_kar(out, "0A0001F002A", xb::trim(d.text("tarsnev")));
 }
 
 namespace {
@@ -257,35 +254,35 @@ namespace {
 // The page headers of the sheets with a header on every page, pass by pass over the pages.
 void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32_t>& pages) {
     XmlReturnOut& out = x.out;
-    xb::Table& t = tableOf(walk.table);
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& hav = tableOf("hav");
-    xb::Table& dolgozo = tableOf("dolgozo");
-    const std::string nev = text(dolgozo, "nev");
+    RecordView t(tableOf(walk.table));
+    RecordView hav00(tableOf("hav00"));
+    RecordView hav(tableOf("hav"));
+    RecordView dolgozo(tableOf("dolgozo"));
+    const std::string nev = dolgozo.text("nev");
     const std::string code = walk.code;
     auto id = [&](size_t i, const char* suffix) { return code + nulfel(static_cast<double>(i + 1), 4) + suffix; };
     using Pass = std::function<void(size_t)>;
     auto each = [&](const Pass& pass) {
         for (size_t i = 0; i < pages.size(); ++i) {
-            t.goTo(pages[i]);
+            t->goTo(pages[i]);
             pass(i);
         }
     };
     const Pass number = [&](size_t i) { ad_num(out, id(i, "B001A"), static_cast<double>(i + 1)); };
-    const Pass employer = [&](size_t i) { ad_kar(out, id(i, "B002A"), text(hav00, "adoszam")); };
-    const Pass employee = [&](size_t i) { ad_kar(out, id(i, "B004A"), text(hav, "adoszam")); };
+    const Pass employer = [&](size_t i) { ad_kar(out, id(i, "B002A"), hav00.text("adoszam")); };
+    const Pass employee = [&](size_t i) { ad_kar(out, id(i, "B004A"), hav.text("adoszam")); };
     const Pass name = [&](size_t i) {
-        ad_kar(out, id(i, "B006A"), xb::trim(text(dolgozo, "titulus")));
+        ad_kar(out, id(i, "B006A"), xb::trim(dolgozo.text("titulus")));
         ad_kar(out, id(i, "B007A"), xb::trim(vezetek(nev)));
         ad_kar(out, id(i, "B008A"), xb::trim(kereszt(nev)));
     };
     const Pass dates = [&](size_t i) {
-        ad_dat(out, id(i, "C001A"), dateOf(t, "biztol"));
-        ad_dat(out, id(i, "C002A"), dateOf(t, "bizig"));
+        ad_dat(out, id(i, "C001A"), t.date("biztol"));
+        ad_dat(out, id(i, "C002A"), t.date("bizig"));
     };
     // The four parts of alkmin under C003A ... C006A (sheet 12: C001A ... C004A).
     auto alkmin = [&](size_t i, int first, const std::string& second) {
-        const std::string a = text(t, "alkmin");
+        const std::string a = t.text("alkmin");
         const char* s[] = {"C001A", "C002A", "C003A", "C004A", "C005A", "C006A"};
         ad_kar(out, id(i, s[first]), chars(a, 1, 2));
         ad_kar(out, id(i, s[first + 1]), second);
@@ -293,7 +290,7 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
         ad_kar(out, id(i, s[first + 3]), chars(a, 12, 3));
     };
     auto iOrN = [&](size_t i, const char* suffix, const char* field) {
-        ad_kar(out, id(i, suffix), numOf(t, field) > 0 ? "I" : "N");
+        ad_kar(out, id(i, suffix), t.num(field) > 0 ? "I" : "N");
     };
 
     if (walk.sheet == 6) {
@@ -302,19 +299,19 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
     }
     if (walk.sheet == 12) {
         each(name);
-        each([&](size_t i) { alkmin(i, 0, chars(text(t, "alkmin"), 3, 3)); });
+        each([&](size_t i) { alkmin(i, 0, chars(t.text("alkmin"), 3, 3)); });
         return;
     }
     for (const Pass& p : {number, employer, employee, name, dates}) each(p);
-    const bool tbmv = begins(text(dolgozo, "tb_mv"), "I");
+    const bool tbmv = begins(dolgozo.text("tb_mv"), "I");
     switch (walk.sheet) {
         case 8: {
             each([&](size_t i) {
-                const std::string a = text(t, "alkmin");
+                const std::string a = t.text("alkmin");
                 alkmin(i, 2, chars(a, 3, 2) == "46" && tbmv ? "120" : chars(a, 3, 3));
             });
-            each([&](size_t i) { ad_kar(out, id(i, "C007A"), text(t, "nembizt")); });
-            each([&](size_t i) { ad_kar(out, id(i, "C008A"), chars(text(t, "alhat"), 1, 1)); });
+            each([&](size_t i) { ad_kar(out, id(i, "C007A"), t.text("nembizt")); });
+            each([&](size_t i) { ad_kar(out, id(i, "C008A"), chars(t.text("alhat"), 1, 1)); });
             const int month = x.facts.month;
             const bool petrol = month >= 2 && month <= 10 && begins(x.facts.employeeTartc2, "I");
             each([&](size_t i) {
@@ -324,13 +321,13 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
         }
         case 9:
         case 92:
-            each([&](size_t i) { alkmin(i, 2, chars(text(t, "alkmin"), 3, 3)); });
+            each([&](size_t i) { alkmin(i, 2, chars(t.text("alkmin"), 3, 3)); });
             each([&](size_t i) { iOrN(i, "C007A", walk.sheet == 9 ? "s566c" : "s620c"); });
             break;
         case 91: {
-            each([&](size_t i) { alkmin(i, 2, chars(text(t, "alkmin"), 3, 3)); });
+            each([&](size_t i) { alkmin(i, 2, chars(t.text("alkmin"), 3, 3)); });
             const int a = areas().areaOf("kparam");
-            const bool office = a && areas().table(a) && begins(text(*areas().table(a), "tbkifh"), "I");
+            const bool office = a && areas().table(a) && begins(RecordView(*areas().table(a)).text("tbkifh"), "I");
             each([&](size_t i) {
                 if (office) ad_kar(out, id(i, "C007A"), "1");
             });
@@ -339,57 +336,54 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
         }
         case 10:
             each([&](size_t i) {
-                alkmin(i, 2, chars(text(t, "alkmin"), 3, 3));
-                ad_kar(out, id(i, "C007A"), text(t, "erthat"));
-                ad_kar(out, id(i, "C008A"), text(t, "tipus"));
-                ad_kar(out, id(i, "C009A"), text(t, "sportolo"));
+                alkmin(i, 2, chars(t.text("alkmin"), 3, 3));
+                ad_kar(out, id(i, "C007A"), t.text("erthat"));
+                ad_kar(out, id(i, "C008A"), t.text("tipus"));
+                ad_kar(out, id(i, "C009A"), t.text("sportolo"));
             });
             break;
         case 11:
             each([&](size_t i) {
-                alkmin(i, 2, chars(text(t, "alkmin"), 3, 3));
-                ad_kar(out, id(i, "C007A"), text(t, "akjc"));
+                alkmin(i, 2, chars(t.text("alkmin"), 3, 3));
+                ad_kar(out, id(i, "C007A"), t.text("akjc"));
             });
             break;
     }
 }
 
-std::string dateKey(xb::Table& t) {
-    const Value v = t.get("tol");
-    return v.isDate() ? v.date().dtos() : std::string();
-}
+std::string dateKey(RecordView& t) { return t.date("tol").dtos(); }
 
 }  // namespace
 
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
     const SheetWalk& walk = sheetWalk(sheet);
-    xb::Table& t = tableOf(walk.table);
-    if (sheet == 8 && t.filterText().empty()) {
+    RecordView t(tableOf(walk.table));
+    if (sheet == 8 && t->filterText().empty()) {
         if (!xb::functions().find("lap_08_ki")) registerReturnFunctions();
-        t.setFilter("lap_08_ki() = .T.");
+        t->setFilter("lap_08_ki() = .T.");
     }
     const int count = DBszamu(walk.lap1, walk.lap2);
     xb::setVar(countName(sheet), Value(count));
     if (walk.gated && count <= 0) return;
-    xb::Table& dolgozo = tableOf("dolgozo");
+    RecordView dolgozo(tableOf("dolgozo"));
     const std::vector<uint32_t> pages = employeePages(walk, count);
     switch (sheet) {
         case 4:
             fixedHeader(x.out, "0B");
-            if (begins(text(dolgozo, "foglalk"), "I")) ad_kar(x.out, "0B0001C001A", "X");
+            if (begins(dolgozo.text("foglalk"), "I")) ad_kar(x.out, "0B0001C001A", "X");
             break;
         case 5: fixedHeader(x.out, "0C"); break;
         case 7:
             fixedHeader(x.out, "0E");
-            if (begins(text(dolgozo, "kulfoldi"), "I")) ad_kar(x.out, "0E0001C001A", "X");
+            if (begins(dolgozo.text("kulfoldi"), "I")) ad_kar(x.out, "0E0001C001A", "X");
             break;
         default: pageHeaders(x, walk, pages);
     }
     if (sheet == 8) {
         x.absenceByTol.clear();
         for (uint32_t p : pages) {
-            t.goTo(p);
-            x.absenceByTol.emplace_back(dateKey(t), xb::trim(text(t, "s526a")));
+            t->goTo(p);
+            x.absenceByTol.emplace_back(dateKey(t), xb::trim(t.text("s526a")));
         }
     }
     const bool sheet09 = walk.sheet == 9 || walk.sheet == 91 || walk.sheet == 92;
@@ -399,8 +393,8 @@ void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
             // The flags go under page 0001, so they are that page's: the first record of the
             // month may be of another kind, and a correction would carry the original's flags.
             if (pages.empty()) continue;
-            t.goTo(pages.front());
-            const std::string flags = text(t, "s402a");
+            t->goTo(pages.front());
+            const std::string flags = t.text("s402a");
             for (size_t k = 0; k < 7 && k < flags.size(); ++k)
                 ad_kar(x.out, std::string("0E0001E0402") + static_cast<char>('A' + k) + "A", flags.substr(k, 1));
             continue;
@@ -408,10 +402,10 @@ void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
         for (size_t c = 0; c < row.cells.size(); ++c) {
             if (row.cells[c].empty()) continue;
             for (size_t i = 0; i < pages.size(); ++i) {
-                t.goTo(pages[i]);
+                t->goTo(pages[i]);
                 const std::string ii = nulfel(static_cast<double>(i + 1), 4);
                 if (!sheet09) {
-                    m09_ki(x.out, x.state, x.facts, t, row.lapok, row.blokk, row.letters[c], row.cells[c], ii);
+                    m09_ki(x.out, x.state, x.facts, t.table(), row.lapok, row.blokk, row.letters[c], row.cells[c], ii);
                     continue;
                 }
                 // The page's absence code is that of his sheet 08 page of the same start,
@@ -423,7 +417,7 @@ void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
                         page.tavollet = code;
                         break;
                     }
-                m09_ki(x.out, page, x.facts, t, row.lapok, row.blokk, row.letters[c], row.cells[c], ii);
+                m09_ki(x.out, page, x.facts, t.table(), row.lapok, row.blokk, row.letters[c], row.cells[c], ii);
                 x.state.tavossz = page.tavossz;
             }
         }

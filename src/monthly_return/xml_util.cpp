@@ -12,42 +12,31 @@
 namespace quorvel {
 
 using returns::begins;
-using returns::text;
 
 bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
 
 namespace returnxml {
 
-xb::Date dateOf(xb::Table& t, std::string_view field) {
-    const xb::Value v = t.get(field);
-    return v.isDate() ? v.date() : xb::Date();
-}
-
-double numOf(xb::Table& t, std::string_view field) {
-    const xb::Value v = t.get(field);
-    return v.isNum() ? v.num() : 0;
-}
-
 std::string companyTartc2() {
     const int a = areas().areaOf("kparam");
-    return a && areas().table(a) ? text(*areas().table(a), "tartc2") : std::string();
+    return a && areas().table(a) ? RecordView(*areas().table(a)).text("tartc2") : std::string();
 }
 
-XmlDeclarant declarantOf(xb::Table& hav00) {
+XmlDeclarant declarantOf(RecordView& hav00) {
     std::string nev;
-    if (begins(text(hav00, "vezeteknev"), "  ")) {
-        nev = text(hav00, "nev");
+    if (begins(hav00.text("vezeteknev"), "  ")) {
+        nev = hav00.text("nev");
     } else {
-        const std::string ev = xb::trim(text(hav00, "titulus")) + " " + xb::trim(text(hav00, "vezeteknev")) + " " +
-                               xb::trim(text(hav00, "utonev"));
+        const std::string ev = xb::trim(hav00.text("titulus")) + " " + xb::trim(hav00.text("vezeteknev")) + " " +
+                               xb::trim(hav00.text("utonev"));
         const size_t b = ev.find_first_not_of(' ');
         if (b != std::string::npos) nev = ev.substr(b);
     }
-    const std::string adoazon = text(hav00, "adoazon");
-    return {nev, xb::rtrim(text(hav00, "adoszam")), filledTaxId(adoazon) ? xb::rtrim(adoazon) : ""};
+    const std::string adoazon = hav00.text("adoazon");
+    return {nev, xb::rtrim(hav00.text("adoszam")), filledTaxId(adoazon) ? xb::rtrim(adoazon) : ""};
 }
 
-XmlPeriod periodOf(xb::Table& hav00) { return {dateOf(hav00, "tol"), dateOf(hav00, "ig")}; }
+XmlPeriod periodOf(RecordView& hav00) { return {hav00.date("tol"), hav00.date("ig")}; }
 
 EmitterCell layoutCell(const xb::Table& sheet, const LayoutRow& r, std::string_view entry, const char* layout) {
     try {

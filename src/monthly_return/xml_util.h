@@ -10,6 +10,7 @@
 #include "src/monthly_return/sheet_form.h"
 #include "src/monthly_return/xml_emitter.h"
 #include "src/monthly_return/xml_fields.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel {
 
@@ -18,17 +19,13 @@ bool filledTaxId(const std::string& adoazon);
 
 namespace returnxml {
 
-// A date field's value; the empty date for a field of another type.
-xb::Date dateOf(xb::Table& t, std::string_view field);
-// A numeric field's value; 0 for a field of another type.
-double numOf(xb::Table& t, std::string_view field);
 // kparam's tartc2; "" when kparam is not open.
 std::string companyTartc2();
 
 // The declarant and the period of a form head from the header record: a company by its
 // name, a private person by title, surname and given name; the identifier only when filled.
-XmlDeclarant declarantOf(xb::Table& hav00);
-XmlPeriod periodOf(xb::Table& hav00);
+XmlDeclarant declarantOf(RecordView& hav00);
+XmlPeriod periodOf(RecordView& hav00);
 
 // An entry of a layout row resolved against its sheet table; one that is no cell of the
 // table is the layout's own xb::Error "Hibás elrendezés tábla: f_hab04 (ssz 12)".

@@ -38,7 +38,8 @@ protected:
     std::vector<std::string> names;
     void watchNames() {
         back.onWait = [this] {
-            xb::Table* h = wa.table(3);
+            const int area = wa.areaOf("hav");
+            xb::Table* h = area ? wa.table(area) : nullptr;
             names.push_back(h && !h->eof() ? xb::rtrim(h->get("nev").str()) : "");
         };
     }
@@ -62,7 +63,8 @@ TEST_F(Browser, TheListInNameOrderAndTheTypedSearch) {
     EXPECT_EQ(fixture::shotText(list, 8, 3, 10), "SZABO BELA");
     EXPECT_EQ(var("who"), "03");
     EXPECT_EQ(xb::os::defaultDirectory(), "");
-    EXPECT_TRUE(wa.used(3) && wa.used(4) && wa.used(16) && wa.used(24));
+    // The tables stay open for the menu to close.
+    for (const char* alias : {"hav", "dolgozo", "hav04", "hav12"}) EXPECT_NE(wa.areaOf(alias), 0) << alias;
 }
 
 TEST_F(Browser, ANewEmployeeFromThePickListAndTheSameOneRefused) {
@@ -290,6 +292,7 @@ TEST_F(Browser, AReturnNeverPreparedIsSaid) {
     quorvel::thab();
     EXPECT_TRUE(sawText("A bevallás még nincs előkészítve!"));
     EXPECT_FALSE(wa.used(16));
+    EXPECT_EQ(wa.areaOf("hav04"), 0);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
