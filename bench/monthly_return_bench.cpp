@@ -22,7 +22,7 @@
 #include "platform/term/headless.h"
 #include "platform/text/dates.h"
 #include "src/lookup/lookup.h"
-#include "src/monthly_return/prepare.h"
+#include "src/monthly_return/preparation/prepare.h"
 #include "src/ui/colours.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "platform/memvar/memvar.h"
 #include "platform/term/keys.h"
 #include "src/monthly_return/monthly_return.h"
-#include "src/monthly_return/prepare.h"
-#include "src/monthly_return/summary.h"
+#include "src/monthly_return/preparation/prepare.h"
+#include "src/monthly_return/preparation/summary.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "src/monthly_return/return_tables.h"
-#include "src/monthly_return/xml_fields.h"
+#include "src/monthly_return/xml/xml_fields.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel::returns {
@@ -19,11 +19,6 @@ xb::Table& tableOf(std::string_view alias, const char* routine) {
 }
 
 void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
-std::string text(xb::Table& t, std::string_view field) {
-    const xb::Value v = t.get(field);
-    return v.isChar() ? v.str() : std::string();
-}
 
 xb::Value emptyField(xb::Table& t, std::string_view alias, const std::string& field, const char* routine) {
     const int pos = t.fieldPos(field);
@@ -44,7 +39,7 @@ xb::Value textArray(const std::vector<std::string>& items) {
 }
 
 bool askYes(std::string_view question) {
-    return IgenNem(14, 35, "", question, "", "", memText("FZOLD")) && xb::keyboard().lastKey() != xb::K_ESC;
+    return IgenNem(14, 35, "", question, "", "", colours::FZOLD.str()) && xb::keyboard().lastKey() != xb::K_ESC;
 }
 
 }  // namespace quorvel::returns

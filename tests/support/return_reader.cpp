@@ -18,8 +18,8 @@
 #include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
 #include "platform/value/value.h"
-#include "src/monthly_return/pages.h"
-#include "src/monthly_return/sheet_form.h"
+#include "src/monthly_return/sheets/pages.h"
+#include "src/monthly_return/sheets/sheet_form.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
 

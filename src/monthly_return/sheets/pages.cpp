@@ -1,0 +1,203 @@
+// The sheets' has-data tests and the page counter over them.
+#include "src/monthly_return/sheets/pages.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_view.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "DBSZAMU"); }
+
+using returns::selectAlias;
+
+double sum(RecordView& t, std::initializer_list<std::string_view> fields) {
+    double s = 0;
+    for (std::string_view f : fields) s += t.num(f);
+    return s;
+}
+
+// The cells keep two decimals: a sum is judged on them, not on the binary remainder.
+bool nonZero(double v) { return std::llround(v * 100) != 0; }
+bool positive(double v) { return std::llround(v * 100) > 0; }
+
+// The non-exact text equality: `left` begins with `right`.
+using returns::begins;
+
+// Characters `start` (from 1) to start + count - 1 of alkmin are `code`.
+bool alkminAt(RecordView& t, int start, std::string_view code) {
+    return begins(xb::substr(t.text("alkmin"), start, static_cast<int>(code.size())), code);
+}
+
+int dateYear(RecordView& t, std::string_view field) {
+    const xb::Date d = t.date(field);
+    return d.empty() ? 0 : d.year();
+}
+
+}  // namespace
+
+bool rec_04() {
+    RecordView t(tableOf("hav04"));
+    return nonZero(sum(t, {"s300d", "s301b", "s302b", "s305b", "s306b", "s316d"}));
+}
+
+bool rec_05() {
+    RecordView p(tableOf("hav05"));
+    RecordView h4(tableOf("hav04"));
+    h4->seek(Value(p.text("adoszam") + p.text("honap") + varText("wjelleg")), false);
+    selectAlias("hav05");
+    if (positive(sum(p, {"s321b", "s322b"}) + (h4->eof() ? 0 : h4.num("s316d")))) return true;
+    if (positive(sum(p, {"s330b", "s331b", "s332b"}))) return true;
+    if (positive(p.num("s318b"))) return true;
+    const std::string s338a = p.text("s338a");
+    return !s338a.empty() && static_cast<unsigned char>(s338a[0]) > ' ';
+}
+
+bool rec_06() {
+    RecordView t(tableOf("hav06"));
+    const std::string b = t.text("s350B"), e = t.text("s350E");
+    return (!b.empty() && b[0] != ' ') || (!e.empty() && e[0] != ' ');
+}
+
+bool rec_07() {
+    RecordView p(tableOf("hav07"));
+    RecordView d(tableOf("dolgozo"));
+    const bool found = d->seek(Value(p.text("adoszam")), false) && !d->eof();
+    selectAlias("hav07");
+    if (found) {
+        const std::string amin = d.text("amin_ny");
+        if ((begins(amin, "46") && begins(d.text("nyj"), "I")) || begins(amin, "120")) return true;
+        const int month = static_cast<int>(std::lround(std::atof(varText("who").c_str())));
+        if (month >= 2 && month <= 10 && begins(d.text("tartc2"), "I")) return true;
+    }
+    return nonZero(sum(p, {"s396a", "s397a", "s398a", "s401a", "s403a", "s404a", "s405a", "s406a", "s407a",
+                           "s408a", "s409a", "s385c", "s369c", "s369b"}));
+}
+
+bool rec_08() {
+    RecordView t(tableOf("hav08"));
+    selectAlias("hav08");
+    const double s520a = std::atof(xb::trim(t.text("s520a")).c_str());
+    const double cells = s520a + sum(t, {"s523a", "s524a", "s525a"});
+    if (positive(cells + t.num("s539b") + dateYear(t, "s541b") + dateYear(t, "s523c") + dateYear(t, "s524c")))
+        return true;
+    if (alkminAt(t, 3, "20")) return true;
+    return alkminAt(t, 3, "35") && positive(cells);
+}
+
+bool rec_09() {
+    RecordView t(tableOf("hav09"));
+    double cells = t.num("s557a") + t.num("s612c");
+    for (int r = 557; r <= 579; ++r) cells += t.num("s" + std::to_string(r) + "c");
+    for (int r = 598; r <= 605; ++r) cells += t.num("s" + std::to_string(r) + "c");
+    bool qualifies = positive(cells);
+    for (std::string_view code : {"34", "20", "30", "35", "37", "39", "46", "53"})
+        qualifies = qualifies || alkminAt(t, 3, code);
+    const int area08 = areas().areaOf("hav08");
+    if (!qualifies && area08) {
+        // The 08 page of the same employee, month, kind and start date with the lowest page
+        // number; hav08 is put back where it stood, so no other count depends on this one.
+        RecordView h8(*areas().table(area08));
+        const uint32_t keep = h8->recno();
+        const std::string adoszam = t.text("adoszam"), honap = t.text("honap"), jelleg = t.text("jelleg");
+        const xb::Date start = t.date("tol");
+        double lowest = 1e9;
+        bool filled = false;
+        h8->seek(Value(adoszam + honap), false);
+        for (; !h8->eof() && h8.text("adoszam") == adoszam && h8.text("honap") == honap; h8->skip(1)) {
+            const xb::Date s8 = h8.date("tol");
+            if (h8.text("jelleg") != jelleg || !(s8 == start)) continue;
+            if (h8.num("lap") < lowest) {
+                lowest = h8.num("lap");
+                filled = !h8.date("s526B").empty();
+            }
+        }
+        h8->goTo(keep);
+        qualifies = filled;
+    }
+    if (!qualifies) return false;
+    return !(alkminAt(t, 1, "3 20") || alkminAt(t, 1, "7 20") || alkminAt(t, 1, "8 20"));
+}
+
+bool rec_091() {
+    RecordView t(tableOf("hav09"));
+    return positive(sum(t, {"s598c", "s599c", "s600c", "s601c", "s602c", "s603c", "s604c", "s605c", "s612c"}));
+}
+
+bool rec_092() {
+    RecordView t(tableOf("hav09"));
+    if (alkminAt(t, 3, "34") || alkminAt(t, 3, "35")) return true;
+    if (positive(sum(t, {"s615c", "s616c", "s617c", "s618c", "s626c", "s627c", "s628c", "s640c"}))) return true;
+    if (alkminAt(t, 3, "41")) return false;
+    const std::string a = t.text("alkmin");
+    if (!a.empty() && std::string_view("378").find(a[0]) != std::string_view::npos) return false;
+    return true;
+}
+
+bool rec_10() {
+    RecordView hav10(tableOf("hav10"));
+    return positive(sum(hav10, {"s650c", "s651c", "s652c", "s653c"}));
+}
+bool rec_11() {
+    RecordView hav11(tableOf("hav11"));
+    return positive(sum(hav11, {"s673c", "s691c"}));
+}
+bool rec_12() {
+    RecordView t(tableOf("hav12"));
+    return nonZero(t.num("s716e")) || nonZero(t.num("s716f"));
+}
+
+int DBszamu(int lap1, int lap2) {
+    const char* alias = nullptr;
+    bool (*test)() = nullptr;
+    switch (lap1) {
+        case 4: alias = "hav04", test = rec_04; break;
+        case 5: alias = "hav05", test = rec_05; break;
+        case 6: alias = "hav06", test = rec_06; break;
+        case 7: alias = "hav07", test = rec_07; break;
+        case 8: alias = "hav08", test = rec_08; break;
+        case 9: alias = "hav09", test = rec_09; break;
+        case 91: alias = "hav09", test = rec_091; break;
+        case 92: alias = "hav09", test = rec_092; break;
+        case 10: alias = "hav10", test = rec_10; break;
+        case 11: alias = "hav11", test = rec_11; break;
+        case 12: alias = "hav12", test = rec_12; break;
+        default: return 0;
+    }
+    xb::os::setDefaultDirectory(varText("path"));
+    RecordView hav(tableOf("hav"));
+    const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
+    RecordView t(tableOf(alias));
+    selectAlias(alias);
+    t->seek(Value(adoszam + honap), false);
+    int lapok = 0;
+    xb::setVar("lapok", Value(0));
+    if (lap1 == 8 && !t->eof() && alkminAt(t, 3, "60")) return 0;
+    if ((lap1 == 10 || lap1 == 12) && lap2 != 1) return 0;
+    while (!t->eof() && t.text("adoszam") == adoszam && t.text("honap") == honap) {
+        // The test runs on the other kinds' pages too, for what it positions.
+        if (test() && begins(t.text("jelleg"), varText("wjelleg"))) ++lapok;
+        selectAlias(alias);
+        t->skip(1);
+    }
+    xb::setVar("lapok", Value(lapok));
+    return lapok;
+}
+
+}  // namespace quorvel

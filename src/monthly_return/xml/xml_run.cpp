@@ -1,0 +1,248 @@
+// The monthly return file run (hav_xml): the month, kind and file code asked for, the return
+// tables taken for this workstation alone with the export's orders, the confirmation, the
+// file written under a temporary name and renamed when whole, and the window that tells how
+// to import it.
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/entry/read.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/preparation/prepare.h"
+#include "src/monthly_return/return_util.h"
+#include "src/monthly_return/xml/xml_export.h"
+#include "src/monthly_return/xml/xml_run.h"
+#include "src/ui/colour_keeper.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/texts.h"
+#include "src/ui/windows.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+using xb::rtrim;
+
+int monthOf(const std::string& who) { return static_cast<int>(xb::val(who).num()); }
+
+// The export's own tables, closed together when the run ends whatever way it ends.
+struct ExportHold {
+    OpenTable kparam, hav, hav00, hav01, hav02, hav0103, s04, s05, s06, s07, s08, s09, s10, s11, s12, dolgozo;
+};
+
+// Without an operation the table is read in record order, whatever standing indexes the
+// catalogue attaches (they are kept up to date all the same).
+OpenTable takeExclusive(const char* table, const char* operation = "") {
+    OpenOptions o;
+    o.exclusive = true;
+    o.operation = operation;
+    o.wait = 5;
+    OpenTable t = openTable(table, o);
+    if (t && !*operation) t->setOrder(0);
+    return t;
+}
+
+// Steps 9 to 12: false after "File foglalt " with what was done before the refusal kept.
+bool takeTables(ExportHold& h, const std::string& wjelleg) {
+    {
+        OpenOptions o;
+        o.indexes = {};
+        if (!(h.kparam = openTable("kparam", o))) return FileFoglalt(), false;
+        h.kparam->setOrder(0);
+    }
+    xb::Table& kp = *h.kparam;
+    kp.goTop();
+    if (!kp.eof() && rtrim(kp.get("tarsas").str()) == "I") {
+        // Blanked only under the record's lock; refused, it stays as it is.
+        h.kparam.select();
+        if (REC_LOCK(5)) kp.put("evazon", Value(std::string()));
+    }
+    if (!(h.hav = takeExclusive("hav"))) return FileFoglalt(), false;
+    h.hav->pack();
+    if (!(h.hav00 = takeExclusive("hav00"))) return FileFoglalt(), false;
+    h.hav00->goTop();
+    struct Sheet {
+        OpenTable* slot;
+        const char* table;
+    } sheets[] = {{&h.hav01, "hav01"}, {&h.hav02, "hav02"}, {&h.s05, "hav05"}, {&h.s04, "hav04"},
+                  {&h.s06, "hav06"},   {&h.s07, "hav07"},   {&h.s08, "hav08"}, {&h.s09, "hav09"},
+                  {&h.s10, "hav10"},   {&h.s11, "hav11"},   {&h.s12, "hav12"}};
+    for (const Sheet& s : sheets)
+        if (!(*s.slot = takeExclusive(s.table, "export"))) return FileFoglalt(), false;
+    h.s12->setFilter("jelleg=wjelleg");
+    h.s12->goTop();
+    // The request list is read only for the first return of a month.
+    if (wjelleg.rfind('E', 0) == 0 && !(h.hav0103 = takeExclusive("hav0103"))) return FileFoglalt(), false;
+    {
+        OpenOptions o;
+        o.exclusive = true;
+        o.indexes = {"dolgozoA"};
+        if (!(h.dolgozo = openTable("dolgozo", o))) return FileFoglalt(), false;
+    }
+    return true;
+}
+
+// The parameter form of step 4; Esc leaves the values as they stand.
+void parameterForm() {
+    xb::Screen& s = scr();
+    s.setCursor(1);
+    s.clear(1, 5, 23, 75);
+    s.box(1, 5, 23, 75, frames::SIMA.str());
+    s.say(1, 6, "Havi bevallás paraméterei:");
+    xb::GetList list;
+    labelledField(list, 2, 6, "Hónap(1-12)  :", "who", "99").valid("val(who)>=1 .and. val(who)<=12");
+    labelledField(list, 2, 40, "Jelleg(E/H/O):", "wjelleg", "!!").valid("left(wjelleg,1)$'EHO' .and. left(wjelleg,1)<>' '");
+    labelledField(list, 3, 6, "Fájl         :", "wfajl", "NNNNN");
+    xb::read(list);
+    list.clear();
+}
+
+// Where the file goes: APEH in the year directory, made when missing.
+std::string apehDirectory() {
+    const std::string year = xb::os::workingDirectory();
+    std::string dir = xb::os::findExisting(year + "/APEH");
+    if (dir.empty()) {
+        dir = year + "/apeh";
+        try {
+            xb::os::fileSystem().makeDirectory(dir);
+        } catch (const xb::Error& e) {
+            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), "HAV_XML");
+        }
+    }
+    return dir;
+}
+
+// An earlier file of the name in another letter case is replaced; a new one keeps the case.
+std::string targetPath(const std::string& dir, const std::string& name) {
+    const std::string existing = xb::os::findExisting(dir + "/" + name);
+    return existing.empty() ? dir + "/" + name : existing;
+}
+
+void progress(int counter) {
+    xb::Screen& s = scr();
+    s.clear(9, 10, 11, 70);
+    s.box(9, 10, 11, 70, frames::SIMA.str());
+    std::string adoszam, nev;
+    if (const int a = areas().areaOf("dolgozo"); a && areas().table(a) && !areas().table(a)->eof()) {
+        xb::Table& d = *areas().table(a);
+        adoszam = d.get("adoszam").str();
+        nev = d.get("nev").str();
+    } else {
+        adoszam = std::string(11, ' ');
+    }
+    nev = (nev + std::string(25, ' ')).substr(0, 25);
+    s.say(10, 12, "Kérem várjon! " + adoszam + nev + xb::padl(std::to_string(counter), 3));
+}
+
+}  // namespace
+
+void fileInf9() {
+    xb::Screen& s = scr();
+    const std::string image = s.save();
+    ColourKeeper colours;
+    const std::string zoldf = colours::ZOLDF.str();
+    s.setColor(zoldf);
+    KoAblak(1, 0, 21, 79, zoldf);
+    const std::string filenev = varText("filenev");
+    const std::string rows[] = {
+        "Az adatszolgáltatás fájl elkészült.",
+        "Fájlnév: Quorvel\\2022\\APEH\\" + filenev,
+        "         a fájlnév (xxxxxhhj.xml) felépítése:",
+        "             xxxxx: a cég azonosítója (" + rtrim(varText("wfajl")) + ")",
+        "             hh   : az adatszolgáltatás hónapszáma(" + std::to_string(monthOf(varText("who"))) + ")",
+        "             j    : az adatszolgáltatás jellege (" + rtrim(varText("wjelleg")) + ")",
+        "             xml  : az adatszolgáltatás fájl kiterjesztése",
+        "További teendők:",
+        "Az ANYK program Szerviz / Egyedi importálás, majd             ",
+        "Adatok / Nyomtatvány mentése és Nyomtatvány műveletekkel      ",
+        "kezelhető a továbbiakban...                                   ",
+        "Az ellenőrzés és titkosítás menete:                                         ",
+        "1./ Válassza ki a Hely(útvonal) paramétert(Quorvel\\2022\\APEH) ",
+        "2./ Keresse meg a Quorvel\\2022\\APEH könyvtárban a fenti fájlt.",
+        "3./ Ellenőrzés után a jó fájlt el kell küldeni az NAV-nak    ",
+    };
+    // The frame stands on columns 0 and 79: a line runs from column 4 to 78 at most.
+    int row = 2;
+    for (const std::string& r : rows) s.say(row++, 4, std::string_view(r).substr(0, 78 - 4 + 1));
+    s.say(21, 63, " Kilépés [ESC] ");
+    xb::keyboard().inkey(0);
+    s.restore(image);
+}
+
+void hav_xml() {
+    xb::Routine frame("HAV_XML");
+    // The header table keeps its record when renewed; busy, the export goes on with it as it is.
+    {
+        DefaultDirectory company(varText("path"));
+        hav_stru("TBJ56");
+    }
+    xb::Private own;
+    own.declare("tavollet", Value("  "));
+    own.declare("tavossz", Value(0.0));
+    own.declare("wjelleg", Value("E "));
+    own.declare("wfajl", Value(defaultFileCode(varText("path"))));
+    own.declare("filenev", Value(std::string()));
+    own.declare("osdb", Value(0.0));
+    xb::declarePublic("who");
+    xb::setVar("who", Value("  "));
+
+    DefaultDirectory dir(varText("path"));
+    returns::TableSettingsKept settings(areas());
+
+    parameterForm();
+    const std::string wjelleg = varText("wjelleg");
+    const std::string filenev = returnFileName(varText("wfajl"), varText("who"), wjelleg);
+    xb::setVar("filenev", Value(filenev));
+    scr().say(1, 40, "Fájl:Quorvel\\2022\\APEH\\" + filenev, colours::CIAN.str());
+
+    std::string apeh;
+    try {
+        apeh = apehDirectory();
+    } catch (const xb::Error& e) {
+        Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
+        return;
+    }
+    xb::setVar("osdb", Value(static_cast<double>(felv0908('I', nullptr))));
+    xb::tableSettings().deletedHidden = true;
+
+    ExportHold h;
+    if (!takeTables(h, wjelleg)) return;
+    scr().setCursor(1);
+    if (h.hav00->eof()) {
+        h.hav00.select();
+        if (!ADD_REC(5)) return;
+    }
+    h.hav00.select();
+    behav00();
+    xb::setVar("who", Value(nulfel(monthOf(varText("who")), 2)));
+
+    const std::string blanks(39, ' ');
+    if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?          ", blanks, blanks, "", colours::FZOLD.str()) ||
+        xb::keyboard().lastKey() == xb::K_ESC)
+        return;
+    try {
+        writeReturnXml(targetPath(apeh, filenev), [](int counter) { progress(counter); });
+    } catch (const xb::Error& e) {
+        Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
+        return;
+    }
+    for (OpenTable* t : {&h.s04, &h.s07, &h.s08, &h.s09, &h.s10, &h.s11, &h.s12}) t->close();
+    fileInf9();
+}
+
+}  // namespace quorvel

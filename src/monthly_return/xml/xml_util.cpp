@@ -1,0 +1,51 @@
+// What the return file's writers share.
+#include "src/monthly_return/xml/xml_util.h"
+
+#include <cstdlib>
+
+#include "platform/dbf/workareas.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/monthly_return/return_util.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel {
+
+using returns::begins;
+
+bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
+
+namespace returnxml {
+
+std::string companyTartc2() {
+    const int a = areas().areaOf("kparam");
+    return a && areas().table(a) ? RecordView(*areas().table(a)).text("tartc2") : std::string();
+}
+
+XmlDeclarant declarantOf(RecordView& hav00) {
+    std::string nev;
+    if (begins(hav00.text("vezeteknev"), "  ")) {
+        nev = hav00.text("nev");
+    } else {
+        const std::string ev = xb::trim(hav00.text("titulus")) + " " + xb::trim(hav00.text("vezeteknev")) + " " +
+                               xb::trim(hav00.text("utonev"));
+        const size_t b = ev.find_first_not_of(' ');
+        if (b != std::string::npos) nev = ev.substr(b);
+    }
+    const std::string adoazon = hav00.text("adoazon");
+    return {nev, xb::rtrim(hav00.text("adoszam")), filledTaxId(adoazon) ? xb::rtrim(adoazon) : ""};
+}
+
+XmlPeriod periodOf(RecordView& hav00) { return {hav00.date("tol"), hav00.date("ig")}; }
+
+EmitterCell layoutCell(const xb::Table& sheet, const LayoutRow& r, std::string_view entry, const char* layout) {
+    try {
+        return EmitterCell::resolve(sheet, entry);
+    } catch (const xb::Error&) {
+        badLayoutRow(layout, r, "HAVXML");
+    }
+}
+
+}  // namespace returnxml
+
+}  // namespace quorvel
