@@ -29,8 +29,8 @@
 #include "platform/term/headless.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/engine/result_record.h"
-#include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/result_record.h"
+#include "src/payroll/table_inputs.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/dbf/workareas.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/engine/table_inputs.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/run_tables.h"
+#include "src/payroll/table_inputs.h"
 #include "src/ui/record_view.h"
 #include "src/ui/prelude.h"
 

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "src/payroll/run_items.h"
-// The engine's table adapters still reach the run's tables through this header.
-#include "src/payroll/run_tables.h"
 
 namespace quorvel {
 

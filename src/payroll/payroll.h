@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/value/date.h"
+#include "src/payroll/engine/employee_status.h"  // ev_25_alatt, egy_vall: asked of stored records
+#include "src/payroll/engine/relief.h"           // Kor_Ke_Jar_SZHA: asked of stored records
 
 namespace quorvel {
 
@@ -58,17 +60,9 @@ void tbelmeg();
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
 
-// Under 25 in month `akt_ho` (1..12) of 2022: up to and including the month of the 25th
-// birthday. Over 55: from the month of the 55th birthday on. An empty birth date counts as
-// the year 0.
-bool ev_25_alatt(int akt_ho, xb::Date szul_d);
-bool ev_55_felett(int akt_ho, xb::Date szul_d);
-
-// The sole-proprietor test: true when the insurance-relationship code begins with "21", "26",
-// "38", "78", "79" or "36" (two characters compared, so "21 " matches and "2  " does not).
-bool egy_vall(std::string_view amin_ny);
-// The same of the current record of dolgozo; false when dolgozo is not open or stands at its
-// end. Selects, moves and locks nothing.
+// The sole-proprietor test (src/payroll/engine/employee_status.h) of the current record of
+// dolgozo; false when dolgozo is not open or stands at its end. Selects, moves and locks
+// nothing.
 bool egy_vall();
 
 // The engine's run of one payment on the open tables: the employee on whom `dolgozo`
@@ -79,11 +73,5 @@ bool egy_vall();
 // item. False, with nothing computed, when one of those tables is not open.
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                     bool drawPanel);
-
-// The pandemic relief of the social contribution tax, asked of a stored result record: its
-// `korjar`, the numeric value of its month and its `amin_ny`. True when `korjar` is "I" and the
-// code begins with "20", "15" or "23", or, in months 3 and 4, with one of the codes of those
-// months. The pay slip and the cards ask it of records written long before.
-bool Kor_Ke_Jar_SZHA(std::string_view jar_korjar, int month, std::string_view jar_amin_ny);
 
 }  // namespace quorvel

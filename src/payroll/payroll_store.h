@@ -17,7 +17,7 @@
 
 #include "platform/value/date.h"
 #include "platform/value/value.h"
-#include "src/payroll/engine/result_record.h"
+#include "src/payroll/result_record.h"
 
 namespace xb {
 class Error;

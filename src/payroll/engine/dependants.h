@@ -1,14 +1,11 @@
 // The dependants check of a saved payroll: reminders to record the dependants on whom the
 // employee's family or first-marriage allowance rests. It changes nothing and stops nothing.
+// The dependant records come from `hoz_tart` through dependantsOf (src/payroll/table_inputs.h).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace xb {
-class Table;
-}
 
 namespace quorvel {
 
@@ -28,10 +25,5 @@ std::vector<std::string> dependantReminders(const EmployeeData& d,
 // The same, each reminder to the sink in red. Always true.
 bool HOZ_TART_ELL(const EmployeeData& d, const std::function<std::vector<Dependant>()>& dependants,
                   NoticeSink& notices);
-
-// The employee's records of hoz_tart through its order on "dolgozo+kapcsolat+nev" (a seek
-// and a walk while the personnel number matches; without that order, a pass over the
-// table). Deleted records are left out. The table stays where the walk ends.
-std::vector<Dependant> dependantsOf(xb::Table& hoz_tart, const std::string& torzsszam);
 
 }  // namespace quorvel

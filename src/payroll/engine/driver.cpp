@@ -44,10 +44,10 @@ void resetResults(JarEredmeny& r) {
 }  // namespace
 
 void JARadki(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const RunKey& key,
-             bool drawPanel) {
+             PanelDrawing panel) {
     EngineContext c;
     EngineRun run(r, c, inputs, notices, key);
-    run.drawPanel = drawPanel;
+    run.panel = panel;
 
     Kieg_Tag_EUszolg(run);                 // 1
     c.TH_linado = 0;                       // 2

@@ -7,11 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/dates.h"  // eeeehh: the year-month of a date, six blanks when empty
+#include "src/payroll/engine/employee_status.h"
 #include "src/payroll/engine/jar_eredmeny.h"
-#include "src/ui/dates.h"  // eeeehh: the year-month of a date, six blanks when empty
+#include "src/payroll/engine/pay_code.h"
 
 namespace quorvel {
+
+struct EngineRun;
+
+// The drawing of the result panel, which the entry screen gives (drawPanel in
+// src/payroll/result_panel.h): the engine computes the panel's values and calls it to show them.
+using PanelDrawing = void (*)(EngineRun& run);
 
 // The state of one run as every routine of the engine sees it.
 struct EngineRun {
@@ -27,7 +34,7 @@ struct EngineRun {
     const CompanyParams& k;
     // The panel is drawn only where a screen shows it (the entry screen); tests and the
     // benchmark compute its values without drawing.
-    bool drawPanel = false;
+    PanelDrawing panel = nullptr;
 
     int month() const { return key.month(); }
     // The item belongs to the payment being computed (its month and payment date).
@@ -75,9 +82,10 @@ bool healthServiceCode(std::string_view amin_ny);
 
 // ---- the driver (driver.cpp) -------------------------------------------------------------
 
-// One run: the 19 steps in order. Recomputes the result set from the inputs.
+// One run: the 19 steps in order. Recomputes the result set from the inputs; the panel is
+// drawn through `panel` when one is given.
 void JARadki(JarEredmeny& r, EngineInputs& inputs, NoticeSink& notices, const RunKey& key,
-             bool drawPanel = false);
+             PanelDrawing panel = nullptr);
 
 // ---- engbase: days, routing, contributions, minimum base, scans --------------------------
 
@@ -102,15 +110,14 @@ void noSeparateContributions(JarEredmeny& r);
 // TB_MIN_ALAP that raises the base uses this.
 void raiseToMinimumBase(EngineRun& run);
 
-// Month and age helpers. Months are 1..12; another number gives the empty date.
+// Month helpers (the age tests are in employee_status.h). Months are 1..12; another number
+// gives the empty date.
 xb::Date ho_kezd(int akt_ho);
 xb::Date ho_vege(int akt_ho);
 // A day count of the month: a whole February counts as 30 days.
 double wholeFebruaryAs30(int akt_ho, double days);
 xb::Date kezd_dat(xb::Date belep_dat, int akt_ho, xb::Date kezd);
 xb::Date vege_dat(xb::Date kilep_dat, int akt_ho, xb::Date ST_vege_dat, std::string_view targyev);
-bool ev_25_alatt(int akt_ho, xb::Date szul_d);
-bool ev_55_felett(int akt_ho, xb::Date szul_d);
 
 // The record scans, each over the employee's records only (the inputs give them through the
 // index); `ScanKey` names the payment.
@@ -205,11 +212,9 @@ void szakkepszam(EngineRun& run);
 // The social contribution tax borne by the employee.
 void SZHAleSZAM(EngineRun& run);
 
-// ---- engrec: the panel, the sole-proprietor test -----------------------------------------
+// ---- engrec: the panel (the sole-proprietor test is in employee_status.h) ----------------
 
-// The panel's computations, and the drawing when the run draws.
+// The panel's computations, and the drawing when the run has one.
 void nyomkov(EngineRun& run);
-// The insurance-relationship codes treated as sole proprietors.
-bool egy_vall(const EmployeeData& d);
 
 }  // namespace quorvel

@@ -181,9 +181,9 @@ struct HozcsjkRecord {
     double erv = 0;
 };
 
-// Where the engine's records come from: the program's tables (table_inputs.h), in-memory
-// fixtures (memory_inputs.h) in the tests and the benchmark. Deleted records are never
-// given. A missing record reads as none; nothing here reports an error.
+// Where the engine's records come from: the program's tables (src/payroll/table_inputs.h),
+// in-memory fixtures (memory_inputs.h) in the tests and the benchmark. Deleted records are
+// never given. A missing record reads as none; nothing here reports an error.
 class EngineInputs {
 public:
     virtual ~EngineInputs() = default;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "src/payroll/engine/engine.h"
-#include "src/ui/tax_year.h"
+#include "src/payroll/engine/tax_year.h"
 
 namespace quorvel {
 

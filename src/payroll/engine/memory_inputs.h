@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/pay_code.h"
 #include "src/payroll/engine/jar_eredmeny.h"
 
 namespace quorvel {

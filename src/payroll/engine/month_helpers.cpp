@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/ui/tax_year.h"
+#include "src/payroll/engine/tax_year.h"
 
 namespace quorvel {
 

@@ -4,10 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/term/screen.h"
-#include "platform/text/picture.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/payroll.h"
 
 namespace quorvel {
 
@@ -52,16 +49,7 @@ void Korona_Jarba(const CompanyParams& k, int month, std::string_view amin_ny, d
 }
 
 void Korona_Nyomkov(EngineRun& run) {
-    const bool socialTax = Kor_Ke_SZHA(run);
-    if (socialTax) run.r.wkor_szha = 0;
-    if (!run.drawPanel) return;
-    const std::string zero = xb::transform(xb::Value(0.0), "9999999");
-    xb::Screen& s = xb::screen();
-    if (socialTax) {
-        s.say(20, 39, "SZHA." + zero);
-        s.say(24, 39, "Szkp." + zero);
-    }
-    if (Kor_Ke_SZKP(run)) s.say(24, 39, "Szkp." + zero);
+    if (Kor_Ke_SZHA(run)) run.r.wkor_szha = 0;
 }
 
 }  // namespace quorvel

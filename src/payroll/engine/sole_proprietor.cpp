@@ -2,9 +2,8 @@
 #include <array>
 #include <string_view>
 
-#include "src/payroll/engine/engine.h"
-#include "src/payroll/payroll.h"
-#include "src/ui/prelude.h"
+#include "src/payroll/engine/employee_status.h"
+#include "src/payroll/engine/jar_eredmeny.h"
 
 namespace quorvel {
 
@@ -19,16 +18,5 @@ bool egy_vall(std::string_view amin_ny) {
 }
 
 bool egy_vall(const EmployeeData& d) { return egy_vall(d.amin_ny); }
-
-bool egy_vall() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    const int area = wa ? wa->areaOf("dolgozo") : 0;
-    xb::Table* dolgozo = area ? wa->table(area) : nullptr;
-    if (!dolgozo || dolgozo->eof()) return false;
-    const int pos = dolgozo->fieldPos("amin_ny");
-    if (pos < 0) return false;
-    const xb::Value v = dolgozo->get(pos);
-    return v.isChar() && egy_vall(v.strUnchecked());
-}
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include "platform/os/path.h"
 #include "src/payroll/engine/dependants.h"
 #include "src/payroll/engine/jar_eredmeny.h"
+#include "src/payroll/table_inputs.h"
 #include "support/fixture_install.h"
 #include "support/temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include "src/payroll/engine/net_pay.h"
 #include "src/payroll/engine/relief.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/result_panel.h"
 #include "tests/src/payroll/engine/tax_fixture.h"
 
 namespace quorvel::engtax_test {
@@ -211,8 +212,8 @@ TEST(Relief, PanelOverride) {
         p.in.employee.amin_ny = c.amin_ny;
         p.r.wSzocHozAdo = 26000;
         EngineRun r = p.run();
-        r.drawPanel = true;
         Korona_Nyomkov(r);
+        drawReliefCells(r);
         EXPECT_EQ(term.text(20, 39, 12), c.row20) << c.month << c.amin_ny;
         EXPECT_EQ(term.text(24, 39, 12), c.row24) << c.month << c.amin_ny;
         EXPECT_EQ(p.r.wSzocHozAdo, 26000);

@@ -11,6 +11,7 @@
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/memory_inputs.h"
 #include "src/payroll/engine/panel.h"
+#include "src/payroll/result_panel.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct PanelFixture : ::testing::Test {
 
 TEST_F(PanelFixture, CellsStandWhereTheirLabelsSay) {
     auto rn = run();
-    rn.drawPanel = true;
+    rn.panel = quorvel::drawPanel;
     quorvel::nyomkov(rn);
     const std::string szhal = "SZHAL" + xb::str(r.wszha_dolg, 7, 0);
     struct Cell {
@@ -133,7 +134,7 @@ TEST_F(PanelFixture, ConditionalCells) {
         in.employee.tartc2 = cs.employeeTartc2;
         in.employee.csjk = cs.csjk;
         auto rn = run(cs.month);
-        rn.drawPanel = true;
+        rn.panel = quorvel::drawPanel;
         quorvel::nyomkov(rn);
         for (const auto& [where, text] : cs.expected)
             EXPECT_EQ(at(where / 100, where % 100, static_cast<int>(text.size())), text) << cs.name;
@@ -144,7 +145,7 @@ TEST_F(PanelFixture, ConditionalCells) {
     in.employee.amin_ny = "20 ";
     {
         auto rn = run(3);
-        rn.drawPanel = true;
+        rn.panel = quorvel::drawPanel;
         quorvel::nyomkov(rn);
         EXPECT_EQ(at(20, 39, 12), "SZHA.      0");
         EXPECT_EQ(at(24, 39, 12), "Szkp.      0");
@@ -203,7 +204,7 @@ TEST_F(PanelFixture, DrawingTwiceChangesNothing) {
     r.wkiva_kedv_al_max = 100000;
     r.valos_tb_mv_a_kieg = 20000;
     auto rn = run();
-    rn.drawPanel = true;
+    rn.panel = quorvel::drawPanel;
     quorvel::nyomkov(rn);
     const std::string screen = xb::screen().save();
     const std::string values = results();

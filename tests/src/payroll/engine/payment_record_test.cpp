@@ -7,7 +7,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "src/payroll/engine/jar_eredmeny.h"
-#include "src/payroll/engine/result_record.h"
+#include "src/payroll/result_record.h"
 #include "support/fixture_install.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/memory_inputs.h"
-#include "src/payroll/engine/result_record.h"
+#include "src/payroll/result_record.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/engine/table_inputs.h"
+#include "src/payroll/table_inputs.h"
 #include "tests/support/fixture_install.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,13 +1,16 @@
 // The engine's inputs on the program's tables: the workstation's work file, `jar` through its
-// index `jard`, `hozcsjk`, the pay-code cache, and the employee and company records as read.
+// index `jard`, `hozcsjk`, the pay-code cache, the employee and company records as read, and
+// the employee's dependant records of `hoz_tart`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "src/paycodes/paycodes.h"
+#include "src/payroll/engine/dependants.h"
 #include "src/payroll/engine/jar_eredmeny.h"
 
 namespace xb {
@@ -68,5 +71,10 @@ std::string compactKey(std::string_view key);
 // is called on each record, positioned.
 void forEmployeeRecords(xb::Table& table, const std::string& torzsszam,
                         const std::function<void()>& read);
+
+// The employee's records of hoz_tart through its order on "dolgozo+kapcsolat+nev" (a seek
+// and a walk while the personnel number matches; without that order, a pass over the
+// table). Deleted records are left out. The table stays where the walk ends.
+std::vector<Dependant> dependantsOf(xb::Table& hoz_tart, const std::string& torzsszam);
 
 }  // namespace quorvel

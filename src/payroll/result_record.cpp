@@ -1,6 +1,6 @@
 // The payment's result record: its values from the result set, their check against the
 // table's fields, and the write into the one record of the payment.
-#include "src/payroll/engine/result_record.h"
+#include "src/payroll/result_record.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +13,8 @@
 #include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 #include "src/payroll/engine/relief.h"
-#include "src/payroll/engine/table_inputs.h"
-#include "src/payroll/item_amount.h"
+#include "src/payroll/run_tables.h"
+#include "src/payroll/table_inputs.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {

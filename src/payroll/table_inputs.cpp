@@ -1,9 +1,11 @@
-#include "src/payroll/engine/table_inputs.h"
+// The engine's inputs read from the program's tables.
+#include "src/payroll/table_inputs.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/dbf/table.h"
+#include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
 
 namespace quorvel {
@@ -31,6 +33,12 @@ xb::Date date(xb::Table& t, std::string_view name) {
     if (pos < 0) return xb::Date();
     xb::Value v = t.get(pos);
     return v.isDate() ? v.date() : xb::Date();
+}
+
+std::string fieldText(xb::Table& t, int pos) {
+    if (pos < 0) return {};
+    const xb::Value v = t.get(pos);
+    return v.isChar() ? v.strUnchecked() : std::string{};
 }
 
 // The order (1-based) whose key begins with the personnel number; 0 when none.
@@ -284,6 +292,28 @@ void TableInputs::afterRun(const RunKey& key) {
         if (n > 0) t_.jar->setOrder(n);
     }
     reload();
+}
+
+std::vector<Dependant> dependantsOf(xb::Table& hoz_tart, const std::string& torzsszam) {
+    std::vector<Dependant> out;
+    const int posDolgozo = hoz_tart.fieldPos("dolgozo");
+    const int posEltmin = hoz_tart.fieldPos("eltmin");
+    const int posKapcsolat = hoz_tart.fieldPos("kapcsolat");
+    if (posDolgozo < 0) return out;
+    const std::string number = xb::rtrim(torzsszam);
+    auto take = [&] {
+        if (hoz_tart.deleted()) return;
+        out.push_back({fieldText(hoz_tart, posEltmin), fieldText(hoz_tart, posKapcsolat)});
+    };
+    const std::string key = hoz_tart.order() > 0 ? compactKey(hoz_tart.indexKey()) : std::string{};
+    if (key.rfind("dolgozo", 0) == 0 && !number.empty()) {
+        hoz_tart.seek(xb::Value(number));
+        for (; !hoz_tart.eof() && xb::rtrim(fieldText(hoz_tart, posDolgozo)) == number; hoz_tart.skip()) take();
+        return out;
+    }
+    for (hoz_tart.goTop(); !hoz_tart.eof(); hoz_tart.skip())
+        if (xb::rtrim(fieldText(hoz_tart, posDolgozo)) == number) take();
+    return out;
 }
 
 }  // namespace quorvel

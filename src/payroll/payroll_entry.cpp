@@ -1,11 +1,14 @@
-// The engine on the program's open tables, as the payroll entry runs it.
+// The engine on the program's open tables, as the payroll entry runs it, and the
+// sole-proprietor test of the current employee.
 #include <memory>
 
+#include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "src/payroll/engine/engine.h"
-#include "src/payroll/engine/table_inputs.h"
-#include "src/payroll/item_amount.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/result_panel.h"
+#include "src/payroll/run_tables.h"
+#include "src/payroll/table_inputs.h"
 
 namespace quorvel {
 
@@ -22,7 +25,7 @@ PayCodeCache& codeCache(const std::string& path) {
 }  // namespace
 
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
-                    bool drawPanel) {
+                    bool draw) {
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return false;
     const std::string alias = workAlias();
@@ -40,9 +43,20 @@ bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who,
     t.codes = &codeCache(jogcim->path());
     TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
     RunKey key{inputs.dolgozo().torzsszam, who, wkida};
-    JARadki(r, inputs, notices, key, drawPanel);
+    JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
     wa->select(wa->areaOf(alias));
     return true;
+}
+
+bool egy_vall() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    const int area = wa ? wa->areaOf("dolgozo") : 0;
+    xb::Table* dolgozo = area ? wa->table(area) : nullptr;
+    if (!dolgozo || dolgozo->eof()) return false;
+    const int pos = dolgozo->fieldPos("amin_ny");
+    if (pos < 0) return false;
+    const xb::Value v = dolgozo->get(pos);
+    return v.isChar() && egy_vall(v.strUnchecked());
 }
 
 }  // namespace quorvel
