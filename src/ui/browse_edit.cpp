@@ -18,6 +18,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -488,11 +489,16 @@ bool onVisibleRecord(int area) {
 int BrowseKeys::operator()(int mode, int column) {
     const int key = xb::keyboard().lastKey();
     if (m_.onCall) m_.onCall(mode);
+    auto tone = [&](double hz, double seconds) {
+        if (m_.toneBySetting) Hang(hz, seconds);
+        else scr().tone(hz, seconds);
+    };
     switch (mode) {
         case 0:
             emptyOffered_ = false;
             return 1;
         case 3:
+            if (m_.onEmpty) return m_.onEmpty();
             // The new-record screen once; after it the empty browse waits for a key.
             if (emptyOffered_) return 1;
             emptyOffered_ = true;
@@ -500,9 +506,11 @@ int BrowseKeys::operator()(int mode, int column) {
             return 2;
         case 4: break;
         default:
-            scr().tone(20, 0.1);
+            tone(20, 0.1);
             return 1;
     }
+    for (const BrowseKey& k : m_.keys)
+        if (k.key == key) return k.action();
     if (m_.except) {
         const int r = m_.except(key, column);
         if (r >= 0) return r;
@@ -510,7 +518,7 @@ int BrowseKeys::operator()(int mode, int column) {
     auto onRecord = [&](const std::function<void()>& screen) {
         if (!screen) return 2;
         if (!(m_.shown ? onVisibleRecord(*m_.shown) : onVisibleRecord(m_.browsed))) {
-            scr().tone(100, 1);
+            tone(100, 1);
             return 1;
         }
         screen();
@@ -524,13 +532,13 @@ int BrowseKeys::operator()(int mode, int column) {
             if (m_.onNew) m_.onNew();
             return 2;
         default:
-            scr().tone(100, 1);
+            tone(100, 1);
             return 1;
     }
 }
 
 void runBrowse(const BrowseMember& m) {
-    xb::tableSettings().deletedHidden = true;
+    if (m.hideDeleted) xb::tableSettings().deletedHidden = true;
     std::deque<OpenTable> own;       // the tables whose handle the member does not hold
     std::vector<OpenTable*> opened;  // all that the browse closes, in opening order
     auto end = [&] {
@@ -585,9 +593,13 @@ void runBrowse(const BrowseMember& m) {
     }
     spec.headSep = "─";
     selectShown(m);
-    BillAdatBe(21, 4);
-    scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
-    scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+    if (m.frame) {
+        m.frame();
+    } else {
+        BillAdatBe(21, 4);
+        scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
+        scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+    }
     BrowseKeys keys(m);
     selectShown(m);
     xb::dbedit(spec, [&](int mode, int column) { return keys(mode, column); });

@@ -175,8 +175,18 @@ struct BrowseColumn {
     std::string header;  // "&name." takes the text of the variable `name`
 };
 
+// A key a browse adds to the family's (F5, F8, F9, F10, a paging key that DBEDIT hands on):
+// its action answers as DBEDIT's user function does (0 ends the browse, 1 goes on, 2 reads
+// the table again and redraws).
+struct BrowseKey {
+    int key;
+    std::function<int()> action;
+};
+
 struct BrowseMember {
-    std::vector<BrowseTable> tables;  // opened in this order
+    // Opened in this order; none: the member opened its tables itself and names the shown
+    // one by `shown`.
+    std::vector<BrowseTable> tables;
     const OpenTable* shown = nullptr;  // the table shown, by its handle
     int browsed = 0;                  // unset `shown`: the work area shown (the older form)
     std::vector<BrowseColumn> columns;
@@ -188,8 +198,19 @@ struct BrowseMember {
     std::function<void()> onNew, onModify, onDelete;
     // Before the browse, with the tables open: false returns at once (a gate, a day asked).
     std::function<bool()> before;
-    // A key handler of the member's own, asked first: -1 leaves the key to the family.
+    // The keys the browse adds, asked first (before `except`).
+    std::vector<BrowseKey> keys;
+    // A key handler of the member's own, asked next: -1 leaves the key to the family.
     std::function<int(int key, int column)> except;
+    // The frame drawn before the browse in place of the family's (the key legend, the box,
+    // the hint); the browse draws nothing else around its view.
+    std::function<void()> frame;
+    // The answer when the table has nothing to show; unset: the family's (the new-record
+    // screen once).
+    std::function<int()> onEmpty;
+    // The tones through the user's sound setting (Hang), not always.
+    bool toneBySetting = false;
+    bool hideDeleted = true;  // deleted records hidden (SET DELETED ON), and left so
     // Told the browser's state at every call of the user function, before the family
     // answers (a member's own state, such as the text of a typed search).
     std::function<void(int mode)> onCall;
