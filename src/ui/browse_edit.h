@@ -8,7 +8,8 @@
 // alias, so that stored expressions and lookups still find it by that alias:
 //     OpenTable mhely;                      // filled by the browse, closed when it ends
 //     EditForm form;
-//     form.table = &mhely;                  // the member's table
+//     form.table = &mhely;                  // the member's table (form.alias = "mhely" for
+//                                           // screens that other routines call, as the model's)
 //     EditField code = editField("Munkahely      : ", "wmhely", "mhely", "!!!!!!");
 //     code.key = true;
 //     code.check = codeCheck;
