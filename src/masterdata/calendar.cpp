@@ -10,11 +10,9 @@
 namespace quorvel {
 namespace {
 
-constexpr int kArea = 5;
-
 EditForm monthForm() {
     EditForm f;
-    f.area = kArea;
+    f.alias = "ido";
     // A plain read: any value the picture takes, the days not compared with the month's.
     f.read = FormRead::Modal;
     EditField honap = editField("Hónap        : ", "whonap", "honap");
@@ -42,13 +40,14 @@ void ujrecid() {}
 void modrecid() { modifyRecord(monthForm()); }
 
 void ido() {
+    OpenTable months;
     BrowseMember m;
-    BrowseTable kparam = browseTable("kparam", 1);
+    BrowseTable kparam = browseTable("kparam");
     kparam.plain = true;
     kparam.keepOpen = true;
     // The months come with the company's copy of the template; their index is only opened.
-    m.tables = {kparam, browseTable("ido", kArea, {"ido"})};
-    m.browsed = kArea;
+    m.tables = {kparam, browseTable("ido", months, {"ido"})};
+    m.shown = &months;
     m.columns = {{"honap", "99", "Hónap"}, {"munap", "99.99", "Munkanap"}, {"funap", "99.99", "Fizetett ünnep"}};
     m.box = {5, 3, 20, 74};
     m.hintRow = 20;

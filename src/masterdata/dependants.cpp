@@ -159,24 +159,21 @@ xb::Table& dependants() {
     return wa.current();
 }
 
-// Work areas of the browser: the employees and the code table stay open for the menu.
-constexpr int kDolgozoArea = 1;
-constexpr int kHelpArea = 14;
-constexpr int kHozTartArea = 20;
-
 }  // namespace
 
 void HOZ_TART() {
     xb::Routine routine("HOZ_TART");
     xb::tableSettings().deletedHidden = true;
     if (!ensureDependantsTable()) return;
+    // The employees and the code table stay open for the menu.
+    OpenTable dependantsTable;
     BrowseMember m;
-    m.tables = {browseTable("dolgozo", kDolgozoArea, {"dolgozo"}), browseTable("help", kHelpArea, {"help"}),
-                browseTable("hoz_tart", kHozTartArea, {"hoz_tart"})};
+    m.tables = {browseTable("dolgozo", {"dolgozo"}), browseTable("help", {"help"}),
+                browseTable("hoz_tart", dependantsTable, {"hoz_tart"})};
     m.tables[0].keepOpen = true;
     m.tables[1].keepOpen = true;
     m.tables[2].rebuild = true;
-    m.browsed = kHozTartArea;
+    m.shown = &dependantsTable;
     m.columns = {{"dolgozo", "@!", "Tözsszam"},
                  {"subs(dnev,1,20)", "@!", "Dolg.név"},
                  {"kapcsolat", "@!", "Kapcs"},

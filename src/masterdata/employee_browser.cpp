@@ -27,7 +27,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int kEmployeeArea = 2;
 constexpr int kCtrlBackspace = 127;
 constexpr int kEditorKey = 159;  // the c with caron of the code page
 
@@ -68,7 +67,7 @@ const BrowseColumn kColumns[] = {
 };
 
 xb::Table& employees() {
-    areas().select(kEmployeeArea);
+    areas().select("dolgozo");
     return areas().current();
 }
 
@@ -159,14 +158,14 @@ int typedJump(int key) {
     return 2;
 }
 
-int exceptdg(int key) {
+int exceptdg(int key, const OpenTable& shown) {
     switch (key) {
         case xb::K_F2: return 1;
         case xb::K_F5: return order(1);
         case xb::K_F6: return order(2);
         case xb::K_F7: return order(3);
         case xb::K_F8:
-            if (onVisibleRecord(kEmployeeArea)) return copyDialog();
+            if (onVisibleRecord(shown)) return copyDialog();
             scr().tone(100, 1);
             return 1;
         case xb::K_F9: return insurancePeriod();
@@ -186,21 +185,22 @@ void dolg() {
     own.declare("kul", xb::Value(std::string()));
     std::optional<EmployeeVariables> vars;  // released before kul, however the browse ends
 
+    OpenTable shown;
     BrowseMember m;
-    BrowseTable szakkep = browseTable("szakkep", 15, {"szakkep"});
+    BrowseTable szakkep = browseTable("szakkep", {"szakkep"});
     szakkep.directory = ".";  // the year directory's list
-    BrowseTable help = browseTable("help", 14, {"help"});
+    BrowseTable help = browseTable("help", {"help"});
     m.tables = {szakkep,
-                browseTable("kparam", 1),
-                browseTable("mhely", 10, {"mhely"}),
-                browseTable("kifhely", 11, {"kifhely"}),
+                browseTable("kparam"),
+                browseTable("mhely", {"mhely"}),
+                browseTable("kifhely", {"kifhely"}),
                 help,
-                browseTable("ber", 6, {"ber"}),
-                browseTable("dolgozo", kEmployeeArea, {"dolgozo", "dolgozon", "dolgozom", "dolgozoA"})};
+                browseTable("ber", {"ber"}),
+                browseTable("dolgozo", shown, {"dolgozo", "dolgozon", "dolgozom", "dolgozoA"})};
     // Left open for the menu to close.
     for (BrowseTable& t : m.tables)
         if (t.table == "szakkep" || t.table == "kparam" || t.table == "kifhely" || t.table == "ber") t.keepOpen = true;
-    m.browsed = kEmployeeArea;
+    m.shown = &shown;
     m.columns.assign(std::begin(kColumns), std::end(kColumns));
     m.before = [&] {
         xb::os::setDefaultDirectory(shared::path.str());
@@ -213,7 +213,7 @@ void dolg() {
         t.goTop();
         return true;
     };
-    m.except = [](int key, int) { return exceptdg(key); };
+    m.except = [&shown](int key, int) { return exceptdg(key, shown); };
     m.onNew = ujrecdg;
     m.onModify = modrecdg;
     m.onDelete = torrecdg;

@@ -12,12 +12,10 @@
 namespace quorvel {
 namespace {
 
-constexpr int kArea = 10;
-
 // The new-record screen's labels are one blank wider than those of the other two.
 EditForm operationForm(bool isNew) {
     EditForm f;
-    f.area = kArea;
+    f.alias = "darab";
     f.codeTakenText = side_texts::kOperationExists;
     EditField kod = editField(isNew ? "Kód             : " : "Kód            : ", "wkod", "kod", "!!!!!!");
     kod.key = true;
@@ -43,14 +41,15 @@ void darab() {
         Uzenet("Fejlesztés alatt");
         return;
     }
+    OpenTable operations;
     BrowseMember m;
-    BrowseTable kparam = browseTable("kparam", 1);
+    BrowseTable kparam = browseTable("kparam");
     kparam.plain = true;
     kparam.keepOpen = true;
-    BrowseTable table = browseTable("darab", kArea, {"darab"});
+    BrowseTable table = browseTable("darab", operations, {"darab"});
     table.rebuild = true;
     m.tables = {kparam, table};
-    m.browsed = kArea;
+    m.shown = &operations;
     m.columns = {{"kod", "@!", "Kód"}, {"nev", "@X", "Név"}, {"osszeg", "@!", "összeg"}};
     m.onNew = ujrecdb;
     m.onModify = modrecdb;

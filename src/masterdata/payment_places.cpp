@@ -14,11 +14,9 @@
 namespace quorvel {
 namespace {
 
-constexpr int kPaymentPlaceArea = 11;
-
-EditForm paymentPlaceForm(int area) {
+EditForm paymentPlaceForm() {
     EditForm f;
-    f.area = area;
+    f.alias = "kifhely";
     f.read = FormRead::Modal;
     EditField code = editField("Kifizetöhely   : ", "wkifhely", "kifhely", "!!!!!!");
     code.check = newCode("wkifhely", "khvan", false);
@@ -34,9 +32,9 @@ EditForm paymentPlaceForm(int area) {
 
 }  // namespace
 
-void ujreckh() { newRecord(paymentPlaceForm(kPaymentPlaceArea)); }
-void modreckh() { modifyRecord(paymentPlaceForm(kPaymentPlaceArea)); }
-void torreckh() { deleteRecord(paymentPlaceForm(kPaymentPlaceArea)); }
+void ujreckh() { newRecord(paymentPlaceForm()); }
+void modreckh() { modifyRecord(paymentPlaceForm()); }
+void torreckh() { deleteRecord(paymentPlaceForm()); }
 
 void ujreckh1() {
     const int area = areas().areaOf("kifhely");
@@ -46,19 +44,20 @@ void ujreckh1() {
         xb::keyboard().inkey();
         return;
     }
-    EditForm f = paymentPlaceForm(area);
+    EditForm f = paymentPlaceForm();
     f.read = FormRead::BeOlvas;
     f.fields[1].own = true;  // the work place's own name stays
     quickAdd(f);
 }
 
 void khely() {
+    OpenTable places;
     BrowseMember m;
-    m.tables = {browseTable("kparam", 1), browseTable("kifhely", kPaymentPlaceArea, {"kifhely"})};
+    m.tables = {browseTable("kparam"), browseTable("kifhely", places, {"kifhely"})};
     m.tables[0].plain = true;
     m.tables[0].keepOpen = true;
     m.tables[1].rebuild = true;
-    m.browsed = kPaymentPlaceArea;
+    m.shown = &places;
     m.columns = {{"kifhely", "@!", "Kifizet&kho.hely"}, {"nev", "@X", "Név"}};
     m.onNew = ujreckh;
     m.onModify = modreckh;

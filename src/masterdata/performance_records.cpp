@@ -16,6 +16,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
 #include "src/masterdata/performance.h"
@@ -32,11 +33,16 @@ namespace {
 
 using xb::Value;
 
-constexpr int kDolgozo = 2, kDarab = 10, kTeljes = 11;
 constexpr const char* kDayFilter = "datum =wdatum";
 
-xb::Table& teljesTable() { return *areas().table(kTeljes); }
-void selectTeljes() { areas().select(kTeljes); }
+// The browse's tables by their aliases (the record screens are routines of their own).
+xb::Table& byAlias(const char* alias) {
+    const int area = areas().areaOf(alias);
+    if (area == 0) throw xb::Error("A tábla nincs nyitva", "TELJES", alias);
+    return *areas().table(area);
+}
+xb::Table& teljesTable() { return byAlias("teljes"); }
+void selectTeljes() { areas().select("teljes"); }
 
 // A prompt at column 10 and its field right after it.
 xb::Get& field(xb::GetList& list, int row, std::string_view prompt, const char* var, std::string_view picture = {}) {
@@ -95,7 +101,7 @@ void declareWork(xb::Private& p, bool fromRecord) {
 
 // The employee's name as dolgozo holds it at the moment of storing.
 Value employeeName() {
-    xb::Table& d = *areas().table(kDolgozo);
+    xb::Table& d = byAlias("dolgozo");
     if (!d.seek(xb::getVar("wtorzs"), false)) return Value(std::string{});
     return d.get("nev");
 }
@@ -173,7 +179,7 @@ bool ujrecTL() {
         selectTeljes();
         return true;
     }
-    xb::screen().say(11, 40, xb::trim(areas().table(kDolgozo)->get("nev").str()));
+    xb::screen().say(11, 40, xb::trim(byAlias("dolgozo").get("nev").str()));
     selectTeljes();
     bool yes = false;
     {
@@ -248,13 +254,14 @@ void teljes() {
         ~Back() { xb::os::setDefaultDirectory(""); }
     } back;
 
+    OpenTable records;
     BrowseMember m;
-    m.tables = {browseTable("kparam", 1), browseTable("dolgozo", kDolgozo, {"dolgozo", "dolgozon", "dolgozom"}),
-                browseTable("darab", kDarab, {"darab"}), browseTable("teljes", kTeljes, {"TELJES"})};
+    m.tables = {browseTable("kparam"), browseTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"}),
+                browseTable("darab", {"darab"}), browseTable("teljes", records, {"TELJES"})};
     m.tables[0].plain = m.tables[0].keepOpen = true;
     m.tables[1].keepOpen = true;
     m.tables[2].rebuild = m.tables[3].rebuild = true;
-    m.browsed = kTeljes;
+    m.shown = &records;
     m.columns = {{"torzsszam", "@!", "Dolgozó"}, {"nev", "@X", "Név"},       {"kod", "@X", "Kód"},
                  {"ora", "999.99", "óra"},      {"darab", "9999.9", "Darab"}, {"osszeg", "999999", "összeg"},
                  {"datum", "@X", "Dátum"}};

@@ -20,24 +20,24 @@
 namespace quorvel {
 namespace {
 
-constexpr int kEmployeeArea = 2;
-constexpr int kSupplementArea = 10;
-constexpr int kJobArea = 11;
-
 enum class Screen { New, Modify, Delete };
 
-xb::Table* tableIn(int area) { return areas().table(area); }
+// A table of the browse by its alias (the screens are routines of their own).
+xb::Table* tableIn(const char* alias) {
+    const int area = areas().areaOf(alias);
+    return area ? areas().table(area) : nullptr;
+}
 
 // The name of the employee with the typed number, from the employee register.
 void takeEmployeeName() {
-    xb::Table* d = tableIn(kEmployeeArea);
+    xb::Table* d = tableIn("dolgozo");
     if (!d) return;
     if (d->seek(xb::getVar("wtorzs"), false)) xb::setVar("wnev", d->get("nev"));
 }
 
 // Another live record of the typed number; `own` is the record being changed (0: none).
 bool numberTaken(uint32_t own) {
-    xb::Table* t = tableIn(kSupplementArea);
+    xb::Table* t = tableIn("dolgozo2");
     if (!t) return false;
     const std::string wanted = xb::trim(xb::getVar("wtorzs").str());
     bool taken = false;
@@ -55,7 +55,7 @@ bool numberTaken(uint32_t own) {
 
 EditForm supplementForm(Screen kind) {
     EditForm f;
-    f.area = kSupplementArea;
+    f.alias = "dolgozo2";
     f.box = {5, 3, 22, 76};
     f.uniqueKey = false;  // "Létező rekord" instead, and deleted records do not count
 
@@ -66,7 +66,7 @@ EditForm supplementForm(Screen kind) {
     number.check = [kind] {
         if (!lookupCall("dgvan")) return false;
         // dgvan left the register on that employee
-        if (kind == Screen::New) scr().say(6, 40, xb::trim(tableIn(kEmployeeArea)->get("nev").str()));
+        if (kind == Screen::New) scr().say(6, 40, xb::trim(tableIn("dolgozo")->get("nev").str()));
         return true;
     };
     number.key = kind == Screen::New;  // read by itself first; the change may move the record to another employee
@@ -102,7 +102,7 @@ EditForm supplementForm(Screen kind) {
         f.refuseWrite = [] { return numberTaken(0); };
     } else {
         f.refuseWrite = [] {
-            xb::Table* t = tableIn(kSupplementArea);
+            xb::Table* t = tableIn("dolgozo2");
             return numberTaken(t ? t->recno() : 0);
         };
     }
@@ -134,10 +134,11 @@ void dolg2() {
     xb::Private own;
     own.declare("wkkmk", xb::Value(xb::space(5)));
     own.declare("wtpalap", xb::Value(0.0));
+    OpenTable supplements;
     BrowseMember m;
-    m.tables = {browseTable("dolgozo", kEmployeeArea, {"dolgozo", "dolgozon", "dolgozom"}),
-                browseTable("kkmk", kJobArea, {"kkmk"}), browseTable("dolgozo2", kSupplementArea, {"dolgozo2"})};
-    m.browsed = kSupplementArea;
+    m.tables = {browseTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"}), browseTable("kkmk", {"kkmk"}),
+                browseTable("dolgozo2", supplements, {"dolgozo2"})};
+    m.shown = &supplements;
     m.box = {5, 3, 19, 76};
     m.view = {6, 4, 18, 75};
     m.columns = {{"TORZSszam", "@!", "Dolgozó"}, {"nev", "@X", "Név"}};

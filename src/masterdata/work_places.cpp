@@ -24,12 +24,10 @@
 namespace quorvel {
 namespace {
 
-constexpr int kWorkPlaceArea = 10;
-
 // The five fields as the record screens of work places show them, the code first.
-EditForm workPlaceForm(int area) {
+EditForm workPlaceForm() {
     EditForm f;
-    f.area = area;
+    f.alias = "mhely";
     EditField code = editField("Munkahely      : ", "wmhely", "mhely", "!!!!!!");
     code.check = newCode("wmhely", "mhvan", true);
     code.key = true;
@@ -63,9 +61,9 @@ EditForm workPlaceForm(int area) {
 
 }  // namespace
 
-void ujrecmh() { newRecord(workPlaceForm(kWorkPlaceArea)); }
-void modrecmh() { modifyRecord(workPlaceForm(kWorkPlaceArea)); }
-void torrecmh() { deleteRecord(workPlaceForm(kWorkPlaceArea)); }
+void ujrecmh() { newRecord(workPlaceForm()); }
+void modrecmh() { modifyRecord(workPlaceForm()); }
+void torrecmh() { deleteRecord(workPlaceForm()); }
 
 void ujrecmh1() {
     const int area = areas().areaOf("mhely");
@@ -76,7 +74,7 @@ void ujrecmh1() {
         xb::keyboard().inkey();
         return;
     }
-    EditForm f = workPlaceForm(area);
+    EditForm f = workPlaceForm();
     f.fields[1].own = true;  // the employee's name stays the employee's
     quickAdd(f);
 }
@@ -108,14 +106,15 @@ bool MH_kelfel() {
 }
 
 void mhely() {
+    OpenTable places;
     BrowseMember m;
-    m.tables = {browseTable("kparam", 1), browseTable("dolgozo", 2, {"dolgozom"}),
-                browseTable("mhely", kWorkPlaceArea, {"mhely"}), browseTable("kifhely", 11, {"kifhely"})};
+    m.tables = {browseTable("kparam"), browseTable("dolgozo", {"dolgozom"}), browseTable("mhely", places, {"mhely"}),
+                browseTable("kifhely", {"kifhely"})};
     m.tables[0].plain = true;
     m.tables[0].keepOpen = true;  // kparam and the employees stay for the menu to close
     m.tables[1].keepOpen = true;
     m.tables[2].rebuild = true;
-    m.browsed = kWorkPlaceArea;
+    m.shown = &places;
     m.columns = {{"mhely", "@!", "Munkahely"},
                  {"nev", "@X", "Név"},
                  {"kifhely", "@!", "Kifizet&kho.hely"},

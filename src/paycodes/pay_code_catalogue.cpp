@@ -22,8 +22,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int kHelpArea = 15;
-constexpr int kPayCodeArea = 3;
 constexpr int kLeft = 5;
 constexpr int kRight = 36;
 
@@ -104,7 +102,7 @@ bool blankFlagLeft() {
 
 EditForm payCodeForm(bool anyChars) {
     EditForm f;
-    f.area = kPayCodeArea;
+    f.alias = "jogcim";
     f.read = FormRead::Modal;
     f.box = {1, 3, 23, 76};
     EditField code = at(2, kLeft, "Jogcím:", "wjogcim", "jogcim", "!!!");
@@ -234,7 +232,7 @@ void torrecjc() {
     f.deleteNote = [] {
         const std::string code = text("wjogcim");
         const std::string note = codeInUse(code) ? "Tételek hivatkoznak rá!" : "";
-        areas().select(kPayCodeArea);
+        areas().select("jogcim");
         return note;
     };
     deleteRecord(f);
@@ -243,9 +241,10 @@ void torrecjc() {
 }  // namespace
 
 void jcim() {
+    OpenTable payCodes;
     BrowseMember m;
-    m.tables = {browseTable("help", kHelpArea, {"help"}), browseTable("jogcim", kPayCodeArea, {"jogcim"})};
-    m.browsed = kPayCodeArea;
+    m.tables = {browseTable("help", {"help"}), browseTable("jogcim", payCodes, {"jogcim"})};
+    m.shown = &payCodes;
     m.columns = {{"jogcim", "@X", "Jogcím"},      {"nev", "@X", "Név"},
                  {"tipus", "@X", "Típus"},        {"szja", "@X", "Szja"},
                  {"szja100", "999", "Szja %"},    {"nyj", "@X", "Ny.jár"},

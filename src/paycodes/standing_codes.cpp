@@ -20,9 +20,11 @@
 namespace quorvel {
 namespace {
 
-constexpr int kEmployeeArea = 1;
-constexpr int kPayCodeArea = 2;
-constexpr int kStandingArea = 3;
+// The browse's tables by their aliases: the screens are routines of their own.
+xb::Table* opened(const char* alias) {
+    const int area = areas().areaOf(alias);
+    return area ? areas().table(area) : nullptr;
+}
 constexpr int kSearchRow = 22;
 
 EditField at(int row, int col, const char* label, const char* var, const char* field, const char* picture = "") {
@@ -36,9 +38,9 @@ EditField at(int row, int col, const char* label, const char* var, const char* f
 // unchecked, and an item of a code that is not there would be computed as no code at all.
 bool payCodeUnknown() {
     const std::string code = varText("wjogcim");
-    xb::Table* codes = areas().table(kPayCodeArea);
+    xb::Table* codes = opened("jogcim");
     const bool known = codes && !xb::trim(code).empty() && codes->seek(xb::Value(code), false);
-    areas().select(kStandingArea);
+    areas().select("havijc");
     if (known) return false;
     Uzenet(xb::trim(code).empty() ? std::string("Kitöltetlen mezö: Jogcím") : "Ismeretlen jogcím: " + xb::trim(code),
            colours::FEHER.str());
@@ -53,21 +55,21 @@ void autoComputedNotice() {
 
 // The employee's name as it stands at the save, so that the browse shows it current.
 void nameFromEmployee() {
-    xb::Table* employees = areas().table(kEmployeeArea);
+    xb::Table* employees = opened("dolgozo");
     std::string name;
     if (employees && employees->seek(xb::getVar("wtorzs"), false)) {
         const xb::Value v = employees->get("nev");
         if (v.isChar()) name = v.str();
     }
     xb::setVar("wnev", xb::Value(name));
-    areas().select(kStandingArea);
+    areas().select("havijc");
 }
 
 // The form of one standing pay code with the personnel number above it; the new-record
 // screen starts from the number the browse last had.
 EditForm jcelobe() {
     EditForm f;
-    f.area = kStandingArea;
+    f.alias = "havijc";
     f.box = {4, 8, 22, 70};
     f.uniqueKey = false;  // one employee may have a code twice, each a standing item of its own
     EditField number = at(5, 10, "Törszszám (v): ", "wtorzs", "torzsszam");
@@ -129,19 +131,19 @@ void typedSearch(int key) {
     const std::string kul = varText("kul") + static_cast<char>(key);
     xb::setVar("kul", xb::Value(kul));
     scr().say(kSearchRow, 0, xb::left(kul + "    ", xb::Screen::maxCol() + 1));
-    areas().select(kStandingArea);
+    areas().select("havijc");
     xb::tableSettings().softSeek = true;
     areas().current().seek(xb::Value(kul), true);
     xb::tableSettings().softSeek = false;
 }
 
-int Excepthj(int key, int /*column*/) {
+int Excepthj(int key, const OpenTable& shown) {
     switch (key) {
         case xb::K_ESC:
         case xb::K_ENTER:
         case xb::K_INS: return -1;
         case xb::K_DEL:
-            if (!onVisibleRecord(kStandingArea)) emptySearch();
+            if (!onVisibleRecord(shown)) emptySearch();
             return -1;
         default: break;
     }
@@ -164,10 +166,11 @@ void jcelo() {
     xb::Private own;
     own.declare("wtorzs", xb::Value(xb::space(11)));
     own.declare("kul", xb::Value(std::string{}));
+    OpenTable standing;
     BrowseMember m;
-    m.tables = {browseTable("dolgozo", kEmployeeArea, {"dolgozo"}), browseTable("jogcim", kPayCodeArea, {"jogcim"}),
-                browseTable("havijc", kStandingArea, {"havijc"})};
-    m.browsed = kStandingArea;
+    m.tables = {browseTable("dolgozo", {"dolgozo"}), browseTable("jogcim", {"jogcim"}),
+                browseTable("havijc", standing, {"havijc"})};
+    m.shown = &standing;
     m.columns = {{"torzsszam", "@X", "Törzs"},     {"nev", "@X", "Név"},
                  {"jogcim", "@X", "Jogcím"},       {"osszeg", "99999999", "Összeg"},
                  {"szazalek", "999.9", "Százalék"}, {"keret", "999999", "Keret"},
@@ -176,7 +179,7 @@ void jcelo() {
     m.onNew = ujrechj;
     m.onModify = modrechj;
     m.onDelete = torrechj;
-    m.except = Excepthj;
+    m.except = [&standing](int key, int) { return Excepthj(key, standing); };
     m.onCall = Userhj;
     runBrowse(m);
 }

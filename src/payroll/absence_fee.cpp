@@ -97,12 +97,10 @@ AbsenceFeeRefusals atlagszFrom(const AbsenceFeeTables& t, int m) {
 
 namespace {
 
-constexpr int kHelpArea = 30;
-
 // The record screens of a list entry: the pay code from the pick list or typed, its name.
-EditForm listForm(char tipus, bool change) {
+EditForm listForm(char tipus, bool change, const OpenTable& help) {
     EditForm f;
-    f.area = kHelpArea;
+    f.table = &help;
     f.box = {10, 8, 19, 70};
     f.uniqueKey = false;
     EditField code = editField("Jogcim      : ", "wjogcim", "kod", "999");
@@ -121,12 +119,12 @@ EditForm listForm(char tipus, bool change) {
 
 void codeList(char tipus, const char* title) {
     xb::setVar("wtipus", xb::Value(std::string(1, tipus)));
-    const EditForm add = listForm(tipus, false);
-    const EditForm change = listForm(tipus, true);
+    OpenTable help;
+    const EditForm add = listForm(tipus, false, help);
+    const EditForm change = listForm(tipus, true, help);
     BrowseMember m;
-    BrowseTable help = browseTable("help", kHelpArea, {"help"});
-    m.tables = {help};
-    m.browsed = kHelpArea;
+    m.tables = {browseTable("help", help, {"help"})};
+    m.shown = &help;
     m.columns = {{"kod", "@X", "Jogcím"}, {"nev", "@X", "Név"}};
     m.box = {4, 4, 20, 74};
     m.view = {8, 5, 19, 73};

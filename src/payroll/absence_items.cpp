@@ -20,6 +20,7 @@
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_tables.h"
 #include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -38,8 +39,8 @@ constexpr const char* kHint = "Gépelje be a törzsszámot!";
 struct AbsenceScreen {
     std::string kul;
     xb::Table* ber = nullptr;
-    int berArea = 0;
-    int jarArea = 0;
+    const OpenTable* items = nullptr;    // ber
+    const OpenTable* results = nullptr;  // jar
 };
 
 std::string number(double v, int width, int dec = 0) { return xb::str(v, width, dec); }
@@ -84,7 +85,7 @@ void modrectv(AbsenceScreen& s) {
     bool ok = false;
     if (xb::keyboard().lastKey() != xb::K_ESC)
         ok = IgenNem(14, 35, "", "     O.k. ?     ", "", "", colours::FZOLD.str());
-    areas().select(s.berArea);
+    s.items->select();
     scr().restore(image);
     if (!ok || xb::keyboard().lastKey() == xb::K_ESC) return;
     if (!ber->rlock()) return;  // the table is this screen's alone
@@ -93,15 +94,14 @@ void modrectv(AbsenceScreen& s) {
     ber.set("kida", xb::getVar("wkida"));
     ber->commit();
     if (jav_kida.empty()) {
-        xb::WorkAreas& wa = areas();
-        wa.select(s.jarArea);
-        xb::Table& jar = wa.current();
+        s.results->select();
+        xb::Table& jar = **s.results;
         jar.setFilter([result = RecordView(jar), wtorzs]() mutable { return result.text("torzsszam") == wtorzs; },
                       "torzsszam = wtorzs");
         jar.goTop();
         xb::browse();
         jar.clearFilter();
-        wa.select(s.berArea);
+        s.items->select();
     }
 }
 
@@ -113,6 +113,7 @@ int search(AbsenceScreen& s, int key) {
     return xb::dbe::Continue;
 }
 
+// Every key the browse hands on is this screen's own.
 int Excepttv(AbsenceScreen& s, int last) {
     if (last == xb::K_ESC) return xb::dbe::Abort;
     if (last == xb::K_ENTER) {
@@ -124,20 +125,6 @@ int Excepttv(AbsenceScreen& s, int last) {
     s.kul.clear();
     Hang(100, 1);
     return xb::dbe::Continue;
-}
-
-int Usertv(AbsenceScreen& s, int nMode) {
-    switch (nMode) {
-    case xb::dbe::Idle:
-        if (xb::keyboard().lastKey() < 30) s.kul.clear();
-        return xb::dbe::Continue;
-    case xb::dbe::Empty: return xb::dbe::Continue;
-    case xb::dbe::Except: return Excepttv(s, xb::keyboard().lastKey());
-    default:
-        s.kul.clear();
-        Hang(20, 0.1);
-        return xb::dbe::Continue;
-    }
 }
 
 }  // namespace
@@ -182,24 +169,32 @@ void ctav() {
     }
     AbsenceScreen s;
     s.ber = &*ber;
-    s.berArea = ber.area();
-    s.jarArea = jar.area();
-    scr().box(5, 3, 19, 74, frames::SIMA.str());
-    Kozepre(22, kHint, colours::FEHER.str());
-    xb::DbEditSpec spec;
-    spec.top = 6;
-    spec.left = 4;
-    spec.bottom = 18;
-    spec.right = 73;
+    s.items = &ber;
+    s.results = &jar;
+    BrowseMember m;
+    m.shown = &ber;
     // Dates in the program's own date form.
-    spec.columns = {"torzsszam", "nev", "jogcim", "jcn", "osszeg", "mhely", "nap",
-                    "ora", "tol", "ig", "szazalek", "munkaszam", "gyujto"};
-    spec.pictures = {"@X", "@X", "@X", "@X", "99999999", "@X", "99", "999", "", "", "999.9", "!!9999", "!!9999"};
-    spec.headings = {"Törzsszám", "Név", "Jogcím", "      ", "Összeg", "Mhely", "Nap",
-                     "óra", "Tól", "Ig", "Százalék", "Munkaszám", "Gyüjtö"};
-    spec.headSep = "─";
-    ber.select();
-    xb::dbedit(spec, [&s](int mode, int) { return Usertv(s, mode); });
+    m.columns = {{"torzsszam", "@X", "Törzsszám"}, {"nev", "@X", "Név"},       {"jogcim", "@X", "Jogcím"},
+                 {"jcn", "@X", "      "},         {"osszeg", "99999999", "Összeg"}, {"mhely", "@X", "Mhely"},
+                 {"nap", "99", "Nap"},            {"ora", "999", "óra"},        {"tol", "", "Tól"},
+                 {"ig", "", "Ig"},                {"szazalek", "999.9", "Százalék"}, {"munkaszam", "!!9999", "Munkaszám"},
+                 {"gyujto", "!!9999", "Gyüjtö"}};
+    m.frame = [] {
+        scr().box(5, 3, 19, 74, frames::SIMA.str());
+        Kozepre(22, kHint, colours::FEHER.str());
+    };
+    // The typed number is forgotten at a control key and at either end of the table.
+    m.onCall = [&s](int mode) {
+        if ((mode == xb::dbe::Idle && xb::keyboard().lastKey() < 30) || mode == xb::dbe::HitTop ||
+            mode == xb::dbe::HitBottom)
+            s.kul.clear();
+    };
+    m.onEmpty = [] { return xb::dbe::Continue; };
+    m.except = [&s](int key, int) { return Excepttv(s, key); };
+    m.toneBySetting = true;
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    runBrowse(m);
 }
 
 }  // namespace quorvel

@@ -308,7 +308,7 @@ void hoz() {
     brought_in::loadItems();
 
     BrowseMember m;
-    m.browsed = work.area();
+    m.shown = &work;
     m.columns = {{"torzsszam", "@X", "Törzs"},
                  {"jogcim", "@X", "Jogcím"},
                  {"jCN", "@X", "Jogcim neve"},

@@ -10,7 +10,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
@@ -32,6 +31,7 @@
 #include "src/payroll/run_items.h"
 #include "src/payroll/run_tables.h"
 #include "src/payroll/table_inputs.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -266,67 +266,89 @@ void allowances(Entry& e) {
     scr().restore(saved);
 }
 
-// The browse's user function.
-int usersz(Entry& e, int mode) {
-    xb::Table& w = e.workFile();
-    switch (mode) {
-        case 0:
-            // Once at the start and after an item changed: an F9 override stands otherwise.
-            if (e.itemsChanged) e.compute();
-            return 1;
-        case 1:
-        case 2:
-            scr().tone(20, 0.1);
-            return 1;
-        case 3:
-            // Nothing to show: the new-item form, as Ins; Esc there leaves the browse standing
-            // for Esc or F10.
-            if (ujrecsz(e.v)) e.itemsChanged = true;
-            if (e.itemsChanged) e.compute();
-            return xb::keyboard().lastKey() == xb::K_ESC ? 1 : 2;
-        default: break;
-    }
-    const int key = xb::keyboard().lastKey();
-    switch (key) {
-        case xb::K_F10:
-        case xb::K_ESC: return 0;
-        case xb::K_ENTER:
-            if (w.eof() || RecordView(w).date("kida").empty()) {
-                Uzenet(" Ins - tétel felvitel ", colours::PIROS.str());
-                return 2;
-            }
-            if (modrecsz(e.v)) e.itemsChanged = true;
-            if (e.itemsChanged) e.compute();
-            return 2;
-        case xb::K_DEL:
-            // The view holds no item: nothing to delete.
-            if (w.eof()) {
-                scr().tone(100, 1);
-                return 1;
-            }
-            if (torrecsz(e.v)) e.itemsChanged = true;
-            selectAlias(e.work);
-            w.goTop();
-            if (e.itemsChanged) e.compute();
-            return 2;
-        case xb::K_INS:
-            if (ujrecsz(e.v)) e.itemsChanged = true;
-            if (e.itemsChanged) e.compute();
-            return 2;
-        case xb::K_F9:
-            resultOverride(e);
-            return 1;
-        case xb::K_ALT_F9:
-            if (xb::Table* d = tableOf("dolgozo"); d && RecordView(*d).text("amin") == "6") baseOverride(e);
-            return 1;
-        case xb::K_F8:
-            taxFigures(e);
-            return 1;
-        case xb::K_F5:
-            allowances(e);
-            return 1;
-        default: scr().tone(100, 1); return 1;
-    }
+// The browse of the payment's items: every key it hands on is the entry's own.
+BrowseMember itemBrowse(Entry& e) {
+    BrowseMember m;
+    m.browsed = areas().areaOf(e.work);  // the work file, by its alias
+    m.view = {8, 5, 18, 74};
+    m.columns = {{"jogcim", "@X", "Jogcím"}, {"JCN", "@X", "      "}, {"osszeg", "999999999", "Összeg"},
+                 {"mhely", "@X", "Mhely"},   {"nap", "99.99", "Nap"},   {"ora", "999.99", "óra"}};
+    m.frame = [] {
+        scr().box(7, 4, 19, 75, frames::DUPLA.str());
+        scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ",
+                  colours::SARGAF.str());
+    };
+    // Once at the start and after an item changed: an F9 override stands otherwise.
+    m.onCall = [&e](int mode) {
+        if (mode == 0 && e.itemsChanged) e.compute();
+    };
+    // Nothing to show: the new-item form, as Ins; Esc there leaves the browse standing for
+    // Esc or F10.
+    m.onEmpty = [&e] {
+        if (ujrecsz(e.v)) e.itemsChanged = true;
+        if (e.itemsChanged) e.compute();
+        return xb::keyboard().lastKey() == xb::K_ESC ? 1 : 2;
+    };
+    auto afterChange = [&e](bool changed) {
+        if (changed) e.itemsChanged = true;
+        if (e.itemsChanged) e.compute();
+    };
+    m.keys = {
+        {xb::K_F10, [] { return 0; }},
+        {xb::K_ESC, [] { return 0; }},
+        {xb::K_ENTER,
+         [&e, afterChange] {
+             xb::Table& w = e.workFile();
+             if (w.eof() || RecordView(w).date("kida").empty()) {
+                 Uzenet(" Ins - tétel felvitel ", colours::PIROS.str());
+                 return 2;
+             }
+             afterChange(modrecsz(e.v));
+             return 2;
+         }},
+        {xb::K_DEL,
+         [&e] {
+             xb::Table& w = e.workFile();
+             // The view holds no item: nothing to delete.
+             if (w.eof()) {
+                 scr().tone(100, 1);
+                 return 1;
+             }
+             if (torrecsz(e.v)) e.itemsChanged = true;
+             selectAlias(e.work);
+             w.goTop();
+             if (e.itemsChanged) e.compute();
+             return 2;
+         }},
+        {xb::K_INS,
+         [&e, afterChange] {
+             afterChange(ujrecsz(e.v));
+             return 2;
+         }},
+        {xb::K_F9,
+         [&e] {
+             resultOverride(e);
+             return 1;
+         }},
+        {xb::K_ALT_F9,
+         [&e] {
+             if (xb::Table* d = tableOf("dolgozo"); d && RecordView(*d).text("amin") == "6") baseOverride(e);
+             return 1;
+         }},
+        {xb::K_F8,
+         [&e] {
+             taxFigures(e);
+             return 1;
+         }},
+        {xb::K_F5,
+         [&e] {
+             allowances(e);
+             return 1;
+         }},
+    };
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    return m;
 }
 
 // Step 19: the payment prepared, then stored all or nothing. True when it was stored; false
@@ -618,20 +640,9 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     e.standingFilter();
     bool fault = false;  // a store stopped by a file fault: the run is not to go on
     for (bool done = false; !done;) {
-        scr().box(7, 4, 19, 75, frames::DUPLA.str());
-        scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", colours::SARGAF.str());
         mark("9");
         selectAlias(e.work);
-        xb::DbEditSpec spec;
-        spec.top = 8;
-        spec.left = 5;
-        spec.bottom = 18;
-        spec.right = 74;
-        spec.columns = {"jogcim", "JCN", "osszeg", "mhely", "nap", "ora"};
-        spec.pictures = {"@X", "@X", "999999999", "@X", "99.99", "999.99"};
-        spec.headings = {"Jogcím", "      ", "Összeg", "Mhely", "Nap", "óra"};
-        spec.headSep = "\xc4";
-        xb::dbedit(spec, [&e](int mode, int) { return usersz(e, mode); });
+        runBrowse(itemBrowse(e));
         mark("B");
         xb::setVar("wok", xb::Value("N"));
         if (xb::keyboard().lastKey() == xb::K_ESC) {

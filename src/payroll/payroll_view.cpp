@@ -4,7 +4,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
@@ -14,6 +13,7 @@
 #include "platform/text/numbers.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/run_checks.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -32,26 +32,6 @@ OpenTable openShared(const char* table, const char* index) {
 
 // The month typed, kept in the payroll's right-aligned form.
 void normaliseMonthVar(const char* var) { xb::setVar(var, xb::Value(normaliseMonth(xb::getVar(var).str()))); }
-
-// The key map of the result view: nothing changes anything.
-int ExceptKK(int last) {
-    switch (last) {
-    case xb::K_ESC: return xb::dbe::Abort;
-    case xb::K_ENTER:
-    case xb::K_DEL:
-    case xb::K_INS: return xb::dbe::Refresh;
-    default: scr().tone(100, 1); return xb::dbe::Continue;
-    }
-}
-
-int UserKK(int nMode) {
-    switch (nMode) {
-    case xb::dbe::Except: return ExceptKK(xb::keyboard().lastKey());
-    case xb::dbe::HitTop:
-    case xb::dbe::HitBottom: scr().tone(20, 0.1); return xb::dbe::Continue;
-    default: return xb::dbe::Continue;
-    }
-}
 
 }  // namespace
 
@@ -76,18 +56,19 @@ void szmegn() {
     t.setFilter([result = RecordView(t), month]() mutable { return month != 0 && monthNumber(result.text("honap")) == month; },
                 "val(who) = val(honap)");
     t.goTop();
-    xb::DbEditSpec spec;
-    spec.top = 7;
-    spec.left = 4;
-    spec.bottom = 18;
-    spec.right = 75;
+    // Nothing changes anything: Enter, Del and Ins only redraw, an empty month waits.
+    BrowseMember m;
+    m.shown = &jar;
+    m.view = {7, 4, 18, 75};
     // The payment date in the program's own date form.
-    spec.columns = {"torzsszam", "nev", "honap", "kida", "kif", "penz", "term"};
-    spec.pictures = {"@X", "@X", "99", "", "9999999", "9999999", "999999"};
-    spec.headings = {"Törzsszám", "Név", "Hó", "Kif.dat", "Kifiz.", "Pénzben", "Term"};
-    spec.headSep = "─";
-    jar.select();
-    xb::dbedit(spec, [](int mode, int) { return UserKK(mode); });
+    m.columns = {{"torzsszam", "@X", "Törzsszám"}, {"nev", "@X", "Név"},         {"honap", "99", "Hó"},
+                 {"kida", "", "Kif.dat"},         {"kif", "9999999", "Kifiz."}, {"penz", "9999999", "Pénzben"},
+                 {"term", "999999", "Term"}};
+    m.frame = [] {};  // the month's box stands
+    m.onEmpty = [] { return 1; };
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    runBrowse(m);
     t.clearFilter();
 }
 

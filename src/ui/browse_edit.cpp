@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "platform/term/screen.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/ui/background.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -39,6 +41,13 @@ const char* const kCodeTaken = "A kód közben máshol felvitelre került, a fel
 
 namespace {
 
+int areaOf(const EditForm& f) {
+    if (f.alias.empty()) return f.area;
+    const int area = areas().areaOf(f.alias);
+    if (area == 0) throw xb::Error("A tábla nincs nyitva", "browse", f.alias);
+    return area;
+}
+
 xb::Table& tableIn(int area) {
     xb::Table* t = areas().table(area);
     if (!t) throw xb::Error("A munkaterület üres", "browse", std::to_string(area));
@@ -46,6 +55,16 @@ xb::Table& tableIn(int area) {
 }
 
 void releaseDown() { xb::keyboard().setKey(xb::K_DOWN, {}); }
+
+void selectForm(const EditForm& f) {
+    if (f.table) f.table->select();
+    else areas().select(areaOf(f));
+}
+
+void selectShown(const BrowseMember& m) {
+    if (m.shown) m.shown->select();
+    else areas().select(m.browsed);
+}
 
 // A new record's value of a field: blanks of its width, 0, an empty date, .F.
 xb::Value blankOf(const xb::Table& t, const std::string& field) {
@@ -71,7 +90,7 @@ public:
             if (!fld.hidden && fld.col == 0) width_ = std::max(width_, xb::len(fld.label));
     }
 
-    xb::Table& table() const { return tableIn(f_.area); }
+    xb::Table& table() const { return f_.table ? **f_.table : tableIn(areaOf(f_)); }
 
     // The variable by the scoping rule: the caller's when one holds it, else the screen's.
     void set(const std::string& name, const xb::Value& v, bool own) {
@@ -244,7 +263,7 @@ public:
     // Appends under the table's file lock, after looking for the code once more.
     bool append() {
         beforeWrite();
-        areas().select(f_.area);
+        selectForm(f_);
         xb::Table& t = table();
         if (!FIL_LOCK(5)) {
             Uzenet(edit_text::kAppendFailed, memText("PIROS"));
@@ -265,7 +284,7 @@ public:
             t.goTo(at);
         }
         if (f_.refuseWrite && f_.refuseWrite()) return false;
-        areas().select(f_.area);
+        selectForm(f_);
         const FieldValues v = values();
         if (!ADD_REC(5)) {
             Uzenet(edit_text::kAppendFailed, memText("PIROS"));
@@ -279,7 +298,7 @@ public:
     // The change written under one lock attempt, when the record is still as it was read.
     bool store(bool remove) {
         if (!remove) beforeWrite();
-        areas().select(f_.area);
+        selectForm(f_);
         xb::Table& t = table();
         if (!lockAsRead(recno_, loaded_, remove)) return false;
         struct Unlock {
@@ -288,7 +307,7 @@ public:
         } unlock{t};
         if (!remove && f_.refuseWrite) {
             const bool refused = f_.refuseWrite();
-            areas().select(f_.area);
+            selectForm(f_);
             t.goTo(recno_);
             if (refused) return false;
         }
@@ -317,8 +336,6 @@ private:
     bool readEscaped_ = false;
 };
 
-void selectArea(int area) { areas().select(area); }
-
 }  // namespace
 
 EditField editField(std::string label, std::string var, std::string field, std::string picture) {
@@ -328,6 +345,16 @@ EditField editField(std::string label, std::string var, std::string field, std::
     f.field = std::move(field);
     f.picture = std::move(picture);
     return f;
+}
+
+BrowseTable browseTable(std::string table, std::vector<std::string> indexes) {
+    return browseTable(std::move(table), 0, std::move(indexes));
+}
+
+BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::string> indexes) {
+    BrowseTable t = browseTable(std::move(table), 0, std::move(indexes));
+    t.handle = &handle;
+    return t;
 }
 
 BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes) {
@@ -370,7 +397,7 @@ bool newRecord(const EditForm& form) {
     s.finish();
     bool written = false;
     if (s.ok()) written = s.append();
-    selectArea(form.area);
+    selectForm(form);
     return written;
 }
 
@@ -385,7 +412,7 @@ bool modifyRecord(const EditForm& form) {
     s.finish();
     bool written = false;
     if (s.ok()) written = s.store(false);
-    selectArea(form.area);
+    selectForm(form);
     return written;
 }
 
@@ -396,11 +423,11 @@ bool deleteRecord(const EditForm& form) {
     s.run();
     s.confirm();
     if (form.refuseDelete && form.refuseDelete()) s.set("wok", xb::Value("N"), false);
-    selectArea(form.area);
+    selectForm(form);
     s.finish();
     bool written = false;
     if (s.ok()) written = s.store(true);
-    selectArea(form.area);
+    selectForm(form);
     return written;
 }
 
@@ -413,7 +440,7 @@ bool quickAdd(const EditForm& form) {
     bool written = false;
     if (s.ok()) written = s.append();
     if (!written) s.putCallersBack();
-    selectArea(form.area);
+    selectForm(form);
     scr().setCursor(1);
     return written;
 }
@@ -442,6 +469,16 @@ std::string expandHeader(const std::string& header) {
     return out;
 }
 
+namespace {
+bool visible(const xb::Table& t) {
+    if (t.eof()) return false;
+    if (xb::tableSettings().deletedHidden && t.deleted()) return false;
+    return true;
+}
+}  // namespace
+
+bool onVisibleRecord(const OpenTable& table) { return visible(*table); }
+
 bool onVisibleRecord(int area) {
     xb::Table& t = tableIn(area);
     if (t.eof()) return false;
@@ -452,11 +489,16 @@ bool onVisibleRecord(int area) {
 int BrowseKeys::operator()(int mode, int column) {
     const int key = xb::keyboard().lastKey();
     if (m_.onCall) m_.onCall(mode);
+    auto tone = [&](double hz, double seconds) {
+        if (m_.toneBySetting) Hang(hz, seconds);
+        else scr().tone(hz, seconds);
+    };
     switch (mode) {
         case 0:
             emptyOffered_ = false;
             return 1;
         case 3:
+            if (m_.onEmpty) return m_.onEmpty();
             // The new-record screen once; after it the empty browse waits for a key.
             if (emptyOffered_) return 1;
             emptyOffered_ = true;
@@ -464,17 +506,19 @@ int BrowseKeys::operator()(int mode, int column) {
             return 2;
         case 4: break;
         default:
-            scr().tone(20, 0.1);
+            tone(20, 0.1);
             return 1;
     }
+    for (const BrowseKey& k : m_.keys)
+        if (k.key == key) return k.action();
     if (m_.except) {
         const int r = m_.except(key, column);
         if (r >= 0) return r;
     }
     auto onRecord = [&](const std::function<void()>& screen) {
         if (!screen) return 2;
-        if (!onVisibleRecord(m_.browsed)) {
-            scr().tone(100, 1);
+        if (!(m_.shown ? onVisibleRecord(*m_.shown) : onVisibleRecord(m_.browsed))) {
+            tone(100, 1);
             return 1;
         }
         screen();
@@ -488,21 +532,24 @@ int BrowseKeys::operator()(int mode, int column) {
             if (m_.onNew) m_.onNew();
             return 2;
         default:
-            scr().tone(100, 1);
+            tone(100, 1);
             return 1;
     }
 }
 
 void runBrowse(const BrowseMember& m) {
-    xb::tableSettings().deletedHidden = true;
-    std::vector<OpenTable> opened;
+    if (m.hideDeleted) xb::tableSettings().deletedHidden = true;
+    std::deque<OpenTable> own;       // the tables whose handle the member does not hold
+    std::vector<OpenTable*> opened;  // all that the browse closes, in opening order
     auto end = [&] {
         if (m.releaseDown) releaseDown();
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->close();
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->close();
     };
     for (const BrowseTable& bt : m.tables) {
         OpenOptions o;
-        o.area = bt.area;
+        // A table already open under its alias (one the menu kept, or the caller's) is opened
+        // again where it stands, as an open into its own work area would.
+        o.area = bt.area != 0 ? bt.area : areas().areaOf(bt.table);
         o.wait = bt.plain ? 1 : 5;
         o.indexes = bt.indexes;
         o.rebuild = bt.rebuild;
@@ -513,17 +560,23 @@ void runBrowse(const BrowseMember& m) {
         } catch (const xb::TableBusy&) {
             // an index another workstation keeps busy while it is rebuilt: as a busy table
             h = OpenTable();
-            if (areas().table(bt.area)) areas().close(bt.area);
+            if (o.area != 0 && areas().table(o.area)) areas().close(o.area);
         }
         if (!h) {
             FileFoglalt();
             end();
             return;
         }
-        if (bt.keepOpen) h.release();
-        else opened.push_back(std::move(h));
+        if (bt.keepOpen && !bt.handle) {
+            h.release();
+        } else {
+            OpenTable& slot = bt.handle ? *bt.handle : own.emplace_back();
+            slot = std::move(h);
+            if (bt.keepOpen) slot.release();
+            else opened.push_back(&slot);
+        }
     }
-    selectArea(m.browsed);
+    selectShown(m);
     if (m.before && !m.before()) {
         end();
         return;
@@ -539,12 +592,16 @@ void runBrowse(const BrowseMember& m) {
         spec.headings.push_back(expandHeader(c.header));
     }
     spec.headSep = "─";
-    selectArea(m.browsed);
-    BillAdatBe(21, 4);
-    scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
-    scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+    selectShown(m);
+    if (m.frame) {
+        m.frame();
+    } else {
+        BillAdatBe(21, 4);
+        scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
+        scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+    }
     BrowseKeys keys(m);
-    selectArea(m.browsed);
+    selectShown(m);
     xb::dbedit(spec, [&](int mode, int column) { return keys(mode, column); });
     end();
 }

@@ -3,17 +3,21 @@
 // the key legend and hint, Esc/Enter/Del/Ins) and one shape of record screens (new, modify,
 // delete, quick add) in the box (10, 8)-(18, 70), both driven by a member description.
 //
-// A member (work places, masterdata/work_places.cpp, is the model):
+// A member (work places, masterdata/work_places.cpp, is the model) names its tables by their
+// handles, never by a work-area number; each opens in a free work area under its catalogued
+// alias, so that stored expressions and lookups still find it by that alias:
+//     OpenTable mhely;                      // filled by the browse, closed when it ends
 //     EditForm form;
-//     form.area = 10;                       // the member's table
+//     form.table = &mhely;                  // the member's table (form.alias = "mhely" for
+//                                           // screens that other routines call, as the model's)
 //     EditField code = editField("Munkahely      : ", "wmhely", "mhely", "!!!!!!");
 //     code.key = true;
 //     code.check = codeCheck;
 //     form.fields = {code, ...};
 //     BrowseMember m;
-//     m.tables = {browseTable("kparam", 1), browseTable("mhely", 10, {"mhely"})};
+//     m.tables = {browseTable("kparam"), browseTable("mhely", mhely, {"mhely"})};
 //     m.tables[1].rebuild = true;
-//     m.browsed = 10;
+//     m.shown = &mhely;
 //     m.columns = {{"mhely", "@!", "Munkahely"}, ...};
 //     m.onNew = [&] { newRecord(form); };
 //     m.onModify = [&] { modifyRecord(form); };
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "platform/value/value.h"
+#include "src/ui/open_table.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel {
@@ -74,7 +79,11 @@ EditField editField(std::string label, std::string var, std::string field, std::
 enum class FormRead { BeOlvas, Modal };
 
 struct EditForm {
-    int area = 0;  // the work area of the member's table
+    // The member's table by its handle; else by its catalogued alias (a screen that other
+    // routines call with the table open); else in work area `area` (the older form).
+    const OpenTable* table = nullptr;
+    std::string alias;
+    int area = 0;
     std::vector<EditField> fields;
     FormRead read = FormRead::BeOlvas;
     // The order of the writes ("" entries skipped); empty: the fields in their order.
@@ -143,15 +152,22 @@ extern const char* const kCodeTaken;       // the code was stored meanwhile else
 
 struct BrowseTable {
     std::string table;                 // catalogued name
-    int area = 0;
+    int area = 0;                      // 0: a free work area
+    // Where the browse puts the table's handle for the member (the browse still closes it
+    // when it ends, unless keepOpen); unset: the browse keeps it itself.
+    OpenTable* handle = nullptr;
     std::vector<std::string> indexes;  // catalogued index files, the first controlling
     bool rebuild = false;              // every index built again at this opening
     bool plain = false;                // one try without retries (kparam)
-    bool keepOpen = false;             // left open for the menu to close
+    bool keepOpen = false;             // left open for the menu to close (then found by its alias)
     std::string directory;             // "" = by the catalogue's scope (year or company)
 };
 
-// A table of the browse in its work area with its index files; the rest as set afterwards.
+// A table of the browse with its index files, in a free work area, its handle put into
+// `handle` when one is given; the rest as set afterwards.
+BrowseTable browseTable(std::string table, std::vector<std::string> indexes = {});
+BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::string> indexes = {});
+// The older form: in a given work area.
 BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes = {});
 
 struct BrowseColumn {
@@ -160,9 +176,20 @@ struct BrowseColumn {
     std::string header;  // "&name." takes the text of the variable `name`
 };
 
+// A key a browse adds to the family's (F5, F8, F9, F10, a paging key that DBEDIT hands on):
+// its action answers as DBEDIT's user function does (0 ends the browse, 1 goes on, 2 reads
+// the table again and redraws).
+struct BrowseKey {
+    int key;
+    std::function<int()> action;
+};
+
 struct BrowseMember {
-    std::vector<BrowseTable> tables;  // opened in this order
-    int browsed = 0;                  // the work area shown
+    // Opened in this order; none: the member opened its tables itself and names the shown
+    // one by `shown`.
+    std::vector<BrowseTable> tables;
+    const OpenTable* shown = nullptr;  // the table shown, by its handle
+    int browsed = 0;                  // unset `shown`: the work area shown (the older form)
     std::vector<BrowseColumn> columns;
     BrowseRect box{5, 3, 19, 74};
     int hintRow = 19, hintCol = 14;
@@ -172,8 +199,19 @@ struct BrowseMember {
     std::function<void()> onNew, onModify, onDelete;
     // Before the browse, with the tables open: false returns at once (a gate, a day asked).
     std::function<bool()> before;
-    // A key handler of the member's own, asked first: -1 leaves the key to the family.
+    // The keys the browse adds, asked first (before `except`).
+    std::vector<BrowseKey> keys;
+    // A key handler of the member's own, asked next: -1 leaves the key to the family.
     std::function<int(int key, int column)> except;
+    // The frame drawn before the browse in place of the family's (the key legend, the box,
+    // the hint); the browse draws nothing else around its view.
+    std::function<void()> frame;
+    // The answer when the table has nothing to show; unset: the family's (the new-record
+    // screen once).
+    std::function<int()> onEmpty;
+    // The tones through the user's sound setting (Hang), not always.
+    bool toneBySetting = false;
+    bool hideDeleted = true;  // deleted records hidden (SET DELETED ON), and left so
     // Told the browser's state at every call of the user function, before the family
     // answers (a member's own state, such as the text of a typed search).
     std::function<void(int mode)> onCall;
@@ -201,7 +239,8 @@ private:
 // "Kifizet&kho.hely" with the text of `kho` in place of "&kho.".
 std::string expandHeader(const std::string& header);
 
-// Whether the table of `area` stands on a record the user can see.
+// Whether the table stands on a record the user can see.
+bool onVisibleRecord(const OpenTable& table);
 bool onVisibleRecord(int area);
 
 }  // namespace quorvel

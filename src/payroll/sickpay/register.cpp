@@ -12,6 +12,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/sickpay/case_table.h"
 #include "src/ui/background.h"
@@ -27,9 +28,14 @@ namespace quorvel {
 namespace sickpay {
 namespace {
 
-constexpr int kCaseArea = 1;
+// The browse's case table by its alias: the screens are routines of their own.
+constexpr const char* kCases = "tb_ellat";
 
-xb::Table& cases() { return *areas().table(kCaseArea); }
+xb::Table& cases() {
+    const int area = areas().areaOf(kCases);
+    if (area == 0) throw xb::Error("A tábla nincs nyitva", "TB_ELLAT", kCases);
+    return *areas().table(area);
+}
 
 // The current case on the full screen; with 1 until a key, the screen put back.
 void modrecTB(int modpar) {
@@ -79,7 +85,7 @@ void modrecTB(int modpar) {
     if (modpar != 1) return;
     xb::keyboard().inkey(0);
     s.restore(saved);
-    areas().select(kCaseArea);
+    areas().select(kCases);
 }
 
 // Asks and deletes the current case; a case another workstation holds is said and kept.
@@ -89,18 +95,18 @@ void torrecTB() {
     modrecTB(2);
     const bool yes = IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", colours::FPIROS.orEmpty());
     s.restore(saved);
-    areas().select(kCaseArea);
+    areas().select(kCases);
     if (!yes) return;
     xb::Table& t = cases();
     if (!t.rlock()) {
         Uzenet(edit_text::kLockedDelete);
-        areas().select(kCaseArea);
+        areas().select(kCases);
         return;
     }
     t.deleteRecord();
     t.commit();
     t.unlock();
-    areas().select(kCaseArea);
+    areas().select(kCases);
 }
 
 bool typedSearchKey(int key) {
@@ -116,10 +122,11 @@ void runRegister() {
     } atEnd;
     xb::tableSettings().deletedHidden = true;
     xb::os::setDefaultDirectory(xb::alltrim(shared::path.str()));
+    OpenTable caseTable;
     BrowseMember m;
-    m.tables = {browseTable("tb_ellat", kCaseArea, {"TB_el1", "TB_el2", "TB_el3"})};
+    m.tables = {browseTable(kCases, caseTable, {"TB_el1", "TB_el2", "TB_el3"})};
     m.tables[0].rebuild = true;
-    m.browsed = kCaseArea;
+    m.shown = &caseTable;
     m.columns = {{"Torzsszam", "@!", "Törzsszám"},        {"Subs(nev,1,15)", "@X", "Dolgozó neve"},
                  {"TAJ", "@X", "TAJ"},                    {"ellatnev", "@X", "Ellátás"},
                  {"igkezd", "9999/99/99", "Igazolás kezd"}, {"igvege", "9999/99/99", "Igazolás vége"},

@@ -135,8 +135,8 @@ TEST_F(Calendar, TheBrowserChangesTheCompanysMonthNeverTheTemplate) {
         if (r["HONAP"].str() == " 3") template3 = {r.num("MUNAP"), r.num("FUNAP"), r.num("MODOSIT")};
     EXPECT_EQ(template3, (std::vector<double>{22, 1, 0}));
     EXPECT_TRUE(sawText("Fizetett ünnep"));
-    EXPECT_FALSE(wa.used(5));
-    EXPECT_TRUE(wa.used(1));
+    EXPECT_EQ(wa.areaOf("ido"), 0);
+    EXPECT_NE(wa.areaOf("kparam"), 0);
 }
 
 TEST_F(Calendar, AnEmptyCalendarWaitsForAKeyAndAddsNothing) {

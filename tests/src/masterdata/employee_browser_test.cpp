@@ -100,8 +100,8 @@ TEST_F(EmployeeBrowser, OpeningSeedsTheCodesAndLeavesTheMenusTablesOpen) {
     EXPECT_EQ(term.tones()[0].hz, 100);
     EXPECT_TRUE(sawText("F8-Másolás"));
     EXPECT_TRUE(sawText("/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/"));
-    for (int area : {1, 6, 11, 15}) EXPECT_NE(wa.table(area), nullptr) << area;
-    for (int area : {2, 10, 14}) EXPECT_EQ(wa.table(area), nullptr) << area;
+    for (const char* alias : {"kparam", "ber", "kifhely", "szakkep"}) EXPECT_NE(wa.areaOf(alias), 0) << alias;
+    for (const char* alias : {"dolgozo", "mhely", "help"}) EXPECT_EQ(wa.areaOf(alias), 0) << alias;
     EXPECT_FALSE(xb::varExists("wnev"));
     EXPECT_FALSE(xb::varExists("kul"));
     wa.closeAll();

@@ -610,3 +610,37 @@ TEST_F(WorkPlaces, ABusyTableEndsTheBrowserWithItsMessage) {
 }
 
 }  // namespace
+
+TEST_F(WorkPlaces, TheBrowseOpensItsTablesUnderTheirAliasesAndKeepsWhatTheMenuCloses) {
+    // An employee register another screen left open stays where it stands and is opened there
+    // again; the browse's own tables find free work areas.
+    places({place("12", "Asztalosműhely")});
+    quorvel::OpenTable left = openIn("dolgozo", 7, {"dolgozo"});
+    left.release();
+    struct Seen {
+        std::string alias;
+        int area = 0;
+    };
+    std::vector<Seen> during;
+    back.onWait = [&] {
+        if (!during.empty()) return;
+        for (const char* a : {"kparam", "dolgozo", "mhely", "kifhely"}) during.push_back({a, wa.areaOf(a)});
+    };
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    ASSERT_EQ(during.size(), 4u);
+    for (const Seen& s : during) EXPECT_NE(s.area, 0) << s.alias;
+    EXPECT_EQ(during[1].area, 7);
+    // kparam and the employees are the menu's to close; the others are closed.
+    EXPECT_NE(wa.areaOf("kparam"), 0);
+    EXPECT_EQ(wa.areaOf("dolgozo"), 7);
+    EXPECT_EQ(wa.areaOf("mhely"), 0);
+    EXPECT_EQ(wa.areaOf("kifhely"), 0);
+    // A second run finds them open and opens them again in place.
+    const int kparamArea = wa.areaOf("kparam");
+    term.key(xb::K_ESC);
+    quorvel::mhely();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(wa.areaOf("kparam"), kparamArea);
+    EXPECT_EQ(wa.areaOf("dolgozo"), 7);
+}

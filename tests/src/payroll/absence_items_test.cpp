@@ -80,6 +80,33 @@ TEST_F(AbsenceItems, AnItemWithoutPaymentDateOpensTheEmployeesResults) {
     EXPECT_EQ(fixture::readTable(company("ber.dbf"))[0]["KIDA"].date(), xb::Date::fromYmd(2022, 4, 10));
 }
 
+TEST_F(AbsenceItems, TheBrowseSoundsByTheUsersSettingAndForgetsTheSearchAtTheTop) {
+    tsv("ber.dbf", "ber",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n"
+        "00001\tKiss Anna\t 3\t20220410\t100\t300000\n"
+        "00002\tNagy Béla\t 3\t20220410\t100\t250000\n");
+    for (bool sound : {false, true}) {
+        SCOPED_TRACE(sound);
+        xb::setVar("lHang", xb::Value(sound));
+        const size_t tonesBefore = term.tones().size();
+        back.shots.clear();
+        term.type("00");          // the search shows what was typed
+        term.key(xb::K_UP);       // the top: the typed number is forgotten
+        term.type("0");           // a search from the start again
+        term.key(xb::K_F11);      // a key of no meaning
+        term.key(xb::K_ESC);
+        quorvel::ctav();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_TRUE(sawText("Gépelje be a törzsszámot!-00-"));
+        EXPECT_FALSE(sawText("Gépelje be a törzsszámot!-000-"));
+        EXPECT_TRUE(sawText("Gépelje be a törzsszámot!-0-"));
+        EXPECT_FALSE(sawText("Ins-Tétel felvitel"));
+        std::vector<double> hz;
+        for (size_t i = tonesBefore; i < term.tones().size(); ++i) hz.push_back(term.tones()[i].hz);
+        EXPECT_EQ(hz, sound ? (std::vector<double>{20, 100}) : std::vector<double>{});
+    }
+}
+
 TEST_F(AbsenceItems, NoItemsNoBrowse) {
     tsv("ber.dbf", "ber", "TORZSSZAM\n");
     term.key(' ');

@@ -85,6 +85,22 @@ TEST_F(PayrollViews, ResultViewShowsEveryPaymentOfTheMonth) {
     EXPECT_EQ(fixture::readTable(company("jar.dbf")).size(), 4u);
 }
 
+TEST_F(PayrollViews, ResultViewOfAnEmptyMonthWaitsAndLeavesTheSettingsAsTheyWere) {
+    // A month without results: the view opens no screen of its own, Ins and a key only redraw
+    // or sound, and the month's double box stays around it (no legend, no plain box).
+    xb::tableSettings().deletedHidden = false;
+    term.type("7").key(xb::K_ENTER);
+    back.onWait = [&] { last_ = back.shots.back(); };
+    term.key(xb::K_INS).key(xb::K_UP).key(xb::K_ESC);
+    quorvel::szmegn();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_EQ(rowsShowing("0000"), 0);
+    EXPECT_FALSE(xb::tableSettings().deletedHidden);
+    EXPECT_EQ(fixture::shotText(last_, 6, 3, 1), xb::getVar("DUPLA").str().substr(0, 1));
+    EXPECT_EQ(rowsShowing("Ins-Tétel felvitel"), 0);
+    EXPECT_EQ(fixture::readTable(company("jar.dbf")).size(), 4u);
+}
+
 }  // namespace
 
 namespace {
