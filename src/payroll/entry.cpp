@@ -28,6 +28,7 @@
 #include "src/payroll/item_amount.h"
 #include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
@@ -56,6 +57,9 @@ std::string padded(std::string s, size_t n) {
     return s;
 }
 
+// A run's table as the engine's adapters and the store take it: nullptr when it is not open.
+xb::Table* handle(const OpenTable& t) { return t ? &*t : nullptr; }
+
 void mark(const char* c) { scr().say(2, 78, c); }
 
 // The engine's notices as the entry shows them.
@@ -73,25 +77,26 @@ PayCodeCache& codeCache(const std::string& path) {
     return *cache;
 }
 
-// The state of one entry, shared by its browse callbacks.
+// The state of one entry, shared by its browse callbacks: the run it computes the payment of
+// and what the entry itself keeps.
 struct Entry {
-    std::string wtorzs, who;
-    xb::Date wkida;
-    std::string work;  // the work file's alias
+    explicit Entry(PayrollRun& of) : run(of) {}
+    PayrollRun& run;
     JarEredmeny r;
     ShownNotices notices;
     bool itemsChanged = true;  // the engine runs at the next idle call
     EntryVars v;
 
-    xb::Table& workFile() const { return *tableOf(work); }
-    PaymentKey key() const { return {wtorzs, who, wkida}; }
+    xb::Table& workFile() const { return *run.work; }
+    const PaymentKey& key() const { return run.payment; }
+    void selectWork() const { run.work.select(); }
 
     bool compute(bool draw = true) {
-        selectAlias(work);
+        selectWork();
         const uint32_t at = workFile().recno();
-        const bool ok = computePayment(r, notices, who, wkida, draw);
+        const bool ok = computePayment(r, notices, key().honap, key().kida, draw);
         itemsChanged = false;
-        selectAlias(work);
+        selectWork();
         if (!ok) return false;
         if (at <= workFile().recCount()) workFile().goTo(at);
         return true;
@@ -99,11 +104,10 @@ struct Entry {
     void standingFilter() {
         xb::Table& w = workFile();
         w.clearFilter();
-        const std::string h = who;
-        const xb::Date k = wkida;
-        xb::Table* d = tableOf("dolgozo");
+        const std::string h = key().honap;
+        const xb::Date k = key().kida;
         w.setFilter(
-            [item = RecordView(w), employee = d ? RecordView(*d) : RecordView(), h, k]() mutable {
+            [item = RecordView(w), employee = run.dolgozo ? RecordView(*run.dolgozo) : RecordView(), h, k]() mutable {
                 return employee.bound() && employee.text("torzsszam") == item.text("torzsszam") && item.text("honap") == h &&
                        item.date("kida") == k;
             },
@@ -115,29 +119,29 @@ struct Entry {
 // The engine's inputs of the payment from the open tables; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
-    xb::Table* jar = tableOf("jar");
-    xb::Table* jogcim = tableOf("jogcim");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* jar = handle(e.run.jar);
+    xb::Table* jogcim = handle(e.run.jogcim);
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!jar || !dolgozo || !kparam || !jogcim) return false;
     TableInputs::Tables tt;
     tt.workFile = &e.workFile();
     tt.jar = jar;
-    tt.hozcsjk = tableOf("hozcsjk");
+    tt.hozcsjk = handle(e.run.hozcsjk);
     tt.codes = &codeCache(jogcim->path());
     TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
-    RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
+    RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
     fn(run, inputs, key, *jar);
-    selectAlias(e.work);
+    e.selectWork();
     return true;
 }
 
 // F9: results typed over the panel; they stand until an item changes, and F10 stores them.
 void resultOverride(Entry& e) {
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     const bool member = dolgozo && RecordView(*dolgozo).text("amin") == "6";
     const bool kiva = kparam && RecordView(*kparam).text("KIVA").rfind('I', 0) == 0;
     struct Cell {
@@ -174,8 +178,8 @@ void resultOverride(Entry& e) {
 // Alt-F9: the contribution base of a member typed over the panel, its contributions
 // recomputed from it; the override stands as F9's does.
 void baseOverride(Entry& e) {
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!dolgozo || !kparam) return;
     scr().setCursor(1);
     {
@@ -240,10 +244,10 @@ void taxFigures(Entry& e) {
 // F5: the social contribution tax allowance of the employee.
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
-    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
     const std::string type = dolgozo ? RecordView(*dolgozo).text("szhaktip") : std::string();
     std::string name;
-    if (xb::Table* help = tableOf("help")) {
+    if (xb::Table* help = handle(e.run.help)) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
@@ -252,7 +256,7 @@ void allowances(Entry& e) {
         else
             help->goTo(at);
     }
-    selectAlias(e.work);
+    e.selectWork();
     const std::string saved = scr().save();
     scr().clear(8, 10, 20, 70);
     scr().box(8, 10, 20, 70, frames::SIMA.str());
@@ -305,7 +309,7 @@ int usersz(Entry& e, int mode) {
                 return 1;
             }
             if (torrecsz(e.v)) e.itemsChanged = true;
-            selectAlias(e.work);
+            e.selectWork();
             w.goTop();
             if (e.itemsChanged) e.compute();
             return 2;
@@ -317,7 +321,7 @@ int usersz(Entry& e, int mode) {
             resultOverride(e);
             return 1;
         case xb::K_ALT_F9:
-            if (xb::Table* d = tableOf("dolgozo"); d && RecordView(*d).text("amin") == "6") baseOverride(e);
+            if (xb::Table* d = handle(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
             return 1;
         case xb::K_F8:
             taxFigures(e);
@@ -334,11 +338,11 @@ int usersz(Entry& e, int mode) {
 // (`failed`); `fault` when a file fault (a damaged index, a full disk) stopped it.
 bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     failed = false;
-    xb::Table* ber = tableOf("ber");
-    xb::Table* jar = tableOf("jar");
-    xb::Table* jogcim = tableOf("jogcim");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* ber = handle(e.run.ber);
+    xb::Table* jar = handle(e.run.jar);
+    xb::Table* jogcim = handle(e.run.jogcim);
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
         Uzenet(kStoreNotMade, colours::PIROS.str());
         return false;
@@ -348,8 +352,8 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     xb::Table& w = e.workFile();
     p.items = itemsOfPayment(w, p.key);
     // The result set as it stands (an override typed over the panel included): no engine here.
-    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.who, e.wkida, p.result);
-    selectAlias(e.work);
+    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.key().honap, e.key().kida, p.result);
+    e.selectWork();
     if (built.status == ResultRecordStatus::DoesNotFit) {
         Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, colours::PIROS.str());
         return false;
@@ -363,7 +367,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     o.terminal = terminalText();
     o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
     const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
-    selectAlias(e.work);
+    e.selectWork();
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
     fault = fault || !res.cause.empty();
@@ -386,11 +390,11 @@ bool holdsPayment(xb::Table& t, const PaymentKey& k) {
 
 // A payment without items of which nothing is stored: storing it would change nothing.
 bool nothingToStore(Entry& e) {
-    xb::Table* ber = tableOf("ber");
-    xb::Table* jar = tableOf("jar");
+    xb::Table* ber = handle(e.run.ber);
+    xb::Table* jar = handle(e.run.jar);
     const PaymentKey k = e.key();
     const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, k)) && !(jar && holdsPayment(*jar, k));
-    selectAlias(e.work);
+    e.selectWork();
     return none;
 }
 
@@ -472,18 +476,17 @@ bool berbe2() {
     return true;
 }
 
-EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
-    const std::string wtorzs = padded(wtorzsIn, 11);
-    Entry e;
-    e.wtorzs = wtorzs;
-    e.who = who;
-    e.wkida = wkida;
-    e.work = workFileName();
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
-    xb::Table* ber = tableOf("ber");
-    xb::Table* ido = tableOf("ido");
-    if (!dolgozo || !kparam || !ber || !tableOf(e.work) || !tableOf("jar") || !tableOf("jogcim")) {
+EntryEnd csz(PayrollRun& run) {
+    run.payment.torzsszam = padded(run.payment.torzsszam, 11);
+    const std::string wtorzs = run.payment.torzsszam;
+    const std::string who = run.payment.honap;
+    const xb::Date wkida = run.payment.kida;
+    Entry e(run);
+    xb::Table* dolgozo = handle(run.dolgozo);
+    xb::Table* kparam = handle(run.kparam);
+    xb::Table* ber = handle(run.ber);
+    xb::Table* ido = handle(run.ido);
+    if (!dolgozo || !kparam || !ber || !run.work || !run.jar || !run.jogcim) {
         FileFoglalt();
         return EntryEnd::NotStored;
     }
@@ -498,7 +501,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         StoreOptions o;
         o.companyHostDir = companyHostDirectory();
         o.terminal = terminalText();
-        const JournalRecovery r = completeJournals({ber, tableOf("jar"), tableOf("jogcim")}, o, lock.get());
+        const JournalRecovery r = completeJournals({ber, handle(run.jar), handle(run.jogcim)}, o, lock.get());
         // The payment's own journal left: its items would load half stored, and what is
         // stored now would give way to that journal when it is completed.
         if (r.heldLeft) {
@@ -521,7 +524,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         return EntryEnd::NotStored;
     }
 
-    selectAlias(e.work);
+    e.selectWork();
     w.clearFilter();
     if (!kb_zap(5)) {
         FileFoglalt();
@@ -537,7 +540,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     std::string lastMonth;
     xb::Date lastKida;
     bool any = false;
-    selectAlias("ber");
+    run.ber.select();
     const int savedOrder = ber->order();
     ber->setOrder(1);  // "berd"
     std::vector<uint32_t> stored;
@@ -548,7 +551,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
     }
     for (uint32_t rec : stored) {
         ber->goTo(rec);
-        selectAlias(e.work);
+        e.selectWork();
         if (!ADD_REC(5) || !kisbe()) {
             FileFoglalt();
             ber->setOrder(savedOrder);
@@ -558,10 +561,10 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         lastMonth = items.text("honap");
         lastKida = items.date("kida");
         any = true;
-        selectAlias("ber");
+        run.ber.select();
     }
     ber->setOrder(savedOrder);
-    selectAlias(e.work);
+    e.selectWork();
     w.unlock();
     w.flush();
     mark("4");
@@ -621,7 +624,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
         scr().box(7, 4, 19, 75, frames::DUPLA.str());
         scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", colours::SARGAF.str());
         mark("9");
-        selectAlias(e.work);
+        e.selectWork();
         xb::DbEditSpec spec;
         spec.top = 8;
         spec.left = 5;
@@ -655,7 +658,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             return EntryEnd::StoreFailed;
         }
     }
-    selectAlias(e.work);
+    e.selectWork();
     w.clearFilter();
     return fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
 }
