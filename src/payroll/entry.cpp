@@ -86,6 +86,13 @@ struct Entry {
     ShownNotices notices;
     bool itemsChanged = true;  // the engine runs at the next idle call
     EntryVars v;
+    // The steps' own state.
+    std::unique_ptr<EmployeeLock> lock;  // the payment, this workstation's until the entry returns
+    bool calendarMonth = false;          // `ido` stands on the month
+    bool anyStored = false;              // the last stored item loaded, if any
+    std::string lastMonth;
+    xb::Date lastKida;
+    bool fault = false;  // a store stopped by a file fault: the run is not to go on
 
     xb::Table& workFile() const { return *run.work; }
     const PaymentKey& key() const { return run.payment; }
@@ -476,150 +483,182 @@ bool berbe2() {
     return true;
 }
 
-EntryEnd csz(PayrollRun& run) {
-    run.payment.torzsszam = padded(run.payment.torzsszam, 11);
-    const std::string wtorzs = run.payment.torzsszam;
-    const std::string who = run.payment.honap;
-    const xb::Date wkida = run.payment.kida;
-    Entry e(run);
-    xb::Table* dolgozo = handle(run.dolgozo);
-    xb::Table* kparam = handle(run.kparam);
-    xb::Table* ber = handle(run.ber);
-    xb::Table* ido = handle(run.ido);
-    if (!dolgozo || !kparam || !ber || !run.work || !run.jar || !run.jogcim) {
-        FileFoglalt();
-        return EntryEnd::NotStored;
-    }
-    // The payment is this workstation's until the entry returns; a journal a crash left for it
-    // is completed first, so the items load as last stored.
-    std::unique_ptr<EmployeeLock> lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
-    if (!lock) {
+namespace {
+
+// The steps of the entry, in the order csz runs them. One that returns false ends the entry;
+// it has told why.
+
+// The run has every table the entry needs open.
+bool tablesOpen(const Entry& e) {
+    const PayrollRun& run = e.run;
+    if (run.dolgozo && run.kparam && run.ber && run.work && run.jar && run.jogcim) return true;
+    FileFoglalt();
+    return false;
+}
+
+// The payment is this workstation's until the entry returns; a journal a crash left for it
+// is completed first, so the items load as last stored. `end` says how a refusal ends it.
+bool paymentLocked(Entry& e, EntryEnd& end) {
+    e.lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
+    if (!e.lock) {
         Uzenet(kPaymentBusy, colours::PIROS.str());
-        return EntryEnd::Busy;
+        end = EntryEnd::Busy;
+        return false;
     }
-    {
-        StoreOptions o;
-        o.companyHostDir = companyHostDirectory();
-        o.terminal = terminalText();
-        const JournalRecovery r = completeJournals({ber, handle(run.jar), handle(run.jogcim)}, o, lock.get());
-        // The payment's own journal left: its items would load half stored, and what is
-        // stored now would give way to that journal when it is completed.
-        if (r.heldLeft) {
-            Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
-                   colours::PIROS.str());
-            return EntryEnd::StoreFailed;
-        }
+    StoreOptions o;
+    o.companyHostDir = companyHostDirectory();
+    o.terminal = terminalText();
+    const JournalRecovery r = completeJournals({handle(e.run.ber), handle(e.run.jar), handle(e.run.jogcim)}, o, e.lock.get());
+    // The payment's own journal left: its items would load half stored, and what is
+    // stored now would give way to that journal when it is completed.
+    if (r.heldLeft) {
+        Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
+               colours::PIROS.str());
+        end = EntryEnd::StoreFailed;
+        return false;
     }
+    return true;
+}
 
-    xb::Private vars;
-    declareEntryVars(vars, wtorzs);
-    xb::Table& w = e.workFile();
-
-    // The sole proprietor without a data-supply class.
-    RecordView employee(*dolgozo), items(*ber);
+// The sole proprietor without a data-supply class is not computed.
+bool soleProprietorClassed(const Entry& e) {
+    OpenTable& employee = e.run.dolgozo;
     const std::string adoszam = employee.text("adoszam");
-    if (adoszam == RecordView(*kparam).text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
+    if (adoszam == e.run.kparam.text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
         !adoszam.empty()) {
         Uzenet(adoszam + "- A dolgozó->Alk.min adatszolg nincs beállítva", colours::PIROS.str());
-        return EntryEnd::NotStored;
+        return false;
     }
+    return true;
+}
 
+// The work file emptied, then filtered on the employee for the load.
+bool workFileEmptied(Entry& e) {
+    xb::Table& w = e.workFile();
     e.selectWork();
     w.clearFilter();
     if (!kb_zap(5)) {
         FileFoglalt();
-        return EntryEnd::NotStored;
+        return false;
     }
+    const std::string wtorzs = e.key().torzsszam;
     w.setFilter([item = RecordView(w), wtorzs]() mutable { return item.text("torzsszam") == wtorzs; }, "torzsszam = wtorzs");
+    return true;
+}
 
-    bool calendarMonth = ido && seekMonth(*ido, who);
-    mark("3");
+void calendarOnMonth(Entry& e) { e.calendarMonth = e.run.ido && seekMonth(*e.run.ido, e.key().honap); }
 
-    // The stored items of the employee from his entry date on.
-    const xb::Date belepes = employee.date("belepes");
-    std::string lastMonth;
-    xb::Date lastKida;
-    bool any = false;
-    run.ber.select();
-    const int savedOrder = ber->order();
-    ber->setOrder(1);  // "berd"
+// The stored items of the employee from his entry date on, into the work file.
+bool storedItemsLoaded(Entry& e) {
+    xb::Table& w = e.workFile();
+    xb::Table& ber = *e.run.ber;
+    RecordView items(ber);
+    const std::string& wtorzs = e.key().torzsszam;
+    const xb::Date belepes = e.run.dolgozo.date("belepes");
+    e.run.ber.select();
+    const int savedOrder = ber.order();
+    ber.setOrder(1);  // "berd"
     std::vector<uint32_t> stored;
-    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && items.text("torzsszam") == wtorzs; ber->skip()) {
+    for (ber.seek(xb::Value(wtorzs), true); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skip()) {
         const xb::Date k = items.date("kida");
         if (!k.empty() && k < belepes) continue;
-        stored.push_back(ber->recno());
+        stored.push_back(ber.recno());
     }
     for (uint32_t rec : stored) {
-        ber->goTo(rec);
+        ber.goTo(rec);
         e.selectWork();
         if (!ADD_REC(5) || !kisbe()) {
             FileFoglalt();
-            ber->setOrder(savedOrder);
+            ber.setOrder(savedOrder);
             w.clearFilter();
-            return EntryEnd::NotStored;
+            return false;
         }
-        lastMonth = items.text("honap");
-        lastKida = items.date("kida");
-        any = true;
-        run.ber.select();
+        e.lastMonth = items.text("honap");
+        e.lastKida = items.date("kida");
+        e.anyStored = true;
+        e.run.ber.select();
     }
-    ber->setOrder(savedOrder);
+    ber.setOrder(savedOrder);
     e.selectWork();
     w.unlock();
     w.flush();
     mark("4");
+    return true;
+}
 
-    if (any && lastKida > wkida) {
-        xb::setVar("utfiz", xb::Value(lastKida.dtos()));
-        xb::setVar("wwfiz", xb::Value(wkida.dtos()));
-        scr().tone(440, 1);
-        Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(lastKida) + "/" + xb::dtoc(wkida), colours::PIROS.str());
-        if (xb::keyboard().lastKey() != '!') {
-            w.clearFilter();
-            return EntryEnd::NotStored;
-        }
-    }
-    if (any && lastMonth == who) Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(lastKida) + " ", colours::FEKETE.str());
+// A stored payment later than this one goes on only at "!".
+bool laterPaymentAccepted(Entry& e) {
+    const xb::Date& wkida = e.key().kida;
+    if (!e.anyStored || !(e.lastKida > wkida)) return true;
+    xb::setVar("utfiz", xb::Value(e.lastKida.dtos()));
+    xb::setVar("wwfiz", xb::Value(wkida.dtos()));
+    scr().tone(440, 1);
+    Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(e.lastKida) + "/" + xb::dtoc(wkida), colours::PIROS.str());
+    if (xb::keyboard().lastKey() == '!') return true;
+    e.workFile().clearFilter();
+    return false;
+}
 
-    e.v.wtorzs = wtorzs;
-    e.v.who = who;
-    e.v.wkida = wkida;
+void earlierPaymentShown(const Entry& e) {
+    if (e.anyStored && e.lastMonth == e.key().honap)
+        Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(e.lastKida) + " ", colours::FEKETE.str());
+}
+
+// The generators' variables, the work schedule among them.
+void workSchedule(Entry& e) {
+    e.v.wtorzs = e.key().torzsszam;
+    e.v.who = e.key().honap;
+    e.v.wkida = e.key().kida;
     e.v.r = &e.r;
     e.v.notices = &e.notices;
     if (const xb::Var* u = xb::findVar("Uj_Tav_Dij"); u && u->value.isNum()) e.v.Uj_Tav_Dij = static_cast<int>(u->value.num());
-    e.v.hivatali_mido = schedule(*dolgozo);
+    e.v.hivatali_mido = schedule(*e.run.dolgozo);
     if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
     xb::setVar("hivatali_mido", xb::Value(e.v.hivatali_mido));
+}
 
-    // Generation only for the first payment of the month.
-    bool monthHasItems = false;
+// Generation only for the first payment of the month.
+bool monthHasItems(Entry& e) {
+    xb::Table& w = e.workFile();
+    bool has = false;
     for (w.goTop(); !w.eof(); w.skip())
-        if (RecordView(w).text("honap") == who) monthHasItems = true;
-    if (!monthHasItems) {
-        if (!calendarMonth) {
-            Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", colours::PIROS.str());
-        } else {
-            naptolig(e.v);
-            int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
-            e.v.hivatali_mido = schedule(*dolgozo);
-            if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
-            timeItems(e.v, *dolgozo, made);
-        }
-        mark("5");
-        e.compute(false);
-        mark("S");
-        havijc(e.v, 1);
-        mark("6");
-        e.compute(false);
-        havijc(e.v, 2);
-        mark("8");
-        e.itemsChanged = true;
-    }
+        if (RecordView(w).text("honap") == e.key().honap) has = true;
+    return has;
+}
 
+// The month's time, performance and standing-code items, with the engine between the passes.
+void monthGenerated(Entry& e) {
+    if (!e.calendarMonth) {
+        Uzenet("A naptárban nincs meg a(z) " + e.key().honap + ". hónap, időadat nem készül!", colours::PIROS.str());
+    } else {
+        naptolig(e.v);
+        int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
+        e.v.hivatali_mido = schedule(*e.run.dolgozo);
+        if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
+        timeItems(e.v, *e.run.dolgozo, made);
+    }
+    mark("5");
+    e.compute(false);
+    mark("S");
+    havijc(e.v, 1);
+    mark("6");
+    e.compute(false);
+    havijc(e.v, 2);
+    mark("8");
+    e.itemsChanged = true;
+}
+
+// The payment's items under the standing filter, below their title.
+void standingView(Entry& e) {
     xb::setVar("wjogcim", xb::Value("   "));
     scr().say(6, 4, " Kifizetések és levonások ", colours::CIAN.str());
     e.standingFilter();
-    bool fault = false;  // a store stopped by a file fault: the run is not to go on
+}
+
+// The item browse, then F10's question and the store; back to the browse when a store wrote
+// nothing. The work file's filter is cleared on every way out.
+EntryEnd browsedAndStored(Entry& e) {
+    xb::Table& w = e.workFile();
     for (bool done = false; !done;) {
         scr().box(7, 4, 19, 75, frames::DUPLA.str());
         scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ", colours::SARGAF.str());
@@ -648,7 +687,7 @@ EntryEnd csz(PayrollRun& run) {
             break;
         }
         bool failed = false;
-        if (store(e, *lock, failed, fault)) {
+        if (store(e, *e.lock, failed, e.fault)) {
             w.clearFilter();
             return EntryEnd::Stored;
         }
@@ -660,7 +699,32 @@ EntryEnd csz(PayrollRun& run) {
     }
     e.selectWork();
     w.clearFilter();
-    return fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
+    return e.fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
+}
+
+}  // namespace
+
+EntryEnd csz(PayrollRun& run) {
+    run.payment.torzsszam = padded(run.payment.torzsszam, 11);
+    Entry e(run);
+    EntryEnd end = EntryEnd::NotStored;
+    xb::Private vars;  // the variables of Data model, gone when the entry returns
+
+    if (!tablesOpen(e)) return end;
+    if (!paymentLocked(e, end)) return end;
+    declareEntryVars(vars, e.key().torzsszam);    // 1
+                                                  // 2: the run hid deleted records, kparam is its own
+    if (!soleProprietorClassed(e)) return end;    // 3
+    if (!workFileEmptied(e)) return end;          // 4
+    calendarOnMonth(e);                           // 5
+    mark("3");                                    // 6
+    if (!storedItemsLoaded(e)) return end;        // 7
+    if (!laterPaymentAccepted(e)) return end;     // 8
+    earlierPaymentShown(e);                       // 9
+    workSchedule(e);                              // 10
+    if (!monthHasItems(e)) monthGenerated(e);     // 11, 12
+    standingView(e);                              // 13, 14
+    return browsedAndStored(e);                   // 15 to 20
 }
 
 }  // namespace quorvel
