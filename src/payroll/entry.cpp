@@ -25,6 +25,7 @@
 #include "src/payroll/item_amount.h"
 #include "src/payroll/item_forms.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/result_record.h"
 #include "src/payroll/run_checks.h"
@@ -56,6 +57,9 @@ std::string padded(std::string s, size_t n) {
     return s;
 }
 
+// A run's table as the engine's adapters and the store take it: nullptr when it is not open.
+xb::Table* handle(const OpenTable& t) { return t ? &*t : nullptr; }
+
 void mark(const char* c) { scr().say(2, 78, c); }
 
 // The engine's notices as the entry shows them.
@@ -73,25 +77,33 @@ PayCodeCache& codeCache(const std::string& path) {
     return *cache;
 }
 
-// The state of one entry, shared by its browse callbacks.
+// The state of one entry, shared by its browse callbacks: the run it computes the payment of
+// and what the entry itself keeps.
 struct Entry {
-    std::string wtorzs, who;
-    xb::Date wkida;
-    std::string work;  // the work file's alias
+    explicit Entry(PayrollRun& of) : run(of) {}
+    PayrollRun& run;
     JarEredmeny r;
     ShownNotices notices;
     bool itemsChanged = true;  // the engine runs at the next idle call
     EntryVars v;
+    // The steps' own state.
+    std::unique_ptr<EmployeeLock> lock;  // the payment, this workstation's until the entry returns
+    bool calendarMonth = false;          // `ido` stands on the month
+    bool anyStored = false;              // the last stored item loaded, if any
+    std::string lastMonth;
+    xb::Date lastKida;
+    bool fault = false;  // a store stopped by a file fault: the run is not to go on
 
-    xb::Table& workFile() const { return *tableOf(work); }
-    PaymentKey key() const { return {wtorzs, who, wkida}; }
+    xb::Table& workFile() const { return *run.work; }
+    const PaymentKey& key() const { return run.payment; }
+    void selectWork() const { run.work.select(); }
 
     bool compute(bool draw = true) {
-        selectAlias(work);
+        selectWork();
         const uint32_t at = workFile().recno();
-        const bool ok = computePayment(r, notices, who, wkida, draw);
+        const bool ok = computePayment(r, notices, key().honap, key().kida, draw);
         itemsChanged = false;
-        selectAlias(work);
+        selectWork();
         if (!ok) return false;
         if (at <= workFile().recCount()) workFile().goTo(at);
         return true;
@@ -99,11 +111,10 @@ struct Entry {
     void standingFilter() {
         xb::Table& w = workFile();
         w.clearFilter();
-        const std::string h = who;
-        const xb::Date k = wkida;
-        xb::Table* d = tableOf("dolgozo");
+        const std::string h = key().honap;
+        const xb::Date k = key().kida;
         w.setFilter(
-            [item = RecordView(w), employee = d ? RecordView(*d) : RecordView(), h, k]() mutable {
+            [item = RecordView(w), employee = run.dolgozo ? RecordView(*run.dolgozo) : RecordView(), h, k]() mutable {
                 return employee.bound() && employee.text("torzsszam") == item.text("torzsszam") && item.text("honap") == h &&
                        item.date("kida") == k;
             },
@@ -115,29 +126,29 @@ struct Entry {
 // The engine's inputs of the payment from the open tables; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
-    xb::Table* jar = tableOf("jar");
-    xb::Table* jogcim = tableOf("jogcim");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* jar = handle(e.run.jar);
+    xb::Table* jogcim = handle(e.run.jogcim);
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!jar || !dolgozo || !kparam || !jogcim) return false;
     TableInputs::Tables tt;
     tt.workFile = &e.workFile();
     tt.jar = jar;
-    tt.hozcsjk = tableOf("hozcsjk");
+    tt.hozcsjk = handle(e.run.hozcsjk);
     tt.codes = &codeCache(jogcim->path());
     TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
-    RunKey key{inputs.dolgozo().torzsszam, e.who, e.wkida};
+    RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
     fn(run, inputs, key, *jar);
-    selectAlias(e.work);
+    e.selectWork();
     return true;
 }
 
 // F9: results typed over the panel; they stand until an item changes, and F10 stores them.
 void resultOverride(Entry& e) {
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     const bool member = dolgozo && RecordView(*dolgozo).text("amin") == "6";
     const bool kiva = kparam && RecordView(*kparam).text("KIVA").rfind('I', 0) == 0;
     struct Cell {
@@ -174,8 +185,8 @@ void resultOverride(Entry& e) {
 // Alt-F9: the contribution base of a member typed over the panel, its contributions
 // recomputed from it; the override stands as F9's does.
 void baseOverride(Entry& e) {
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!dolgozo || !kparam) return;
     scr().setCursor(1);
     {
@@ -240,10 +251,10 @@ void taxFigures(Entry& e) {
 // F5: the social contribution tax allowance of the employee.
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
-    xb::Table* dolgozo = tableOf("dolgozo");
+    xb::Table* dolgozo = handle(e.run.dolgozo);
     const std::string type = dolgozo ? RecordView(*dolgozo).text("szhaktip") : std::string();
     std::string name;
-    if (xb::Table* help = tableOf("help")) {
+    if (xb::Table* help = handle(e.run.help)) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
@@ -252,7 +263,7 @@ void allowances(Entry& e) {
         else
             help->goTo(at);
     }
-    selectAlias(e.work);
+    e.selectWork();
     const std::string saved = scr().save();
     scr().clear(8, 10, 20, 70);
     scr().box(8, 10, 20, 70, frames::SIMA.str());
@@ -269,7 +280,7 @@ void allowances(Entry& e) {
 // The browse of the payment's items: every key it hands on is the entry's own.
 BrowseMember itemBrowse(Entry& e) {
     BrowseMember m;
-    m.browsed = areas().areaOf(e.work);  // the work file, by its alias
+    m.shown = &e.run.work;  // the work file
     m.view = {8, 5, 18, 74};
     m.columns = {{"jogcim", "@X", "Jogcím"}, {"JCN", "@X", "      "}, {"osszeg", "999999999", "Összeg"},
                  {"mhely", "@X", "Mhely"},   {"nap", "99.99", "Nap"},   {"ora", "999.99", "óra"}};
@@ -315,7 +326,7 @@ BrowseMember itemBrowse(Entry& e) {
                  return 1;
              }
              if (torrecsz(e.v)) e.itemsChanged = true;
-             selectAlias(e.work);
+             e.selectWork();
              w.goTop();
              if (e.itemsChanged) e.compute();
              return 2;
@@ -332,7 +343,7 @@ BrowseMember itemBrowse(Entry& e) {
          }},
         {xb::K_ALT_F9,
          [&e] {
-             if (xb::Table* d = tableOf("dolgozo"); d && RecordView(*d).text("amin") == "6") baseOverride(e);
+             if (xb::Table* d = handle(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
              return 1;
          }},
         {xb::K_F8,
@@ -356,11 +367,11 @@ BrowseMember itemBrowse(Entry& e) {
 // (`failed`); `fault` when a file fault (a damaged index, a full disk) stopped it.
 bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     failed = false;
-    xb::Table* ber = tableOf("ber");
-    xb::Table* jar = tableOf("jar");
-    xb::Table* jogcim = tableOf("jogcim");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* ber = handle(e.run.ber);
+    xb::Table* jar = handle(e.run.jar);
+    xb::Table* jogcim = handle(e.run.jogcim);
+    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* kparam = handle(e.run.kparam);
     if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
         Uzenet(kStoreNotMade, colours::PIROS.str());
         return false;
@@ -370,8 +381,8 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     xb::Table& w = e.workFile();
     p.items = itemsOfPayment(w, p.key);
     // The result set as it stands (an override typed over the panel included): no engine here.
-    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.who, e.wkida, p.result);
-    selectAlias(e.work);
+    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.key().honap, e.key().kida, p.result);
+    e.selectWork();
     if (built.status == ResultRecordStatus::DoesNotFit) {
         Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, colours::PIROS.str());
         return false;
@@ -385,7 +396,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     o.terminal = terminalText();
     o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
     const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
-    selectAlias(e.work);
+    e.selectWork();
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
     fault = fault || !res.cause.empty();
@@ -408,11 +419,11 @@ bool holdsPayment(xb::Table& t, const PaymentKey& k) {
 
 // A payment without items of which nothing is stored: storing it would change nothing.
 bool nothingToStore(Entry& e) {
-    xb::Table* ber = tableOf("ber");
-    xb::Table* jar = tableOf("jar");
+    xb::Table* ber = handle(e.run.ber);
+    xb::Table* jar = handle(e.run.jar);
     const PaymentKey k = e.key();
     const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, k)) && !(jar && holdsPayment(*jar, k));
-    selectAlias(e.work);
+    e.selectWork();
     return none;
 }
 
@@ -494,154 +505,185 @@ bool berbe2() {
     return true;
 }
 
-EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
-    const std::string wtorzs = padded(wtorzsIn, 11);
-    Entry e;
-    e.wtorzs = wtorzs;
-    e.who = who;
-    e.wkida = wkida;
-    e.work = workFileName();
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
-    xb::Table* ber = tableOf("ber");
-    xb::Table* ido = tableOf("ido");
-    if (!dolgozo || !kparam || !ber || !tableOf(e.work) || !tableOf("jar") || !tableOf("jogcim")) {
-        FileFoglalt();
-        return EntryEnd::NotStored;
-    }
-    // The payment is this workstation's until the entry returns; a journal a crash left for it
-    // is completed first, so the items load as last stored.
-    std::unique_ptr<EmployeeLock> lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
-    if (!lock) {
+namespace {
+
+// The steps of the entry, in the order csz runs them. One that returns false ends the entry;
+// it has told why.
+
+// The run has every table the entry needs open.
+bool tablesOpen(const Entry& e) {
+    const PayrollRun& run = e.run;
+    if (run.dolgozo && run.kparam && run.ber && run.work && run.jar && run.jogcim) return true;
+    FileFoglalt();
+    return false;
+}
+
+// The payment is this workstation's until the entry returns; a journal a crash left for it
+// is completed first, so the items load as last stored. `end` says how a refusal ends it.
+bool paymentLocked(Entry& e, EntryEnd& end) {
+    e.lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
+    if (!e.lock) {
         Uzenet(kPaymentBusy, colours::PIROS.str());
-        return EntryEnd::Busy;
+        end = EntryEnd::Busy;
+        return false;
     }
-    {
-        StoreOptions o;
-        o.companyHostDir = companyHostDirectory();
-        o.terminal = terminalText();
-        const JournalRecovery r = completeJournals({ber, tableOf("jar"), tableOf("jogcim")}, o, lock.get());
-        // The payment's own journal left: its items would load half stored, and what is
-        // stored now would give way to that journal when it is completed.
-        if (r.heldLeft) {
-            Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
-                   colours::PIROS.str());
-            return EntryEnd::StoreFailed;
-        }
+    StoreOptions o;
+    o.companyHostDir = companyHostDirectory();
+    o.terminal = terminalText();
+    const JournalRecovery r = completeJournals({handle(e.run.ber), handle(e.run.jar), handle(e.run.jogcim)}, o, e.lock.get());
+    // The payment's own journal left: its items would load half stored, and what is
+    // stored now would give way to that journal when it is completed.
+    if (r.heldLeft) {
+        Uzenet((r.cause.empty() ? std::string() : r.cause + ";") + "Az előző rögzítés nem fejeződött be, most nem számfejthető!",
+               colours::PIROS.str());
+        end = EntryEnd::StoreFailed;
+        return false;
     }
+    return true;
+}
 
-    xb::Private vars;
-    declareEntryVars(vars, wtorzs);
-    xb::Table& w = e.workFile();
-
-    // The sole proprietor without a data-supply class.
-    RecordView employee(*dolgozo), items(*ber);
+// The sole proprietor without a data-supply class is not computed.
+bool soleProprietorClassed(const Entry& e) {
+    OpenTable& employee = e.run.dolgozo;
     const std::string adoszam = employee.text("adoszam");
-    if (adoszam == RecordView(*kparam).text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
+    if (adoszam == e.run.kparam.text("evazon") && employee.text("amin_ny").find_first_not_of(' ') == std::string::npos &&
         !adoszam.empty()) {
         Uzenet(adoszam + "- A dolgozó->Alk.min adatszolg nincs beállítva", colours::PIROS.str());
-        return EntryEnd::NotStored;
+        return false;
     }
+    return true;
+}
 
-    selectAlias(e.work);
+// The work file emptied, then filtered on the employee for the load.
+bool workFileEmptied(Entry& e) {
+    xb::Table& w = e.workFile();
+    e.selectWork();
     w.clearFilter();
     if (!kb_zap(5)) {
         FileFoglalt();
-        return EntryEnd::NotStored;
+        return false;
     }
+    const std::string wtorzs = e.key().torzsszam;
     w.setFilter([item = RecordView(w), wtorzs]() mutable { return item.text("torzsszam") == wtorzs; }, "torzsszam = wtorzs");
+    return true;
+}
 
-    bool calendarMonth = ido && seekMonth(*ido, who);
-    mark("3");
+void calendarOnMonth(Entry& e) { e.calendarMonth = e.run.ido && seekMonth(*e.run.ido, e.key().honap); }
 
-    // The stored items of the employee from his entry date on.
-    const xb::Date belepes = employee.date("belepes");
-    std::string lastMonth;
-    xb::Date lastKida;
-    bool any = false;
-    selectAlias("ber");
-    const int savedOrder = ber->order();
-    ber->setOrder(1);  // "berd"
+// The stored items of the employee from his entry date on, into the work file.
+bool storedItemsLoaded(Entry& e) {
+    xb::Table& w = e.workFile();
+    xb::Table& ber = *e.run.ber;
+    RecordView items(ber);
+    const std::string& wtorzs = e.key().torzsszam;
+    const xb::Date belepes = e.run.dolgozo.date("belepes");
+    e.run.ber.select();
+    const int savedOrder = ber.order();
+    ber.setOrder(1);  // "berd"
     std::vector<uint32_t> stored;
-    for (ber->seek(xb::Value(wtorzs), true); !ber->eof() && items.text("torzsszam") == wtorzs; ber->skip()) {
+    for (ber.seek(xb::Value(wtorzs), true); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skip()) {
         const xb::Date k = items.date("kida");
         if (!k.empty() && k < belepes) continue;
-        stored.push_back(ber->recno());
+        stored.push_back(ber.recno());
     }
     for (uint32_t rec : stored) {
-        ber->goTo(rec);
-        selectAlias(e.work);
+        ber.goTo(rec);
+        e.selectWork();
         if (!ADD_REC(5) || !kisbe()) {
             FileFoglalt();
-            ber->setOrder(savedOrder);
+            ber.setOrder(savedOrder);
             w.clearFilter();
-            return EntryEnd::NotStored;
+            return false;
         }
-        lastMonth = items.text("honap");
-        lastKida = items.date("kida");
-        any = true;
-        selectAlias("ber");
+        e.lastMonth = items.text("honap");
+        e.lastKida = items.date("kida");
+        e.anyStored = true;
+        e.run.ber.select();
     }
-    ber->setOrder(savedOrder);
-    selectAlias(e.work);
+    ber.setOrder(savedOrder);
+    e.selectWork();
     w.unlock();
     w.flush();
     mark("4");
+    return true;
+}
 
-    if (any && lastKida > wkida) {
-        xb::setVar("utfiz", xb::Value(lastKida.dtos()));
-        xb::setVar("wwfiz", xb::Value(wkida.dtos()));
-        scr().tone(440, 1);
-        Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(lastKida) + "/" + xb::dtoc(wkida), colours::PIROS.str());
-        if (xb::keyboard().lastKey() != '!') {
-            w.clearFilter();
-            return EntryEnd::NotStored;
-        }
-    }
-    if (any && lastMonth == who) Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(lastKida) + " ", colours::FEKETE.str());
+// A stored payment later than this one goes on only at "!".
+bool laterPaymentAccepted(Entry& e) {
+    const xb::Date& wkida = e.key().kida;
+    if (!e.anyStored || !(e.lastKida > wkida)) return true;
+    xb::setVar("utfiz", xb::Value(e.lastKida.dtos()));
+    xb::setVar("wwfiz", xb::Value(wkida.dtos()));
+    scr().tone(440, 1);
+    Uzenet("Utolsó kifizetési dátum :  " + xb::dtoc(e.lastKida) + "/" + xb::dtoc(wkida), colours::PIROS.str());
+    if (xb::keyboard().lastKey() == '!') return true;
+    e.workFile().clearFilter();
+    return false;
+}
 
-    e.v.wtorzs = wtorzs;
-    e.v.who = who;
-    e.v.wkida = wkida;
+void earlierPaymentShown(const Entry& e) {
+    if (e.anyStored && e.lastMonth == e.key().honap)
+        Uzenet("A tárgyhónapban már volt kifizetése:  " + xb::dtoc(e.lastKida) + " ", colours::FEKETE.str());
+}
+
+// The generators' variables, the work schedule among them.
+void workSchedule(Entry& e) {
+    e.v.wtorzs = e.key().torzsszam;
+    e.v.who = e.key().honap;
+    e.v.wkida = e.key().kida;
     e.v.r = &e.r;
     e.v.notices = &e.notices;
     if (const xb::Var* u = xb::findVar("Uj_Tav_Dij"); u && u->value.isNum()) e.v.Uj_Tav_Dij = static_cast<int>(u->value.num());
-    e.v.hivatali_mido = schedule(*dolgozo);
+    e.v.hivatali_mido = schedule(*e.run.dolgozo);
     if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
     xb::setVar("hivatali_mido", xb::Value(e.v.hivatali_mido));
+}
 
-    // Generation only for the first payment of the month.
-    bool monthHasItems = false;
+// Generation only for the first payment of the month.
+bool monthHasItems(Entry& e) {
+    xb::Table& w = e.workFile();
+    bool has = false;
     for (w.goTop(); !w.eof(); w.skip())
-        if (RecordView(w).text("honap") == who) monthHasItems = true;
-    if (!monthHasItems) {
-        if (!calendarMonth) {
-            Uzenet("A naptárban nincs meg a(z) " + who + ". hónap, időadat nem készül!", colours::PIROS.str());
-        } else {
-            naptolig(e.v);
-            int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
-            e.v.hivatali_mido = schedule(*dolgozo);
-            if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
-            timeItems(e.v, *dolgozo, made);
-        }
-        mark("5");
-        e.compute(false);
-        mark("S");
-        havijc(e.v, 1);
-        mark("6");
-        e.compute(false);
-        havijc(e.v, 2);
-        mark("8");
-        e.itemsChanged = true;
-    }
+        if (RecordView(w).text("honap") == e.key().honap) has = true;
+    return has;
+}
 
+// The month's time, performance and standing-code items, with the engine between the passes.
+void monthGenerated(Entry& e) {
+    if (!e.calendarMonth) {
+        Uzenet("A naptárban nincs meg a(z) " + e.key().honap + ". hónap, időadat nem készül!", colours::PIROS.str());
+    } else {
+        naptolig(e.v);
+        int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
+        e.v.hivatali_mido = schedule(*e.run.dolgozo);
+        if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
+        timeItems(e.v, *e.run.dolgozo, made);
+    }
+    mark("5");
+    e.compute(false);
+    mark("S");
+    havijc(e.v, 1);
+    mark("6");
+    e.compute(false);
+    havijc(e.v, 2);
+    mark("8");
+    e.itemsChanged = true;
+}
+
+// The payment's items under the standing filter, below their title.
+void standingView(Entry& e) {
     xb::setVar("wjogcim", xb::Value("   "));
     scr().say(6, 4, " Kifizetések és levonások ", colours::CIAN.str());
     e.standingFilter();
-    bool fault = false;  // a store stopped by a file fault: the run is not to go on
+}
+
+// The item browse, then F10's question and the store; back to the browse when a store wrote
+// nothing. The work file's filter is cleared on every way out.
+EntryEnd browsedAndStored(Entry& e) {
+    xb::Table& w = e.workFile();
     for (bool done = false; !done;) {
         mark("9");
-        selectAlias(e.work);
+        e.selectWork();
         runBrowse(itemBrowse(e));
         mark("B");
         xb::setVar("wok", xb::Value("N"));
@@ -656,7 +698,7 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             break;
         }
         bool failed = false;
-        if (store(e, *lock, failed, fault)) {
+        if (store(e, *e.lock, failed, e.fault)) {
             w.clearFilter();
             return EntryEnd::Stored;
         }
@@ -666,9 +708,34 @@ EntryEnd csz(const std::string& wtorzsIn, std::string& who, xb::Date& wkida) {
             return EntryEnd::StoreFailed;
         }
     }
-    selectAlias(e.work);
+    e.selectWork();
     w.clearFilter();
-    return fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
+    return e.fault ? EntryEnd::StoreFailed : EntryEnd::NotStored;
+}
+
+}  // namespace
+
+EntryEnd csz(PayrollRun& run) {
+    run.payment.torzsszam = padded(run.payment.torzsszam, 11);
+    Entry e(run);
+    EntryEnd end = EntryEnd::NotStored;
+    xb::Private vars;  // the variables of Data model, gone when the entry returns
+
+    if (!tablesOpen(e)) return end;
+    if (!paymentLocked(e, end)) return end;
+    declareEntryVars(vars, e.key().torzsszam);    // 1
+                                                  // 2: the run hid deleted records, kparam is its own
+    if (!soleProprietorClassed(e)) return end;    // 3
+    if (!workFileEmptied(e)) return end;          // 4
+    calendarOnMonth(e);                           // 5
+    mark("3");                                    // 6
+    if (!storedItemsLoaded(e)) return end;        // 7
+    if (!laterPaymentAccepted(e)) return end;     // 8
+    earlierPaymentShown(e);                       // 9
+    workSchedule(e);                              // 10
+    if (!monthHasItems(e)) monthGenerated(e);     // 11, 12
+    standingView(e);                              // 13, 14
+    return browsedAndStored(e);                   // 15 to 20
 }
 
 }  // namespace quorvel

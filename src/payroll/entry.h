@@ -12,6 +12,8 @@ class Table;
 
 namespace quorvel {
 
+struct PayrollRun;
+
 // The work file's name and alias: "KISBER" followed by the workstation character.
 std::string workFileName();
 
@@ -33,10 +35,9 @@ enum class EntryEnd {
     StoreFailed  // the store could not be made (a file fault, or its journal stays to be completed)
 };
 
-// The entry of employee `wtorzs` (on whom `dolgozo` stands) for month `who` and payment
-// date `wkida`, on the tables the payroll runs open. The employee's payment is locked for the
-// whole call.
-EntryEnd csz(const std::string& wtorzs, std::string& who, xb::Date& wkida);
+// The entry of the run's payment (its employee is the one on whom `dolgozo` stands) on the
+// run's tables. The employee's payment is locked for the whole call.
+EntryEnd csz(PayrollRun& run);
 
 // The host directory of the company the runs work on (`path`).
 std::string companyHostDirectory();

@@ -23,6 +23,7 @@
 #include "src/payroll/entry.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/background.h"
@@ -44,11 +45,6 @@ int numeric(std::string_view s) {
     for (size_t i = 0; i < t.size() && i < 9 && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + (t[i] - '0');
     return n;
 }
-
-// The tables of a run, closed when the run ends.
-struct RunTables {
-    OpenTable kparam, mhely, dolgozo2, dolgozo, hoz_tart, help, jogcim, teljes, havijc, ido, ber, jar, hozcsjk, work;
-};
 
 OpenTable openShared(const char* table, std::vector<std::string> indexes, double wait = 5) {
     OpenOptions o;
@@ -79,7 +75,7 @@ OpenTable openWorkFile() {
 }
 
 // The run's tables in the order of the group run; false after "File foglalt " and a key.
-bool openRunTables(RunTables& t, bool group) {
+bool openRunTables(PayrollRun& t, bool group) {
     xb::tableSettings().deletedHidden = true;
     // Bare names are the company's files: the work file, the performance file and hozcsjk.
     DefaultDirectory inCompany(xb::alltrim(shared::path.orEmpty()));
@@ -133,7 +129,7 @@ bool openRunTables(RunTables& t, bool group) {
 }
 
 // F5 of the form: every stored item.
-bool edszam(RunTables& t) {
+bool edszam(PayrollRun& t) {
     const int saved = areas().selected();
     const std::string screen = scr().save();
     t.ber.select();
@@ -150,10 +146,10 @@ bool edszam(RunTables& t) {
     return true;
 }
 
-int targyevOf(RunTables& t) { return numeric(t.kparam.text("targyev")); }
+int targyevOf(PayrollRun& t) { return numeric(t.kparam.text("targyev")); }
 
 // The form of the run: payment date, month and (group run) work place; false after Esc.
-bool runForm(RunTables& t, bool group) {
+bool runForm(PayrollRun& t, bool group) {
     scr().clear(2, 1, 19, 78);
     scr().box(2, 1, 19, 78, frames::SIMA.str());
     scr().say(19, 28, "/F5-Eddigi számfejtések/", colours::SARGAF.str());
@@ -171,7 +167,7 @@ bool runForm(RunTables& t, bool group) {
 }
 
 // The payment place of a work place; blank when the work place or its payment place is missing.
-bool paymentPlaceMissing(RunTables& t, const std::string& wmhely) {
+bool paymentPlaceMissing(PayrollRun& t, const std::string& wmhely) {
     std::string kif;
     if (t.mhely->seek(xb::Value(xb::alltrim(wmhely)), false)) kif = t.mhely.text("kifhely");
     if (xb::alltrim(kif).empty()) {
@@ -181,13 +177,13 @@ bool paymentPlaceMissing(RunTables& t, const std::string& wmhely) {
     return false;
 }
 
-void employeeWarnings(RunTables& t) {
+void employeeWarnings(PayrollRun& t) {
     const std::string who = xb::getVar("who").str();
     for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), xb::getVar("wkida").date(), targyevOf(t), who))
         Uzenet(w);
 }
 
-void van25kedv(RunTables& t) {
+void van25kedv(PayrollRun& t) {
     if (under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), xb::getVar("who").str()))
         Uzenet(kUnder25Misflagged);
 }
@@ -197,13 +193,12 @@ void ellKida() {
 }
 
 // One employee through the entry, F10 given to the entry for its time.
-EntryEnd computeEmployee(RunTables& t) {
+EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
     van25kedv(t);
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
-    std::string who = xb::getVar("who").str();
-    xb::Date wkida = xb::getVar("wkida").date();
-    const EntryEnd end = csz(t.dolgozo.text("torzsszam"), who, wkida);
+    t.payment = {t.dolgozo.text("torzsszam"), xb::getVar("who").str(), xb::getVar("wkida").date()};
+    const EntryEnd end = csz(t);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
     areas().commitAll();
     scr().restore(screen);
@@ -212,7 +207,7 @@ EntryEnd computeEmployee(RunTables& t) {
 }
 
 // The shared start of both runs: the proposals, the switch and the run's variables.
-void startRun(RunTables& t, xb::Private& p) {
+void startRun(PayrollRun& t, xb::Private& p) {
     OpenTable& kparam = t.kparam;
     const xb::Date proposed = wkida_beall(xb::getVar("wkida").date(), xb::Date::today(), static_cast<int>(kparam.num("kida")));
     xb::setVar("wkida", xb::Value(proposed));
@@ -255,7 +250,7 @@ void ber1() {
     xb::Private p;
     p.declare("wmhely", xb::Value("      "));
     p.declare("KB_file", xb::Value(workFileName()));
-    RunTables t;
+    PayrollRun t;
     if (!openRunTables(t, true)) return;
     startRun(t, p);
     const bool accepted = runForm(t, true);
@@ -300,7 +295,7 @@ void ber2() {
     p.declare("KB_file", xb::Value(workFileName()));
     p.declare("wtorzs", xb::Value(std::string(11, ' ')));
     p.declare("wnev", xb::Value(std::string(30, ' ')));
-    RunTables t;
+    PayrollRun t;
     if (!openRunTables(t, false)) return;
     startRun(t, p);
     OpenTable& d = t.dolgozo;
