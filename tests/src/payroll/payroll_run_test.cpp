@@ -44,6 +44,19 @@ protected:
         xb::setVar("who", Value(" 3"));
     }
     std::string company(const std::string& rel) const { return year("1/" + rel); }
+    // Workstation 2's journal of 00001's payment of 430,000, as a crash leaves it; the result
+    // record carries `resultField` besides its key.
+    void leaveJournalOf00001(const char* resultField) {
+        quorvel::StoredPayment p;
+        p.key = {"00001", " 3", kPaid};
+        p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
+                    {"osszeg", Value(430000)}}};
+        p.result.torzsszam = "00001";
+        p.result.honap = " 3";
+        p.result.kida = kPaid;
+        p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {resultField, Value(1)}};
+        fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    }
     std::vector<fixture::Row> live(const std::string& table) {
         std::vector<fixture::Row> out;
         for (const fixture::Row& r : fixture::readTable(company(table + ".dbf")))
@@ -413,15 +426,7 @@ TEST_F(PayrollRun, AJournalTheDiskHasNoRoomForIsToldAndEndsTheRun) {
 // A journal of the payment that cannot be completed (its result names a field `jar` lacks):
 // the entry says so instead of loading a payment half stored, and the group run stops there.
 TEST_F(PayrollRun, APaymentWhoseJournalCannotBeCompletedIsNotComputed) {
-    quorvel::StoredPayment p;
-    p.key = {"00001", " 3", kPaid};
-    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
-                {"osszeg", Value(430000)}}};
-    p.result.torzsszam = "00001";
-    p.result.honap = " 3";
-    p.result.kida = kPaid;
-    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"nincsilyen", Value(1)}};
-    fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    leaveJournalOf00001("nincsilyen");
     form();
     term.key(xb::K_ENTER);  // the message
     run(quorvel::ber1);
@@ -510,23 +515,13 @@ TEST_F(PayrollRun, F9ClosingAMessageStopsTheGroupRun) {
     term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_F9);  // 00001 left, its message closed with F9
     run(quorvel::ber1);
     EXPECT_EQ(term.scriptLeft(), 0u) << waits();
-    bool reached00002 = false;
-    for (const std::string& shot : back.shots) reached00002 = reached00002 || fixture::shotText(shot, 5, 40, 5) == "00002";
-    EXPECT_FALSE(reached00002);
+    EXPECT_FALSE(reached00002(back.shots));
 }
 
 // A store a crash left in its journal is completed when a run starts: the entry loads the
 // payment as it was to be stored.
 TEST_F(PayrollRun, AJournalLeftByACrashIsCompletedWhenTheRunStarts) {
-    quorvel::StoredPayment p;
-    p.key = {"00001", " 3", kPaid};
-    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
-                {"osszeg", Value(430000)}}};
-    p.result.torzsszam = "00001";
-    p.result.honap = " 3";
-    p.result.kida = kPaid;
-    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"kif", Value(1)}};
-    fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
+    leaveJournalOf00001("kif");
     form();
     term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
     term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);
