@@ -111,4 +111,9 @@ void setFileSystem(FileSystem* fs);
 // The real one, for wrappers to delegate to.
 FileSystem& posixFileSystem();
 
+// How many synchronous writes (fdatasync of a file, fsync of a directory) this process has
+// issued through the real file system since it started: what the benchmarks report per
+// stored employee.
+uint64_t syncCount();
+
 }  // namespace xb::os

@@ -1,4 +1,5 @@
 // The real file system: POSIX calls with open-file-description locks (F_OFD_SETLK).
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -15,6 +16,9 @@
 
 namespace xb::os {
 namespace {
+
+std::atomic<uint64_t> g_syncs{0};
+void countSync() { g_syncs.fetch_add(1, std::memory_order_relaxed); }
 
 // statfs f_type values of local disk file systems.
 constexpr uint64_t kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994,
@@ -100,6 +104,7 @@ public:
     }
 
     void sync() override {
+        countSync();
         if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
     }
 
@@ -266,6 +271,7 @@ public:
         int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) fail("sync", dir, errno);
         // Some file systems cannot sync a directory; their renames are as durable as they get.
+        countSync();
         int rc = ::fsync(fd);
         int err = errno;
         ::close(fd);
@@ -276,6 +282,8 @@ public:
 FileSystem* g_installed = nullptr;
 
 }  // namespace
+
+uint64_t syncCount() { return g_syncs.load(std::memory_order_relaxed); }
 
 bool wholeFileLockIndependent(uint64_t t) {
     return renameStampsChangeTime(t) || t == kRamfs || t == kJfs || t == kReiser || t == kZfs ||
