@@ -9,6 +9,7 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/xml/xml_sheets.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/golden.h"
 #include "support/return_reader.h"
 #include "support/temp_dir.h"
@@ -87,9 +88,10 @@ protected:
         XmlReturnOut out(file);
         EmitterState state;
         xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
-        fe90908M(out, state);
-        if (mainSheet) N90908M(out);
-        EmployeeXml x{out, state, employeeFacts()};
+        XmlRun run = xmlrun::ofOpenTables();
+        fe90908M(run, out, state);
+        if (mainSheet) N90908M(run, out);
+        EmployeeXml x{run, out, state, employeeFacts(run)};
         for (int sheet : sheets) {
             const SheetWalk& walk = sheetWalk(sheet);
             const PreparedLayout layout =
