@@ -153,7 +153,7 @@ void modrecha(ReturnSheetTables& tables) {
         for (const ChooserLine& l : kLines) sc.say(l.row, 21, std::string(1, l.text[0]));
         for (const ChooserLine& l : kLines) {
             tables.sheet(l.table).select();
-            const int n = DBszamu(l.sheet, l.second);
+            const int n = DBszamu(tables.pages(), l.sheet, l.second);
             xb::setVar(l.count, Value(n));
             sc.say(l.row, 55, xb::transform(Value(n), "99"));
         }

@@ -363,6 +363,12 @@ OpenTable& ReturnSheetTables::sheet(std::string_view table) {
     throw xb::Error("Ismeretlen lap: " + std::string(table), "HAV_NN");
 }
 
+PageTables ReturnSheetTables::pages() {
+    PageTables p{&hav, &dolgozo, {}};
+    for (size_t i = 0; i < sheets.size(); ++i) p.sheets[i] = &sheets[i];
+    return p;
+}
+
 void runSheetBrowser(const SheetSpec& sheet, ReturnSheetTables& tables) {
     xb::Routine frame("HAV_" + std::string(sheet.number < 10 ? "0" : "") + std::to_string(sheet.number));
     PageBrowser(sheet, tables).run();

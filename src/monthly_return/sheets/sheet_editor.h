@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/monthly_return/sheets/pages.h"
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/ui/open_table.h"
 
@@ -56,6 +57,8 @@ struct ReturnSheetTables {
     std::array<OpenTable, 9> sheets;  // hav04 .. hav12 in this order
     // The sheet table of that name ("hav04"); another name is an xb::Error.
     OpenTable& sheet(std::string_view table);
+    // The page counter's view of them.
+    PageTables pages();
 };
 
 // The page browser of a sheet for the employee on whom hav stands (the family's hav_NN).

@@ -75,7 +75,7 @@ int writeReturnXml(XmlRun& run, const std::string& hostPath, const std::function
         const uint32_t at = hav->recno();
         dolgozo->seek(xb::Value(hav.text("adoszam")), false);
         if (progress) progress(employees + 1);
-        hav_DB();
+        hav_DB(run);
         fe90908M(run, out, state);
         N90908M(run, out);
         EmployeeXml x{run, out, state, employeeFacts(run)};

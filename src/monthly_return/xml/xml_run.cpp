@@ -45,17 +45,17 @@ struct ExportHold {
     OpenTable kparam, hav, hav00, hav01, hav02, hav0103, s04, s05, s06, s07, s08, s09, s10, s11, s12, dolgozo;
 
     // The writers' view of them, with the month and kind the variables hold now.
-    XmlRun run() const {
+    XmlRun run() {
         XmlRun r;
         r.who = varText("who");
         r.wjelleg = varText("wjelleg");
-        const std::pair<RecordView*, const OpenTable*> views[] = {
+        const std::pair<OpenTable**, OpenTable*> views[] = {
             {&r.kparam, &kparam},     {&r.hav, &hav},         {&r.hav00, &hav00},       {&r.hav01, &hav01},
             {&r.hav02, &hav02},       {&r.hav0103, &hav0103}, {&r.dolgozo, &dolgozo},   {&r.sheets[0], &s04},
             {&r.sheets[1], &s05},     {&r.sheets[2], &s06},   {&r.sheets[3], &s07},     {&r.sheets[4], &s08},
             {&r.sheets[5], &s09},     {&r.sheets[6], &s10},   {&r.sheets[7], &s11},     {&r.sheets[8], &s12}};
-        for (const auto& [view, handle] : views)
-            if (*handle) view->bind(**handle);
+        for (const auto& [slot, handle] : views)
+            if (*handle) *slot = handle;
         return r;
     }
 };
@@ -148,14 +148,14 @@ std::string targetPath(const std::string& dir, const std::string& name) {
     return existing.empty() ? dir + "/" + name : existing;
 }
 
-void progress(RecordView& dolgozo, int counter) {
+void progress(OpenTable* dolgozo, int counter) {
     xb::Screen& s = scr();
     s.clear(9, 10, 11, 70);
     s.box(9, 10, 11, 70, frames::SIMA.str());
     std::string adoszam, nev;
-    if (dolgozo.bound() && !dolgozo->eof()) {
-        adoszam = dolgozo.text("adoszam");
-        nev = dolgozo.text("nev");
+    if (dolgozo && *dolgozo && !(*dolgozo)->eof()) {
+        adoszam = dolgozo->text("adoszam");
+        nev = dolgozo->text("nev");
     } else {
         adoszam = std::string(11, ' ');
     }

@@ -29,7 +29,7 @@ using xb::rtrim;
 using returns::begins;
 
 
-bool (*testOf(int sheet))() {
+bool (*testOf(int sheet))(const PageTables&) {
     switch (sheet) {
         case 4: return rec_04;
         case 5: return rec_05;
@@ -132,9 +132,10 @@ const char* countName(int sheet) {
 
 }  // namespace
 
-void hav_DB() {
-    for (int sheet : {4, 5, 6, 7, 11}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 0)));
-    for (int sheet : {8, 9, 91, 10, 12}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 1)));
+void hav_DB(XmlRun& run) {
+    const PageTables tables = run.pages();
+    for (int sheet : {4, 5, 6, 7, 11}) xb::setVar(countName(sheet), Value(DBszamu(tables, sheet, 0)));
+    for (int sheet : {8, 9, 91, 10, 12}) xb::setVar(countName(sheet), Value(DBszamu(tables, sheet, 1)));
     if (xb::getVar("had12").num() > 0) xb::setVar("had09", Value(0));
 }
 
@@ -177,14 +178,15 @@ std::vector<uint32_t> employeePages(XmlRun& run, const SheetWalk& walk, int coun
     RecordView& hav = run.table("hav");
     const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
     const std::string jelleg = run.wjelleg;
-    RecordView& t = run.table(walk.table);
-    bool (*test)() = testOf(walk.sheet);
-    areas().select(walk.table);
+    OpenTable& t = run.table(walk.table);
+    const PageTables tables = run.pages();
+    bool (*test)(const PageTables&) = testOf(walk.sheet);
+    t.select();
     t->seek(Value(adoszam + honap), false);
     while (!t->eof() && static_cast<int>(pages.size()) < count && t.text("adoszam") == adoszam &&
            t.text("honap") == honap) {
-        if (test() && begins(t.text("jelleg"), jelleg)) pages.push_back(t->recno());
-        areas().select(walk.table);
+        if (test(tables) && begins(t.text("jelleg"), jelleg)) pages.push_back(t->recno());
+        t.select();
         t->skip(1);
     }
     return pages;
@@ -327,7 +329,7 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
             break;
         case 91: {
             each([&](size_t i) { alkmin(i, 2, chars(t.text("alkmin"), 3, 3)); });
-            const bool office = x.run.kparam.bound() && begins(x.run.kparam.text("tbkifh"), "I");
+            const bool office = x.run.kparam && *x.run.kparam && begins(x.run.kparam->text("tbkifh"), "I");
             each([&](size_t i) {
                 if (office) ad_kar(out, id(i, "C007A"), "1");
             });
@@ -362,7 +364,7 @@ void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
         if (!xb::functions().find("lap_08_ki")) registerReturnFunctions();
         t->setFilter("lap_08_ki() = .T.");
     }
-    const int count = DBszamu(walk.lap1, walk.lap2);
+    const int count = DBszamu(x.run.pages(), walk.lap1, walk.lap2);
     xb::setVar(countName(sheet), Value(count));
     if (walk.gated && count <= 0) return;
     RecordView& dolgozo = x.run.table("dolgozo");

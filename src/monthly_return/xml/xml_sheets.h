@@ -42,7 +42,7 @@ bool lap_08_ki();
 // The export's page counts of the employee on whom hav stands, before his form: had04 ...
 // had12 and had091 from DBszamu, had09 0 when he has sheet 12 pages; had092 is left to its
 // writer. Each writer sets its own count again on entry.
-void hav_DB();
+void hav_DB(XmlRun& run);
 
 // A sheet's layout read once per export and resolved against its sheet table. A row naming
 // a field the table lacks, or no s-cell, is an xb::Error "Hibás elrendezés tábla: f_hab04

@@ -12,17 +12,17 @@ namespace quorvel {
 
 using returns::begins;
 
-RecordView& XmlRun::table(std::string_view name) {
-    RecordView* found = nullptr;
-    const std::pair<const char*, RecordView*> named[] = {{"kparam", &kparam}, {"hav", &hav},         {"hav00", &hav00},
-                                                         {"hav01", &hav01},   {"hav02", &hav02},     {"hav0103", &hav0103},
-                                                         {"dolgozo", &dolgozo}};
-    for (const auto& [n, v] : named)
-        if (name == n) found = v;
+OpenTable& XmlRun::table(std::string_view name) {
+    OpenTable* found = nullptr;
+    const std::pair<const char*, OpenTable*> named[] = {{"kparam", kparam}, {"hav", hav},         {"hav00", hav00},
+                                                        {"hav01", hav01},   {"hav02", hav02},     {"hav0103", hav0103},
+                                                        {"dolgozo", dolgozo}};
+    for (const auto& [n, t] : named)
+        if (name == n) found = t;
     const std::vector<std::string>& sheetNames = sheetTables();
     for (size_t i = 0; i < sheetNames.size(); ++i)
-        if (name == sheetNames[i]) found = &sheets[i];
-    if (!found || !found->bound()) throw xb::Error("A tábla nincs megnyitva: " + std::string(name), "HAVXML");
+        if (name == sheetNames[i]) found = sheets[i];
+    if (!found || !*found) throw xb::Error("A tábla nincs megnyitva: " + std::string(name), "HAVXML");
     return *found;
 }
 
@@ -32,7 +32,9 @@ bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon
 
 namespace returnxml {
 
-std::string companyTartc2(XmlRun& run) { return run.kparam.bound() ? run.kparam.text("tartc2") : std::string(); }
+std::string companyTartc2(XmlRun& run) {
+    return run.kparam && *run.kparam ? run.kparam->text("tartc2") : std::string();
+}
 
 XmlDeclarant declarantOf(RecordView& hav00) {
     std::string nev;

@@ -8,6 +8,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/value/date.h"
+#include "src/monthly_return/sheets/pages.h"
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/monthly_return/xml/xml_emitter.h"
 #include "src/monthly_return/xml/xml_fields.h"
@@ -16,17 +17,20 @@
 namespace quorvel {
 
 // The state of one export of the return file, handed to each of its writers: the tables the
-// export holds, each by its handle (unbound when the export does not hold it), and the month
-// and kind it writes. The variables of those names stay for the stored texts that read them
-// (the page counter's, the filters').
+// export holds, each by its handle (null when the export does not hold it), and the month and
+// kind it writes. The variables of those names stay for the stored texts that read them (the
+// page counter's, the filters').
 struct XmlRun {
     std::string who;      // "03"
     std::string wjelleg;  // "E "
-    RecordView kparam, hav, hav00, hav01, hav02, hav0103, dolgozo;
-    std::array<RecordView, 9> sheets;  // hav04 .. hav12, in their adoszam + honap orders
+    OpenTable *kparam = nullptr, *hav = nullptr, *hav00 = nullptr, *hav01 = nullptr, *hav02 = nullptr,
+              *hav0103 = nullptr, *dolgozo = nullptr;
+    std::array<OpenTable*, 9> sheets{};  // hav04 .. hav12, in their adoszam + honap orders
     // A table of the run by its name ("hav", "hav04"); one the export does not hold is an
     // xb::Error naming it.
-    RecordView& table(std::string_view name);
+    OpenTable& table(std::string_view name);
+    // The page counter's view of the same tables.
+    PageTables pages() const { return {hav, dolgozo, sheets}; }
     int month() const;
 };
 

@@ -107,7 +107,8 @@ protected:
         // The run appends a blank record to an empty header table.
         if (held.back()->eof()) held.back()->appendBlank();
         held.back().select();
-        quorvel::XmlRun run = xmlrun::ofOpenTables();
+        xmlrun::OpenRun opened;
+        quorvel::XmlRun& run = opened.run;
         quorvel::behav00(run);
         EXPECT_EQ(term.scriptLeft(), 0u);
         EXPECT_EQ(wa.alias(wa.selected()), "HAV00");
@@ -259,7 +260,8 @@ TEST_F(DeclarantHeader, TheWholeTelephoneReachesTheFile) {
         fixture::TempDir dir("qrvtel");
         quorvel::ExportFile file(dir / "r.xml", {.codePage = quorvel::CodePage::Windows1250, .lineEnd = "\r\n"});
         quorvel::XmlReturnOut out(file);
-        quorvel::XmlRun run = xmlrun::ofOpenTables();
+        xmlrun::OpenRun opened;
+        quorvel::XmlRun& run = opened.run;
         quorvel::fe90908(run, out);
         quorvel::N90908A(run, out);
         quorvel::xmlDocumentEnd(out);

@@ -76,7 +76,8 @@ TEST_F(XmlEmployer, HeadMainSheetAndSheetsOneToTwo) {
     ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
     XmlReturnOut out(file);
     EmitterState state;
-    XmlRun run = xmlrun::ofOpenTables();
+    xmlrun::OpenRun opened;
+    XmlRun& run = opened.run;
     fe90908(run, out);
     N90908A(run, out);
     N9090801(run, out, state, loadLayout("f_hab01"));

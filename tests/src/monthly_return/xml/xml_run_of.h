@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
 #include "src/monthly_return/return_tables.h"
 #include "src/monthly_return/xml/xml_export.h"
 #include "src/monthly_return/xml/xml_util.h"
+#include "tests/src/monthly_return/held_by_alias.h"
 
 namespace xmlrun {
 
@@ -18,30 +18,30 @@ inline std::string textVar(const char* name) {
     return v && v->value.isChar() ? v->value.str() : std::string();
 }
 
-inline quorvel::XmlRun ofOpenTables() {
-    quorvel::XmlRun r;
-    r.who = textVar("who");
-    r.wjelleg = textVar("wjelleg");
-    xb::WorkAreas& wa = *xb::WorkAreas::active();
-    auto bind = [&](quorvel::RecordView& view, const std::string& alias) {
-        if (const int a = wa.areaOf(alias); a && wa.table(a)) view.bind(*wa.table(a));
-    };
-    bind(r.kparam, "kparam");
-    bind(r.hav, "hav");
-    bind(r.hav00, "hav00");
-    bind(r.hav01, "hav01");
-    bind(r.hav02, "hav02");
-    bind(r.hav0103, "hav0103");
-    bind(r.dolgozo, "dolgozo");
-    const auto& sheets = quorvel::sheetTables();
-    for (size_t i = 0; i < sheets.size(); ++i) bind(r.sheets[i], sheets[i]);
-    return r;
-}
+// The run and the handles it points to, let go when it ends.
+struct OpenRun {
+    returntest::HeldByAlias held;
+    quorvel::XmlRun run;
+
+    OpenRun() {
+        run.who = textVar("who");
+        run.wjelleg = textVar("wjelleg");
+        run.kparam = held.of("kparam");
+        run.hav = held.of("hav");
+        run.hav00 = held.of("hav00");
+        run.hav01 = held.of("hav01");
+        run.hav02 = held.of("hav02");
+        run.hav0103 = held.of("hav0103");
+        run.dolgozo = held.of("dolgozo");
+        const auto& sheets = quorvel::sheetTables();
+        for (size_t i = 0; i < sheets.size(); ++i) run.sheets[i] = held.of(sheets[i]);
+    }
+};
 
 // writeReturnXml over the tables open now.
 inline int writeOnOpenTables(const std::string& hostPath, const std::function<void(int)>& progress = {}) {
-    quorvel::XmlRun r = ofOpenTables();
-    return quorvel::writeReturnXml(r, hostPath, progress);
+    OpenRun open;
+    return quorvel::writeReturnXml(open.run, hostPath, progress);
 }
 
 }  // namespace xmlrun

@@ -88,7 +88,8 @@ protected:
         XmlReturnOut out(file);
         EmitterState state;
         xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
-        XmlRun run = xmlrun::ofOpenTables();
+        xmlrun::OpenRun opened;
+        XmlRun& run = opened.run;
         fe90908M(run, out, state);
         if (mainSheet) N90908M(run, out);
         EmployeeXml x{run, out, state, employeeFacts(run)};
@@ -225,7 +226,8 @@ TEST_F(XmlSheets, TheCountsBeforeAnEmployeesForm) {
     } cases[] = {{"8111111111", 1, 0, 1}, {"8222222222", 2, 1, 0}};
     for (const Case& c : cases) {
         onEmployee(c.id, "03", "E ");
-        hav_DB();
+        xmlrun::OpenRun opened;
+        hav_DB(opened.run);
         EXPECT_EQ(xb::getVar("had04").num(), c.had04) << c.id;
         EXPECT_EQ(xb::getVar("had09").num(), c.had09) << c.id;
         EXPECT_EQ(xb::getVar("had12").num(), c.had12) << c.id;
