@@ -22,7 +22,7 @@
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
-#include "tests/src/monthly_return/held_by_alias.h"
+#include "support/held_by_alias.h"
 
 namespace returnread {
 

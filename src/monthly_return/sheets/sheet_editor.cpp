@@ -19,11 +19,11 @@
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
-#include "src/ui/background.h"
-#include "src/ui/browse_edit.h"
 #include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
 

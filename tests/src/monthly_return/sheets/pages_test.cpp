@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "src/monthly_return/sheets/pages.h"
-#include "tests/src/monthly_return/held_by_alias.h"
+#include "support/held_by_alias.h"
 #include "tests/src/monthly_return/correction_fixture.h"
 
 using namespace correction_test;

@@ -9,7 +9,7 @@
 #include "src/monthly_return/return_tables.h"
 #include "src/monthly_return/xml/xml_export.h"
 #include "src/monthly_return/xml/xml_util.h"
-#include "tests/src/monthly_return/held_by_alias.h"
+#include "support/held_by_alias.h"
 
 namespace xmlrun {
 
