@@ -60,11 +60,11 @@ bool CegJavitas() {
 
     xb::Screen& s = xb::screen();
     const std::string fkek = colours::FKEK.str();
-    const std::string nyilak = {static_cast<char>(24), static_cast<char>(25), static_cast<char>(27),
+    const std::string arrows = {static_cast<char>(24), static_cast<char>(25), static_cast<char>(27),
                                 static_cast<char>(26)};
     for (;;) {
         CegRecKi1();
-        AKozep(21, 1, 79, "( Keresés " + nyilak + " Home End  Javítás=ENTER  Kilépés=ESC  )", fkek);
+        AKozep(21, 1, 79, "( Keresés " + arrows + " Home End  Javítás=ENTER  Kilépés=ESC  )", fkek);
         s.say(23, 0, xb::space(80), fkek);
         s.say(23, 5,
               "Cégek száma: " + qmax->value.str() + "                  Aktuális cég száma: " +
@@ -77,7 +77,7 @@ bool CegJavitas() {
         if (NemNyitCegek()) return false;
         xb::Table& t = cegek();
         aktralAll(aktrec->value.num());
-        bool betolt = true;
+        bool reload = true;
         switch (key) {
             case xb::K_HOME: t.goTop(); break;
             case xb::K_END: t.goBottom(); break;
@@ -101,9 +101,9 @@ bool CegJavitas() {
                 aktralAll(aktrec->value.num());
                 break;
             case xb::K_ESC: bezar(); return false;
-            default: betolt = false;
+            default: reload = false;
         }
-        if (betolt) {
+        if (reload) {
             aktrec->value = xb::Value(static_cast<double>(cegek().recno()));
             CegAllit();
         }
