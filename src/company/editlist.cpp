@@ -28,7 +28,7 @@ xb::Table& cegek() {
 }
 
 // Goes to record aktrec; a number that is no longer a visible company goes to the first.
-void aktralAll(double aktrec) {
+void goToAktrec(double aktrec) {
     xb::Table& t = cegek();
     t.goTo(static_cast<uint32_t>(aktrec < 0 ? 0 : aktrec));
     if (t.eof() || t.deleted()) t.goTop();
@@ -52,7 +52,7 @@ bool CegJavitas() {
         return false;
     }
     qmax->value = xb::Value(xb::str(cegek().recCount(), 10, 0));
-    aktralAll(aktrec->value.num());
+    goToAktrec(aktrec->value.num());
     aktrec->value = xb::Value(static_cast<double>(cegek().recno()));
     CegAllit();
     bezar();
@@ -76,7 +76,7 @@ bool CegJavitas() {
 
         if (NemNyitCegek()) return false;
         xb::Table& t = cegek();
-        aktralAll(aktrec->value.num());
+        goToAktrec(aktrec->value.num());
         bool reload = true;
         switch (key) {
             case xb::K_HOME: t.goTop(); break;
@@ -98,7 +98,7 @@ bool CegJavitas() {
                 bezar();
                 UjKezdes(false);
                 if (NemNyitCegek()) return false;
-                aktralAll(aktrec->value.num());
+                goToAktrec(aktrec->value.num());
                 break;
             case xb::K_ESC: bezar(); return false;
             default: reload = false;

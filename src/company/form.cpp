@@ -102,7 +102,7 @@ bool taxNumberTaken(bool isNew) {
 }
 
 // Goes to the company whose number cegszama holds; false when that is no company.
-bool cegszamara() {
+bool goToCegszama() {
     xb::Table& t = *areas().table(1);
     t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(varText("cegszama")).num())));
     return !t.eof() && !t.deleted();
@@ -213,7 +213,7 @@ bool UjKezdes(bool nullaz) {
     if (nullaz) {
         newValues();
     } else {
-        if (!cegszamara()) {
+        if (!goToCegszama()) {
             bezar();
             Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
@@ -236,7 +236,7 @@ bool UjKezdes(bool nullaz) {
             Uzenet("Ilyen adószámmal cég már van...", colours::PIROS.str());
             continue;
         }
-        if (!nullaz && !cegszamara()) {
+        if (!nullaz && !goToCegszama()) {
             bezar();
             Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
