@@ -110,6 +110,10 @@ public:
     // after; otherwise they are a job of their own at once. PROW and PCOL are not changed.
     void copyFileToPrinter(const std::string& hostPath);
 
+    // The bytes of a file at the current position, as write() would take them, read a piece at
+    // a time: a list of any length goes to the printer without being held whole.
+    void writeFile(const std::string& hostPath);
+
     // The Windows printer of the lists: a work text file (as layoutPrintout() reads it) sent to
     // the default queue as UTF-8 text, `copies` copies (0: nothing). The job gets its own copy
     // of the file, so the next list may rewrite the work file at once.

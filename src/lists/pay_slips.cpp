@@ -291,6 +291,10 @@ void bela() {
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
     if (!run.ok()) return payday::printingStopped(run);
+    // The bar stands from the confirmation to the viewer: the slips' order is built over the
+    // whole of jar before the first slip, which in a large company takes its time.
+    xb::setVar("lNemIrt", Value(true));
+    if (!run.progress(0, 1)) return payday::printingStopped(run);
     jt.indexFor("pay_slips");
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),
                       dg1 = memText("dg1"), dg2 = memText("dg2");
@@ -298,7 +302,6 @@ void bela() {
     SlipRun s{run, kparam, dolgozo, jogcim, ber, jt, mhely, kifhely, {}, 0, true};
     s.holidays = memText("szabli") == "I";
     const double total = jar.recCount();
-    xb::setVar("lNemIrt", Value(true));
     const payday::PayrollReader reader(ber, jt);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {
