@@ -98,6 +98,11 @@ void PrintChannel::setPrinterToPrinter(std::string_view setting) {
 
 void PrintChannel::closePrinter() { finish(false); }
 
+void PrintChannel::dropJob() {
+    if (file_) broken_ = true;  // a broken target is closed without a job
+    finish(false);
+}
+
 void PrintChannel::endJob() {
     if (kind_ == Target::File) {
         if (!broken_) flush();

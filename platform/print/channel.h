@@ -73,6 +73,9 @@ public:
     // SET PRINTER TO: closes the target (a printer's job goes to the spooler) and returns to
     // the default printer.
     void closePrinter();
+    // Closes the target as closePrinter() does, but what a printer has collected is dropped,
+    // never handed to the spooler: for a job that failed half way.
+    void dropJob();
     // The end of a list on a printer: what the printer has collected goes to the spooler now;
     // the target stays. A file target is only flushed.
     void endJob();

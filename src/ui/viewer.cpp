@@ -316,10 +316,7 @@ void printFileOnDosPrinter(const std::function<void(xb::PrintChannel&)>& write, 
         ch.closePrinter();
     } catch (const xb::Error& e) {
         hiba = e.message();
-        try {
-            ch.closePrinter();
-        } catch (const xb::Error&) {
-        }
+        ch.dropJob();  // a job that failed half way is never printed
     }
     ch.setDevice(xb::Device::Screen);
     ch.setConsole(true);

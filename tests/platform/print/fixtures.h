@@ -92,7 +92,7 @@ private:
     uint64_t room_;
 };
 
-// A file system that counts the bytes read through it.
+// A file system that counts the bytes read through it, and can make reads fail past a count.
 class CountingReads final : public xb::os::FileSystem {
 public:
     CountingReads() { xb::os::setFileSystem(this); }
@@ -106,6 +106,7 @@ public:
     bool renameIfAbsent(const std::string& a, const std::string& b) override { return real().renameIfAbsent(a, b); }
     xb::os::FileId id(const std::string& p) override { return real().id(p); }
     uint64_t read = 0;
+    uint64_t failAfter = UINT64_MAX;  // reads fail once this many bytes have been read
 
 private:
     static xb::os::FileSystem& real() { return xb::os::posixFileSystem(); }
@@ -113,6 +114,7 @@ private:
     public:
         F(CountingReads& c, std::unique_ptr<xb::os::File> f) : c_(c), f_(std::move(f)) {}
         size_t read(void* b, size_t n, uint64_t o) override {
+            if (c_.read >= c_.failAfter) throw xb::Error("Olvasási hiba", "read", f_->path());
             const size_t got = f_->read(b, n, o);
             c_.read += got;
             return got;

@@ -241,6 +241,24 @@ TEST_F(Viewer, MissingFileShowsEmptyAndIsNotPrinted) {
     EXPECT_TRUE(xb::getVar("lKepernyore").logic());
 }
 
+TEST_F(Viewer, DosPrinterThatCannotReadTheWholeFilePrintsNothing) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "   sor " + std::to_string(i) + "\r\n";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", big);
+    printtest::CountingReads reads;
+    // What the view reads of it, then a fault just past that: the print's second piece fails.
+    term().key(xb::K_ESC).key('N');
+    MegNez("wrk12_3.txt");
+    reads.failAfter = reads.read + 1;
+    reads.read = 0;
+    term().key(xb::K_ESC).key('I').timeout();
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_TRUE(shown(12, "Olvasási hiba"));
+    EXPECT_TRUE(xb::getVar("lKepernyore").logic());
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+}
+
 TEST_F(Viewer, HotKeysToggle) {
     set("pdffile", "JarOssz");
     quorvel::WIN_pdf();
