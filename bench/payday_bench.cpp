@@ -10,7 +10,9 @@
 // memory (resident less shared, sampled every 2 ms) from the start of the run to the viewer's
 // end; and the private memory once the run has returned. Then, for the other lists, the time,
 // the work file's size and checksum and their memory, as before.
-// Usage: payday_bench [employees (1000)] [installation root to leave the files in]
+// With "pdf" after the root, the slips are then also made a PDF from the viewer, with its time,
+// its size and the peak memory it reached.
+// Usage: payday_bench [employees (1000)] [installation root to leave the files in] [pdf]
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
@@ -316,6 +318,21 @@ int main(int argc, char** argv) {
     std::printf("employees %d  ms-per-slip %.4f  peak-rss-mb %.1f  rss-after-viewer-mb %.1f\n", kEmployees,
                 slipsMs / kEmployees, static_cast<double>(peakKb) / 1024.0, static_cast<double>(afterKb) / 1024.0);
     std::fflush(stdout);
+
+    if (argc > 3 && std::string(argv[3]) == "pdf") {
+        // The same slips as a PDF from the viewer (F11 at its question), one page a slip.
+        xb::setVar("pdffile", Value("Berlap"));
+        term.key(xb::K_ESC).key(xb::K_F11).key(xb::K_ENTER);
+        const double p0 = bench::nowMs();
+        quorvel::MegNez("wrk1_1.txt");
+        const double pdfMs = bench::nowMs() - p0;
+        uintmax_t bytes = 0;
+        for (const auto& e : fs::directory_iterator(root / "2022" / "1"))
+            if (e.path().extension() == ".pdf") bytes = e.file_size();
+        std::printf("pdf of the slips from the viewer: %.0f ms, %ju bytes, peak-rss-mb %.1f\n", pdfMs, bytes,
+                    static_cast<double>(statusKb("VmHWM")) / 1024.0);
+        std::fflush(stdout);
+    }
 
     pthread_t sampling;
     pthread_create(&sampling, nullptr, sampler, nullptr);

@@ -2,7 +2,6 @@
 #include "src/ui/viewer.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -83,7 +82,6 @@ void pdf(std::string_view myfile) {
     Uzenet(nev + " elkészült", colours::CIAN.str());
 }
 
-// "I" at the question.
 // "I" at the question: the file goes to the printer a piece at a time.
 void dosPrinter(std::string_view myfile) {
     std::string host;
@@ -92,7 +90,6 @@ void dosPrinter(std::string_view myfile) {
 }
 
 void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : ""); }
-
 
 // The work file on the screen, as the text-edit control shows a text in edit mode with a line
 // length of 210: a longer line goes on in the next row, the window scrolls sideways over lines
