@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
         return 1;
     if (!bench::inChild([&] {
             bench::RunEnvironment env(root, /*keep=*/true);
-            const double start = bench::nowMs();
+            const double start = bench::nowMs(), cpuStart = bench::cpuMs();
             const quorvel::ReturnRun r = bench::prepareMonth(kMonth);
-            const double ms = bench::nowMs() - start;
-            bench::reportLine(employees, ms, bench::peakKb());
+            const double ms = bench::nowMs() - start, cpu = bench::cpuMs() - cpuStart;
+            bench::reportLine(employees, ms, cpu, bench::peakKb());
             for (const auto& [name, sec] : r.timings) std::fprintf(stderr, "    %-14s %8.3f s\n", name.c_str(), sec);
             return 0;
         }))

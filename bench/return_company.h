@@ -197,6 +197,7 @@ inline void generateReturnCompany(const RunEnvironment& env, int employees, bool
     using xb::Value;
     const std::string year = env.yearDir(), company = env.companyDir();
     generatePreparationCompany(year, company, employees);
+    for (const auto& t : quorvel::returnTables()) createTable(t.name, company);
     for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}) installShipped("f_hab" + padded(n, 2), year);
     if (!rowsSet) {
         auto j = exclusive(company + "/jogcim.dbf");
@@ -283,10 +284,13 @@ inline quorvel::ReturnRun prepareMonth(const std::string& month) {
     return r;
 }
 
-// The one line the return benchmarks print.
-inline void reportLine(int employees, double ms, long peakKb) {
+// The one line the return benchmarks print; the processor time goes to the standard error
+// (on a busy machine the clock alone says little).
+inline void reportLine(int employees, double ms, double cpuMs, long peakKb) {
     std::printf("employees %d  ms-per-employee %.4f  peak-rss-mb %.1f  seconds %.3f\n", employees, ms / employees,
                 static_cast<double>(peakKb) / 1024.0, ms / 1e3);
+    std::fflush(stdout);
+    std::fprintf(stderr, "    processor %.3f s (%.4f ms per employee)\n", cpuMs / 1e3, cpuMs / employees);
 }
 
 // A back end on the run's headless one: the scripted keys first; once they are used up,

@@ -55,9 +55,9 @@ int run(const fs::path& root, int employees) {
     bench::Responder screens(env.term, answer);
     // The month, kind E as offered, the file code as offered.
     env.term.type(std::to_string(std::atoi(kMonth.c_str()))).key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
-    const double start = bench::nowMs();
+    const double start = bench::nowMs(), cpuStart = bench::cpuMs();
     quorvel::hav_xml();
-    const double ms = bench::nowMs() - start;
+    const double ms = bench::nowMs() - start, cpu = bench::cpuMs() - cpuStart;
     const long peak = bench::peakKb();
     std::string file;
     if (fs::exists(apeh))
@@ -67,7 +67,7 @@ int run(const fs::path& root, int employees) {
         for (const auto& w : screens.waits) std::fprintf(stderr, "%s\n", w.screen.c_str());
         throw xb::Error("no file was written", "bench");
     }
-    bench::reportLine(employees, ms, peak);
+    bench::reportLine(employees, ms, cpu, peak);
     const auto [size, sum] = sizeAndChecksum(file);
     std::fprintf(stderr, "    %s: %llu bytes, checksum (FNV-1a 64) %016llx\n", fs::path(file).filename().c_str(),
                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(sum));
