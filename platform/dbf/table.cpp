@@ -862,10 +862,14 @@ struct IndexReadLock {
 };
 }  // namespace
 
-bool Table::positionFromIndex(bool forward) {
+bool Table::positionFromIndex(bool forward, std::string_view within) {
     NtxIndex& ntx = *controlling().ntx;
     for (;;) {
         if (forward ? ntx.atEnd() : ntx.atBegin()) return false;
+        if (!within.empty()) {
+            const std::string_view k = ntx.key();
+            if (k.size() < within.size() || k.compare(0, within.size(), within) != 0) return false;
+        }
         uint32_t r = ntx.recno();
         if (r > count_) refreshCount();
         if (r <= count_ && loadRecord(r) && visible()) return true;
@@ -952,14 +956,29 @@ bool Table::indexSeek(const Value& key, bool soft) {
     lockIndex(*o.ntx, false);
     IndexReadLock lk(!exclusive_, *o.ntx);
     o.ntx->seek(k);
-    if (!positionFromIndex(true)) {
-        setPhantom();
-        return false;
+    // The key's own entries first: once they end, nothing further can be found, and only a
+    // soft seek reads on, to the next visible record after them.
+    if (positionFromIndex(true, k)) return true;
+    if (!soft || !positionFromIndex(true)) setPhantom();
+    return false;
+}
+
+bool Table::skipInKey(const Value& key) {
+    writeBack();
+    found_ = false;
+    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
+    Order& o = controlling();
+    NtxIndex& ntx = *o.ntx;
+    const std::string k = dbf::seekKey(o.spec, key);
+    bof_ = false;
+    if (!eof_) {
+        lockIndex(ntx, false);
+        IndexReadLock lk(!exclusive_, ntx);
+        const bool exact = syncCursor();
+        if ((exact && !ntx.next()) || !positionFromIndex(true, k)) setPhantom();
     }
-    std::string_view got = o.ntx->key();
-    bool hit = got.size() >= k.size() && got.compare(0, k.size(), k) == 0;
-    if (!hit && !soft) setPhantom();
-    return hit;
+    afterMove();
+    return !eof_;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -107,6 +107,11 @@ public:
     // begins with it. Not found: EOF, or with soft seek the next greater key.
     bool seek(const Value& key);
     bool seek(const Value& key, bool softSeek);
+    // SKIP 1 in the controlling order, kept to the records whose key begins with `key` (taken
+    // as a seek takes it): past the last of them the end of file, without reading a record
+    // beyond them. The walk over one key's records that a seek began, whatever hidden
+    // records follow them.
+    bool skipInKey(const Value& key);
 
     // Fields of the current record (the end-of-file phantom reads empty).
     void get(int pos, Value& out);
@@ -261,7 +266,9 @@ private:
 
     // Index navigation (controlling order).
     Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
-    bool positionFromIndex(bool forward);  // from the cursor on to the next visible record
+    // From the cursor on to the next visible record; with `within`, only over the entries
+    // whose key begins with it (false at the first that does not, its record unread).
+    bool positionFromIndex(bool forward, std::string_view within = {});
     bool syncCursor();                     // true: the cursor stands on the current record
     void indexTop();
     void indexBottom();

@@ -113,7 +113,9 @@ uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
             xb::FourDigitYearScope years;
             key += v.honap + xb::dtoc(v.kida);
         }
-        for (jar.seek(xb::Value(key)); !jar.eof() && matches(); jar.skip())
+        // The walk keeps to the payment's key: the records after it are never read.
+        const xb::Value k(key);
+        for (jar.seek(k); !jar.eof() && matches(); jar.skipInKey(k))
             if (!jar.deleted()) return jar.recno();
         return 0;
     }
