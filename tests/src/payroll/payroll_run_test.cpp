@@ -124,6 +124,21 @@ TEST_F(PayrollRun, TheGroupRunStoresEachPaymentOnceAndLeavesTheLeaverOut) {
     }
 }
 
+// Each employee's entry finds the work file empty: what the one before left is gone, not
+// kept as deleted records for every later move to walk.
+TEST_F(PayrollRun, TheWorkFileHoldsOnlyTheLastEmployeesItems) {
+    form();
+    confirmBoth(term);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    const auto work = fixture::readTable(company("kisber1.dbf"));
+    ASSERT_FALSE(work.empty());
+    for (const fixture::Row& r : work) {
+        EXPECT_FALSE(r.deleted);
+        EXPECT_EQ(r.text("TORZSSZAM"), "00002");
+    }
+}
+
 TEST_F(PayrollRun, EscInTheBrowseStoresNothing) {
     form();
     term.key(xb::K_ENTER).key(xb::K_DEL).key('I').key(xb::K_ESC).key(xb::K_ENTER);  // 00001: A01 deleted, then Esc
