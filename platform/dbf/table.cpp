@@ -506,7 +506,7 @@ void Table::put(int pos, const Value& v) {
         dbf::writeField(f, v, raw);
     }
     dirty_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
 }
 
 // Exclusive use only: nobody else changes the records, so the memos named more than once
@@ -556,14 +556,14 @@ void Table::deleteRecord() {
     checkWritable("DELETE");
     beginChange();
     buf_[0] = '*';
-    dirty_ = modified_ = true;
+    dirty_ = modified_ = unsynced_ = true;
 }
 
 void Table::recall() {
     checkWritable("RECALL");
     beginChange();
     buf_[0] = ' ';
-    dirty_ = modified_ = true;
+    dirty_ = modified_ = unsynced_ = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -709,12 +709,13 @@ void Table::flush() {
 
 void Table::commit() {
     flush();
-    if (readOnly_) return;
+    if (readOnly_ || !unsynced_) return;
     if (exclusive_ && headerDirty_) writeHeaderCount();
     for (auto& o : orders_) o.ntx->commit();
     file_->sync();
     if (memo_) memo_->sync();
     if (exclusive_) clearChange();
+    unsynced_ = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1063,7 +1064,7 @@ bool Table::appendBlank() {
     dirty_ = true;
     recordIndexed_ = false;
     oldKeysValid_ = false;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     afterMove();
     return true;
 }
@@ -1291,7 +1292,7 @@ void Table::pack() {
     endScanSize_ = 0;
     sharedMemos_ = std::move(newShared);
     sharedMemosKnown_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     dropWindow();
     rebuildOrders();
     settleIntent();
@@ -1312,7 +1313,7 @@ void Table::zap() {
     if (memo_) memo_->zap();
     sharedMemos_.clear();
     sharedMemosKnown_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     dropWindow();
     rebuildOrders();
     settleIntent();

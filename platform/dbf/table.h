@@ -129,7 +129,8 @@ public:
     bool appendBlank();
     void deleteRecord();
     void recall();
-    // Writes the buffered record and the header, and forces the files to disk.
+    // Writes the buffered record and the header, and forces the files to disk. A table
+    // nothing was written to since its last commit (one only read) is not forced again.
     void commit();
     // Writes the buffered record and every record appended before it (moves, appends and
     // locks write the record; in exclusive use appended records may wait in memory until
@@ -324,6 +325,7 @@ private:
     bool recordIndexed_ = true;   // false: a new record whose keys are not in the indexes yet
     bool headerDirty_ = false;
     bool modified_ = false;
+    bool unsynced_ = false;  // written since the last commit forced the files to disk
     std::vector<std::string> memoCache_;
     std::vector<char> memoCached_;
     std::unordered_set<uint32_t> sharedMemos_;  // memo blocks more than one field names

@@ -475,6 +475,12 @@ bool kb_zap(const PayrollTables& t, double wait) {
     xb::Table* w = t.work;
     if (!w) return false;
     selectAlias(alias);
+    // Held alone and without a filter, every record would go: the file is emptied for real,
+    // so that no later move walks what earlier employees left.
+    if (w->exclusive() && w->filterText().empty()) {
+        w->zap();
+        return true;
+    }
     for (w->goTop(); !w->eof();) {
         if (!REC_LOCK(wait)) return false;
         w->deleteRecord();

@@ -18,7 +18,8 @@ std::string workFileName();
 
 // Empties the work file: deletes every record visible under its filter, each under its lock;
 // a refused lock is tried again for `wait` seconds (Esc gives up). False, with the records
-// from the refused one on left, when a lock was not granted.
+// from the refused one on left, when a lock was not granted. A work file held alone and
+// without a filter is emptied for real (ZAP).
 bool kb_zap(const PayrollTables& t, double wait = 5);
 
 // berbe2: the current record of the work file into the current `ber` record (all of berbe's

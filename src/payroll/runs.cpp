@@ -1,5 +1,7 @@
 // The payroll runs: the group run over one work place and the individual run, their tables,
 // their form and the employee walk that hands each employee to the entry.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +58,10 @@ OpenTable openShared(const char* table, std::vector<std::string> indexes, double
 }
 
 // The work file of the workstation: made from the structure of `ber` when missing, emptied
-// and indexed afresh when this workstation can have it alone, then opened shared under its
-// own name, which KB_file gives the pay-code formulas.
+// and indexed afresh when this workstation can have it alone, and then kept alone for the
+// run, as no other workstation opens it: each employee's entry empties it for real. Held
+// elsewhere (another program of this workstation), it is opened shared under its own name.
+// KB_file gives the name to the pay-code formulas.
 OpenTable openWorkFile() {
     const std::string name = workFileName();
     if (!xb::os::fileExists(name, ".dbf")) {
@@ -67,6 +71,8 @@ OpenTable openWorkFile() {
     if (OpenTable alone = openTable("kisber", {.exclusive = true, .wait = 1, .file = name})) {
         alone->zap();
         alone.indexFor("payroll_run");
+        xb::setVar("KB_file", xb::Value(name));
+        return alone;
     }
     OpenTable work = openTable("kisber", {.file = name});
     if (!work) return {};
@@ -197,6 +203,22 @@ void ellKida() {
     if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, colours::CIANF.str());
 }
 
+// Every open table committed: what the employee's work wrote goes to the disk, a table only
+// read costs nothing. The store's tables are left to the store, which keeps them durable by its
+// own promise; the work file is only written out, as the next run empties it before reading it.
+void commitWritten(PayrollRun& t) {
+    const xb::Table* work = t.work ? &*t.work : nullptr;
+    const xb::Table* store[] = {t.ber ? &*t.ber : nullptr, t.jar ? &*t.jar : nullptr, t.jogcim ? &*t.jogcim : nullptr};
+    for (int a = 1; a <= xb::WorkAreas::kAreas; ++a) {
+        xb::Table* table = areas().table(a);
+        if (!table) continue;
+        if (table == work || std::find(std::begin(store), std::end(store), table) != std::end(store))
+            table->flush();
+        else
+            table->commit();
+    }
+}
+
 // One employee through the entry, F10 given to the entry for its time.
 EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
@@ -205,7 +227,7 @@ EntryEnd computeEmployee(PayrollRun& t) {
     t.payment = {t.dolgozo.text("torzsszam"), xb::getVar("who").str(), xb::getVar("wkida").date()};
     const EntryEnd end = csz(t);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
-    areas().commitAll();
+    commitWritten(t);
     scr().restore(screen);
     t.dolgozo.select();
     return end;

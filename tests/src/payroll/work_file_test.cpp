@@ -1,5 +1,5 @@
-// The work file's operations: kb_zap empties what its filter shows and gives up, bounded, on a
-// record another process holds; berbe2 keeps the social contribution tax percentage, marks the
+// The work file's operations: kb_zap empties what its filter shows (a work file held alone
+// and unfiltered for real) and gives up, bounded, on a record another process holds; berbe2 keeps the social contribution tax percentage, marks the
 // pay code, and copies nothing when the append before it was refused.
 #include <gtest/gtest.h>
 
@@ -64,6 +64,22 @@ TEST_F(WorkFile, KbZapEmptiesWhatTheFilterShows) {
     EXPECT_TRUE(quorvel::kb_zap(tables(), 1));  // nothing left: nothing changes
     wa.closeAll();
     EXPECT_EQ(live("kisber1"), 0);
+}
+
+// The work file the run holds alone is emptied for real: no deleted record is left for a
+// later move to walk. Under a filter only what it shows goes, as in shared use.
+TEST_F(WorkFile, KbZapEmptiesAWorkFileHeldAloneForReal) {
+    wa.select(0);
+    ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 1, .alias = "KISBER1"}));
+    work().setFilter([this] { return work().get("torzsszam").str().rfind("00002", 0) == 0; }, "torzsszam = '00002'");
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    work().clearFilter();
+    EXPECT_EQ(work().recCount(), 3u);  // marked deleted, in place
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    EXPECT_EQ(work().recCount(), 0u);
+    EXPECT_TRUE(work().eof());
+    wa.closeAll();
+    EXPECT_TRUE(fixture::readTable(year("1/kisber1.dbf")).empty());
 }
 
 TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
