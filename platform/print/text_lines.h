@@ -9,12 +9,16 @@
 // break that an older editor stored (CHR(141) + LF) is no break at all; every other byte
 // (form feed, a lone CR) belongs to its line. A file of n line ends has n + 1 lines, the last
 // one possibly empty; an empty file has one empty line.
+//
+// EditedLines puts the lines a user changed on top of such a file: the viewer's copy on
+// screen, edited without the file being written or held.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -50,6 +54,57 @@ private:
     size_t lines_ = 1;                // lines whose start is known
     uint64_t scanned_ = 0;            // bytes looked at for line ends
     unsigned char previous_ = 0;      // the byte before scanned_
+};
+
+// The lines of a TextLines with the user's changes over them: a changed or new line is held
+// by itself, every other line is read from the file when it is wanted (a block of them about
+// it at a time). So what is held grows with what the user types, not with the file; the file
+// is only read. Lines are numbered as they stand now, from 0; there is always at least one.
+class EditedLines {
+public:
+    // Over `file` (not owned, outliving this); without a file, the text is one empty line.
+    explicit EditedLines(TextLines* file);
+
+    bool has(size_t i);
+    // The number of lines; the first call reads the rest of the file once.
+    size_t count();
+    // Line `i` (empty past the end); valid until the next call of a member.
+    const std::string& line(size_t i);
+    // Line `i` (existing) becomes `text`.
+    void set(size_t i, std::string text);
+    // A new line `i` before the present line `i`; `i` may be the number of lines.
+    void insert(size_t i, std::string text);
+    // Line `i` (existing) goes; the last line left is never removed.
+    void erase(size_t i);
+
+    // How many lines are held as the user made them.
+    size_t changed() const;
+
+    // File lines held about the one last read.
+    static constexpr size_t kBlock = 256;
+
+private:
+    // A run of file lines from `from` (count of them, or to the end of the file when it is the
+    // open last piece), or one line of the user's.
+    struct Piece {
+        bool own = false;
+        uint64_t from = 0;
+        size_t count = 0;
+        std::string text;
+    };
+    static std::vector<Piece> ownLine(std::string text);
+    std::pair<size_t, size_t> locate(size_t i) const;  // piece and line within it
+    size_t length(size_t p);
+    void split(size_t p, size_t k, size_t drop, std::vector<Piece> middle);
+    void reindex();
+    const std::string& fileLine(uint64_t n);
+
+    TextLines* file_;
+    std::vector<Piece> pieces_;
+    std::vector<size_t> starts_;  // starts_[p]: the number of the first line of piece p
+    bool openEnd_ = false;        // the last piece is a file run to the file's end
+    uint64_t first_ = 0;          // held_[0] is file line first_
+    std::vector<std::string> held_;
 };
 
 }  // namespace xb

@@ -7,6 +7,7 @@
 
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
+#include "platform/entry/settings.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -93,14 +94,16 @@ void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : "")
 
 // The work file on the screen, as the text-edit control shows a text in edit mode with a line
 // length of 210: a longer line goes on in the next row, the window scrolls sideways over lines
-// wider than itself, and the cursor moves with the arrows, Home, End, PgUp, PgDn, Ctrl-PgUp,
-// Ctrl-PgDn and Enter. Only the lines about the window are held; the rest stay in the file,
-// found again through its line starts. What the user types reaches neither the file nor the
-// screen: every print is made from the file. Esc and Ctrl-W end the view.
+// wider than itself, and the cursor moves with the arrows, Home, End, PgUp, PgDn, Ctrl-PgUp and
+// Ctrl-PgDn. Typed characters go in by the insert mode (Ins switches it), Enter breaks the line
+// while inserting and goes to the start of the next one otherwise, Backspace, Del, Tab and
+// Ctrl-Y edit. Only the lines about the window and the lines the user changed are held; the
+// rest stay in the file. What the user types changes only the copy on screen: the file is
+// never written, and every print is made from it. Esc and Ctrl-W end the view.
 class FileView {
 public:
-    FileView(std::optional<xb::TextLines>& lines, int top, int left, int bottom, int right)
-        : lines_(lines), top_(top), left_(left), h_(std::max(1, bottom - top + 1)),
+    FileView(xb::EditedLines& text, int top, int left, int bottom, int right)
+        : text_(text), top_(top), left_(left), h_(std::max(1, bottom - top + 1)),
           w_(std::max(1, right - left + 1)) {}
 
     void run() {
@@ -111,24 +114,16 @@ public:
             const int key = kb.inkey(0);
             if (xb::runKeyHandler(key)) continue;
             if (key == xb::K_ESC || key == xb::K_CTRL_W) return;
-            move(key);
+            act(key);
         }
     }
 
 private:
     static constexpr int kLineLength = 210;
-    static constexpr size_t kBlock = 256;  // lines read at a time about the window
+    static constexpr int kTabSize = 4;
 
-    bool exists(size_t li) { return li == 0 || (lines_ && lines_->has(li)); }
-    const std::string& line(size_t li) {
-        if (li < first_ || li >= first_ + held_.size()) {
-            first_ = li > kBlock / 2 ? li - kBlock / 2 : 0;
-            held_ = lines_ ? lines_->read(first_, kBlock) : std::vector<std::string>{};
-            if (held_.empty()) held_.emplace_back();  // the empty text: one empty line
-        }
-        static const std::string none;
-        return li - first_ < held_.size() ? held_[li - first_] : none;
-    }
+    bool exists(size_t li) { return text_.has(li); }
+    const std::string& line(size_t li) { return text_.line(li); }
     int len(size_t li) { return static_cast<int>(line(li).size()); }
     // Display rows of a line: one per kLineLength characters begun.
     int segCount(size_t li) { return len(li) <= kLineLength ? 1 : (len(li) - 1) / kLineLength + 1; }
@@ -244,12 +239,6 @@ private:
             case xb::K_DOWN:
                 if (nextRow(li, seg)) toRow(li, seg);
                 return;
-            case xb::K_ENTER:  // "ENTER=Le": the start of the next line
-                if (exists(li_ + 1)) {
-                    ++li_;
-                    off_ = wantCol_ = 0;
-                }
-                return;
             case xb::K_PGUP:
                 for (int r = 0; r < h_ && prevRow(li, seg); ++r) prevRow(topLi_, topSeg_);
                 toRow(li, seg);
@@ -272,18 +261,102 @@ private:
                 off_ = wantCol_ = 0;
                 return;
             case xb::K_CTRL_PGDN:
-                li_ = lines_ ? lines_->count() - 1 : 0;
+                li_ = text_.count() - 1;
                 off_ = len(li_);
                 wantCol_ = cursorCol();
                 return;
-            default: return;  // typed text changes nothing
+            default: return;
         }
     }
 
-    std::optional<xb::TextLines>& lines_;
+    static bool printable(int key) { return key >= 32 && key <= 255 && key != xb::K_CTRL_BS; }
+
+    // The editing keys; the rest move the cursor.
+    void act(int key) {
+        switch (key) {
+            case xb::K_ENTER:
+                if (xb::readInsert()) {
+                    std::string head = line(li_);
+                    std::string rest = head.substr(std::min(static_cast<size_t>(off_), head.size()));
+                    head.resize(head.size() - rest.size());
+                    text_.set(li_, std::move(head));
+                    text_.insert(li_ + 1, std::move(rest));
+                } else if (!exists(li_ + 1)) {
+                    text_.insert(li_ + 1, "");
+                }
+                ++li_;
+                off_ = wantCol_ = 0;
+                return;
+            case xb::K_BS:
+                if (off_ > len(li_)) {
+                    --off_;
+                } else if (off_ > 0) {
+                    std::string l = line(li_);
+                    l.erase(static_cast<size_t>(off_ - 1), 1);
+                    text_.set(li_, std::move(l));
+                    --off_;
+                } else if (li_ > 0) {
+                    std::string joined = line(li_ - 1);
+                    off_ = static_cast<int>(joined.size());
+                    joined += line(li_);
+                    text_.set(li_ - 1, std::move(joined));
+                    text_.erase(li_);
+                    --li_;
+                }
+                wantCol_ = cursorCol();
+                return;
+            case xb::K_DEL:
+                if (off_ < len(li_)) {
+                    std::string l = line(li_);
+                    l.erase(static_cast<size_t>(off_), 1);
+                    text_.set(li_, std::move(l));
+                } else if (exists(li_ + 1)) {
+                    std::string joined = line(li_);
+                    joined.resize(static_cast<size_t>(off_), ' ');
+                    joined += line(li_ + 1);
+                    text_.set(li_, std::move(joined));
+                    text_.erase(li_ + 1);
+                }
+                return;
+            case xb::K_TAB:
+                // To the next tab stop: blanks go in while inserting, over the text nothing is written.
+                for (int n = kTabSize - cursorCol() % kTabSize; n > 0; --n) {
+                    if (xb::readInsert())
+                        typeChar(' ');
+                    else
+                        move(xb::K_RIGHT);
+                }
+                return;
+            case kCtrlY:
+                text_.erase(li_);  // the only line left is emptied
+                if (!exists(li_)) --li_;
+                off_ = wantCol_ = 0;
+                return;
+            case xb::K_INS: xb::readInsert(!xb::readInsert()); return;
+            default:
+                if (printable(key))
+                    typeChar(static_cast<char>(key));
+                else
+                    move(key);
+        }
+    }
+
+    void typeChar(char c) {
+        std::string l = line(li_);
+        if (off_ > static_cast<int>(l.size())) l.resize(static_cast<size_t>(off_), ' ');
+        if (xb::readInsert() || off_ >= static_cast<int>(l.size()))
+            l.insert(static_cast<size_t>(off_), 1, c);
+        else
+            l[static_cast<size_t>(off_)] = c;
+        text_.set(li_, std::move(l));
+        ++off_;
+        wantCol_ = cursorCol();
+    }
+
+    static constexpr int kCtrlY = xb::ctrlKey('Y');
+
+    xb::EditedLines& text_;
     const int top_, left_, h_, w_;
-    size_t first_ = 0;
-    std::vector<std::string> held_;
     size_t li_ = 0, topLi_ = 0;
     int off_ = 0, wantCol_ = 0, topSeg_ = 0, leftCol_ = 0;
 };
@@ -365,10 +438,12 @@ bool MegNez(std::string_view myfile) {
     kb.setKey(xb::K_F12, WIN_NY);
     xb::os::setDefaultDirectory("");
 
-    // Only the line starts of the file and the lines on the screen are held; a missing file
-    // shows as an empty text.
+    // Only the line starts of the file, the lines on the screen and the lines the user changed
+    // are held; a missing file shows as an empty text.
     std::optional<xb::TextLines> lines;
     if (const std::string host = xb::os::findFile(myfile); !host.empty()) lines.emplace(host);
+    std::optional<xb::EditedLines> shown;
+    shown.emplace(lines ? &*lines : nullptr);
 
     auto& scr = xb::screen();
     Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), colours::KIEMELT.str());
@@ -376,8 +451,9 @@ bool MegNez(std::string_view myfile) {
             colours::SARGAF.str());
     scr.setColor(colours::SARGAF.str());
     scr.setCursor(1);
-    FileView(lines, 1, 1, xb::Screen::maxRow() - 1, xb::Screen::maxCol() - 1).run();
-    lines.reset();  // what the view held goes before the printing
+    FileView(*shown, 1, 1, xb::Screen::maxRow() - 1, xb::Screen::maxCol() - 1).run();
+    shown.reset();  // what the view held, the user's changes too, goes before the printing
+    lines.reset();
     scr.setCursor(0);
 
     scr.setColor(colours::PIROS.str());

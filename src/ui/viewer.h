@@ -21,8 +21,10 @@ class PrintChannel;
 namespace quorvel {
 
 // Shows the text file (a name relative to the year directory; letter case does not matter)
-// full-screen, reading from the file only the lines it shows, asks whether to print it, and prints it on the Windows printer, into a PDF or
-// on the DOS printer. F11 and F12 stay bound to WIN_pdf and WIN_NY. Always .F.
+// full-screen, reading from the file only the lines it shows; what the user types there
+// changes only the copy on screen, held as the changed lines alone. Then asks whether to
+// print it, and prints the file itself on the Windows printer, into a PDF or on the DOS
+// printer. F11 and F12 stay bound to WIN_pdf and WIN_NY. Always .F.
 bool MegNez(std::string_view myfile);
 
 // The Windows printer (pdffile empty) or the PDF (pdffile the list's base name; the PDF is

@@ -2,6 +2,8 @@
 // anywhere in a long file, and what the file reads cost.
 #include "platform/print/text_lines.h"
 
+#include <functional>
+
 #include "tests/platform/print/fixtures.h"
 
 using printtest::CountingReads;
@@ -79,4 +81,112 @@ TEST(TextLines, LinesReadBackFromAnywhereInALongFile) {
 TEST(TextLines, MissingFileIsAnError) {
     ScratchDir dir;
     EXPECT_THROW(xb::TextLines(dir / "nincs.txt"), xb::Error);
+}
+
+namespace {
+
+// Every line of an edited text, as it stands.
+Lines allOf(xb::EditedLines& e) {
+    Lines out;
+    for (size_t i = 0; e.has(i); ++i) out.push_back(e.line(i));
+    EXPECT_EQ(e.count(), out.size());
+    return out;
+}
+
+}  // namespace
+
+TEST(EditedLines, ChangesLieOverTheFile) {
+    ScratchDir dir;
+    const std::string path = dir / "wrk.txt";
+    const std::string text = "egy\r\nkettő\r\nhárom";
+    writeFile(path, text);
+    xb::TextLines file(path);
+    const struct {
+        const char* what;
+        std::function<void(xb::EditedLines&)> edit;
+        Lines lines;
+        size_t changed;
+    } cases[] = {
+        {"untouched: the file's lines", [](xb::EditedLines&) {}, {"egy", "kettő", "három"}, 0},
+        {"a line changed", [](xb::EditedLines& e) { e.set(1, "KETTŐ"); }, {"egy", "KETTŐ", "három"}, 1},
+        {"changed twice is held once", [](xb::EditedLines& e) { e.set(1, "a"); e.set(1, "b"); },
+         {"egy", "b", "három"}, 1},
+        {"a line put before the first", [](xb::EditedLines& e) { e.insert(0, "null"); },
+         {"null", "egy", "kettő", "három"}, 1},
+        {"a line put after the last", [](xb::EditedLines& e) { e.insert(3, "négy"); },
+         {"egy", "kettő", "három", "négy"}, 1},
+        {"a line put in, then the file line after it changed",
+         [](xb::EditedLines& e) { e.insert(1, "új"); e.set(2, "2"); }, {"egy", "új", "2", "három"}, 2},
+        {"a file line removed", [](xb::EditedLines& e) { e.erase(1); }, {"egy", "három"}, 0},
+        {"an own line removed", [](xb::EditedLines& e) { e.insert(1, "új"); e.erase(1); },
+         {"egy", "kettő", "három"}, 0},
+        {"the last line removed, one put after", [](xb::EditedLines& e) { e.erase(2); e.insert(2, "vég"); },
+         {"egy", "kettő", "vég"}, 1},
+        {"all removed: one empty line stays",
+         [](xb::EditedLines& e) { e.erase(0); e.erase(0); e.erase(0); e.erase(0); }, {""}, 1},
+        {"past the end nothing changes", [](xb::EditedLines& e) { e.set(3, "x"); e.erase(7); },
+         {"egy", "kettő", "három"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xb::EditedLines e(&file);
+        c.edit(e);
+        EXPECT_EQ(allOf(e), c.lines);
+        EXPECT_EQ(e.changed(), c.changed);
+        EXPECT_EQ(e.line(e.count()), "");
+    }
+    EXPECT_EQ(printtest::readFile(path), text);
+}
+
+TEST(EditedLines, WithoutAFileOneEmptyLine) {
+    xb::EditedLines e(nullptr);
+    EXPECT_EQ(allOf(e), Lines{""});
+    e.set(0, "első");
+    e.insert(1, "második");
+    e.insert(0, "nulladik");
+    EXPECT_EQ(allOf(e), (Lines{"nulladik", "első", "második"}));
+    e.erase(1);
+    EXPECT_EQ(allOf(e), (Lines{"nulladik", "második"}));
+}
+
+TEST(EditedLines, ALongFileHoldsOnlyTheChangesAndAWindow) {
+    ScratchDir dir;
+    const std::string path = dir / "wrk.txt";
+    constexpr size_t kLines = 200000;
+    std::string text;
+    for (size_t i = 0; i < kLines; ++i) text += longLine(i) + "\r\n";
+    text += "vége";
+    writeFile(path, text);
+
+    CountingReads reads;
+    xb::TextLines file(path);
+    xb::EditedLines e(&file);
+    // Changes at the start need nothing of the rest of the file.
+    e.set(0, "eleje");
+    e.insert(5, "beszúrt");
+    e.erase(10);  // file line 9
+    EXPECT_LT(reads.read, 300u * 1024);
+    EXPECT_EQ(e.line(5), "beszúrt");
+    EXPECT_EQ(e.line(4), longLine(4));
+    EXPECT_EQ(e.line(6), longLine(5));
+    EXPECT_EQ(e.line(10), longLine(10));
+    // Deep in the file: a line taken with its neighbours, a change there shifts nothing before.
+    EXPECT_EQ(e.line(150000), longLine(150000));
+    e.set(150000, "közepe");
+    EXPECT_EQ(e.line(149999), longLine(149999));
+    EXPECT_EQ(e.line(150001), longLine(150001));
+    // The end, and a line after it.
+    EXPECT_EQ(e.count(), kLines + 1);
+    EXPECT_EQ(e.line(kLines), "vége");
+    e.insert(kLines + 1, "még egy");
+    EXPECT_EQ(e.count(), kLines + 2);
+    EXPECT_EQ(e.line(kLines + 1), "még egy");
+    EXPECT_FALSE(e.has(kLines + 2));
+    // Only what was typed is held, however long the file.
+    EXPECT_EQ(e.changed(), 4u);
+    // Reading a line afresh costs a block of lines, not the file.
+    const uint64_t before = reads.read;
+    EXPECT_EQ(e.line(70000), longLine(70000));
+    EXPECT_LT(reads.read - before, 70u * 1024);
+    EXPECT_EQ(printtest::readFile(path), text);
 }
