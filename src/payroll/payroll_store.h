@@ -9,7 +9,7 @@
 // run, at process exit) syncs the tables the stores wrote and empties the log; the payment
 // locks of the stores since the last checkpoint stay held until it. Applying a record deletes
 // the payment's live items and appends the record's, so applying it twice leaves the same
-// tables (doc/payroll-journal.md).
+// tables (doc/payroll-store-log.md).
 #pragma once
 
 #include <cstdint>
