@@ -556,10 +556,11 @@ std::string bootTag() {
     return hexOf(raw);
 }
 
-std::string encodeLogHeader(uint64_t applied, const std::string& tag) {
+std::string encodeLogHeader(uint64_t applied, uint64_t appended, const std::string& tag) {
     std::string h(kLogHeader, '\0');
     std::memcpy(h.data(), kLogMagic, std::strlen(kLogMagic));
     for (size_t i = 0; i < 8; ++i) h[8 + i] = static_cast<char>((applied >> (8 * i)) & 0xff);
+    for (size_t i = 0; i < 8; ++i) h[32 + i] = static_cast<char>((appended >> (8 * i)) & 0xff);
     std::memcpy(h.data() + 16, tag.data(), std::min<size_t>(tag.size(), 16));
     const uint64_t sum = checksum(h.data(), kLogHeader - 8);
     for (size_t i = 0; i < 8; ++i) h[kLogHeader - 8 + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
@@ -587,8 +588,18 @@ struct ParsedLog {
     std::string tag;
     std::vector<LogRecord> records;  // the whole records, in order
     uint64_t end = 0;                // where they end
+    uint64_t appended = 0;  // the writer's last appended record
     bool unapplied() const { return !records.empty() && (!headerOk || applied < records.back().seq); }
 };
+
+// A live writer's log by its header alone: whether a store of it is under way (or failed).
+bool storeUnderWay(xb::os::File& f) {
+    std::string b(kLogHeader, '\0');
+    if (f.read(b.data(), b.size(), 0) != b.size()) return true;
+    if (b.compare(0, std::strlen(kLogMagic), kLogMagic) != 0 || get64(b, kLogHeader - 8) != checksum(b.data(), kLogHeader - 8))
+        return true;  // being written: taken as a store under way
+    return get64(b, 8) < get64(b, 32);
+}
 
 ParsedLog parseLog(const std::string& b) {
     ParsedLog out;
@@ -596,6 +607,7 @@ ParsedLog parseLog(const std::string& b) {
     if (b.compare(0, std::strlen(kLogMagic), kLogMagic) == 0 && get64(b, kLogHeader - 8) == checksum(b.data(), kLogHeader - 8)) {
         out.headerOk = true;
         out.applied = get64(b, 8);
+        out.appended = get64(b, 32);
         out.tag = b.substr(16, 16);
         while (!out.tag.empty() && out.tag.back() == '\0') out.tag.pop_back();
     }
@@ -697,7 +709,7 @@ bool reopenIfStale(OwnLog& log);
 void writeLogHeader(OwnLog& log) {
     if (!log.file || log.end == 0) return;
     if (!reopenIfStale(log)) throw xb::Error("A rögzítési napló nem nyitható meg", "open", log.path);
-    const std::string h = encodeLogHeader(log.applied, log.tag);
+    const std::string h = encodeLogHeader(log.applied, log.nextSeq - 1, log.tag);
     log.file->write(h.data(), h.size(), 0);
 }
 
@@ -781,7 +793,7 @@ LogCompletion replayLockedLog(xb::os::File& f, const StoreTables& t, const Store
 }
 
 LogCompletion replayDeadLog(const std::string& path, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
-                            const PaymentKey* key = nullptr) {
+                            const PaymentKey* key = nullptr, bool askLive = true) {
     LogCompletion c;
     std::unique_ptr<xb::os::File> f;
     try {
@@ -790,14 +802,8 @@ LogCompletion replayDeadLog(const std::string& path, const StoreTables& t, const
         if (f->size() == 0) return c;
         if (!f->lock(kLiveByte, 1, true)) {
             // A live writer's applied records are in the tables already; one under way or
-            // failed is its own to complete.
-            const ParsedLog log = parseLog(readFile(*f));
-            if (log.unapplied()) {
-                c.done = 0;
-                c.ofHeld = holdsRecordOf(log.records, held);
-                c.ofKey = key && std::any_of(log.records.begin(), log.records.end(),
-                                             [&](const LogRecord& r) { return r.seq > log.applied && sameKey(r.p.key, *key); });
-            }
+            // failed is its own to complete (and holds its payment's lock).
+            if (askLive && storeUnderWay(*f)) c.done = 0;
             return c;
         }
     } catch (const xb::Error&) {
@@ -813,13 +819,13 @@ bool logNeedsCompletion(const std::string& path) {
     try {
         std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(path, xb::os::OpenMode::ReadWrite);
         if (f->size() == 0) return false;
+        if (!f->lock(kLiveByte, 1, true)) return storeUnderWay(*f);
         const ParsedLog log = parseLog(readFile(*f));
-        if (f->lock(kLiveByte, 1, true)) {
+        {
             if (!log.records.empty()) return true;
             f->truncate(0);  // a first write cut short: nothing was applied from it
             return false;
         }
-        return log.unapplied();
     } catch (const xb::Error&) {
         return false;
     }
@@ -1143,7 +1149,7 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
     for (const std::string& n : xb::os::fileSystem().list(o.companyHostDir)) {
         const std::string path = join(o.companyHostDir, n);
         if (!isStoreLog(n) || ownLogAt(path)) continue;
-        const LogCompletion c = replayDeadLog(path, t, o, held, &p.key);
+        const LogCompletion c = replayDeadLog(path, t, o, held, &p.key, false);
         if ((c.done == 0 || c.done == -1) && c.ofKey) return withCause(c.cause, kStoreNotMade);
     }
     // A record of this log whose apply failed comes before this one.
@@ -1161,11 +1167,14 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
         uint64_t at = log.end;
         if (at == 0) {
             log.tag = bootTag();
-            log.applied = 0;
-            bytes = encodeLogHeader(0, log.tag);
+            log.applied = rec.seq - 1;
         }
+        const std::string header = encodeLogHeader(log.applied, rec.seq, log.tag);
+        if (at == 0) bytes = header;
         bytes += encodeLogRecord(rec.seq, encodeJournal(p, before));
         try {
+            // The header says a store is under way before its record can be seen.
+            if (at > 0) log.file->write(header.data(), header.size(), 0);
             log.file->write(bytes.data(), bytes.size(), at);
             log.file->sync();
         } catch (...) {
@@ -1173,6 +1182,7 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
             try {
                 log.file->truncate(log.end);
                 log.cutPending = false;
+                writeLogHeader(log);  // no store under way after all
             } catch (...) {
             }
             throw;
