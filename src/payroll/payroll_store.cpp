@@ -2,7 +2,6 @@
 #include "src/payroll/payroll_store.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "platform/value/error.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
+#include "platform/os/process.h"
 #include "platform/os/replace_file.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -289,6 +289,13 @@ bool writeBroughtInResult(xb::Table& jar, const ResultRecordValues& v) {
 // Applies a payment on tables whose file locks are held, written to the files but not synced
 // (a store's checkpoint, or the completion that applies it, syncs them). Throws on an I/O
 // error; false with `why` when a table refused a change. `marked`: whether `jogcim` was written.
+// A table in exclusive use keeps its index changes in memory until a commit: it is committed
+// (synced) as before, so that a checkpoint never empties a log ahead of them.
+void writeOut(xb::Table& t) {
+    if (t.exclusive()) t.commit();
+    else t.flush();
+}
+
 bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTables& t, std::string& why,
                   bool* marked = nullptr) {
     xb::Table& ber = *t.ber;
@@ -314,7 +321,7 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
             if (pos >= 0 && !v.isNil()) ber.put(pos, v);
         }
     }
-    ber.flush();
+    writeOut(ber);
     // The in-use marks: best effort, as berbe2 sets them.
     if (t.jogcim) {
         bool changed = false;
@@ -327,7 +334,7 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
                     }
                 }
         t.jogcim->unlock();
-        t.jogcim->flush();
+        writeOut(*t.jogcim);
         if (marked) *marked = changed;
     }
     if (p.withResult) {
@@ -341,7 +348,7 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
             why = "jar";
             return false;
         }
-        t.jar->flush();
+        writeOut(*t.jar);
     }
     return true;
 }
@@ -484,10 +491,10 @@ struct PaymentLockHold {
     std::unique_ptr<xb::os::File> file;
     xb::os::FileId fileId;  // the lock file, whatever path names it
     int owners = 0;  // EmployeeLock objects on it
-    pid_t pid = ::getpid();
+    long pid = xb::processId();
     ~PaymentLockHold() {
         // A forked child shares its parent's lock: only the process that took it lets go.
-        if (pid != ::getpid()) {
+        if (pid != xb::processId()) {
             keepParentsFile(std::move(file));
             return;
         }
@@ -547,9 +554,7 @@ uint32_t get32(const std::string& s, size_t at) {
 std::string bootTag() {
     const std::string boot = xb::os::fileSystem().bootId();
     if (boot.empty()) return {};
-    char host[256] = {0};
-    ::gethostname(host, sizeof host - 1);
-    const std::string both = std::string(host) + '\n' + boot;
+    const std::string both = xb::hostName() + '\n' + boot;
     const uint64_t h = checksum(both.data(), both.size());
     std::string raw;
     for (int i = 0; i < 8; ++i) raw += static_cast<char>((h >> (8 * i)) & 0xff);
@@ -655,7 +660,7 @@ struct OwnLog {
 };
 
 struct Registry {
-    pid_t pid = ::getpid();
+    long pid = xb::processId();
     std::vector<std::unique_ptr<OwnLog>> logs;
     Registry* parent = nullptr;  // a forked child's copy of its parent's, left as it is
 };
@@ -665,7 +670,7 @@ Registry& registry() {
     static Registry* r = nullptr;
     // A forked child starts without its parent's logs and leaves them alone (their locks are
     // its parent's too).
-    if (!r || r->pid != ::getpid()) {
+    if (!r || r->pid != xb::processId()) {
         Registry* fresh = new Registry;
         fresh->parent = r;
         r = fresh;
@@ -875,6 +880,19 @@ bool reopenIfStale(OwnLog& log) {
 // The checkpoint of one log: the files its applied records wrote synced, the log emptied and
 // synced, the payment locks it kept let go.
 bool checkpointLog(OwnLog& log) {
+    if (log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId) {
+        // The log was removed under this process (its directory with it): its records are
+        // gone, and what they wrote is synced as far as it still can be.
+        for (const std::string& path : log.toSync) try {
+                if (xb::os::fileSystem().exists(path)) xb::os::fileSystem().open(path, xb::os::OpenMode::ReadOnly)->sync();
+            } catch (const xb::Error&) {
+            }
+        const std::string dir = log.dir, terminal = log.terminal;
+        log = OwnLog{};
+        log.dir = dir;
+        log.terminal = terminal;
+        return true;
+    }
     if (!log.unapplied.empty()) return false;
     if (log.end > 0) {
         if (!reopenIfStale(log)) return false;
@@ -906,9 +924,9 @@ OwnLog& ownLog(const StoreOptions& o) {
     Registry& reg = registry();
     for (auto& l : reg.logs)
         if (l->dir == o.companyHostDir && l->terminal == o.terminal) return *l;
-    static pid_t registeredFor = 0;
-    if (registeredFor != ::getpid()) {
-        registeredFor = ::getpid();
+    static long registeredFor = 0;
+    if (registeredFor != xb::processId()) {
+        registeredFor = xb::processId();
         std::atexit(checkpointAtExit);
     }
     auto l = std::make_unique<OwnLog>();
