@@ -1673,4 +1673,25 @@ void Table::rebuildOrders() {
     order_ = keep;
 }
 
+std::vector<std::string> Table::filePaths() const {
+    std::vector<std::string> out{path_};
+    if (memo_) out.push_back(memo_->path());
+    for (const Order& o : orders_) out.push_back(o.ntx->path());
+    return out;
+}
+
+void Table::rebuildIndexes() {
+    if (orders_.empty() || readOnly_) return;
+    writeBack();
+    settleIntent();
+    std::vector<std::string> paths;
+    for (const Order& o : orders_) paths.push_back(o.ntx->path());
+    const int keep = order_;
+    closeOrders();
+    for (const std::string& p : paths) replaceIndexFile(p);
+    for (const std::string& p : paths) orders_.push_back(makeOrder(openWholeIndex(p)));
+    order_ = keep;
+    if (order_ > 0) goTop();
+}
+
 }  // namespace xb

@@ -136,6 +136,12 @@ public:
     // locks write the record; in exclusive use appended records may wait in memory until
     // flush, commit, close, or anything that reads the file).
     void flush();
+    // The files that hold the table: its .dbf, its memo file and its attached indexes. For a
+    // writer that flushes without syncing and makes them durable later by their paths.
+    std::vector<std::string> filePaths() const;
+    // Every attached index built again from the table as it is, safely against others who
+    // have it open: for a table whose unsynced writes a power loss may have kept in part.
+    void rebuildIndexes();
     // Exclusive use only: PACK writes the kept records into a new table and renames it into
     // place (an interruption leaves the old table); ZAP removes every record. Both rebuild
     // the attached indexes and go to the top.

@@ -30,8 +30,9 @@ public:
         base_->truncate(size);
     }
     void sync() override {
-        if (fs_.crashed()) crashError("sync", base_->path());
+        fs_.beforeSync(base_->path());
         base_->sync();
+        fs_.afterSync(base_->path());
     }
     bool lock(uint64_t off, uint64_t len, bool exclusive) override {
         return base_->lock(off, len, exclusive);
@@ -105,7 +106,53 @@ void FaultFileSystem::beforeChange(const char* what, const std::string& path) {
     }
 }
 
+namespace {
+
+std::optional<std::string> contentOf(FileSystem& fs, const std::string& path) {
+    if (!fs.exists(path) || fs.isDirectory(path)) return std::nullopt;
+    std::unique_ptr<File> f = fs.open(path, OpenMode::ReadOnly);
+    std::string out(static_cast<size_t>(f->size()), '\0');
+    out.resize(out.empty() ? 0 : f->read(out.data(), out.size(), 0));
+    return out;
+}
+
+}  // namespace
+
+void FaultFileSystem::keepDurableImages() { durable_ = true; }
+
+void FaultFileSystem::track(const std::string& path) {
+    if (durable_ && !images_.count(path)) images_[path] = contentOf(base_, path);
+}
+
+void FaultFileSystem::beforeSync(const std::string& path) {
+    if (crashAtSyncs_) {
+        beforeChange("sync", path);
+        return;
+    }
+    if (crashed_) crashError("sync", path);
+}
+
+void FaultFileSystem::afterSync(const std::string& path) {
+    if (durable_) images_[path] = contentOf(base_, path);
+}
+
+void FaultFileSystem::powerLoss() {
+    for (const auto& [path, image] : images_) {
+        if (!image) {
+            if (base_.exists(path)) base_.remove(path);
+            continue;
+        }
+        std::unique_ptr<File> f = base_.open(path, base_.exists(path) ? OpenMode::ReadWrite : OpenMode::Create);
+        if (!image->empty()) f->write(image->data(), image->size(), 0);
+        f->truncate(image->size());
+    }
+    crashed_ = faulted_ = true;
+}
+
+std::string FaultFileSystem::bootId() { return durable_ ? base_.bootId() + "-simulated" : base_.bootId(); }
+
 std::unique_ptr<File> FaultFileSystem::open(const std::string& hostPath, OpenMode mode) {
+    track(hostPath);
     if (mode == OpenMode::Create || (mode == OpenMode::OpenOrCreate && !base_.exists(hostPath)))
         beforeChange("open", hostPath);
     return std::make_unique<FaultFile>(base_.open(hostPath, mode), *this);
@@ -114,10 +161,19 @@ std::unique_ptr<File> FaultFileSystem::open(const std::string& hostPath, OpenMod
 void FaultFileSystem::remove(const std::string& hostPath) {
     beforeChange("remove", hostPath);
     base_.remove(hostPath);
+    images_.erase(hostPath);
 }
 
 void FaultFileSystem::rename(const std::string& from, const std::string& to) {
     beforeChange("rename", from);
+    if (durable_) {
+        track(from);
+        std::optional<std::string> image = images_[from];
+        base_.rename(from, to);
+        images_.erase(from);
+        images_[to] = std::move(image);
+        return;
+    }
     base_.rename(from, to);
 }
 

@@ -1,9 +1,12 @@
 // xb::os::FaultFileSystem: a file system wrapper for tests that fails the n-th write with a
 // full disk or an I/O error, or simulates a crash there (nothing after it is done, as if the
-// process had died; the torn variant writes half of that write first).
+// process had died; the torn variant writes half of that write first), or a power loss that
+// drops every write not synced.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/os/file.h"
@@ -29,6 +32,17 @@ public:
     void arm(uint64_t n, Fault fault);
     void disarm();
 
+    // Lost power. From keepDurableImages() on, each file opened keeps the content it had when
+    // first opened or last synced (names made, renamed and removed count as durable at once);
+    // powerLoss() puts every such file back to that content (one never synced and new since
+    // is removed) and refuses every later change, as after Crash. The machine it simulates
+    // has a boot id of its own, so that another process sees the power loss by it.
+    void keepDurableImages();
+    // Syncs count as changes for Crash, so that the power can go between two of them.
+    void crashAtSyncs() { crashAtSyncs_ = true; }
+    void powerLoss();
+    std::string bootId() override;
+
     uint64_t writes() const { return writes_; }    // writes seen since construction
     uint64_t changes() const { return changes_; }  // all changes seen since construction
     bool crashed() const { return crashed_; }
@@ -52,6 +66,9 @@ public:
     [[noreturn]] void throwWriteFault(const std::string& path);
     // A change other than a write; throws when the crash has happened or happens now.
     void beforeChange(const char* what, const std::string& path);
+    // A file made durable: its content now is what a power loss leaves.
+    void beforeSync(const std::string& path);
+    void afterSync(const std::string& path);
 
 private:
     FileSystem& base_;
@@ -63,6 +80,10 @@ private:
     bool crashed_ = false;
     bool faulted_ = false;
     bool diskFull_ = false;
+    bool durable_ = false;
+    bool crashAtSyncs_ = false;
+    std::map<std::string, std::optional<std::string>> images_;  // path: content, or none
+    void track(const std::string& path);
 };
 
 }  // namespace xb::os

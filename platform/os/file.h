@@ -103,11 +103,17 @@ public:
     virtual FileId id(const std::string& /*hostPath*/) { return {}; }
     // Makes the names in a directory durable (a rename into it survives a power loss).
     virtual void syncDirectory(const std::string& hostDir);
+    // Which start of the machine this is (the kernel's boot id): two processes of one host
+    // that read the same share one page cache, so what one wrote unsynced the other sees.
+    virtual std::string bootId();
 };
 
 FileSystem& fileSystem();
 // Installs a file system (a fault-injecting wrapper in tests); nullptr restores the real one.
 void setFileSystem(FileSystem* fs);
+// Counts the installations: a file opened through a wrapper since uninstalled is not to be
+// used again (the wrapper it calls may be gone).
+uint64_t fileSystemGeneration();
 // The real one, for wrappers to delegate to.
 FileSystem& posixFileSystem();
 

@@ -314,6 +314,31 @@ bool FileSystem::renameIfAbsent(const std::string& from, const std::string& to) 
 
 FileSystem& fileSystem() { return g_installed ? *g_installed : posixFileSystem(); }
 
-void setFileSystem(FileSystem* fs) { g_installed = fs; }
+namespace {
+std::atomic<uint64_t> g_generation{0};
+}
+
+void setFileSystem(FileSystem* fs) {
+    g_installed = fs;
+    ++g_generation;
+}
+
+uint64_t fileSystemGeneration() { return g_generation; }
+
+std::string FileSystem::bootId() {
+    static const std::string id = [] {
+        std::string out;
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char buf[64];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) out.assign(buf, static_cast<size_t>(n));
+            ::close(fd);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }();
+    return id;
+}
 
 }  // namespace xb::os

@@ -106,6 +106,8 @@ std::string hostName() {
     return buf;
 }
 
+long processId() { return static_cast<long>(::getpid()); }
+
 std::string terminalDevice() {
     for (int fd : {0, 1, 2}) {
         char buf[256] = {};

@@ -1,5 +1,5 @@
 // Running an outside program by argument vector (never through a shell) and waiting for it;
-// the names of this machine and of the terminal the program runs on.
+// the names of this machine and of the terminal the program runs on; this process's id.
 #pragma once
 
 #include <string>
@@ -23,6 +23,9 @@ bool onPath(const std::string& name);
 
 // The host name; empty when the system does not tell.
 std::string hostName();
+// This process's id: a forked child has its own, by which it tells what it inherited from
+// its parent (locks that are its parent's too) from what it took itself.
+long processId();
 // The terminal device of standard input, output or error without "/dev/" ("pts/3"); empty
 // when none of them is a terminal.
 std::string terminalDevice();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/dbf/table.h"
 #include "platform/os/file.h"
@@ -15,6 +17,7 @@
 #include "platform/value/error.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
+#include "platform/os/process.h"
 #include "platform/os/replace_file.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -285,9 +288,18 @@ bool writeBroughtInResult(xb::Table& jar, const ResultRecordValues& v) {
     return true;
 }
 
-// Applies a journal's payment on tables whose file locks are held. Throws on an I/O error;
-// false with `why` when a table refused a change.
-bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTables& t, std::string& why) {
+// Applies a payment on tables whose file locks are held, written to the files but not synced
+// (a store's checkpoint, or the completion that applies it, syncs them). Throws on an I/O
+// error; false with `why` when a table refused a change. `marked`: whether `jogcim` was written.
+// A table in exclusive use keeps its index changes in memory until a commit: it is committed
+// (synced) as before, so that a checkpoint never empties a log ahead of them.
+void writeOut(xb::Table& t) {
+    if (t.exclusive()) t.commit();
+    else t.flush();
+}
+
+bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTables& t, std::string& why,
+                  bool* marked = nullptr) {
     xb::Table& ber = *t.ber;
     // Records a crashed apply claimed but never filled: blank keys past the count before it.
     const uint32_t count = ber.recCount();
@@ -311,16 +323,21 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
             if (pos >= 0 && !v.isNil()) ber.put(pos, v);
         }
     }
-    ber.commit();
+    writeOut(ber);
     // The in-use marks: best effort, as berbe2 sets them.
     if (t.jogcim) {
+        bool changed = false;
         for (const ItemFields& item : p.items)
             for (const auto& [name, v] : item)
                 if (name == "jogcim" && t.jogcim->seek(v, false) && t.jogcim->rlock()) {
-                    if (t.jogcim->get("flag").str() != "1") t.jogcim->put("flag", xb::Value("1"));
+                    if (t.jogcim->get("flag").str() != "1") {
+                        t.jogcim->put("flag", xb::Value("1"));
+                        changed = true;
+                    }
                 }
         t.jogcim->unlock();
-        t.jogcim->commit();
+        writeOut(*t.jogcim);
+        if (marked) *marked = changed;
     }
     if (p.withResult) {
         if (!t.jar) {
@@ -333,29 +350,31 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
             why = "jar";
             return false;
         }
-        t.jar->commit();
+        writeOut(*t.jar);
     }
     return true;
+}
+
+// What an apply wrote made durable: before the record that holds it can go.
+void syncApplied(const StoreTables& t) {
+    if (t.ber) t.ber->commit();
+    if (t.jar) t.jar->commit();
+    if (t.jogcim) t.jogcim->commit();
 }
 
 struct HeldLocks {
     const StoreTables& t;
     bool ber = false, jar = false;
-    ~HeldLocks() {
+    void release() {
         try {
             if (ber) t.ber->unlock();
             if (jar) t.jar->unlock();
         } catch (...) {
         }
+        ber = jar = false;
     }
+    ~HeldLocks() { release(); }
 };
-
-// Under a temporary of this process, so that no other workstation ever takes it for its own.
-void writeDurably(const std::string& dir, const std::string& name, const std::string& bytes) {
-    xb::os::ReplacingFile f(join(dir, name));
-    f.write(bytes);
-    f.commit();
-}
 
 constexpr const char* kTemporaryEnd = ".tmp";
 
@@ -443,6 +462,7 @@ Completion completeOne(const std::string& name, const StoreTables& t, const Stor
     std::string why;
     try {
         if (!applyPayment(p, before, t, why)) return ended(-1);
+        syncApplied(t);
         removeJournal(o.companyHostDir, name);
     } catch (const xb::Error& e) {
         return ended(-1, storeFaultCause(e));
@@ -457,6 +477,525 @@ bool isJournal(const std::string& name) {
         return s;
     }();
     return lower.rfind(kJournalPrefix, 0) == 0 && lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".jrn") == 0;
+}
+
+}  // namespace
+
+// ---- the payment locks kept for a checkpoint, and this process's store logs ------------------
+
+namespace {
+void keepParentsFile(std::unique_ptr<xb::os::File> f);
+}
+
+struct PaymentLockHold {
+    std::string dir;
+    std::pair<std::string, uint64_t> place;
+    std::unique_ptr<xb::os::File> file;
+    xb::os::FileId fileId;  // the lock file, whatever path names it
+    int owners = 0;  // EmployeeLock objects on it
+    long pid = xb::processId();
+    ~PaymentLockHold() {
+        // A forked child shares its parent's lock: only the process that took it lets go.
+        if (pid != xb::processId()) {
+            keepParentsFile(std::move(file));
+            return;
+        }
+        try {
+            if (file) file->unlock(place.second, 1);
+        } catch (...) {
+        }
+    }
+};
+
+class StoreLogs {
+public:
+    static std::shared_ptr<PaymentLockHold> holdOf(const EmployeeLock& l) { return l.hold_; }
+    static std::unique_ptr<EmployeeLock> lockOn(const PaymentKey& key, std::shared_ptr<PaymentLockHold> hold) {
+        ++hold->owners;
+        return std::unique_ptr<EmployeeLock>(new EmployeeLock(key, std::move(hold)));
+    }
+};
+
+namespace {
+
+constexpr const char* kLogPrefix = "paystore";
+constexpr const char* kLogEnd = ".log";
+constexpr const char* kLogMagic = "QVSL1";
+constexpr const char* kRecordMagic = "QVSR";
+constexpr uint64_t kLogHeader = 128;
+// The liveness lock: held by the log's process for as long as it has the log.
+constexpr uint64_t kLiveByte = uint64_t(1) << 40;
+constexpr int kMaxLogs = 16;  // processes of one workstation storing at the same time
+
+bool sameKey(const PaymentKey& a, const PaymentKey& b) {
+    return padded(a.torzsszam, 11) == padded(b.torzsszam, 11) && padded(a.honap, 2) == padded(b.honap, 2) && a.kida == b.kida;
+}
+
+bool isStoreLog(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.rfind(kLogPrefix, 0) == 0 && lower.size() > 4 && lower.compare(lower.size() - 4, 4, kLogEnd) == 0;
+}
+
+void put64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+uint64_t get64(const std::string& s, size_t at) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v |= uint64_t(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return v;
+}
+uint32_t get32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= uint32_t(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return v;
+}
+
+// Which host and which start of it wrote a log: another one (or one not known) may have lost
+// what the log's writer wrote unsynced. Empty when the boot id cannot be read.
+std::string bootTag() {
+    const std::string boot = xb::os::fileSystem().bootId();
+    if (boot.empty()) return {};
+    const std::string both = xb::hostName() + '\n' + boot;
+    const uint64_t h = checksum(both.data(), both.size());
+    std::string raw;
+    for (int i = 0; i < 8; ++i) raw += static_cast<char>((h >> (8 * i)) & 0xff);
+    return hexOf(raw);
+}
+
+std::string encodeLogHeader(uint64_t applied, uint64_t appended, const std::string& tag) {
+    std::string h(kLogHeader, '\0');
+    std::memcpy(h.data(), kLogMagic, std::strlen(kLogMagic));
+    for (size_t i = 0; i < 8; ++i) h[8 + i] = static_cast<char>((applied >> (8 * i)) & 0xff);
+    for (size_t i = 0; i < 8; ++i) h[32 + i] = static_cast<char>((appended >> (8 * i)) & 0xff);
+    std::memcpy(h.data() + 16, tag.data(), std::min<size_t>(tag.size(), 16));
+    const uint64_t sum = checksum(h.data(), kLogHeader - 8);
+    for (size_t i = 0; i < 8; ++i) h[kLogHeader - 8 + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
+    return h;
+}
+
+std::string encodeLogRecord(uint64_t seq, const std::string& payload) {
+    std::string r = kRecordMagic;
+    put32(r, static_cast<uint32_t>(payload.size()));
+    put64(r, seq);
+    r += payload;
+    put64(r, checksum(r.data(), r.size()));
+    return r;
+}
+
+struct LogRecord {
+    uint64_t seq = 0;
+    StoredPayment p;
+    uint32_t before = 0;
+};
+
+struct ParsedLog {
+    bool headerOk = false;
+    uint64_t applied = 0;  // the writer's last applied record (informative, never synced alone)
+    std::string tag;
+    std::vector<LogRecord> records;  // the whole records, in order
+    uint64_t end = 0;                // where they end
+    uint64_t appended = 0;  // the writer's last appended record
+    bool unapplied() const { return !records.empty() && (!headerOk || applied < records.back().seq); }
+};
+
+// A live writer's log by its header alone: whether a store of it is under way (or failed).
+bool storeUnderWay(xb::os::File& f) {
+    std::string b(kLogHeader, '\0');
+    if (f.read(b.data(), b.size(), 0) != b.size()) return true;
+    if (b.compare(0, std::strlen(kLogMagic), kLogMagic) != 0 || get64(b, kLogHeader - 8) != checksum(b.data(), kLogHeader - 8))
+        return true;  // being written: taken as a store under way
+    return get64(b, 8) < get64(b, 32);
+}
+
+ParsedLog parseLog(const std::string& b) {
+    ParsedLog out;
+    if (b.size() < kLogHeader) return out;
+    if (b.compare(0, std::strlen(kLogMagic), kLogMagic) == 0 && get64(b, kLogHeader - 8) == checksum(b.data(), kLogHeader - 8)) {
+        out.headerOk = true;
+        out.applied = get64(b, 8);
+        out.appended = get64(b, 32);
+        out.tag = b.substr(16, 16);
+        while (!out.tag.empty() && out.tag.back() == '\0') out.tag.pop_back();
+    }
+    uint64_t pos = kLogHeader;
+    out.end = pos;
+    while (pos + 16 <= b.size()) {
+        if (b.compare(pos, 4, kRecordMagic) != 0) break;
+        const uint32_t len = get32(b, pos + 4);
+        const uint64_t seq = get64(b, pos + 8);
+        if (pos + 16 + uint64_t(len) + 8 > b.size()) break;
+        if (get64(b, pos + 16 + len) != checksum(b.data() + pos, 16 + len)) break;
+        LogRecord r;
+        r.seq = seq;
+        if (!decodeJournal(b.substr(pos + 16, len), r.p, r.before)) break;
+        if (!out.records.empty() && seq != out.records.back().seq + 1) break;
+        out.records.push_back(std::move(r));
+        pos += 16 + uint64_t(len) + 8;
+        out.end = pos;
+    }
+    return out;
+}
+
+std::string readFile(xb::os::File& f) {
+    std::string out(static_cast<size_t>(f.size()), '\0');
+    out.resize(out.empty() ? 0 : f.read(out.data(), out.size(), 0));
+    return out;
+}
+
+// The log of one workstation's stores in this process.
+struct OwnLog {
+    std::string dir, terminal, path, tag;
+    std::unique_ptr<xb::os::File> file;
+    xb::os::FileId fileId;
+    uint64_t generation = 0;  // the file system the file was opened through
+    uint64_t end = 0;         // the durable records end here; 0: an empty log
+    uint64_t nextSeq = 1;
+    uint64_t applied = 0;
+    std::vector<LogRecord> unapplied;  // durable, their apply failed: applied first, in order
+    std::set<std::string> toSync;      // the files the applied records wrote
+    std::vector<std::shared_ptr<PaymentLockHold>> pinned;
+    int stores = 0;  // since the last checkpoint
+    std::chrono::steady_clock::time_point first;
+    bool cutPending = false;       // a failed append may have left bytes past `end`
+    bool mustCheckpoint = false;   // a store whose payment lock could not be kept
+};
+
+struct Registry {
+    long pid = xb::processId();
+    std::vector<std::unique_ptr<OwnLog>> logs;
+    Registry* parent = nullptr;  // a forked child's copy of its parent's, left as it is
+};
+
+// Never destroyed: the checkpoint at exit runs after static objects may be gone.
+Registry& registry() {
+    static Registry* r = nullptr;
+    // A forked child starts without its parent's logs and leaves them alone (their locks are
+    // its parent's too).
+    if (!r || r->pid != xb::processId()) {
+        Registry* fresh = new Registry;
+        fresh->parent = r;
+        r = fresh;
+    }
+    return *r;
+}
+
+// The lock files a forked child keeps from its parent, never closed by it.
+std::vector<std::unique_ptr<xb::os::File>>& parentsFiles() {
+    static auto* files = new std::vector<std::unique_ptr<xb::os::File>>;
+    return *files;
+}
+
+void keepParentsFile(std::unique_ptr<xb::os::File> f) { parentsFiles().push_back(std::move(f)); }
+
+OwnLog* ownLogAt(const std::string& path) {
+    const xb::os::FileId id = xb::os::fileSystem().id(path);
+    for (auto& l : registry().logs)
+        if (l->file && ((l->path == path && (!id.known() || !l->fileId.known())) || (id.known() && l->fileId == id))) return l.get();
+    return nullptr;
+}
+
+bool holdsRecordOf(const std::vector<LogRecord>& records, const EmployeeLock* held) {
+    return held && std::any_of(records.begin(), records.end(), [&](const LogRecord& r) { return sameKey(r.p.key, held->key()); });
+}
+
+void noteWritten(OwnLog& log, const StoreTables& t, const StoredPayment& p, bool jogcimWritten) {
+    auto add = [&](xb::Table* tb) {
+        if (tb)
+            for (const std::string& f : tb->filePaths()) log.toSync.insert(f);
+    };
+    add(t.ber);
+    if (p.withResult) add(t.jar);
+    if (jogcimWritten) add(t.jogcim);
+}
+
+bool reopenIfStale(OwnLog& log);
+
+// What readers learn of the applies (never synced alone). Until it is written they take the
+// records as a store under way, so an error of it leaves the last record to be applied again.
+void writeLogHeader(OwnLog& log) {
+    if (!log.file || log.end == 0) return;
+    if (!reopenIfStale(log)) throw xb::Error("A rögzítési napló nem nyitható meg", "open", log.path);
+    const std::string h = encodeLogHeader(log.applied, log.nextSeq - 1, log.tag);
+    log.file->write(h.data(), h.size(), 0);
+}
+
+// Applies records in order, each under its payment lock (`held`, one taken before, or one
+// taken now and kept in `locks`) and the file locks of `ber` and `jar`; `done` counts those
+// applied. 1: all applied; 0: a payment lock is held elsewhere; -1: an apply failed (`cause`).
+int replayRecords(const std::vector<LogRecord>& records, const StoreTables& t, const StoreOptions& o,
+                  const EmployeeLock* held, std::vector<std::unique_ptr<EmployeeLock>>& locks, std::string& cause,
+                  size_t& done, std::vector<bool>* jogcimWritten = nullptr) {
+    for (; done < records.size(); ++done) {
+        const LogRecord& r = records[done];
+        const bool ofHeld = held && sameKey(held->key(), r.p.key);
+        if (!ofHeld && std::none_of(locks.begin(), locks.end(), [&](const auto& l) { return sameKey(l->key(), r.p.key); })) {
+            std::unique_ptr<EmployeeLock> l = EmployeeLock::tryTake(o.companyHostDir, r.p.key);
+            if (!l) return 0;
+            locks.push_back(std::move(l));
+        }
+        HeldLocks fl{t};
+        if (!t.ber || !(fl.ber = lockWithin(*t.ber, o.lockWait))) return -1;
+        if (r.p.withResult && (!t.jar || !(fl.jar = lockWithin(*t.jar, o.lockWait)))) return -1;
+        std::string why;
+        bool marked = false;
+        try {
+            if (!applyPayment(r.p, r.before, t, why, &marked)) return -1;
+        } catch (const xb::Error& e) {
+            cause = storeFaultCause(e);
+            return -1;
+        }
+        if (jogcimWritten) jogcimWritten->push_back(marked);
+    }
+    return 1;
+}
+
+// A power loss (another start of the writer's machine, or one not known) may have kept part
+// of what the writer wrote unsynced, a table and its indexes out of step: before its records
+// are applied again the indexes are built from the tables as they are.
+void rebuildAfterPowerLoss(const ParsedLog& log, const StoreTables& t) {
+    const std::string now = bootTag();
+    if (log.headerOk && !now.empty() && log.tag == now) return;
+    for (xb::Table* tb : {t.ber, t.jar, t.jogcim})
+        if (tb) tb->rebuildIndexes();
+}
+
+// What became of a log of another process (or of an earlier process of this workstation,
+// taken over: `file` open and its liveness lock held): as Completion, 2 when there was nothing
+// to do; `ofKey` whether a record of `key` is among those left.
+struct LogCompletion {
+    int done = 2;  // 1 replayed, 2 nothing to replay, 0 left to its writer, -1 failed
+    bool ofHeld = false;
+    bool ofKey = false;
+    std::string cause;
+};
+
+LogCompletion replayLockedLog(xb::os::File& f, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
+                              const PaymentKey* key) {
+    LogCompletion c;
+    const ParsedLog log = parseLog(readFile(f));
+    if (log.records.empty()) {
+        if (f.size() > 0) f.truncate(0);  // a first write cut short: nothing was applied from it
+        return c;
+    }
+    c.ofHeld = holdsRecordOf(log.records, held);
+    c.ofKey = key && std::any_of(log.records.begin(), log.records.end(), [&](const LogRecord& r) { return sameKey(r.p.key, *key); });
+    std::vector<std::unique_ptr<EmployeeLock>> locks;
+    size_t done = 0;
+    try {
+        rebuildAfterPowerLoss(log, t);
+        c.done = replayRecords(log.records, t, o, held, locks, c.cause, done);
+        if (c.done != 1) return c;
+        // Durable before the records go, and the records gone before the payment locks.
+        syncApplied(t);
+        f.truncate(0);
+        f.sync();
+    } catch (const xb::Error& e) {
+        c.done = -1;
+        c.cause = storeFaultCause(e);
+        return c;
+    }
+    c.ofKey = false;
+    return c;
+}
+
+LogCompletion replayDeadLog(const std::string& path, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
+                            const PaymentKey* key = nullptr, bool askLive = true) {
+    LogCompletion c;
+    std::unique_ptr<xb::os::File> f;
+    try {
+        if (!xb::os::fileSystem().exists(path)) return c;
+        f = xb::os::fileSystem().open(path, xb::os::OpenMode::ReadWrite);
+        if (f->size() == 0) return c;
+        if (!f->lock(kLiveByte, 1, true)) {
+            // A live writer's applied records are in the tables already; one under way or
+            // failed is its own to complete (and holds its payment's lock).
+            if (askLive && storeUnderWay(*f)) c.done = 0;
+            return c;
+        }
+    } catch (const xb::Error&) {
+        return c;  // gone meanwhile
+    }
+    return replayLockedLog(*f, t, o, held, key);
+}
+
+// Whether a log asks for a completion: this process's own with a failed apply, a dead
+// process's with records, a live one's with a record not applied.
+bool logNeedsCompletion(const std::string& path) {
+    if (OwnLog* own = ownLogAt(path)) return !own->unapplied.empty();
+    try {
+        std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(path, xb::os::OpenMode::ReadWrite);
+        if (f->size() == 0) return false;
+        if (!f->lock(kLiveByte, 1, true)) return storeUnderWay(*f);
+        const ParsedLog log = parseLog(readFile(*f));
+        {
+            if (!log.records.empty()) return true;
+            f->truncate(0);  // a first write cut short: nothing was applied from it
+            return false;
+        }
+    } catch (const xb::Error&) {
+        return false;
+    }
+}
+
+// The records of this process's log whose apply failed, applied now in order.
+int applyLeft(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
+    if (log.unapplied.empty()) return 1;
+    std::vector<std::unique_ptr<EmployeeLock>> locks;
+    std::vector<bool> marked;
+    size_t done = 0;
+    const int r = replayRecords(log.unapplied, t, o, held, locks, cause, done, &marked);
+    for (size_t i = 0; i < done; ++i) {
+        log.applied = std::max(log.applied, log.unapplied[i].seq);
+        noteWritten(log, t, log.unapplied[i].p, marked[i]);
+    }
+    if (done) {
+        try {
+            writeLogHeader(log);
+        } catch (const xb::Error& e) {
+            log.applied = log.unapplied.front().seq - 1;
+            cause = storeFaultCause(e);
+            return -1;
+        }
+    }
+    log.unapplied.erase(log.unapplied.begin(), log.unapplied.begin() + static_cast<long>(done));
+    return r;
+}
+
+// The log opened again through the file system now installed, when the one it was opened
+// through is gone; false when that fails.
+bool reopenIfStale(OwnLog& log) {
+    const uint64_t gen = xb::os::fileSystemGeneration();
+    if (!log.file || log.generation == gen) return static_cast<bool>(log.file);
+    log.file.reset();
+    try {
+        std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(log.path, xb::os::OpenMode::OpenOrCreate);
+        if (!f->lock(kLiveByte, 1, true)) return false;
+        log.file = std::move(f);
+        log.generation = gen;
+    } catch (const xb::Error&) {
+        return false;
+    }
+    return true;
+}
+
+// The checkpoint of one log: the files its applied records wrote synced, the log emptied and
+// synced, the payment locks it kept let go.
+bool checkpointLog(OwnLog& log) {
+    if (log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId) {
+        // The log was removed under this process (its directory with it): its records are
+        // gone, and what they wrote is synced as far as it still can be.
+        for (const std::string& path : log.toSync) try {
+                if (xb::os::fileSystem().exists(path)) xb::os::fileSystem().open(path, xb::os::OpenMode::ReadOnly)->sync();
+            } catch (const xb::Error&) {
+            }
+        const std::string dir = log.dir, terminal = log.terminal;
+        log = OwnLog{};
+        log.dir = dir;
+        log.terminal = terminal;
+        return true;
+    }
+    if (!log.unapplied.empty()) return false;
+    if (log.end > 0) {
+        if (!reopenIfStale(log)) return false;
+        try {
+            for (const std::string& path : log.toSync)
+                if (xb::os::fileSystem().exists(path)) xb::os::fileSystem().open(path, xb::os::OpenMode::ReadOnly)->sync();
+            log.file->truncate(0);
+            log.file->sync();
+        } catch (const xb::Error&) {
+            return false;  // the records stay durable, and the locks held, for the next one
+        }
+        log.end = 0;
+    }
+    log.toSync.clear();
+    log.pinned.clear();
+    log.stores = 0;
+    log.mustCheckpoint = false;
+    return true;
+}
+
+void checkpointAtExit() {
+    try {
+        checkpointStores();
+    } catch (...) {
+    }
+}
+
+OwnLog& ownLog(const StoreOptions& o) {
+    Registry& reg = registry();
+    for (auto& l : reg.logs)
+        if (l->dir == o.companyHostDir && l->terminal == o.terminal) return *l;
+    static long registeredFor = 0;
+    if (registeredFor != xb::processId()) {
+        registeredFor = xb::processId();
+        std::atexit(checkpointAtExit);
+    }
+    auto l = std::make_unique<OwnLog>();
+    l->dir = o.companyHostDir;
+    l->terminal = o.terminal;
+    reg.logs.push_back(std::move(l));
+    return *reg.logs.back();
+}
+
+// The log open under its liveness lock, and what a process before this one left in it
+// replayed. False with `cause` when no log could be had.
+bool attachLog(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
+    const bool replaced = log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId;
+    if (log.file && (replaced || !reopenIfStale(log))) {
+        // Lost to another process meanwhile (only when the file system was changed under it).
+        const std::string dir = log.dir, terminal = log.terminal;
+        log = OwnLog{};
+        log.dir = dir;
+        log.terminal = terminal;
+    }
+    if (log.cutPending) {
+        try {
+            log.file->truncate(log.end);
+            log.cutPending = false;
+        } catch (const xb::Error& e) {
+            cause = storeFaultCause(e);
+            return false;
+        }
+    }
+    if (log.file) return true;
+    for (int n = 0; n < kMaxLogs; ++n) {
+        const std::string path = join(o.companyHostDir, storeLogName(o.terminal, n));
+        if (ownLogAt(path)) continue;
+        std::unique_ptr<xb::os::File> f;
+        try {
+            const bool existed = xb::os::fileSystem().exists(path);
+            f = xb::os::fileSystem().open(path, xb::os::OpenMode::OpenOrCreate);
+            if (!f->lock(kLiveByte, 1, true)) continue;
+            if (!existed) xb::os::fileSystem().syncDirectory(o.companyHostDir);
+        } catch (const xb::Error& e) {
+            cause = storeFaultCause(e);
+            return false;
+        }
+        log.fileId = f->id();
+        log.file = std::move(f);
+        log.path = path;
+        log.generation = xb::os::fileSystemGeneration();
+        // An earlier process of this workstation left records: replayed as any dead log's.
+        LogCompletion c;
+        try {
+            c = replayLockedLog(*log.file, t, o, held, nullptr);
+        } catch (const xb::Error& e) {
+            c.done = -1;
+            c.cause = storeFaultCause(e);
+        }
+        if (c.done == 0 || c.done == -1) {
+            // Kept as records of this log to complete before any store of its own.
+            ParsedLog left = parseLog(readFile(*log.file));
+            log.unapplied = std::move(left.records);
+            log.end = left.end;
+            log.tag = left.tag;
+            log.nextSeq = log.unapplied.empty() ? 1 : log.unapplied.back().seq + 1;
+        }
+        return true;
+    }
+    cause = "A rögzítési napló nem nyitható meg";
+    return false;
 }
 
 }  // namespace
@@ -494,26 +1033,34 @@ std::pair<std::string, uint64_t> EmployeeLock::placeOf(const PaymentKey& key) {
             static_cast<uint64_t>(key.kida.julian())};
 }
 
-EmployeeLock::EmployeeLock(PaymentKey key, std::unique_ptr<xb::os::File> file, uint64_t offset)
-    : key_(std::move(key)), file_(std::move(file)), offset_(offset) {}
+EmployeeLock::EmployeeLock(PaymentKey key, std::shared_ptr<PaymentLockHold> hold)
+    : key_(std::move(key)), hold_(std::move(hold)) {}
 
 EmployeeLock::~EmployeeLock() {
-    try {
-        if (file_) file_->unlock(offset_, 1);
-    } catch (...) {
-    }
+    if (hold_) --hold_->owners;
 }
 
 std::unique_ptr<EmployeeLock> EmployeeLock::tryTake(const std::string& companyHostDir, const PaymentKey& key) {
-    auto [name, offset] = placeOf(key);
-    std::unique_ptr<xb::os::File> f;
+    auto place = placeOf(key);
+    // Kept by this process for a store not yet checkpointed, and by nobody else.
+    const xb::os::FileId lockFile = xb::os::fileSystem().id(join(companyHostDir, place.first));
+    for (auto& log : registry().logs)
+        for (const auto& h : log->pinned)
+            if (h->owners == 0 && h->place.second == place.second &&
+                ((h->dir == companyHostDir && h->place.first == place.first) || (lockFile.known() && h->fileId == lockFile)))
+                return StoreLogs::lockOn(key, h);
+    auto hold = std::make_shared<PaymentLockHold>();
     try {
-        f = xb::os::fileSystem().open(join(companyHostDir, name), xb::os::OpenMode::OpenOrCreate);
-        if (!f->lock(offset, 1, true)) return nullptr;
+        std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(join(companyHostDir, place.first), xb::os::OpenMode::OpenOrCreate);
+        if (!f->lock(place.second, 1, true)) return nullptr;
+        hold->fileId = f->id();
+        hold->file = std::move(f);
     } catch (const xb::Error&) {
         return nullptr;
     }
-    return std::unique_ptr<EmployeeLock>(new EmployeeLock(key, std::move(f), offset));
+    hold->dir = companyHostDir;
+    hold->place = std::move(place);
+    return StoreLogs::lockOn(key, std::move(hold));
 }
 
 // ---- the payment's items and the journal -------------------------------------------------
@@ -538,6 +1085,12 @@ std::string journalName(const std::string& terminal) {
         if (std::isalnum(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         else t += "_" + hexOf(std::string(1, c));
     return std::string(kJournalPrefix) + t + ".jrn";
+}
+
+std::string storeLogName(const std::string& terminal, int n) {
+    const std::string j = journalName(terminal);
+    const size_t pre = std::strlen(kJournalPrefix);
+    return std::string(kLogPrefix) + j.substr(pre, j.size() - pre - 4) + (n > 0 ? "-" + std::to_string(n + 1) : std::string()) + kLogEnd;
 }
 
 std::string encodeJournal(const StoredPayment& p, uint32_t berCountBefore) {
@@ -602,37 +1155,113 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
     // The fixed temporary name of earlier stores is this workstation's alone.
     xb::os::removeQuietly(join(o.companyHostDir, name + kTemporaryEnd));
     xb::os::removeLeftoverTemporaries(join(o.companyHostDir, name));
-    // A journal of this workstation still standing is completed first; one that cannot be
-    // is never overwritten.
+    // A journal of this workstation that an earlier version left is completed first; one
+    // that cannot be is never passed over.
     if (xb::os::fileSystem().exists(join(o.companyHostDir, name))) {
         const Completion c = completeOne(name, t, o, held);
         if (c.done != 1 && xb::os::fileSystem().exists(join(o.companyHostDir, name))) return withCause(c.cause, kStoreNotMade);
     }
+    OwnLog& log = ownLog(o);
+    std::string cause;
+    if (!attachLog(log, t, o, held, cause)) return withCause(cause, kStoreNotMade);
+    // A record of this payment in the log of a process that is gone is older than this store:
+    // applied first, as is every record of such a log.
+    for (const std::string& n : xb::os::fileSystem().list(o.companyHostDir)) {
+        const std::string path = join(o.companyHostDir, n);
+        if (!isStoreLog(n) || ownLogAt(path)) continue;
+        const LogCompletion c = replayDeadLog(path, t, o, held, &p.key, false);
+        if ((c.done == 0 || c.done == -1) && c.ofKey) return withCause(c.cause, kStoreNotMade);
+    }
+    // A record of this log whose apply failed comes before this one.
+    if (applyLeft(log, t, o, held, cause) != 1) return withCause(cause, kStoreNotMade);
     HeldLocks locks{t};
     res.lockRefused = true;
     if (!(locks.ber = lockWithin(*t.ber, o.lockWait))) return res;
     if (p.withResult && !(locks.jar = lockWithin(*t.jar, o.lockWait))) return res;
     res.lockRefused = false;
     const uint32_t before = t.ber->recCount();
+    // The record appended and synced: the store's one synchronous write.
+    LogRecord rec{log.nextSeq, p, before};
     try {
-        writeDurably(o.companyHostDir, name, encodeJournal(p, before));
+        std::string bytes;
+        uint64_t at = log.end;
+        if (at == 0) {
+            log.tag = bootTag();
+            log.applied = rec.seq - 1;
+        }
+        const std::string header = encodeLogHeader(log.applied, rec.seq, log.tag);
+        if (at == 0) bytes = header;
+        bytes += encodeLogRecord(rec.seq, encodeJournal(p, before));
+        try {
+            // The header says a store is under way before its record can be seen.
+            if (at > 0) log.file->write(header.data(), header.size(), 0);
+            log.file->write(bytes.data(), bytes.size(), at);
+            log.file->sync();
+        } catch (...) {
+            log.cutPending = true;
+            try {
+                log.file->truncate(log.end);
+                log.cutPending = false;
+                writeLogHeader(log);  // no store under way after all
+            } catch (...) {
+            }
+            throw;
+        }
+        log.end = at + bytes.size();
+        ++log.nextSeq;
     } catch (const xb::Error& e) {
         return withCause(storeFaultCause(e), kStoreNotMade);
     }
+    // The payment's lock kept until the checkpoint: no other workstation stores or replays
+    // it before this store is in the synced tables.
+    std::shared_ptr<PaymentLockHold> hold;
+    if (held && sameKey(held->key(), p.key)) {
+        hold = StoreLogs::holdOf(*held);
+    } else if (std::unique_ptr<EmployeeLock> own = EmployeeLock::tryTake(o.companyHostDir, p.key)) {
+        hold = StoreLogs::holdOf(*own);
+    }
+    if (hold) {
+        if (std::find(log.pinned.begin(), log.pinned.end(), hold) == log.pinned.end()) log.pinned.push_back(hold);
+    } else {
+        log.mustCheckpoint = true;
+    }
+    if (log.stores++ == 0) log.first = std::chrono::steady_clock::now();
     res.status = StoreStatus::ApplyFailed;
     const char* const notCompleted = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
     res.message = notCompleted;
     std::string why;
+    bool marked = false;
     try {
-        if (!applyPayment(p, before, t, why)) return res;
-        removeJournal(o.companyHostDir, name);
+        if (!applyPayment(p, before, t, why, &marked)) {
+            log.unapplied.push_back(std::move(rec));
+            return res;
+        }
     } catch (const xb::Error& e) {
+        log.unapplied.push_back(std::move(rec));
         // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
         return withCause(storeFaultCause(e), damagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
     }
+    noteWritten(log, t, p, marked);
+    try {
+        log.applied = rec.seq;
+        writeLogHeader(log);
+    } catch (const xb::Error& e) {
+        log.applied = rec.seq - 1;
+        log.unapplied.push_back(std::move(rec));
+        return withCause(storeFaultCause(e), notCompleted);
+    }
     res.status = StoreStatus::Stored;
     res.message.clear();
+    locks.release();
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - log.first).count();
+    if (log.mustCheckpoint || log.stores >= o.checkpointEvery || since >= o.checkpointSeconds) checkpointLog(log);
     return res;
+}
+
+bool checkpointStores() {
+    bool ok = true;
+    for (auto& l : registry().logs) ok = checkpointLog(*l) && ok;
+    return ok;
 }
 
 JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
@@ -650,6 +1279,27 @@ JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, co
             r.failed = true;
             r.heldLeft = r.heldLeft || c.ofHeld;
             // The held payment's own cause before any other's.
+            if (r.cause.empty() || (c.ofHeld && !c.cause.empty())) r.cause = c.cause;
+        }
+    }
+    for (const std::string& name : names) {
+        if (!isStoreLog(name)) continue;
+        const std::string path = join(o.companyHostDir, name);
+        LogCompletion c;
+        if (OwnLog* own = ownLogAt(path)) {
+            if (own->unapplied.empty()) continue;
+            c.ofHeld = holdsRecordOf(own->unapplied, held);
+            c.done = applyLeft(*own, t, o, held, c.cause);
+        } else {
+            c = replayDeadLog(path, t, o, held);
+        }
+        if (c.done == 1) {
+            ++r.completed;
+        } else if (c.done == 0) {
+            r.inProgressLeft = true;
+        } else if (c.done == -1) {
+            r.failed = true;
+            r.heldLeft = r.heldLeft || c.ofHeld;
             if (r.cause.empty() || (c.ofHeld && !c.cause.empty())) r.cause = c.cause;
         }
     }
@@ -674,10 +1324,20 @@ std::string hostDirOf(const std::string& dosDir) {
 
 std::string hostDirectoryOf(const std::string& companyDosDir) { return hostDirOf(trimmedDosDir(companyDosDir)); }
 
-bool payrollJournalsLeft(const std::string& companyDosDir) {
-    for (const std::string& name : xb::os::fileSystem().list(hostDirectoryOf(companyDosDir)))
-        if (isJournal(name)) return true;
+namespace {
+
+// A journal, or a store log that asks for a completion, among the names of a directory.
+bool completionAsked(const std::string& hostDir, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (isJournal(name) || (isStoreLog(name) && logNeedsCompletion(join(hostDir, name)))) return true;
     return false;
+}
+
+}  // namespace
+
+bool payrollJournalsLeft(const std::string& companyDosDir) {
+    const std::string hostDir = hostDirectoryOf(companyDosDir);
+    return completionAsked(hostDir, xb::os::fileSystem().list(hostDir));
 }
 
 bool completePayrollJournals(const std::string& companyDosDir) {
@@ -686,7 +1346,7 @@ bool completePayrollJournals(const std::string& companyDosDir) {
     {
         const std::vector<std::string> names = xb::os::fileSystem().list(hostDir);
         clearLeftoverTemporaries(hostDir, names);
-        if (std::none_of(names.begin(), names.end(), isJournal)) return true;
+        if (!completionAsked(hostDir, names)) return true;
     }
     try {
         auto openOne = [&](const char* table, std::vector<std::string> indexes) {

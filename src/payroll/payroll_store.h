@@ -1,12 +1,15 @@
 // One employee's payment stored all or nothing: the employee lock that keeps two workstations
-// out of one payment, the store journal that a crash can never leave half applied, and the
-// completion of journals that a crash or a failed apply left behind.
+// out of one payment, the store log that a crash can never leave half applied, and the
+// replay of logs (and of the journals of earlier versions) that a crash left behind.
 //
 // A store is prepared without changing anything (the new items, the result record built and
-// checked), then written to the workstation's journal and made durable, then applied to `ber`,
-// `jogcim` and `jar` under the file locks of `ber` and `jar`, committed, and the journal
-// removed. Applying a journal deletes the payment's live items and appends the journal's, so
-// applying it twice leaves the same tables.
+// checked), then appended to the workstation's store log and made durable (the one sync of a
+// store), then applied to `ber`, `jogcim` and `jar` under the file locks of `ber` and `jar`
+// without syncing them. A checkpoint (every so many stores or about a second, at the end of a
+// run, at process exit) syncs the tables the stores wrote and empties the log; the payment
+// locks of the stores since the last checkpoint stay held until it. Applying a record deletes
+// the payment's live items and appends the record's, so applying it twice leaves the same
+// tables (doc/payroll-store-log.md).
 #pragma once
 
 #include <cstdint>
@@ -41,10 +44,14 @@ struct PaymentKey {
 
 // The lock of one payment, a byte-range lock in a lock file of the company: another process
 // sees it at once and a dead process leaves none behind. Released when the object goes.
+struct PaymentLockHold;
+class StoreLogs;
+
 class EmployeeLock {
 public:
     // Takes the lock without waiting; null when another holder has it (or the lock file
-    // cannot be opened).
+    // cannot be opened). A lock this process keeps only for a store not yet checkpointed is
+    // taken over.
     static std::unique_ptr<EmployeeLock> tryTake(const std::string& companyHostDir, const PaymentKey& key);
     ~EmployeeLock();
     EmployeeLock(const EmployeeLock&) = delete;
@@ -56,10 +63,12 @@ public:
     static std::pair<std::string, uint64_t> placeOf(const PaymentKey& key);
 
 private:
-    EmployeeLock(PaymentKey key, std::unique_ptr<xb::os::File> file, uint64_t offset);
+    friend class StoreLogs;
+    EmployeeLock(PaymentKey key, std::shared_ptr<PaymentLockHold> hold);
     PaymentKey key_;
-    std::unique_ptr<xb::os::File> file_;
-    uint64_t offset_ = 0;
+    // Shared with the store log while a store of this payment awaits its checkpoint: the
+    // byte is let go when neither holds it any more.
+    std::shared_ptr<PaymentLockHold> hold_;
 };
 
 // The message of a payment that another workstation is computing.
@@ -100,12 +109,16 @@ struct StoreOptions {
     std::string companyHostDir;
     std::string terminal;  // the workstation character of the journal's name
     double lockWait = 5;   // seconds a refused file lock is tried again (Esc gives up)
+    // A checkpoint at the store that finds this many stores, or this many seconds since the
+    // first of them, not yet checkpointed.
+    int checkpointEvery = 256;
+    double checkpointSeconds = 1;
 };
 
 enum class StoreStatus {
-    Stored,       // applied, committed, journal removed
-    NotStored,    // nothing changed (a lock not granted, a journal not written, ...)
-    ApplyFailed,  // the journal is durable but its apply failed: it stays to be completed
+    Stored,       // durable in the store log and applied
+    NotStored,    // nothing changed (a lock not granted, the log not written, ...)
+    ApplyFailed,  // durable in the store log but its apply failed: it stays to be completed
 };
 
 struct StoreResult {
@@ -121,17 +134,26 @@ struct StoreResult {
 };
 
 // The store of a prepared payment. The caller holds the payment's employee lock (`held`, so
-// that a journal of this workstation left for the same payment is completed under it). The
-// file locks of `ber` and `jar` are released again whatever happens.
+// that a record left for the same payment is completed under it); the store keeps that lock
+// until its checkpoint. The file locks of `ber` and `jar` are released again whatever happens.
 StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const StoreOptions& o,
                          const EmployeeLock* held = nullptr);
 
-// The journals of the company: every journal whose payment lock can be had is completed (or,
-// when unreadable, which only a write never renamed into place can be, removed). `held` is
-// a lock this process holds already, whose journal is completed under it.
+// The checkpoint of this process's stores: the tables they wrote synced, the store logs
+// emptied, the payment locks they kept let go. A run calls it at its end; it also happens at
+// the store past the interval and at process exit. False when a store stays to be
+// completed (its record and its lock stay) or a sync failed (tried again at the next one).
+bool checkpointStores();
+
+// The store logs of the company and the journals earlier versions left: a log whose process
+// is gone is replayed in record order, each record under its payment lock (a live process's
+// applied records are in the tables already; one whose apply failed, or is under way, is
+// left), and this process's own records not yet applied are applied; a journal whose payment
+// lock can be had is completed (or, when unreadable, removed). `held` is a lock this process
+// holds already, whose records are completed under it.
 struct JournalRecovery {
     int completed = 0;
-    bool inProgressLeft = false;  // a journal of a store another process is still making
+    bool inProgressLeft = false;  // a store another process is still making (or a lock it holds)
     bool failed = false;          // a journal whose completion failed; it stays
     bool heldLeft = false;        // the journal of `held`'s payment is among those that failed
     std::string cause;            // the file fault of a failure: the held payment's, else the first one
@@ -148,21 +170,26 @@ JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, co
 bool completePayrollJournals(const std::string& companyDosDir);
 // Tried again for up to `waitSeconds` while a store in progress is left; Esc gives up.
 bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);
-// Whether a journal stands in the company's directory.
+// Whether a store stands to be completed in the company's directory: a journal, a log of a
+// process that is gone, or a live one's record not yet applied.
 bool payrollJournalsLeft(const std::string& companyDosDir);
 // The host directory of a company's DOS directory (a trailing "\" or blank aside), whatever
 // directory the caller stands in.
 std::string hostDirectoryOf(const std::string& companyDosDir);
 
-// The journal's file name of a workstation. It is written under a temporary of the kit
-// (temporaryName) and renamed into place; a temporary that a killed process of this host left
-// is removed by the next store or completion in the company.
+// The journal's file name of a workstation, as earlier versions wrote it (under a temporary
+// of the kit renamed into place); one left is completed, and a temporary that a killed
+// process of this host left is removed, by the next store or completion in the company.
 std::string journalName(const std::string& terminal);
+// The store log of a workstation: the first of its processes has `storeLogName(t, 0)`, a
+// further one running at the same time the next name free.
+std::string storeLogName(const std::string& terminal, int n = 0);
 
 // The file fault of an error as the user is to read it (StoreResult::cause).
 std::string storeFaultCause(const xb::Error& e);
 
-// Serialisation of a journal's payload, exposed for the tests of a torn or foreign file.
+// Serialisation of a journal's payload (a store log record's too), exposed for the tests of
+// a torn or foreign file.
 std::string encodeJournal(const StoredPayment& p, uint32_t berCountBefore);
 bool decodeJournal(const std::string& bytes, StoredPayment& p, uint32_t& berCountBefore);
 

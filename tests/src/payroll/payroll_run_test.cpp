@@ -275,28 +275,50 @@ TEST_F(PayrollRun, AStoreRefusedByAHeldTableKeepsTheTypedItems) {
     EXPECT_TRUE(live("jar").empty());
 }
 
-// A file system whose disk fills at the store's journal: once the journal is in place (every
-// write after it fails as on a full disk until the test takes the wrapper away), or only for
-// the journal's own writes (the disk has room again once its temporary is gone).
+// A file system whose disk fills at the store's record in its log: once the record is
+// durable (every write after it fails as on a full disk until the test takes the wrapper
+// away), or only for the record's own write (the disk has room again after it).
 class FullAtJournal final : public xb::os::FileSystem {
 public:
     enum class When { AfterJournal, ForJournal };
     explicit FullAtJournal(When when) : when_(when) {}
+
+    class LogFile final : public xb::os::File {
+    public:
+        LogFile(FullAtJournal& fs, std::unique_ptr<xb::os::File> f) : fs_(fs), f_(std::move(f)) {}
+        size_t read(void* b, size_t n, uint64_t off) override { return f_->read(b, n, off); }
+        void write(const void* b, size_t n, uint64_t off) override {
+            if (fs_.when_ == When::ForJournal && !fs_.fault.faulted()) fs_.fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
+            try {
+                f_->write(b, n, off);
+            } catch (...) {
+                if (fs_.when_ == When::ForJournal) fs_.fault.disarm();
+                throw;
+            }
+        }
+        uint64_t size() override { return f_->size(); }
+        void truncate(uint64_t s) override { f_->truncate(s); }
+        void sync() override {
+            f_->sync();
+            if (fs_.when_ == When::AfterJournal && f_->size() > 0) fs_.fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
+        }
+        bool lock(uint64_t off, uint64_t len, bool ex) override { return f_->lock(off, len, ex); }
+        void unlock(uint64_t off, uint64_t len) override { f_->unlock(off, len); }
+        const std::string& path() const override { return f_->path(); }
+        xb::os::FileId id() override { return f_->id(); }
+
+    private:
+        FullAtJournal& fs_;
+        std::unique_ptr<xb::os::File> f_;
+    };
+
     std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
-        if (when_ == When::ForJournal && m == xb::os::OpenMode::Create && p.find("payjournal") != std::string::npos)
-            fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
+        if (p.find("paystore") != std::string::npos) return std::make_unique<LogFile>(*this, fault.open(p, m));
         return fault.open(p, m);
     }
     bool exists(const std::string& p) override { return fault.exists(p); }
-    void remove(const std::string& p) override {
-        fault.remove(p);
-        if (when_ == When::ForJournal && p.find("payjournal") != std::string::npos) fault.disarm();
-    }
-    void rename(const std::string& from, const std::string& to) override {
-        fault.rename(from, to);
-        if (when_ == When::AfterJournal && to.size() > 4 && to.compare(to.size() - 4, 4, ".jrn") == 0)
-            fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
-    }
+    void remove(const std::string& p) override { fault.remove(p); }
+    void rename(const std::string& from, const std::string& to) override { fault.rename(from, to); }
     std::vector<std::string> list(const std::string& d) override { return fault.list(d); }
     bool isDirectory(const std::string& p) override { return fault.isDirectory(p); }
     void makeDirectory(const std::string& p) override { fault.makeDirectory(p); }

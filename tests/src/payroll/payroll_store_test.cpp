@@ -16,6 +16,7 @@
 #include "platform/dbf/table.h"
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
+#include "platform/os/replace_file.h"
 #include "platform/text/dates.h"
 #include "platform/value/error.h"
 #include "src/payroll/payroll_store.h"
@@ -98,25 +99,6 @@ private:
 
 const xb::Date kPaid = xb::Date::fromYmd(2022, 4, 10);
 
-// A file system that calls `atRename` just before a journal is renamed into place.
-class JournalRenameHook final : public xb::os::FileSystem {
-public:
-    explicit JournalRenameHook(std::function<void()> atRename) : atRename_(std::move(atRename)) {}
-    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override { return base().open(p, m); }
-    bool exists(const std::string& p) override { return base().exists(p); }
-    void remove(const std::string& p) override { base().remove(p); }
-    void rename(const std::string& a, const std::string& b) override {
-        if (b.size() > 4 && b.compare(b.size() - 4, 4, ".jrn") == 0) atRename_();
-        base().rename(a, b);
-    }
-    xb::os::FileId id(const std::string& p) override { return base().id(p); }
-
-private:
-    static xb::os::FileSystem& base() { return xb::os::posixFileSystem(); }
-    std::function<void()> atRename_;
-};
-
-
 struct Tables {
     quorvel::OpenTable ber, jar, jogcim;
     quorvel::StoreTables view() const { return {&*ber, &*jar, &*jogcim}; }
@@ -150,6 +132,7 @@ protected:
     }
     void TearDown() override {
         xb::os::setFileSystem(nullptr);
+        quorvel::checkpointStores();
         wa.closeAll();
     }
 
@@ -374,23 +357,11 @@ TEST(StoreFaultCause, NamesTheFileOrTheDirectoryWithTheRemedy) {
     }
 }
 
-// A store killed between writing its journal and renaming it leaves its temporary; the next
-// completion of the company's journals removes it, and leaves the temporary of a store still
-// being made by a live process. The fixed name of earlier stores goes only with the store of
-// the workstation it names.
+// A journal's temporary that an earlier version's killed store left goes with the next
+// completion of the company's journals, and the temporary of a live process stays. The fixed
+// name of earlier stores goes only with the store of the workstation it names.
 TEST_F(PaymentStore, TheTemporaryOfAKilledStoreGoesAndALiveOneStays) {
     const std::string d = dir;
-    auto storeIn = [d](const char* terminal, const StoredPayment& p, std::function<void()> atRename) -> int {
-        JournalRenameHook fs(std::move(atRename));
-        xb::os::setFileSystem(&fs);
-        Tables t = openTables();
-        auto lock = EmployeeLock::tryTake(d, p.key);
-        if (!lock) return 2;
-        quorvel::StoreOptions o;
-        o.companyHostDir = d;
-        o.terminal = terminal;
-        return quorvel::storePayment(p, t.view(), o, lock.get()).ok() ? 0 : 1;
-    };
     auto temporaries = [this](const std::string& journal) {
         std::vector<std::string> out;
         for (const std::string& n : xb::os::posixFileSystem().list(dir))
@@ -398,20 +369,19 @@ TEST_F(PaymentStore, TheTemporaryOfAKilledStoreGoesAndALiveOneStays) {
         return out;
     };
     const std::string j1 = quorvel::journalName("1"), j2 = quorvel::journalName("2");
-    fixture::Peer killed([&] { return storeIn("1", payment(), [] { ::_exit(77); }); });
+    fixture::Peer killed([&] {
+        fixture::writeFile(xb::os::temporaryName(d + "/" + j1), "QVPJ1");
+        return 77;
+    });
     ASSERT_EQ(killed.finish(), 77);
     ASSERT_EQ(temporaries(j1).size(), 1u);
-
-    StoredPayment other = payment();
-    other.key.kida = other.result.kida = kPaid + 1;
-    for (ItemFields& item : other.items)
-        for (auto& [name, v] : item)
-            if (name == "kida") v = Value(kPaid + 1);
     fixture::Peer live([&](int in, int out) {
-        return storeIn("2", other, [in, out] {
-            fixture::Peer::sendOn(out, 'R');
-            fixture::Peer::receiveOn(in, 20000);
-        });
+        const std::string tmp = xb::os::temporaryName(d + "/" + j2);
+        fixture::writeFile(tmp, "QVPJ1");
+        fixture::Peer::sendOn(out, 'R');
+        fixture::Peer::receiveOn(in, 20000);
+        ::unlink(tmp.c_str());
+        return 0;
     });
     ASSERT_EQ(live.receive(), 'R');
     ASSERT_EQ(temporaries(j2).size(), 1u);
@@ -534,6 +504,326 @@ TEST_F(PaymentStore, AJournalReadsBackAndATornOneIsRefused) {
     std::string flipped = bytes;
     flipped[20] ^= 1;
     EXPECT_FALSE(quorvel::decodeJournal(flipped, back, count));
+}
+
+// ---- the store log: one sync a store, durable at its checkpoint -------------------------------
+
+// The items (code=amount) and net pays of one payment in the files as they stand.
+struct Seen {
+    std::multiset<std::string> items;
+    std::vector<double> kif;
+    bool operator==(const Seen&) const = default;
+};
+Seen seenOf(const std::string& dir, const PaymentKey& k) {
+    Seen s;
+    for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
+        if (!r.deleted && r.text("TORZSSZAM") == k.torzsszam && r.text("HONAP") == k.honap)
+            s.items.insert(r.text("JOGCIM") + "=" + std::to_string(static_cast<long>(r.num("OSSZEG"))));
+    for (const fixture::Row& r : fixture::readTable(dir + "/jar.dbf"))
+        if (!r.deleted && r.text("TORZSSZAM") == k.torzsszam) s.kif.push_back(r.num("KIF"));
+    return s;
+}
+
+// A payment of an employee with its items and net pay.
+StoredPayment paymentOf(const char* torzsszam, std::vector<std::pair<const char*, double>> items, double kif) {
+    StoredPayment p;
+    p.key = {torzsszam, " 3", kPaid};
+    for (const auto& [code, amount] : items)
+        p.items.push_back(ItemFields{{"torzsszam", Value(torzsszam)}, {"nev", Value("Teszt")},   {"honap", Value(" 3")},
+                                     {"kida", Value(kPaid)},          {"jogcim", Value(code)}, {"osszeg", Value(amount)}});
+    p.result.torzsszam = torzsszam;
+    p.result.honap = " 3";
+    p.result.kida = kPaid;
+    p.result.fields = {{"torzsszam", Value(torzsszam)}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"kif", Value(kif)}};
+    return p;
+}
+
+const Seen kOld1{{"A01=420000", "A02=50000"}, {300000}}, kNew1{{"A01=430000", "A03=12345"}, {385000}};
+const Seen kOld2{{"A01=560000", "L01=25000"}, {410000}}, kNew2{{"A01=600000"}, {450000}};
+StoredPayment new2() { return paymentOf("00002", {{"A01", 600000}}, 450000); }
+
+class StoreLog : public PaymentStore {
+protected:
+    quorvel::StoreOptions deferred(const char* terminal = "1") const {
+        quorvel::StoreOptions o = options(terminal);
+        o.checkpointSeconds = 1e9;  // only the checkpoints the test asks for
+        return o;
+    }
+    uint64_t logSize(const char* terminal = "1") const {
+        const std::string p = dir + "/" + quorvel::storeLogName(terminal);
+        return xb::os::posixFileSystem().exists(p) ? xb::os::posixFileSystem().open(p, xb::os::OpenMode::ReadOnly)->size() : 0;
+    }
+};
+
+// Killed after the apply, before any checkpoint: the payment is in the tables already (the
+// same machine's page cache) and its record in the log; the next workstation replays it and
+// empties the log.
+TEST_F(StoreLog, AKillAfterTheApplyBeforeTheCheckpointIsReplayed) {
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred();
+    fixture::Peer killed([d, o]() -> int {
+        Tables t = openTables();
+        auto lock = EmployeeLock::tryTake(d, payment().key);
+        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        ::_exit(77);
+    });
+    ASSERT_EQ(killed.finish(), 77);
+    EXPECT_GT(logSize(), 0u);
+    EXPECT_TRUE(quorvel::payrollJournalsLeft("1"));
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(state(), Payroll::New);
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+}
+
+// The payment lock of a store stays held until its checkpoint: another workstation can
+// neither compute nor replay that payment before it is durable, and after the checkpoint it
+// stores it and its store stands (the first workstation's log no longer holds the payment).
+TEST_F(StoreLog, ASecondWorkstationStoresThePaymentAfterTheFirstOnesCheckpoint) {
+    {
+        Tables t = open();
+        auto lock = EmployeeLock::tryTake(dir, payment().key);
+        ASSERT_TRUE(lock);
+        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), deferred(), lock.get()).ok());
+    }  // the tables closed, the store not yet durable
+    const std::string d = dir;
+    const StoredPayment second = paymentOf("00001", {{"A01", 440000}}, 390000);
+    const quorvel::StoreOptions o2 = deferred("2");
+    fixture::Peer other([d, second, o2](int in, int out) -> int {
+        const bool refused = !EmployeeLock::tryTake(d, second.key);
+        fixture::Peer::sendOn(out, refused ? 'R' : 'X');
+        fixture::Peer::receiveOn(in, 20000);
+        Tables t2 = openTables();
+        auto lock = EmployeeLock::tryTake(d, second.key);
+        if (!lock) return 2;
+        if (!quorvel::storePayment(second, t2.view(), o2, lock.get()).ok()) return 3;
+        return quorvel::checkpointStores() ? 0 : 4;
+    });
+    EXPECT_EQ(other.receive(), 'R');
+    EXPECT_TRUE(quorvel::checkpointStores());
+    EXPECT_EQ(logSize("1"), 0u);
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(seenOf(dir, payment().key), (Seen{{"A01=440000"}, {390000}}));
+    expectIndexesAgree();
+}
+
+// A reader on another workstation during a run: the live writer's applied stores are in the
+// tables, so it neither waits nor replays; the writer's payment lock is still held.
+TEST_F(StoreLog, AReaderDuringARunSeesTheAppliedStoresWithoutWaiting) {
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred("2");
+    fixture::Peer run([d, o](int in, int out) -> int {
+        Tables t = openTables();
+        for (const StoredPayment& p : {payment(), new2()}) {
+            auto lock = EmployeeLock::tryTake(d, p.key);
+            if (!lock || !quorvel::storePayment(p, t.view(), o, lock.get()).ok()) return 1;
+        }
+        fixture::Peer::sendOn(out, 'S');
+        fixture::Peer::receiveOn(in, 20000);
+        return quorvel::checkpointStores() ? 0 : 2;
+    });
+    ASSERT_EQ(run.receive(), 'S');
+    EXPECT_GT(logSize("2"), 0u);
+    EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+    expectIndexesAgree();
+    EXPECT_FALSE(EmployeeLock::tryTake(dir, payment().key));
+    EXPECT_GT(logSize("2"), 0u);  // nothing replayed the live log
+    run.send();
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(logSize("2"), 0u);
+    EXPECT_TRUE(EmployeeLock::tryTake(dir, payment().key));
+}
+
+// Power lost at every change (and every sync) of a run of two stores with a checkpoint between
+// them: every write not synced is gone. Replayed on the next start (another boot: the indexes are built
+// again first), each employee has his old payment or his new one whole, and every store that
+// was reported made is there.
+TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
+    int oldSeen = 0, newSeen = 0;
+    uint64_t n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("change " + std::to_string(n));
+        restore();
+        const std::string d = dir;
+        const quorvel::StoreOptions o = deferred();
+        fixture::Peer machine([d, o, n]() -> int {
+            xb::os::FaultFileSystem fs;
+            fs.keepDurableImages();
+            fs.crashAtSyncs();
+            xb::os::setFileSystem(&fs);
+            int rc = 0;
+            {
+                Tables t = openTables();
+                fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
+                auto store = [&](const StoredPayment& p) {
+                    auto lock = EmployeeLock::tryTake(d, p.key);
+                    return lock && quorvel::storePayment(p, t.view(), o, lock.get()).ok();
+                };
+                if (store(payment())) rc |= 1;
+                if (quorvel::checkpointStores()) rc |= 2;
+                if (store(new2())) rc |= 4;
+                if (fs.crashed()) {
+                    fs.powerLoss();
+                    rc |= 8;
+                }
+            }
+            ::_exit(rc);
+        });
+        const int rc = machine.finish();
+        ASSERT_TRUE(rc >= 0 && rc < 16) << rc;
+        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+        const Seen s1 = seenOf(dir, payment().key), s2 = seenOf(dir, new2().key);
+        ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
+        ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
+        if (rc & 1) {
+            EXPECT_EQ(s1, kNew1);
+        }
+        if (rc & 4) {
+            EXPECT_EQ(s2, kNew2);
+        }
+        for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
+            if (!r.deleted && r.text("TORZSSZAM") == "00003") {
+                EXPECT_EQ(r.text("JOGCIM"), "A01");
+            }
+        expectIndexesAgree();
+        (s1 == kNew1 ? newSeen : oldSeen)++;
+        if (!(rc & 8)) break;
+    }
+    EXPECT_GT(n, 5u);
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 1);
+}
+
+// About one synchronous write per stored employee: the store's own record, and the tables'
+// syncs shared by every store up to the checkpoint.
+TEST_F(StoreLog, AStoreCostsAboutOneSync) {
+    Tables t = open();
+    const StoredPayment ps[] = {payment(), new2()};
+    constexpr int kStores = 100;
+    const uint64_t start = xb::os::syncCount();
+    for (int i = 0; i < kStores; ++i) {
+        const StoredPayment& p = ps[i % 2];
+        auto lock = EmployeeLock::tryTake(dir, p.key);
+        ASSERT_TRUE(lock);
+        ASSERT_TRUE(quorvel::storePayment(p, t.view(), deferred(), lock.get()).ok());
+        if (i == 49) {
+            ASSERT_TRUE(quorvel::checkpointStores());
+            const double perStore = double(xb::os::syncCount() - start) / 50;
+            RecordProperty("syncs_per_store_50", std::to_string(perStore));
+            EXPECT_LE(perStore, 1.25);
+        }
+    }
+    ASSERT_TRUE(quorvel::checkpointStores());
+    const uint64_t syncs = xb::os::syncCount() - start;
+    RecordProperty("syncs_per_store_100", std::to_string(double(syncs) / kStores));
+    EXPECT_LE(double(syncs) / kStores, 1.25);
+    // Without the checkpoint in the middle.
+    const uint64_t again = xb::os::syncCount();
+    for (int i = 0; i < kStores; ++i) {
+        const StoredPayment& p = ps[i % 2];
+        auto lock = EmployeeLock::tryTake(dir, p.key);
+        ASSERT_TRUE(quorvel::storePayment(p, t.view(), deferred(), lock.get()).ok());
+    }
+    ASSERT_TRUE(quorvel::checkpointStores());
+    const double perStore = double(xb::os::syncCount() - again) / kStores;
+    RecordProperty("syncs_per_store_100_one_checkpoint", std::to_string(perStore));
+    EXPECT_LE(perStore, 1.1);
+    t = {};
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+}
+
+// The checkpoint comes by itself at the store past its interval, and at process exit.
+TEST_F(StoreLog, TheCheckpointComesWithoutTheRunAskingForIt) {
+    {
+        Tables t = open();
+        quorvel::StoreOptions o = options();
+        o.checkpointEvery = 2;
+        o.checkpointSeconds = 1e9;
+        auto lock = EmployeeLock::tryTake(dir, payment().key);
+        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), o, lock.get()).ok());
+        EXPECT_GT(logSize(), 0u);
+        lock.reset();
+        auto lock2 = EmployeeLock::tryTake(dir, new2().key);
+        ASSERT_TRUE(quorvel::storePayment(new2(), t.view(), o, lock2.get()).ok());
+        EXPECT_EQ(logSize(), 0u);
+    }
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred("2");
+    fixture::Peer exiting([d, o]() -> int {
+        Tables t = openTables();
+        auto lock = EmployeeLock::tryTake(d, payment().key);
+        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        lock.reset();
+        t = {};
+        std::exit(0);  // the checkpoint at exit
+    });
+    EXPECT_EQ(exiting.finish(), 0);
+    EXPECT_EQ(logSize("2"), 0u);
+    EXPECT_TRUE(EmployeeLock::tryTake(dir, payment().key));
+}
+
+// A second process of the same workstation takes a log of its own; each replays only a log
+// whose process is gone.
+TEST_F(StoreLog, TwoProcessesOfOneWorkstationKeepTwoLogs) {
+    auto lock = EmployeeLock::tryTake(dir, payment().key);
+    {
+        Tables t = open();
+        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), deferred(), lock.get()).ok());
+    }
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred();
+    fixture::Peer second([d, o]() -> int {
+        Tables t2 = openTables();
+        auto l = EmployeeLock::tryTake(d, new2().key);
+        if (!l || !quorvel::storePayment(new2(), t2.view(), o, l.get()).ok()) return 1;
+        ::_exit(xb::os::posixFileSystem().exists(d + "/" + quorvel::storeLogName("1", 1)) ? 77 : 2);
+    });
+    EXPECT_EQ(second.finish(), 77);
+    lock.reset();
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+    EXPECT_EQ(xb::os::posixFileSystem().open(dir + "/" + quorvel::storeLogName("1", 1), xb::os::OpenMode::ReadOnly)->size(), 0u);
+    EXPECT_TRUE(quorvel::checkpointStores());
+}
+
+// A log record reads back whole; a record cut short or changed ends the log there.
+TEST_F(StoreLog, ATornRecordEndsTheLogAndIsNeverApplied) {
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred();
+    fixture::Peer killed([d, o]() -> int {
+        Tables t = openTables();
+        auto lock = EmployeeLock::tryTake(d, payment().key);
+        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        ::_exit(77);
+    });
+    ASSERT_EQ(killed.finish(), 77);
+    const std::string log = dir + "/" + quorvel::storeLogName("1");
+    const std::string whole = fixture::readFile(log);
+    for (size_t cut : {whole.size() - 1, whole.size() - 9, size_t(130), size_t(127), size_t(3)}) {
+        SCOPED_TRACE(cut);
+        restore();
+        fixture::writeFile(log, whole.substr(0, cut));
+        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+        EXPECT_EQ(state(), Payroll::Old);
+        EXPECT_EQ(logSize(), 0u);
+    }
+    std::string flipped = whole;
+    flipped[200] ^= 1;
+    restore();
+    fixture::writeFile(log, flipped);
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(state(), Payroll::Old);
+    restore();
+    fixture::writeFile(log, whole);
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(state(), Payroll::New);
 }
 
 }  // namespace
