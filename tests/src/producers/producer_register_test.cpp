@@ -42,7 +42,8 @@ TEST_F(ProducerRegister, ACompanyWithoutTheTablesGetsThemAndAnEmptyRegisterOpens
     ASSERT_FALSE(std::filesystem::exists(company("osterm.dbf")));
     play(term, "ab1234567");   // the code, read alone; a full field leaves it
     play(term, "CS-1|Kiss Anna|8123456789");
-    play(term, "2||Kovács Anna|Nagy Mária|Szeged|19700315|123456789|12345678901|Gazda|");
+    // Full fields leave by themselves: the sex code, the date, the TAJ and the company number.
+    play(term, "2|Kovács Anna|Nagy Mária|Szeged|19700315123456789" "12345678901" "Gazda|");
     play(term, "|");           // "  Igen  "
     play(term, "<~");          // the browse, the closing message timing out
     quorvel::osterm();
@@ -56,7 +57,10 @@ TEST_F(ProducerRegister, ACompanyWithoutTheTablesGetsThemAndAnEmptyRegisterOpens
     EXPECT_EQ(rows[0].text("ADOSZAM"), "8123456789");
     EXPECT_EQ(rows[0].text("NEME"), "2");
     EXPECT_EQ(rows[0].text("ALLAMPOLG"), "HUN");
+    EXPECT_EQ(rows[0].text("LEANY"), "Kovács Anna");
     EXPECT_EQ(rows[0].text("ANYJA"), "Nagy Mária");
+    EXPECT_EQ(rows[0].text("SZULHELY"), "Szeged");
+    EXPECT_EQ(rows[0].text("TAJ"), "123456789");
     EXPECT_EQ(rows[0]["SZULDATE"].date(), xb::Date::fromYmd(1970, 3, 15));
     EXPECT_EQ(rows[0].text("CEGADOSZ"), "12345678901");
     EXPECT_EQ(rows[0].text("TEVAZON"), "Gazda");
@@ -144,8 +148,8 @@ TEST_F(ProducerRegister, TheDeleteScreenMarksTheProducerAndLeavesItsTickets) {
     tsv(company("felvas.dbf"), "felvas", "FELIR\tNEV\tIDOSZAK\tDATUM\tALLAT\nAB1234567\tRégi Gazda\t3\t20220310\t100\n");
     term.key(xb::K_DEL);
     term.key(xb::K_LEFT).key(xb::K_LEFT).key(xb::K_ENTER);  // from " Visszavon " to "  Igen  "
-    play(term, "~");  // the new-record screen of the now empty browse
-    play(term, "<<~");
+    play(term, "<<");  // the new-record screen of the now empty browse: Esc on the code and after it
+    play(term, "<~");
     quorvel::osterm();
     EXPECT_TRUE(sawText("Törölhetem ?"));
     const auto rows = stored("osterm.dbf");

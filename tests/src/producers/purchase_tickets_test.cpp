@@ -140,13 +140,12 @@ TEST_F(PurchaseTickets, AChangeKeepsTheStoredNameAndATicketWhoseProducerIsGoneIs
     play(term, "|");  // the date kept
     term.key(kCtrlY);
     play(term, "2500#|");
-    // Next in index order: Nagy Béla's ticket of the year before, whose producer is gone; a
-    // digit typed after Enter reaches the browse, which sounds its tone.
-    term.key(xb::K_DOWN).key(xb::K_ENTER).key('9');
+    // Next in index order: Nagy Béla's ticket of the year before, whose producer is gone: Enter
+    // opens no screen, so the Esc after it ends the browse.
+    term.key(xb::K_DOWN).key(xb::K_ENTER);
     play(term, "<");
     quorvel::felvas();
     EXPECT_EQ(term.scriptLeft(), 0u);
-    EXPECT_EQ(tones(100), 1);
     const auto rows = stored("felvas.dbf");
     EXPECT_EQ(rows[0]["ALLAT"].num(), 2500);
     EXPECT_EQ(rows[5]["ALLAT"].num(), 777);
@@ -196,7 +195,12 @@ TEST_F(PurchaseTickets, CtrlPListsTheWholeYearThenTheMonthAndTheFourDigitYearCom
     EXPECT_EQ(rows.back()["DATUM"].date(), xb::Date::fromYmd(2022, 6, 11));
     EXPECT_EQ(rows.back()["IDOSZAK"].num(), 3);
     // After the list the browse shows month 3 again, never the month-4 ticket.
-    EXPECT_FALSE(sawText("4444"));
+    const std::string& last = back.shots.back();
+    std::string shown;
+    for (int r = 7; r <= 18; ++r) shown += screens_test::shotText(last, r, 0, 80) + "\n";
+    EXPECT_EQ(screens_test::shotText(last, 5, 5, 31), " Felvásárlási jegyek felvitele ");
+    EXPECT_NE(shown.find("Nagy Béla"), std::string::npos);
+    EXPECT_EQ(shown.find("4444"), std::string::npos);
 }
 
 TEST_F(PurchaseTickets, AnInvertedRangePrintsOnlyTheZeroTotals) {
