@@ -22,7 +22,7 @@ void provideTable(std::string_view table) {
     if (xb::os::fileExists(company, ".dbf")) return;
     // The year directory's template; a company number of any length names its own directory.
     if (!xb::os::fileExists(".\\" + name, ".dbf"))
-        throw xb::Error("Hiányzó tábla: " + name + ".dbf (a cég könyvtárában és a sablonja is)", "osterm", name);
+        throw xb::Error("A(z) " + name + ".dbf hiányzik a cég könyvtárából, és a sablonja sincs meg", "COPY FILE", name);
     xb::os::copyFileIfMissing(".\\" + name + ".dbf", company + ".dbf");
 }
 

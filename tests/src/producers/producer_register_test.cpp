@@ -73,6 +73,36 @@ TEST_F(ProducerRegister, ACompanyWithoutTheTablesGetsThemAndAnEmptyRegisterOpens
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+TEST_F(ProducerRegister, ABusyRegisterIsReportedAndLeftWithTheYearDirectoryAsDefault) {
+    producers("ZZ0000001\tAladár\t\t1\tHUN\t\n");
+    screens_test::Peer peer([path = company("osterm.dbf")](int in, int out) {
+        auto t = xb::Table::open(path, {true, false});
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5);  // the pauses between the tries of the open
+    play(term, "x");  // the key after "File foglalt "
+    quorvel::osterm();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_FALSE(sawText("Östermelők karbantartása befejeződött"));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(ProducerRegister, ACompanyWithoutTheTableWhoseTemplateIsMissingTooIsToldWhichTable) {
+    std::filesystem::remove(year("felvas.dbf"));
+    try {
+        quorvel::osterm();
+        ADD_FAILURE() << "no error";
+    } catch (const xb::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("felvas.dbf"), std::string::npos);
+    }
+    // The register's own table was made all the same; no screen was shown.
+    EXPECT_TRUE(std::filesystem::exists(company("osterm.dbf")));
+    EXPECT_FALSE(sawText("Őstermelők felvitele"));
+}
+
 TEST_F(ProducerRegister, ARegisteredCodeAsksNoFurtherFieldAndStoresNothingWhateverTheAnswer) {
     struct Case {
         const char* name;
@@ -101,6 +131,29 @@ TEST_F(ProducerRegister, ARegisteredCodeAsksNoFurtherFieldAndStoresNothingWhatev
         EXPECT_EQ(sawText("Ez az őstermelő már szerepel, a felvitel nem történt meg!"), c.said);
         EXPECT_TRUE(sawText("O.k. ?"));
     }
+}
+
+TEST_F(ProducerRegister, F6AndF5ChangeTheOrderWithoutARedraw) {
+    producers("AB0000001\tZoltán\t\t1\tHUN\t\nZZ0000001\tAladár\t\t1\tHUN\t\n");
+    term.key(xb::K_F6);
+    term.key(xb::K_INS);  // the new-producer screen: Esc on the code and on the rest ...
+    play(term, "<<");
+    term.key(xb::K_F5);   // ... then a redraw in name order
+    term.key(xb::K_INS);
+    play(term, "<<");
+    play(term, "<~");
+    quorvel::osterm();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    // What the first row of the browse shows at each key wait, runs of one kept once.
+    std::vector<std::string> seen;
+    for (const std::string& shot : back.shots) {
+        std::string row = screens_test::shotText(shot, 9, 4, 16);
+        if (row != "AB0000001 Zoltán" && row != "ZZ0000001 Aladár") row = "screen";
+        if (seen.empty() || seen.back() != row) seen.push_back(row);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"AB0000001 Zoltán", "screen", "ZZ0000001 Aladár", "screen",
+                                              "AB0000001 Zoltán"}));
+    EXPECT_EQ(live("osterm.dbf").size(), 2u);
 }
 
 TEST_F(ProducerRegister, EscOnTheCodeStillReadsTheOtherFieldsOfAnUnknownCode) {

@@ -213,6 +213,20 @@ TEST_F(PurchaseTickets, AnInvertedRangePrintsOnlyTheZeroTotals) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("inverted"), "CP852", "\r\n"));
 }
 
+TEST_F(PurchaseTickets, ATotalWiderThanItsColumnIsPrintedWholeNeverAsAsterisks) {
+    tickets("AB1234567\tKiss Anna\t3\t20220310\t9999999999\t0\t1\t0\n"
+            "AB1234567\tKiss Anna\t3\t20220311\t9999999999\t0\t2\t0\n");
+    play(term, "3|");
+    term.key(xb::K_CTRL_P);
+    play(term, "||<N<");
+    quorvel::felvas();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string out = workFile();
+    // 2 x 9999999999 has eleven digits: it ends where its column ends, one column further left.
+    EXPECT_NE(out.find("\r\n" + std::string(55, ' ') + "19999999998          3\r\n"), std::string::npos);
+    EXPECT_EQ(out.find('*'), std::string::npos);
+}
+
 TEST_F(PurchaseTickets, TheFiftyEighthLineBeginsPageTwoUnderARepeatedHead) {
     std::string rows;
     for (int i = 1; i <= 58; ++i) {
