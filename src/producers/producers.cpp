@@ -1,10 +1,8 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: the sole-proprietor return returns at once to the menu that called it.
 #include "src/producers/producers.h"
 
 namespace quorvel {
 
-void osterm() {}
-void felvas() {}
 void ev_bev() {}
 
 }  // namespace quorvel
