@@ -71,7 +71,7 @@ inline double valOf(std::string_view s) { return xb::valNumber(s); }
 // The insurance relationship value of the current dolgozo record (amintolt).
 std::string amintolt(ReturnRun& r);
 // Sole proprietors the take-over passes over, on the current dolgozo record.
-bool egyVall(ReturnRun& r);
+bool isSoleProprietor(ReturnRun& r);
 
 // The take-over (havbemas): removal and the five passes.
 void havbemas(ReturnRun& r);

@@ -11,15 +11,6 @@
 
 namespace quorvel::returns {
 
-xb::Table& tableOf(std::string_view alias, const char* routine) {
-    const int area = areas().areaOf(alias);
-    xb::Table* t = area ? areas().table(area) : nullptr;
-    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(alias), routine);
-    return *t;
-}
-
-void selectAlias(std::string_view alias) { areas().select(areas().areaOf(alias)); }
-
 xb::Value emptyField(xb::Table& t, std::string_view alias, const std::string& field, const char* routine) {
     const int pos = t.fieldPos(field);
     if (pos < 0) throw xb::Error("Hiányzó mező: " + std::string(alias) + "->" + field, routine);

@@ -10,10 +10,6 @@
 
 namespace quorvel::returns {
 
-// The table open under an alias; an error naming the routine when none is.
-xb::Table& tableOf(std::string_view alias, const char* routine);
-// SELECT of the area holding that alias; an alias not open selects the lowest free area.
-void selectAlias(std::string_view alias);
 // The empty value of a field of `t`, open under `alias`: blanks of its width, the empty date,
 // .F., or 0 with its width and decimals. A field the table lacks is an error naming the routine.
 xb::Value emptyField(xb::Table& t, std::string_view alias, const std::string& field, const char* routine);

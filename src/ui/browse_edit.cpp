@@ -41,8 +41,8 @@ const char* const kCodeTaken = "A kód közben máshol felvitelre került, a fel
 
 namespace {
 
+// A form's table by its alias, for a screen that other routines call with the table open.
 int areaOf(const EditForm& f) {
-    if (f.alias.empty()) return f.area;
     const int area = areas().areaOf(f.alias);
     if (area == 0) throw xb::Error("A tábla nincs nyitva", "browse", f.alias);
     return area;
@@ -62,8 +62,8 @@ void selectForm(const EditForm& f) {
 }
 
 void selectShown(const BrowseMember& m) {
-    if (m.shown) m.shown->select();
-    else areas().select(m.browsed);
+    if (!m.shown) throw xb::Error("A böngészett tábla nincs megadva", "browse");
+    m.shown->select();
 }
 
 // A new record's value of a field: blanks of its width, 0, an empty date, .F.
@@ -331,20 +331,15 @@ EditField editField(std::string label, std::string var, std::string field, std::
 }
 
 BrowseTable browseTable(std::string table, std::vector<std::string> indexes) {
-    return browseTable(std::move(table), 0, std::move(indexes));
-}
-
-BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::string> indexes) {
-    BrowseTable t = browseTable(std::move(table), 0, std::move(indexes));
-    t.handle = &handle;
+    BrowseTable t;
+    t.table = std::move(table);
+    t.indexes = std::move(indexes);
     return t;
 }
 
-BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes) {
-    BrowseTable t;
-    t.table = std::move(table);
-    t.area = area;
-    t.indexes = std::move(indexes);
+BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::string> indexes) {
+    BrowseTable t = browseTable(std::move(table), std::move(indexes));
+    t.handle = &handle;
     return t;
 }
 
@@ -498,13 +493,6 @@ bool visible(const xb::Table& t) {
 
 bool onVisibleRecord(const OpenTable& table) { return visible(*table); }
 
-bool onVisibleRecord(int area) {
-    xb::Table& t = tableIn(area);
-    if (t.eof()) return false;
-    if (xb::tableSettings().deletedHidden && t.deleted()) return false;
-    return true;
-}
-
 int BrowseKeys::operator()(int mode, int column) {
     const int key = xb::keyboard().lastKey();
     if (m_.onCall) m_.onCall(mode);
@@ -536,7 +524,7 @@ int BrowseKeys::operator()(int mode, int column) {
     }
     auto onRecord = [&](const std::function<void()>& screen) {
         if (!screen) return 2;
-        if (!(m_.shown ? onVisibleRecord(*m_.shown) : onVisibleRecord(m_.browsed))) {
+        if (!m_.shown || !onVisibleRecord(*m_.shown)) {
             tone(100, 1);
             return 1;
         }
@@ -568,7 +556,7 @@ void runBrowse(const BrowseMember& m) {
         OpenOptions o;
         // A table already open under its alias (one the menu kept, or the caller's) is opened
         // again where it stands, as an open into its own work area would.
-        o.area = bt.area != 0 ? bt.area : areas().areaOf(bt.table);
+        o.area = areas().areaOf(bt.table);
         o.wait = bt.plain ? 1 : 5;
         o.indexes = bt.indexes;
         o.rebuild = bt.rebuild;

@@ -1,5 +1,5 @@
 // The browse-and-edit family: every table that users keep record by record runs in one
-// browser (its tables opened in fixed work areas, the browsed index rebuilt at each opening,
+// browser (its tables opened in free work areas, the browsed index rebuilt at each opening,
 // the key legend and hint, Esc/Enter/Del/Ins) and one shape of record screens (new, modify,
 // delete, quick add) in the box (10, 8)-(18, 70), both driven by a member description.
 //
@@ -84,10 +84,9 @@ enum class AfterKey { ReadRest, AskOnly, End };
 
 struct EditForm {
     // The member's table by its handle; else by its catalogued alias (a screen that other
-    // routines call with the table open); else in work area `area` (the older form).
+    // routines call with the table open).
     const OpenTable* table = nullptr;
     std::string alias;
-    int area = 0;
     std::vector<EditField> fields;
     FormRead read = FormRead::BeOlvas;
     // The order of the writes ("" entries skipped); empty: the fields in their order.
@@ -168,8 +167,7 @@ extern const char* const kCodeTaken;       // the code was stored meanwhile else
 // ---- browser ------------------------------------------------------------------------------
 
 struct BrowseTable {
-    std::string table;                 // catalogued name
-    int area = 0;                      // 0: a free work area
+    std::string table;                 // catalogued name, opened in a free work area
     // Where the browse puts the table's handle for the member (the browse still closes it
     // when it ends, unless keepOpen); unset: the browse keeps it itself.
     OpenTable* handle = nullptr;
@@ -184,8 +182,6 @@ struct BrowseTable {
 // `handle` when one is given; the rest as set afterwards.
 BrowseTable browseTable(std::string table, std::vector<std::string> indexes = {});
 BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::string> indexes = {});
-// The older form: in a given work area.
-BrowseTable browseTable(std::string table, int area, std::vector<std::string> indexes = {});
 
 struct BrowseColumn {
     std::string field;
@@ -206,7 +202,6 @@ struct BrowseMember {
     // one by `shown`.
     std::vector<BrowseTable> tables;
     const OpenTable* shown = nullptr;  // the table shown, by its handle
-    int browsed = 0;                  // unset `shown`: the work area shown (the older form)
     std::vector<BrowseColumn> columns;
     BrowseRect box{5, 3, 19, 74};
     int hintRow = 19, hintCol = 14;
@@ -258,6 +253,5 @@ std::string expandHeader(const std::string& header);
 
 // Whether the table stands on a record the user can see.
 bool onVisibleRecord(const OpenTable& table);
-bool onVisibleRecord(int area);
 
 }  // namespace quorvel

@@ -22,6 +22,7 @@
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/ui/prelude.h"
 #include "src/ui/texts.h"
+#include "support/held_by_alias.h"
 
 namespace returnread {
 
@@ -120,7 +121,7 @@ struct Sheet {
     bool cutA582, from615;
     Letter letter;
     bool perPageHeader;
-    bool (*test)();
+    bool (*test)(const quorvel::PageTables&);
 };
 
 const Sheet kSheets[] = {
@@ -211,7 +212,8 @@ std::vector<uint32_t> pagesOf(const Sheet& s, xb::Table& hav) {
         }
         first = false;
         const uint32_t at = t->recno();
-        const bool data = s.test();
+        returntest::HeldByAlias held;
+        const bool data = s.test(held.pages());
         select(s.table);
         t->goTo(at);
         if (data && begins(text(*t, "jelleg"), wjelleg)) pages.push_back(at);

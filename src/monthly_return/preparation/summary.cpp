@@ -318,8 +318,8 @@ void hav_ossz() {
         writeSheet01(*h.hav01, totals, who, wjelleg);
     }
     s.setCursor(1);
-    hav_01();
-    hav_02();
+    hav_01(h.hav01);
+    hav_02(h.hav02);
     requestQuestion(*h.s11, *h.dolgozo, who);
     h.release();
 }

@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class OpenTable;
+
 struct PayrollTotals {
     double wbkjado = 0, wtermadonk = 0, wszha_munk = 0, wszha_mknk = 0;
 };
@@ -30,11 +32,11 @@ void writeSheet01(xb::Table& hav01, const PayrollTotals& t, const std::string& w
 // The request list built from hav11 (any order) and dolgozo (ordered on adoszam) into
 // hav0103, held exclusively; the browser is not opened.
 void buildRequests(xb::Table& hav11, xb::Table& dolgozo, xb::Table& hav0103, const std::string& who);
-// hav_ker: hav0103 taken exclusively into work area 28, the list built, the browser run and
+// hav_ker: hav0103 taken exclusively, the list built, the browser run and
 // the table closed. hav11 and dolgozo are the caller's, open as the summary leaves them.
 void hav_ker(xb::Table& hav11, xb::Table& dolgozo, const std::string& who);
-// The request browser on hav0103 open in work area 28; closes it when the user leaves.
-void kerelem();
+// The request browser on the request list (hav0103, held exclusively); closes it when the user leaves.
+void kerelem(OpenTable& list);
 
 // The check table of the month `who` from jar, hav07 and hav11 into bevel (all held by the
 // caller, bevel exclusively); bevel ends ordered on elteres, its index file x beside it.

@@ -762,7 +762,7 @@ std::string amintolt(ReturnRun& r) {
     return result;
 }
 
-bool egyVall(ReturnRun& r) { return egy_vall(r.dolgozo.text("amin_ny")); }
+bool isSoleProprietor(ReturnRun& r) { return egy_vall(r.dolgozo.text("amin_ny")); }
 
 void ujrecek(ReturnRun& r) {
     PassTimer timer(r, "ujrecek");
@@ -772,7 +772,7 @@ void ujrecek(ReturnRun& r) {
             r.notice(employeeLabel(r) + ": nincs adóazonosító jele, kimaradt a bevallásból");
             return;
         }
-        if (egyVall(r)) return;
+        if (isSoleProprietor(r)) return;
         r.jog_tol = r.monthStart();
         r.jog_ig = r.monthEnd();
         pages.start(ado);
@@ -785,7 +785,7 @@ void hav_bes(ReturnRun& r) {
     Hav12Lines lines;
     int m = r.month();
     eachEmployeeByNumber(r, [&](const std::string& ado, const std::string& torzsszam) {
-        if (egyVall(r)) return;
+        if (isSoleProprietor(r)) return;
         auto& b = r.ber;
         if (!b->seek(Value(torzsszam + r.payrollMonth()))) return;
         for (; !b->eof() && b.text("torzsszam") == torzsszam && static_cast<int>(valOf(b.text("honap"))) == m; b->skip()) {
@@ -821,7 +821,7 @@ void jarbemas(ReturnRun& r) {
     lostEmployees(r);
     PageMarks marks;
     eachEmployeeByNumber(r, [&](const std::string& ado, const std::string& torzsszam) {
-        if (egyVall(r) || textIs(r.dolgozo.text("amin_ny"), "96")) return;
+        if (isSoleProprietor(r) || textIs(r.dolgozo.text("amin_ny"), "96")) return;
         eachPayment(r, torzsszam, [&] { takePayment(r, ado, torzsszam, marks); });
     });
 }

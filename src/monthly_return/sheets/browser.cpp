@@ -1,11 +1,12 @@
 // The return's employee browser, the sheet chooser with the header edit, and the removal
 // of an employee with all his pages.
 #include <array>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/dbf/table.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/menus.h"
 #include "platform/entry/read.h"
@@ -26,6 +27,7 @@
 #include "src/monthly_return/sheets/return_browser.h"
 #include "src/monthly_return/sheets/sheet_editor.h"
 #include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -44,23 +46,18 @@ constexpr const char* kSingle = "┌─┐│┘─└│";
 const std::array<const char*, 9> kSheets = {"hav04", "hav05", "hav06", "hav07", "hav08",
                                             "hav09", "hav10", "hav11", "hav12"};
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "THAB"); }
-
 using returns::askYes;
 using returns::begins;
-using returns::selectAlias;
 
 // The view of hav: the month by value and the kind as the variables hold them now.
-bool inHavView() {
-    RecordView hav(tableOf("hav"));
+bool inHavView(RecordView& hav) {
     return valOf(hav.text("honap")) == valOf(varText("who")) && begins(hav.text("jelleg"), varText("wjelleg"));
 }
 
-bool onVisibleHav() {
-    xb::Table& hav = tableOf("hav");
-    if (hav.eof()) return false;
-    if (xb::tableSettings().deletedHidden && hav.deleted()) return false;
-    return inHavView();
+bool onVisibleHav(OpenTable& hav) {
+    if (hav->eof()) return false;
+    if (xb::tableSettings().deletedHidden && hav->deleted()) return false;
+    return inHavView(hav);
 }
 
 void showSearch() { scr().say(22, 4, varText("kul") + xb::replicate("─", 10)); }
@@ -73,7 +70,7 @@ struct ChooserLine {
     const char* table;
     int sheet, second;
     const char* count;
-    void (*editor)();
+    void (*editor)(ReturnSheetTables&);
 };
 
 const std::array<ChooserLine, 10> kLines = {{
@@ -91,8 +88,8 @@ const std::array<ChooserLine, 10> kLines = {{
 
 }  // namespace
 
-void beolvha() {
-    xb::Table& t = areas().current();
+void beolvha(OpenTable& hav) {
+    xb::Table& t = *hav;
     xb::setVar("wnev", t.get("nev"));
     xb::setVar("wadoszam", t.get("adoszam"));
     xb::setVar("wjelleg", t.get("jelleg"));
@@ -114,19 +111,19 @@ void tormoha() {
     xb::read(list);
 }
 
-void rekmoha() {
-    xb::Table& t = areas().current();
+void rekmoha(OpenTable& hav) {
+    xb::Table& t = *hav;
     t.put("jelleg", xb::getVar("wjelleg"));
     t.put("tol", xb::getVar("wtol"));
     t.put("ig", xb::getVar("wig"));
     t.commit();
 }
 
-void modrecha() {
+void modrecha(ReturnSheetTables& tables) {
     xb::Routine frame("MODRECHA");
     xb::Private own;
     xb::Screen& sc = scr();
-    beolvha();
+    beolvha(tables.hav);
     sc.setCursor(1);
     const std::string smen = sc.save();
     sc.clear(5, 3, 21, 76);
@@ -140,8 +137,8 @@ void modrecha() {
     }
     own.declare("wok", Value(ok ? "I" : "N"));
     if (ok) {
-        selectAlias("hav");
-        rekmoha();
+        tables.hav.select();
+        rekmoha(tables.hav);
     }
     int menusor = 1;
     own.declare("menusor", Value(1));
@@ -155,29 +152,28 @@ void modrecha() {
         for (const ChooserLine& l : kLines) menu.prompt(l.row, 21, l.text);
         for (const ChooserLine& l : kLines) sc.say(l.row, 21, std::string(1, l.text[0]));
         for (const ChooserLine& l : kLines) {
-            selectAlias(l.table);
-            const int n = DBszamu(l.sheet, l.second);
+            tables.sheet(l.table).select();
+            const int n = DBszamu(tables.pages(), l.sheet, l.second);
             xb::setVar(l.count, Value(n));
             sc.say(l.row, 55, xb::transform(Value(n), "99"));
         }
         menusor = menu.menuTo(menusor);
         if (menusor == 0 || xb::keyboard().lastKey() == xb::K_ESC) break;
         xb::setVar("menusor", Value(menusor));
-        kLines[static_cast<size_t>(menusor - 1)].editor();
+        kLines[static_cast<size_t>(menusor - 1)].editor(tables);
         xb::Table& t = areas().current();
         t.clearFilter();
         t.goTop();
     }
     sc.restore(smen);
-    selectAlias("hav");
+    tables.hav.select();
 }
 
-void del_ha2() {
-    RecordView hav(tableOf("hav"));
-    for (const char* alias : kSheets) {
-        selectAlias(alias);
-        RecordView page(tableOf(alias));
-        xb::Table& t = page.table();
+void del_ha2(ReturnSheetTables& tables) {
+    OpenTable& hav = tables.hav;
+    for (OpenTable& page : tables.sheets) {
+        page.select();
+        xb::Table& t = *page;
         for (t.goTop(); !t.eof(); t.skip(1)) {
             if (page.text("adoszam") == hav.text("adoszam") && valOf(page.text("honap")) == valOf(varText("who")) &&
                 page.text("jelleg") == hav.text("jelleg")) {
@@ -186,12 +182,12 @@ void del_ha2() {
         }
         t.commit();
     }
-    selectAlias("hav");
+    hav.select();
     hav->deleteRecord();
     hav->commit();
 }
 
-void torrecha() {
+void torrecha(ReturnSheetTables& tables) {
     xb::Screen& sc = scr();
     sc.setCursor(1);
     const std::string smen = sc.save();
@@ -199,13 +195,13 @@ void torrecha() {
     const bool yes = askYes(" Törölhetem    ?     ");
     sc.restore(smen);
     if (yes) {
-        selectAlias("hav");
-        del_ha2();
+        tables.hav.select();
+        del_ha2(tables);
     }
-    selectAlias("hav");
+    tables.hav.select();
 }
 
-void ujrecha() {
+void ujrecha(ReturnSheetTables& tables) {
     xb::Routine frame("UJRECHA");
     xb::Private own;
     xb::Screen& sc = scr();
@@ -228,17 +224,17 @@ void ujrecha() {
     own.declare("wok", Value(ok ? "I" : "N"));
     list.clear();
     if (ok) {
-        RecordView d(tableOf("dolgozo"));
-        RecordView view(tableOf("hav"));
-        xb::Table& hav = view.table();
-        selectAlias("hav");
+        OpenTable& d = tables.dolgozo;
+        OpenTable& view = tables.hav;
+        xb::Table& hav = *view;
+        view.select();
         // One form per tax identifier, month and kind: a second record would put two forms
         // of one person into the return.
         bool twin = false;
         const uint32_t keep = hav.recno();
         const std::string adoszam = d.text("adoszam");
         for (hav.goTop(); !hav.eof() && !twin; hav.skip(1))
-            twin = xb::rtrim(view.text("adoszam")) == xb::rtrim(adoszam) && inHavView();
+            twin = xb::rtrim(view.text("adoszam")) == xb::rtrim(adoszam) && inHavView(view);
         hav.goTo(keep);
         if (twin) {
             Uzenet("A dolgozó már szerepel a bevallásban!");
@@ -254,74 +250,60 @@ void ujrecha() {
         }
     }
     sc.restore(ujhav);
-    selectAlias("hav");
+    tables.hav.select();
 }
 
 namespace {
 
-void clearSearch() {
+void clearSearch(OpenTable& hav) {
     xb::setVar("kul", Value(""));
     showSearch();
-    tableOf("hav").goTop();
+    hav->goTop();
 }
 
-int Exceptha(int last, int) {
-    if (last == xb::K_ESC) return 0;
-    if (last == xb::K_ENTER || (last == xb::K_DEL && tableOf("hav").recCount() > 0)) {
-        // Only an employee in view is opened or removed: the end of the table is nobody.
-        if (!onVisibleHav()) {
-            Hang(100, 1);
-            return 1;
-        }
-        if (last == xb::K_ENTER) modrecha(); else torrecha();
-        return 2;
+// Only an employee in view is opened or removed: the end of the table is nobody.
+int onEmployee(OpenTable& hav, const std::function<void()>& screen) {
+    if (!onVisibleHav(hav)) {
+        Hang(100, 1);
+        return 1;
     }
-    if (last == xb::K_INS) {
-        ujrecha();
-        return 2;
-    }
+    screen();
+    return 2;
+}
+
+// The typed search by name; a control key starts it again.
+int typedSearch(OpenTable& hav, int last) {
     if (last < 32) {
-        clearSearch();
+        clearSearch(hav);
         return 1;
     }
     if ((last >= 32 && last <= 57) || (last >= 65 && last <= 90) || last >= 97) {
         xb::setVar("kul", Value(varText("kul") + static_cast<char>(last)));
         showSearch();
-        tableOf("hav").seek(Value(xb::upper(varText("kul"))), true);
+        hav->seek(Value(xb::upper(varText("kul"))), true);
         return 1;
     }
     Hang(100, 1);
     return 1;
 }
 
-int Userha(int mode, int col) {
-    const int last = xb::keyboard().lastKey();
-    switch (mode) {
-        case 0: return 1;
-        case 3: ujrecha(); return 1;
-        case 4: return Exceptha(last, col);
-        default: Hang(20, 0.1); return 1;
-    }
-}
-
-// The return's tables in their work areas, each kept open for the menu to close; on any
-// failure every one opened so far is closed again.
-bool openReturnTables() {
+// The return's tables in free work areas under their aliases; on any failure every one
+// opened so far is closed again.
+bool openReturnTables(ReturnSheetTables& tables) {
     const std::string path = varText("path");
-    std::vector<OpenTable> opened;
     for (const char* t : kSheets) {
         if (!xb::os::fileExists(t, ".dbf")) {
             Uzenet("A bevallás még nincs előkészítve!");
             return false;
         }
     }
-    for (const char* name : kSheets) {
-        OpenTable t = openTable(name, {.exclusive = true, .operation = "browser"});
-        if (!t) {
+    ReturnSheetTables opened;
+    for (size_t i = 0; i < std::size(kSheets); ++i) {
+        opened.sheets[i] = openTable(kSheets[i], {.exclusive = true, .operation = "browser"});
+        if (!opened.sheets[i]) {
             FileFoglalt();
             return false;
         }
-        opened.push_back(std::move(t));
     }
     if (!xb::os::fileExists("hav", ".dbf")) {
         DefaultDirectory year("");
@@ -332,21 +314,30 @@ bool openReturnTables() {
         }
         tmpl->copyStructure(xb::os::fileForWrite(path + "\\hav", ".dbf"));
     }
-    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "browser"});
-    if (!dolgozo) {
+    opened.dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "browser"});
+    if (!opened.dolgozo) {
         FileFoglalt();
         return false;
     }
-    OpenTable hav = openTable("hav", {.exclusive = true, .indexes = {"havn", "havtsz"}, .rebuild = true});
-    if (!hav) {
+    opened.hav = openTable("hav", {.exclusive = true, .indexes = {"havn", "havtsz"}, .rebuild = true});
+    if (!opened.hav) {
         FileFoglalt();
         return false;
     }
-    for (OpenTable& t : opened) t.release();
-    dolgozo.release();
-    hav.release();
+    tables = std::move(opened);
     return true;
 }
+
+// The tables stay open when the browser ends, for the menu to close.
+struct KeptOpen {
+    ReturnSheetTables& tables;
+    ~KeptOpen() {
+        for (OpenTable& t : tables.sheets)
+            if (t) t.release();
+        if (tables.dolgozo) tables.dolgozo.release();
+        if (tables.hav) tables.hav.release();
+    }
+};
 
 }  // namespace
 
@@ -364,10 +355,12 @@ void thab() {
     own.declare("wtol", Value(xb::Date()));
     own.declare("wig", Value(xb::Date()));
     own.declare("kul", Value(""));
-    if (!openReturnTables()) {
+    ReturnSheetTables tables;
+    if (!openReturnTables(tables)) {
         xb::os::setDefaultDirectory("");
         return;
     }
+    KeptOpen kept{tables};
     xb::Screen& sc = scr();
     sc.setCursor(1);
     sc.clear(5, 10, 12, 70);
@@ -394,19 +387,36 @@ void thab() {
     own.declare("mez", returns::textArray(mez));
     own.declare("kep", returns::textArray(kep));
     own.declare("fej", returns::textArray(fej));
-    selectAlias("hav");
-    xb::Table& hav = tableOf("hav");
-    hav.setFilter([] { return inHavView(); }, "val(honap) = val(who) .and. jelleg = wjelleg");
-    hav.goTop();
-    sc.box(4, 2, 22, 77, kSingle);
-    sc.say(22, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", colours::SARGAF.str());
-    xb::DbEditSpec spec;
-    spec.top = 5, spec.left = 3, spec.bottom = 21, spec.right = 76;
-    spec.columns = mez;
-    spec.pictures = kep;
-    spec.headings = fej;
-    spec.headSep = "─";
-    xb::dbedit(spec, Userha);
+    OpenTable& hav = tables.hav;
+    hav.select();
+    hav->setFilter([view = RecordView(*hav)]() mutable { return inHavView(view); },
+                   "val(honap) = val(who) .and. jelleg = wjelleg");
+    hav->goTop();
+    BrowseMember m;
+    m.shown = &hav;
+    for (size_t i = 0; i < mez.size(); ++i) m.columns.push_back({mez[i], kep[i], fej[i]});
+    m.view = {5, 3, 21, 76};
+    m.frame = [&sc] {
+        sc.box(4, 2, 22, 77, kSingle);
+        sc.say(22, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", colours::SARGAF.str());
+    };
+    // An empty view offers the new employee at every call.
+    m.onEmpty = [&tables] {
+        ujrecha(tables);
+        return 1;
+    };
+    m.keys = {{xb::K_ENTER, [&] { return onEmployee(hav, [&] { modrecha(tables); }); }},
+              {xb::K_DEL,
+               [&] { return hav->recCount() > 0 ? onEmployee(hav, [&] { torrecha(tables); }) : typedSearch(hav, xb::K_DEL); }},
+              {xb::K_INS, [&] {
+                   ujrecha(tables);
+                   return 2;
+               }}};
+    m.except = [&hav](int key, int) { return key == xb::K_ESC ? -1 : typedSearch(hav, key); };
+    m.toneBySetting = true;
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    runBrowse(m);
     xb::os::setDefaultDirectory("");
 }
 

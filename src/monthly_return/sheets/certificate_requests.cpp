@@ -18,8 +18,6 @@ namespace {
 
 using xb::Value;
 
-constexpr int kRequestArea = 28;
-
 // The employee's earlier requests, whoever made them. Exact on the trimmed identifiers: a
 // prefix test would let "12" remove the requests of "123".
 void removeEarlier(Fields& list, const std::string& adoszam) {
@@ -45,9 +43,9 @@ const RequestField kRequestFields[] = {
 };
 
 // The record screens' form; `modify` leaves only the last three fields to the user.
-EditForm requestForm(bool modify) {
+EditForm requestForm(const OpenTable& list, bool modify) {
     EditForm form;
-    form.area = kRequestArea;
+    form.table = &list;
     form.box = {5, 6, 18, 70};
     form.uniqueKey = false;
     int row = 6;
@@ -105,10 +103,11 @@ void buildRequests(xb::Table& hav11, xb::Table& dolgozo, xb::Table& hav0103, con
     }
 }
 
-void kerelem() {
-    const EditForm fresh = requestForm(false), change = requestForm(true), remove = requestForm(false);
+void kerelem(OpenTable& list) {
+    const EditForm fresh = requestForm(list, false), change = requestForm(list, true),
+                   remove = requestForm(list, false);
     BrowseMember m;
-    m.browsed = kRequestArea;
+    m.shown = &list;
     m.columns = {{"Adoazon", "@X", "Adóazon"}, {"nev", "@X", "Név"}, {"torzsszam", "@X", "Törzsszám"}};
     m.onNew = [&] { newRecord(fresh); };
     m.onModify = [&] { modifyRecord(change); };
@@ -116,24 +115,20 @@ void kerelem() {
     m.onCall = [](int) {
         scr().say(5, 9, "Kérelem a munkaerőpiacra lépők kedvezményének igényléséhez", colours::SARGAF.str());
     };
-    areas().select(kRequestArea);
-    if (xb::Table* t = areas().table(kRequestArea)) t->goTop();
+    list.select();
+    list->goTop();
     runBrowse(m);
-    if (areas().table(kRequestArea)) areas().close(kRequestArea);
+    list.close();
 }
 
 void hav_ker(xb::Table& hav11, xb::Table& dolgozo, const std::string& who) {
-    OpenOptions o;
-    o.exclusive = true;
-    o.area = kRequestArea;
-    OpenTable list = openTable("hav0103", o);
+    OpenTable list = openTable("hav0103", {.exclusive = true});
     if (!list) {
         FileFoglalt();
         return;
     }
     buildRequests(hav11, dolgozo, *list, who);
-    list.release();
-    kerelem();
+    kerelem(list);
 }
 
 }  // namespace quorvel

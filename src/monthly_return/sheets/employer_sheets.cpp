@@ -57,20 +57,19 @@ std::vector<std::string> fields02() {
     return v;
 }
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_0N"); }
-
 using returns::begins;
 
-void runEmployerSheet(int sheet) {
+void runEmployerSheet(int sheet, OpenTable& table) {
     const std::string num = "0" + std::to_string(sheet);
     const std::string alias = "hav" + num;
     xb::Routine frame("HAV_" + num);
     xb::Private own;
-    xb::Table& t = tableOf(alias);
-    returns::selectAlias(alias);
+    xb::Table& t = *table;
+    table.select();
+    // The filter stays on the table after the editor; it holds the table it filters, which
+    // outlives it.
     t.setFilter(
-        [alias] {
-            RecordView tt(tableOf(alias));
+        [tt = RecordView(t)]() mutable {
             return valOf(tt.text("honap")) == valOf(varText("who")) && begins(tt.text("jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");
@@ -89,7 +88,7 @@ void runEmployerSheet(int sheet) {
         rows = loadLayout(form.layout);
     } catch (const xb::Error&) {
         Uzenet("Hiányzik a lap leírása: " + form.layout);
-        returns::selectAlias(alias);
+        table.select();
         return;
     }
     const bool found = !t.eof();
@@ -106,7 +105,7 @@ void runEmployerSheet(int sheet) {
         keep = returns::askYes("          O.k. ?     ");
     }
     sc.restore(image);
-    returns::selectAlias(alias);
+    table.select();
     if (!keep) return;
     // A month and kind never summed has no record yet: the confirmed values get their own,
     // rather than going to the end of the table.
@@ -159,7 +158,7 @@ const std::vector<std::string>& employerSheetFields(int sheet) {
     throw xb::Error("Ismeretlen lap: " + std::to_string(sheet), "HAV_0N");
 }
 
-void hav_01() { runEmployerSheet(1); }
-void hav_02() { runEmployerSheet(2); }
+void hav_01(OpenTable& hav01) { runEmployerSheet(1, hav01); }
+void hav_02(OpenTable& hav02) { runEmployerSheet(2, hav02); }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/monthly_return/return_tables.h"
 #include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
@@ -22,10 +23,6 @@ namespace quorvel {
 namespace {
 
 using xb::Value;
-
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "DBSZAMU"); }
-
-using returns::selectAlias;
 
 double sum(RecordView& t, std::initializer_list<std::string_view> fields) {
     double s = 0;
@@ -52,16 +49,16 @@ int dateYear(RecordView& t, std::string_view field) {
 
 }  // namespace
 
-bool rec_04() {
-    RecordView t(tableOf("hav04"));
+bool rec_04(const PageTables& tables) {
+    OpenTable& t = tables.table("hav04");
     return nonZero(sum(t, {"s300d", "s301b", "s302b", "s305b", "s306b", "s316d"}));
 }
 
-bool rec_05() {
-    RecordView p(tableOf("hav05"));
-    RecordView h4(tableOf("hav04"));
+bool rec_05(const PageTables& tables) {
+    OpenTable& p = tables.table("hav05");
+    OpenTable& h4 = tables.table("hav04");
     h4->seek(Value(p.text("adoszam") + p.text("honap") + varText("wjelleg")), false);
-    selectAlias("hav05");
+    tables.table("hav05").select();
     if (positive(sum(p, {"s321b", "s322b"}) + (h4->eof() ? 0 : h4.num("s316d")))) return true;
     if (positive(sum(p, {"s330b", "s331b", "s332b"}))) return true;
     if (positive(p.num("s318b"))) return true;
@@ -69,17 +66,17 @@ bool rec_05() {
     return !s338a.empty() && static_cast<unsigned char>(s338a[0]) > ' ';
 }
 
-bool rec_06() {
-    RecordView t(tableOf("hav06"));
+bool rec_06(const PageTables& tables) {
+    OpenTable& t = tables.table("hav06");
     const std::string b = t.text("s350B"), e = t.text("s350E");
     return (!b.empty() && b[0] != ' ') || (!e.empty() && e[0] != ' ');
 }
 
-bool rec_07() {
-    RecordView p(tableOf("hav07"));
-    RecordView d(tableOf("dolgozo"));
+bool rec_07(const PageTables& tables) {
+    OpenTable& p = tables.table("hav07");
+    OpenTable& d = tables.table("dolgozo");
     const bool found = d->seek(Value(p.text("adoszam")), false) && !d->eof();
-    selectAlias("hav07");
+    tables.table("hav07").select();
     if (found) {
         const std::string amin = d.text("amin_ny");
         if ((begins(amin, "46") && begins(d.text("nyj"), "I")) || begins(amin, "120")) return true;
@@ -90,9 +87,9 @@ bool rec_07() {
                            "s408a", "s409a", "s385c", "s369c", "s369b"}));
 }
 
-bool rec_08() {
-    RecordView t(tableOf("hav08"));
-    selectAlias("hav08");
+bool rec_08(const PageTables& tables) {
+    OpenTable& t = tables.table("hav08");
+    tables.table("hav08").select();
     const double s520a = std::atof(xb::trim(t.text("s520a")).c_str());
     const double cells = s520a + sum(t, {"s523a", "s524a", "s525a"});
     if (positive(cells + t.num("s539b") + dateYear(t, "s541b") + dateYear(t, "s523c") + dateYear(t, "s524c")))
@@ -101,19 +98,19 @@ bool rec_08() {
     return alkminAt(t, 3, "35") && positive(cells);
 }
 
-bool rec_09() {
-    RecordView t(tableOf("hav09"));
+bool rec_09(const PageTables& tables) {
+    OpenTable& t = tables.table("hav09");
     double cells = t.num("s557a") + t.num("s612c");
     for (int r = 557; r <= 579; ++r) cells += t.num("s" + std::to_string(r) + "c");
     for (int r = 598; r <= 605; ++r) cells += t.num("s" + std::to_string(r) + "c");
     bool qualifies = positive(cells);
     for (std::string_view code : {"34", "20", "30", "35", "37", "39", "46", "53"})
         qualifies = qualifies || alkminAt(t, 3, code);
-    const int area08 = areas().areaOf("hav08");
-    if (!qualifies && area08) {
+    OpenTable* held08 = tables.find("hav08");
+    if (!qualifies && held08) {
         // The 08 page of the same employee, month, kind and start date with the lowest page
         // number; hav08 is put back where it stood, so no other count depends on this one.
-        RecordView h8(*areas().table(area08));
+        OpenTable& h8 = *held08;
         const uint32_t keep = h8->recno();
         const std::string adoszam = t.text("adoszam"), honap = t.text("honap"), jelleg = t.text("jelleg");
         const xb::Date start = t.date("tol");
@@ -135,13 +132,13 @@ bool rec_09() {
     return !(alkminAt(t, 1, "3 20") || alkminAt(t, 1, "7 20") || alkminAt(t, 1, "8 20"));
 }
 
-bool rec_091() {
-    RecordView t(tableOf("hav09"));
+bool rec_091(const PageTables& tables) {
+    OpenTable& t = tables.table("hav09");
     return positive(sum(t, {"s598c", "s599c", "s600c", "s601c", "s602c", "s603c", "s604c", "s605c", "s612c"}));
 }
 
-bool rec_092() {
-    RecordView t(tableOf("hav09"));
+bool rec_092(const PageTables& tables) {
+    OpenTable& t = tables.table("hav09");
     if (alkminAt(t, 3, "34") || alkminAt(t, 3, "35")) return true;
     if (positive(sum(t, {"s615c", "s616c", "s617c", "s618c", "s626c", "s627c", "s628c", "s640c"}))) return true;
     if (alkminAt(t, 3, "41")) return false;
@@ -150,22 +147,38 @@ bool rec_092() {
     return true;
 }
 
-bool rec_10() {
-    RecordView hav10(tableOf("hav10"));
+bool rec_10(const PageTables& tables) {
+    OpenTable& hav10 = tables.table("hav10");
     return positive(sum(hav10, {"s650c", "s651c", "s652c", "s653c"}));
 }
-bool rec_11() {
-    RecordView hav11(tableOf("hav11"));
+bool rec_11(const PageTables& tables) {
+    OpenTable& hav11 = tables.table("hav11");
     return positive(sum(hav11, {"s673c", "s691c"}));
 }
-bool rec_12() {
-    RecordView t(tableOf("hav12"));
+bool rec_12(const PageTables& tables) {
+    OpenTable& t = tables.table("hav12");
     return nonZero(t.num("s716e")) || nonZero(t.num("s716f"));
 }
 
-int DBszamu(int lap1, int lap2) {
+OpenTable* PageTables::find(std::string_view name) const {
+    OpenTable* found = nullptr;
+    if (name == "hav") found = hav;
+    if (name == "dolgozo") found = dolgozo;
+    const std::vector<std::string>& names = sheetTables();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (name == names[i]) found = sheets[i];
+    return found && *found ? found : nullptr;
+}
+
+OpenTable& PageTables::table(std::string_view name) const {
+    OpenTable* t = find(name);
+    if (!t) throw xb::Error("A tábla nincs megnyitva: " + std::string(name), "DBSZAMU");
+    return *t;
+}
+
+int DBszamu(const PageTables& tables, int lap1, int lap2) {
     const char* alias = nullptr;
-    bool (*test)() = nullptr;
+    bool (*test)(const PageTables&) = nullptr;
     switch (lap1) {
         case 4: alias = "hav04", test = rec_04; break;
         case 5: alias = "hav05", test = rec_05; break;
@@ -181,10 +194,10 @@ int DBszamu(int lap1, int lap2) {
         default: return 0;
     }
     xb::os::setDefaultDirectory(varText("path"));
-    RecordView hav(tableOf("hav"));
+    OpenTable& hav = tables.table("hav");
     const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
-    RecordView t(tableOf(alias));
-    selectAlias(alias);
+    OpenTable& t = tables.table(alias);
+    t.select();
     t->seek(Value(adoszam + honap), false);
     int lapok = 0;
     xb::setVar("lapok", Value(0));
@@ -192,8 +205,8 @@ int DBszamu(int lap1, int lap2) {
     if ((lap1 == 10 || lap1 == 12) && lap2 != 1) return 0;
     while (!t->eof() && t.text("adoszam") == adoszam && t.text("honap") == honap) {
         // The test runs on the other kinds' pages too, for what it positions.
-        if (test() && begins(t.text("jelleg"), varText("wjelleg"))) ++lapok;
-        selectAlias(alias);
+        if (test(tables) && begins(t.text("jelleg"), varText("wjelleg"))) ++lapok;
+        t.select();
         t->skip(1);
     }
     xb::setVar("lapok", Value(lapok));

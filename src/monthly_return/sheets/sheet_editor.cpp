@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "platform/dbf/table.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
@@ -21,6 +20,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
@@ -108,30 +108,28 @@ SheetSpec sheet07() {
     return s;
 }
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAV_NN"); }
-
 using returns::askYes;
 using returns::begins;
-using returns::selectAlias;
 
 // One run of a sheet's page browser.
 class PageBrowser {
 public:
-    explicit PageBrowser(const SheetSpec& s) : s_(s), t_(tableOf(s.table)) {}
+    PageBrowser(const SheetSpec& s, ReturnSheetTables& tables)
+        : s_(s), sheet_(tables.sheet(s.table)), hav_(tables.hav), t_(*sheet_) {}
 
     void run() {
-        selectAlias(s_.table);
+        sheet_.select();
         xb::Private own;
         own.declare("mez" + num(), returns::textArray(s_.mez));
         own.declare("kep" + num(), returns::textArray(s_.kep));
         own.declare("fej" + num(), returns::textArray(s_.fej));
         xb::setVar("kul", Value(""));
         // The filter reads the hav record and who afresh at every record it tests; it outlives
-        // this browser until the chooser clears it, so it holds only the table's alias.
-        inView_ = [alias = s_.table] {
-            RecordView t(tableOf(alias)), hav(tableOf("hav"));
-            return valOf(t.text("honap")) == valOf(varText("who")) && begins(t.text("jelleg"), hav.text("jelleg")) &&
-                   begins(t.text("adoszam"), hav.text("adoszam"));
+        // this browser until the chooser clears it, so it holds only the two tables, which
+        // stay open as long as the filter.
+        inView_ = [page = RecordView(t_), hav = RecordView(*hav_)]() mutable {
+            return valOf(page.text("honap")) == valOf(varText("who")) && begins(page.text("jelleg"), hav.text("jelleg")) &&
+                   begins(page.text("adoszam"), hav.text("adoszam"));
         };
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
         t_.goTop();
@@ -143,18 +141,40 @@ public:
                 if (shared && xb::varExists("w" + f)) xb::setVar("w" + f, empty); else own.declare("w" + f, empty);
             }
         }
-        xb::Screen& sc = scr();
-        sc.box(4, 2, 22, 77, kSingle);
-        sc.say(4, 5, s_.title, colours::CIAN.str());
-        sc.say(22, 14, kKeyLine, colours::SARGAF.str());
-        xb::DbEditSpec spec;
-        spec.top = 5, spec.left = 3, spec.bottom = 21, spec.right = 76;
-        spec.columns = s_.mez;
-        spec.pictures = s_.kep;
-        spec.headings = s_.fej;
-        spec.headSep = "─";
-        xb::dbedit(spec, [this](int mode, int col) { return userFunction(mode, col); });
-        selectAlias(s_.table);
+        BrowseMember m;
+        m.shown = &sheet_;
+        for (size_t i = 0; i < s_.mez.size(); ++i) m.columns.push_back({s_.mez[i], s_.kep[i], s_.fej[i]});
+        m.view = {5, 3, 21, 76};
+        m.frame = [this] {
+            xb::Screen& sc = scr();
+            sc.box(4, 2, 22, 77, kSingle);
+            sc.say(4, 5, s_.title, colours::CIAN.str());
+            sc.say(22, 14, kKeyLine, colours::SARGAF.str());
+        };
+        // An empty view offers the new page at every call.
+        m.onEmpty = [this] {
+            newPage();
+            return 1;
+        };
+        m.keys = {{xb::K_ENTER, [this] { return onPage([this] { edit(); }); }},
+                  {xb::K_DEL, [this] { return t_.recCount() > 0 ? onPage([this] { remove(); }) : typed(xb::K_DEL); }},
+                  {xb::K_INS,
+                   [this] {
+                       newPage();
+                       return 2;
+                   }},
+                  {'*', [this] {
+                       // The period fields are written straight into the page: with no page in
+                       // view there is none to write into.
+                       if (visible()) periodEdit(); else Hang(100, 1);
+                       return 1;
+                   }}};
+        m.except = [this](int key, int) { return key == xb::K_ESC ? -1 : typed(key); };
+        m.toneBySetting = true;
+        m.hideDeleted = false;
+        m.releaseDown = false;
+        runBrowse(m);
+        sheet_.select();
     }
 
 private:
@@ -166,38 +186,18 @@ private:
         return inView_();
     }
 
-    int userFunction(int mode, int col) {
-        const int key = xb::keyboard().lastKey();
-        switch (mode) {
-            case 0: return 1;
-            case 3: newPage(); return 1;
-            case 4: return except(key, col);
-            default: Hang(20, 0.1); return 1;
-        }
-    }
-
-    int except(int key, int) {
-        if (key == xb::K_ESC) return 0;
-        if (key == xb::K_ENTER || (key == xb::K_DEL && t_.recCount() > 0)) {
-            // Only a page in view is edited or deleted: the end of the table reads blank and
-            // is no page.
-            if (!visible()) {
-                Hang(100, 1);
-                return 1;
-            }
-            if (key == xb::K_ENTER) edit(); else remove();
-            return 2;
-        }
-        if (key == xb::K_INS) {
-            newPage();
-            return 2;
-        }
-        if (key == '*') {
-            // The period fields are written straight into the page: with no page in view
-            // there is none to write into.
-            if (visible()) periodEdit(); else Hang(100, 1);
+    // Only a page in view is edited or deleted: the end of the table reads blank and is no page.
+    int onPage(const std::function<void()>& screen) {
+        if (!visible()) {
+            Hang(100, 1);
             return 1;
         }
+        screen();
+        return 2;
+    }
+
+    // The typed search by name, reset as the sheet says.
+    int typed(int key) {
         if (s_.resetOnControlKeys ? key < 32 : key == 32) {
             xb::setVar("kul", Value(""));
             showSearch();
@@ -217,8 +217,8 @@ private:
     void showSearch() { scr().say(22, 4, varText("kul") + xb::replicate("─", 10)); }
 
     void newPage() {
-        RecordView hav(tableOf("hav"));
-        selectAlias(s_.table);
+        RecordView hav(*hav_);
+        sheet_.select();
         if (s_.onePage) {
             if (t_.seek(Value(varText("wadoszam") + varText("who") + varText("wjelleg")), false)) {
                 Uzenet("Egynél több lap nem megengedett!");
@@ -240,7 +240,7 @@ private:
         const bool add = xb::keyboard().lastKey() != xb::K_ESC && askYes(" Új lap felvitele ?     ");
         list.clear();
         if (add) {
-            selectAlias(s_.table);
+            sheet_.select();
             if (!ADD_REC()) {
                 Uzenet("Az új lap nem vehető fel!");
             } else {
@@ -252,7 +252,7 @@ private:
             }
         }
         sc.restore(image);
-        selectAlias(s_.table);
+        sheet_.select();
     }
 
     void load() {
@@ -279,7 +279,7 @@ private:
                 rows = loadLayout(s_.form->layout);
             } catch (const xb::Error&) {
                 Uzenet("Hiányzik a lap leírása: " + s_.form->layout);
-                selectAlias(s_.table);
+                sheet_.select();
                 return;
             }
         }
@@ -294,7 +294,7 @@ private:
         if (s_.secondVariant && last == xb::K_ESC) xb::keyboard().setKey(xb::K_DOWN, {});
         const bool keep = last != xb::K_ESC && askYes("          O.k. ?     ");
         sc.restore(image);
-        selectAlias(s_.table);
+        sheet_.select();
         if (keep) store();
     }
 
@@ -305,7 +305,7 @@ private:
         sc.clear(5, 3, 21, 76);
         const bool yes = askYes(" Törölhetem    ?     ");
         sc.restore(image);
-        selectAlias(s_.table);
+        sheet_.select();
         if (yes) {
             t_.deleteRecord();
             t_.commit();
@@ -330,6 +330,8 @@ private:
     }
 
     const SheetSpec& s_;
+    OpenTable& sheet_;
+    const OpenTable& hav_;
     xb::Table& t_;
     std::function<bool()> inView_;
 };
@@ -354,20 +356,33 @@ const SheetSpec& sheetSpec(int sheet) {
     throw xb::Error("Ismeretlen lap: " + std::to_string(sheet), "HAV_NN");
 }
 
-void runSheetBrowser(const SheetSpec& sheet) {
-    xb::Routine frame("HAV_" + std::string(sheet.number < 10 ? "0" : "") + std::to_string(sheet.number));
-    PageBrowser(sheet).run();
+OpenTable& ReturnSheetTables::sheet(std::string_view table) {
+    const std::vector<std::string>& names = sheetTables();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == table) return sheets[i];
+    throw xb::Error("Ismeretlen lap: " + std::string(table), "HAV_NN");
 }
 
-void hav_04() { runSheetBrowser(sheetSpec(4)); }
-void hav_05() { runSheetBrowser(sheetSpec(5)); }
-void hav_06() { runSheetBrowser(sheetSpec(6)); }
-void hav_07() { runSheetBrowser(sheetSpec(7)); }
-void hav_08() { runSheetBrowser(sheetSpec(8)); }
-void hav_09() { runSheetBrowser(sheetSpec(9)); }
-void hav_10() { runSheetBrowser(sheetSpec(10)); }
-void hav_11() { runSheetBrowser(sheetSpec(11)); }
-void hav_12() { runSheetBrowser(sheetSpec(12)); }
-void hav_091() { Uzenet("A 2208-09 lap adataival együtt tekintheti meg"); }
+PageTables ReturnSheetTables::pages() {
+    PageTables p{&hav, &dolgozo, {}};
+    for (size_t i = 0; i < sheets.size(); ++i) p.sheets[i] = &sheets[i];
+    return p;
+}
+
+void runSheetBrowser(const SheetSpec& sheet, ReturnSheetTables& tables) {
+    xb::Routine frame("HAV_" + std::string(sheet.number < 10 ? "0" : "") + std::to_string(sheet.number));
+    PageBrowser(sheet, tables).run();
+}
+
+void hav_04(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(4), t); }
+void hav_05(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(5), t); }
+void hav_06(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(6), t); }
+void hav_07(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(7), t); }
+void hav_08(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(8), t); }
+void hav_09(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(9), t); }
+void hav_10(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(10), t); }
+void hav_11(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(11), t); }
+void hav_12(ReturnSheetTables& t) { runSheetBrowser(sheetSpec(12), t); }
+void hav_091(ReturnSheetTables&) { Uzenet("A 2208-09 lap adataival együtt tekintheti meg"); }
 
 }  // namespace quorvel

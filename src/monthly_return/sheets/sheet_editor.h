@@ -3,11 +3,15 @@
 // chooser calls hav_04 ... hav_12; the next sheets add their descriptions.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "src/monthly_return/sheets/pages.h"
 #include "src/monthly_return/sheets/sheet_form.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -46,21 +50,32 @@ struct SheetSpec {
 // The descriptions of sheets 04 to 12; another number is an xb::Error.
 const SheetSpec& sheetSpec(int sheet);
 
+// The tables the employee browser holds while it runs, each in a free work area under its
+// catalogued alias, which the sheets' filters and the page counter name.
+struct ReturnSheetTables {
+    OpenTable hav, dolgozo;
+    std::array<OpenTable, 9> sheets;  // hav04 .. hav12 in this order
+    // The sheet table of that name ("hav04"); another name is an xb::Error.
+    OpenTable& sheet(std::string_view table);
+    // The page counter's view of them.
+    PageTables pages();
+};
+
 // The page browser of a sheet for the employee on whom hav stands (the family's hav_NN).
 // Returns with the sheet's table selected and still filtered.
-void runSheetBrowser(const SheetSpec& sheet);
+void runSheetBrowser(const SheetSpec& sheet, ReturnSheetTables& tables);
 
 // The members the chooser calls.
-void hav_04();
-void hav_05();
-void hav_06();
-void hav_07();
-void hav_08();
-void hav_09();
+void hav_04(ReturnSheetTables& t);
+void hav_05(ReturnSheetTables& t);
+void hav_06(ReturnSheetTables& t);
+void hav_07(ReturnSheetTables& t);
+void hav_08(ReturnSheetTables& t);
+void hav_09(ReturnSheetTables& t);
 // The chooser's 09-01 line: its rows are edited on the sheet 09 form, so it only says so.
-void hav_091();
-void hav_10();
-void hav_11();
-void hav_12();
+void hav_091(ReturnSheetTables& t);
+void hav_10(ReturnSheetTables& t);
+void hav_11(ReturnSheetTables& t);
+void hav_12(ReturnSheetTables& t);
 
 }  // namespace quorvel

@@ -33,9 +33,9 @@ namespace quorvel {
 
 void hab_nyom() { Uzenet("A bevallás az ABEV programban nyomtatható"); }
 
-bool uressor(std::string_view wfil, std::string_view wadat_a, std::string_view wadat_b, std::string_view wadat_c,
+bool uressor(xb::Table& wfil, std::string_view wadat_a, std::string_view wadat_b, std::string_view wadat_c,
              std::string_view wadat_d, std::string_view wadat_e) {
-    xb::Table& t = returns::tableOf(wfil, "URESSOR");
+    xb::Table& t = wfil;
     for (std::string_view name : {wadat_a, wadat_b, wadat_c, wadat_d, wadat_e}) {
         if (xb::trim(name).empty()) continue;
         const xb::Value v = t.get(xb::trim(name));
@@ -56,7 +56,7 @@ using xb::Value;
 struct PrintedSheet {
     const char* table;
     const char* layout;
-    bool (*guard)();
+    bool (*guard)(const PageTables&);
 };
 const PrintedSheet kSheets[] = {
     {"hav04", "f_hab04", nullptr}, {"hav05", "f_hab05", nullptr}, {"hav07", "f_hab07", nullptr},
@@ -107,11 +107,12 @@ void heading(ListRun& run, RecordView& dolgozo) {
 
 // norhab04 ... norhab12: one sheet of the employee at the print position, the table on his
 // page record (or at its end when he has none).
-void norhab(ListRun& run, const PrintedSheet& sheet, const std::vector<PrintLine>& lines, xb::Table& t) {
-    if (sheet.guard && !sheet.guard()) return;
+void norhab(ListRun& run, const PrintedSheet& sheet, const std::vector<PrintLine>& lines, xb::Table& t,
+            const PageTables& tables) {
+    if (sheet.guard && !sheet.guard(tables)) return;
     for (const PrintLine& l : lines) {
         const auto& c = l.cells;
-        if (uressor(sheet.table, c[0], c[1], c[2], c[3], c[4])) continue;
+        if (uressor(t, c[0], c[1], c[2], c[3], c[4])) continue;
         std::vector<ListRun::Cell> cells{{0, l.sor}, {6, l.tx}};
         for (size_t i = 0; i < 5; ++i)
             if (!c[i].empty()) cells.push_back({kValueCol[i], xb::transform(t.get(c[i]), "9999999999")});
@@ -165,6 +166,14 @@ void hab_lista() {
     }
     OpenTable hav = openExclusive("hav", {}, "print");
     if (!hav) return (void)FileFoglalt();
+    // The page tests of the guarded sheets read their own table.
+    PageTables held{&hav, &dolgozo, {}};
+    for (size_t i = 0; i < kSheetCount; ++i)
+        if (OpenTable* slot = &sheets[i]; *slot) {
+            const std::vector<std::string>& names = sheetTables();
+            for (size_t k = 0; k < names.size(); ++k)
+                if (names[k] == kSheets[i].table) held.sheets[k] = slot;
+        }
 
     xb::setVar("who", Value("  "));
     xb::setVar("wjelleg", Value("E "));
@@ -207,7 +216,7 @@ void hab_lista() {
             // The first page of the month, whatever its kind.
             sheets[i]->seek(Value(key), false);
             if (i == 0) heading(run, dolgozo);
-            norhab(run, kSheets[i], lines[i], *sheets[i]);
+            norhab(run, kSheets[i], lines[i], *sheets[i], held);
         }
     }
     run.finish();

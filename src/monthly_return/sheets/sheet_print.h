@@ -3,13 +3,15 @@
 
 #include <string_view>
 
+#include "platform/dbf/table.h"
+
 namespace quorvel {
 
-// Whether the form line naming these cells is empty on the current record of the table open
-// under the alias `wfil`: no named cell holds a date other than the empty one, a text whose
+// Whether the form line naming these cells is empty on the current record of the sheet table
+// `wfil`: no named cell holds a date other than the empty one, a text whose
 // first character is not a blank, or a number other than 0. Cells of another type, and empty
 // names, are not tested. Moves no record.
-bool uressor(std::string_view wfil, std::string_view wadat_a, std::string_view wadat_b, std::string_view wadat_c,
+bool uressor(xb::Table& wfil, std::string_view wadat_a, std::string_view wadat_b, std::string_view wadat_c,
              std::string_view wadat_d, std::string_view wadat_e);
 
 }  // namespace quorvel

@@ -30,8 +30,6 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "BEHAV00"); }
-
 using returns::begins;
 bool blankHead(const std::string& s, int n) { return xb::trim(xb::left(s, n)).empty(); }
 
@@ -78,14 +76,14 @@ void putTelephone(xb::Table& hav00, const std::string& phone) {
 }
 
 // Steps 2 to 7 of the refresh, written straight into the header record.
-void refresh(xb::Table& hav00, xb::Table& kparam) {
+void refresh(XmlRun& run, xb::Table& hav00, xb::Table& kparam) {
     RecordView head(hav00), kp(kparam);
     // A business association's identifier that could not be blanked under its lock is read
     // as blank, as if the run had blanked it.
     const std::string evazon = xb::trim(kp.text("tarsas")) == "I" ? std::string() : kp.text("evazon");
     if (!blankHead(evazon, 3)) {
         hav00.put("adoazon", Value(evazon));
-        RecordView dolgozo(tableOf("dolgozo"));
+        RecordView& dolgozo = run.table("dolgozo");
         dolgozo->clearFilter();
         dolgozo->seek(Value(evazon), false);
         const std::string nev = dolgozo.text("nev");
@@ -114,14 +112,14 @@ void refresh(xb::Table& hav00, xb::Table& kparam) {
         putTelephone(hav00, kp.text("aszolgtel"));
         hav00.put("ugynev", Value(kp.text("aszolgnev")));
     }
-    const std::string targyev = kp.text("targyev"), who = varText("who");
+    const std::string targyev = kp.text("targyev"), who = run.who;
     hav00.put("tol", Value(TH_kezd(targyev, who)));
     hav00.put("ig", Value(TH_vege(targyev, who)));
-    const HeaderCounts c = countPrivatePersons();
+    const HeaderCounts c = countPrivatePersons(run);
     hav00.put("db", Value(static_cast<double>(c.others + c.db2)));
     hav00.put("db2", Value(static_cast<double>(c.db2)));
     hav00.put("kiva", Value(begins(kp.text("kiva"), "I") ? "X" : " "));
-    const std::string wjelleg = varText("wjelleg");
+    const std::string wjelleg = run.wjelleg;
     const bool self = begins(wjelleg, "O");
     hav00.put("helyesbit", Value(self || begins(wjelleg, "H") ? "H" : " "));
     hav00.put("onellenor", Value(self ? "X" : " "));
@@ -190,9 +188,9 @@ StreetParts splitStreet(std::string_view street) {
     return {std::string(street), " ", " "};
 }
 
-HeaderCounts countPrivatePersons() {
-    xb::Table& hav = tableOf("hav");
-    xb::Table& dolgozo = tableOf("dolgozo");
+HeaderCounts countPrivatePersons(XmlRun& run) {
+    xb::Table& hav = run.table("hav").table();
+    xb::Table& dolgozo = run.table("dolgozo").table();
     RecordView person(dolgozo);
     // The first employee of each personnel number in the master's current (tax identifier)
     // order, read once rather than once per return record.
@@ -204,8 +202,8 @@ HeaderCounts countPrivatePersons() {
                              Employee{person.num("nyszerell"), xb::trim(person.text("nev"))});
     dolgozo.goTo(dolgozoAt);
 
-    const int month = static_cast<int>(xb::val(varText("who")).num());
-    const std::string wjelleg = varText("wjelleg");
+    const int month = static_cast<int>(xb::val(run.who).num());
+    const std::string wjelleg = run.wjelleg;
     // hav stays on the export's month and kind, at its end.
     auto view = std::make_shared<RecordView>(hav);
     hav.setFilter(
@@ -228,14 +226,15 @@ HeaderCounts countPrivatePersons() {
     return c;
 }
 
-void behav00() {
+void behav00(XmlRun& run) {
     xb::Routine frame("BEHAV00");
-    xb::Table& hav00 = tableOf("hav00");
-    xb::Table& kparam = tableOf("kparam");
+    xb::Table& hav00 = run.table("hav00").table();
+    xb::Table& kparam = run.table("kparam").table();
     RecordView head(hav00);
+    // The header form's entries name hav00's fields by its alias, in its selected area.
     const int headerArea = areas().areaOf("hav00");
     hav00.goTop();
-    refresh(hav00, kparam);
+    refresh(run, hav00, kparam);
     areas().select(headerArea);
 
     // Work copies; a foreign country is written back only when the user changed it, so a

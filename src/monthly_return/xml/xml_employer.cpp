@@ -18,22 +18,18 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
-
 using xb::rtrim;
 
 using returns::begins;
 
 std::string digits(xb::Date d) { return d.empty() ? std::string(8, ' ') : eeeehhnn(d); }
 
-int month() { return std::atoi(xb::trim(varText("who")).c_str()); }
-
 int sorOf(const LayoutRow& r) { return std::atoi(xb::trim(r.sor).c_str()); }
 
 // The sheet record of the month and kind; the end-of-file record when there is none.
-xb::Table& onMonth(const char* alias) {
-    xb::Table& t = tableOf(alias);
-    t.seek(Value(varText("who") + varText("wjelleg")), false);
+xb::Table& onMonth(XmlRun& run, const char* table) {
+    xb::Table& t = run.table(table).table();
+    t.seek(Value(run.who + run.wjelleg), false);
     return t;
 }
 
@@ -76,13 +72,13 @@ void sheet02Cells(const std::vector<LayoutRow>& layout, int pass, Fn&& fn) {
 
 }  // namespace
 
-void fe90908(XmlReturnOut& out) {
-    RecordView hav00(tableOf("hav00"));
+void fe90908(XmlRun& run, XmlReturnOut& out) {
+    RecordView& hav00 = run.table("hav00");
     xmlFirstFormHead(out, kForm2208A, returnxml::declarantOf(hav00), returnxml::periodOf(hav00));
 }
 
-void N90908A(XmlReturnOut& out) {
-    RecordView h(tableOf("hav00"));
+void N90908A(XmlRun& run, XmlReturnOut& out) {
+    RecordView& h = run.table("hav00");
     auto field = [&](const char* id, const char* name) { ad_kar(out, id, h.text(name)); };
     field("0A0001C001A", "barkod");
     field("0A0001C002A", "adoszam");
@@ -119,14 +115,14 @@ void N90908A(XmlReturnOut& out) {
     field("0A0001C039A", "tbj56");
     field("0A0001C038A", "ajbev");
     field("0A0001C040A", "csakefo");
-    const int m = month();
-    const std::string t2 = returnxml::companyTartc2();
+    const int m = run.month();
+    const std::string t2 = returnxml::companyTartc2(run);
     if (m >= 2 && m <= 10 && t2.size() > 1 && t2[1] == 'I') ad_kar(out, "0A0001C00508A", "X");
 }
 
-void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
-    RecordView hav00(tableOf("hav00"));
-    xb::Table& t = onMonth("hav01");
+void N9090801(XmlRun& run, XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
+    RecordView& hav00 = run.table("hav00");
+    xb::Table& t = onMonth(run, "hav01");
     ad_kar(out, "0B0001B001A", hav00.text("adoszam"));
     if (filledTaxId(hav00.text("adoazon"))) ad_kar(out, "0B0001B002A", hav00.text("adoazon"));
     const EmitterFacts facts;  // no rule of sheet 01 reads the employee
@@ -135,9 +131,9 @@ void N9090801(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
     });
 }
 
-void N909080103(XmlReturnOut& out) {
-    RecordView hav00(tableOf("hav00"));
-    RecordView req(tableOf("hav0103"));
+void N909080103(XmlRun& run, XmlReturnOut& out) {
+    RecordView& hav00 = run.table("hav00");
+    RecordView& req = run.table("hav0103");
     const std::string adoazon = hav00.text("adoazon");
     req->goTop();
     for (int lap = 1; !req->eof(); ++lap) {
@@ -168,9 +164,9 @@ void N909080103(XmlReturnOut& out) {
     }
 }
 
-void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
-    RecordView hav00(tableOf("hav00"));
-    xb::Table& t = onMonth("hav02");
+void N9090802(XmlRun& run, XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRow>& layout) {
+    RecordView& hav00 = run.table("hav00");
+    xb::Table& t = onMonth(run, "hav02");
     auto pass = [&](int n) {
         sheet02Cells(layout, n, [&](const LayoutRow& r, char col, const std::string& name) {
             const EmitterCell cell = returnxml::layoutCell(t, r, name, "f_hab02");
@@ -186,17 +182,17 @@ void N9090802(XmlReturnOut& out, EmitterState& state, const std::vector<LayoutRo
     pass(1);
     ad_kar(out, "0F0001B001A", hav00.text("adoszam"));
     if (filledTaxId(hav00.text("adoazon"))) ad_kar(out, "0F0001B002A", hav00.text("adoazon"));
-    onMonth("hav02");
+    onMonth(run, "hav02");
     pass(2);
     pass(3);
 }
 
-void checkEmployerLayouts(const std::vector<LayoutRow>& hab01, const std::vector<LayoutRow>& hab02) {
-    xb::Table& t1 = tableOf("hav01");
+void checkEmployerLayouts(XmlRun& run, const std::vector<LayoutRow>& hab01, const std::vector<LayoutRow>& hab02) {
+    xb::Table& t1 = run.table("hav01").table();
     sheet01Cells(hab01, [&](const LayoutRow& r, char, const std::string& name) {
         returnxml::layoutCell(t1, r, name, "f_hab01");
     });
-    xb::Table& t2 = tableOf("hav02");
+    xb::Table& t2 = run.table("hav02").table();
     for (int n = 1; n <= 3; ++n)
         sheet02Cells(hab02, n, [&](const LayoutRow& r, char, const std::string& name) {
             returnxml::layoutCell(t2, r, name, "f_hab02");

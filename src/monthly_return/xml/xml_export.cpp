@@ -20,8 +20,6 @@ namespace {
 
 ProducerFormsHook producerForms = nullptr;
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
-
 using xb::rtrim;
 
 using returns::begins;
@@ -41,26 +39,26 @@ std::string returnFileName(std::string_view code, std::string_view who, std::str
     return rtrim(code) + std::to_string(month) + rtrim(wjelleg) + ".xml";
 }
 
-int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& progress) {
+int writeReturnXml(XmlRun& run, const std::string& hostPath, const std::function<void(int)>& progress) {
     // Every layout read and resolved before the file is opened: a bad one writes nothing.
     const std::vector<LayoutRow> hab01 = loadLayout("f_hab01"), hab02 = loadLayout("f_hab02");
-    checkEmployerLayouts(hab01, hab02);
+    checkEmployerLayouts(run, hab01, hab02);
     PreparedLayout layouts[std::size(kSheets)];
     for (size_t i = 0; i < std::size(kSheets); ++i) {
         const SheetWalk& walk = sheetWalk(kSheets[i]);
-        layouts[i] = prepareLayout(walk, loadLayout(walk.layout), tableOf(walk.table));
+        layouts[i] = prepareLayout(walk, loadLayout(walk.layout), run.table(walk.table).table());
     }
-    const std::string who = varText("who"), wjelleg = varText("wjelleg");
-    const int month = std::atoi(xb::trim(who).c_str());
+    const std::string& wjelleg = run.wjelleg;
+    const int month = run.month();
 
     ExportFile file(hostPath, {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
     XmlReturnOut out(file);
     EmitterState state;
-    fe90908(out);
-    N90908A(out);
-    N9090801(out, state, hab01);
-    if (begins(wjelleg, "E")) N909080103(out);
-    N9090802(out, state, hab02);
+    fe90908(run, out);
+    N90908A(run, out);
+    N9090801(run, out, state, hab01);
+    if (begins(wjelleg, "E")) N909080103(run, out);
+    N9090802(run, out, state, hab02);
 
     // The page counts of the employee in hand, readable by name while his form is written.
     xb::Private counts;
@@ -68,8 +66,8 @@ int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& 
                           "had11", "had12"})
         counts.declare(n, xb::Value(0));
 
-    RecordView hav(tableOf("hav"));
-    RecordView dolgozo(tableOf("dolgozo"));
+    RecordView& hav = run.table("hav");
+    RecordView& dolgozo = run.table("dolgozo");
     int employees = 0;
     hav->goTop();
     for (; !hav->eof(); hav->skip(1)) {
@@ -77,10 +75,10 @@ int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& 
         const uint32_t at = hav->recno();
         dolgozo->seek(xb::Value(hav.text("adoszam")), false);
         if (progress) progress(employees + 1);
-        hav_DB();
-        fe90908M(out, state);
-        N90908M(out);
-        EmployeeXml x{out, state, employeeFacts()};
+        hav_DB(run);
+        fe90908M(run, out, state);
+        N90908M(run, out);
+        EmployeeXml x{run, out, state, employeeFacts(run)};
         const std::string amin = dolgozo.text("amin_ny");
         const bool sheet09 = begins(amin, "46") && !begins(dolgozo.text("tb_mv"), "I");
         for (size_t i = 0; i < std::size(kSheets); ++i) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "src/monthly_return/xml/xml_fields.h"
+#include "src/monthly_return/xml/xml_util.h"
 
 namespace quorvel {
 
@@ -17,12 +18,12 @@ std::string defaultFileCode(std::string_view path);
 // kind without trailing blanks, ".xml" (code "12_", month "03", kind "E " give "12_3E.xml").
 std::string returnFileName(std::string_view code, std::string_view who, std::string_view wjelleg);
 
-// Writes the file at a host path from the tables open by alias as the export holds them
-// (hav, hav00, kparam, hav01, hav02, hav0103 for kind E, hav04 ... hav12 in their orders,
-// dolgozo by tax identifier) and the variables who and wjelleg. Every layout is read and
+// Writes the file at a host path from the run's tables as the export holds them (hav, hav00,
+// kparam, hav01, hav02, hav0103 for kind E, hav04 ... hav12 in their orders, dolgozo by tax
+// identifier) and its month and kind. Every layout is read and
 // checked before the file is opened. Any failure is an xb::Error, and then no file of that
 // name is made and an earlier one stays. Returns the number of employee forms written.
 // `progress` is told the running count of each employee before his form, dolgozo on him.
-int writeReturnXml(const std::string& hostPath, const std::function<void(int)>& progress = {});
+int writeReturnXml(XmlRun& run, const std::string& hostPath, const std::function<void(int)>& progress = {});
 
 }  // namespace quorvel

@@ -43,6 +43,21 @@ int monthOf(const std::string& who) { return static_cast<int>(xb::val(who).num()
 // The export's own tables, closed together when the run ends whatever way it ends.
 struct ExportHold {
     OpenTable kparam, hav, hav00, hav01, hav02, hav0103, s04, s05, s06, s07, s08, s09, s10, s11, s12, dolgozo;
+
+    // The writers' view of them, with the month and kind the variables hold now.
+    XmlRun run() {
+        XmlRun r;
+        r.who = varText("who");
+        r.wjelleg = varText("wjelleg");
+        const std::pair<OpenTable**, OpenTable*> views[] = {
+            {&r.kparam, &kparam},     {&r.hav, &hav},         {&r.hav00, &hav00},       {&r.hav01, &hav01},
+            {&r.hav02, &hav02},       {&r.hav0103, &hav0103}, {&r.dolgozo, &dolgozo},   {&r.sheets[0], &s04},
+            {&r.sheets[1], &s05},     {&r.sheets[2], &s06},   {&r.sheets[3], &s07},     {&r.sheets[4], &s08},
+            {&r.sheets[5], &s09},     {&r.sheets[6], &s10},   {&r.sheets[7], &s11},     {&r.sheets[8], &s12}};
+        for (const auto& [slot, handle] : views)
+            if (*handle) *slot = handle;
+        return r;
+    }
 };
 
 // Without an operation the table is read in record order, whatever standing indexes the
@@ -133,15 +148,14 @@ std::string targetPath(const std::string& dir, const std::string& name) {
     return existing.empty() ? dir + "/" + name : existing;
 }
 
-void progress(int counter) {
+void progress(OpenTable* dolgozo, int counter) {
     xb::Screen& s = scr();
     s.clear(9, 10, 11, 70);
     s.box(9, 10, 11, 70, frames::SIMA.str());
     std::string adoszam, nev;
-    if (const int a = areas().areaOf("dolgozo"); a && areas().table(a) && !areas().table(a)->eof()) {
-        xb::Table& d = *areas().table(a);
-        adoszam = d.get("adoszam").str();
-        nev = d.get("nev").str();
+    if (dolgozo && *dolgozo && !(*dolgozo)->eof()) {
+        adoszam = dolgozo->text("adoszam");
+        nev = dolgozo->text("nev");
     } else {
         adoszam = std::string(11, ' ');
     }
@@ -228,15 +242,17 @@ void hav_xml() {
         if (!ADD_REC(5)) return;
     }
     h.hav00.select();
-    behav00();
+    XmlRun run = h.run();
+    behav00(run);
     xb::setVar("who", Value(nulfel(monthOf(varText("who")), 2)));
+    run.who = varText("who");
 
     const std::string blanks(39, ' ');
     if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?          ", blanks, blanks, "", colours::FZOLD.str()) ||
         xb::keyboard().lastKey() == xb::K_ESC)
         return;
     try {
-        writeReturnXml(targetPath(apeh, filenev), [](int counter) { progress(counter); });
+        writeReturnXml(run, targetPath(apeh, filenev), [&run](int counter) { progress(run.dolgozo, counter); });
     } catch (const xb::Error& e) {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;

@@ -4,16 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "src/monthly_return/xml/xml_util.h"
+
 namespace quorvel {
 
-// The private persons of the month's return for the header (hav and dolgozo open by alias,
-// who, wjelleg, osdb): the others, the primary producers among them, and those employed
+// The private persons of the month's return for the header (the run's hav and dolgozo, its
+// month and kind, and osdb): the others, the primary producers among them, and those employed
 // beside a pension. hav is left on the month and kind, at its end.
 struct HeaderCounts {
     int others = 0;
     int db2 = 0;
 };
-HeaderCounts countPrivatePersons();
+HeaderCounts countPrivatePersons(XmlRun& run);
 // The company's one-line street text split into public-place name, type and house number
 // by the first of the street markers that occurs in it.
 struct StreetParts {
@@ -23,7 +25,7 @@ struct StreetParts {
 StreetParts splitStreet(std::string_view street);
 // The declarant header of the return on its one hav00 record (selected), refreshed from the
 // company and the month's return, then corrected on one form.
-void behav00();
+void behav00(XmlRun& run);
 // The window after a written file: where it lies, how its name is built, how to import it.
 void fileInf9();
 

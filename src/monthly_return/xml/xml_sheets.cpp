@@ -24,14 +24,12 @@ namespace {
 
 using xb::Value;
 
-xb::Table& tableOf(std::string_view alias) { return returns::tableOf(alias, "HAVXML"); }
-
 using xb::rtrim;
 
 using returns::begins;
 
 
-bool (*testOf(int sheet))() {
+bool (*testOf(int sheet))(const PageTables&) {
     switch (sheet) {
         case 4: return rec_04;
         case 5: return rec_05;
@@ -63,10 +61,10 @@ std::string personName(RecordView& dolgozo) {
 }
 
 // The header lines of sheets 04, 05 and 07 (page 0001), code "0B", "0C", "0E".
-void fixedHeader(XmlReturnOut& out, const std::string& code) {
-    RecordView hav00(tableOf("hav00"));
-    RecordView hav(tableOf("hav"));
-    RecordView dolgozo(tableOf("dolgozo"));
+void fixedHeader(XmlRun& run, XmlReturnOut& out, const std::string& code) {
+    RecordView& hav00 = run.table("hav00");
+    RecordView& hav = run.table("hav");
+    RecordView& dolgozo = run.table("dolgozo");
     const std::string nev = dolgozo.text("nev");
     ad_kar(out, code + "0001B001A", hav00.text("adoszam"));
     ad_kar(out, code + "0001B002A", hav00.text("adoazon"));
@@ -104,7 +102,10 @@ void registerReturnFunctions() {
 }
 
 bool lap_08_ki() {
-    RecordView t(tableOf("hav08"));
+    // Reached from a stored filter text, which names the table by its alias.
+    const int area = areas().areaOf("hav08");
+    if (!area || !areas().table(area)) throw xb::Error("A tábla nincs megnyitva: hav08", "HAVXML");
+    RecordView t(*areas().table(area));
     if (t->eof()) return true;
     const double hours = t.num("s523a") + t.num("s524a");
     const std::string kind = chars(t.text("alkmin"), 3, 2);
@@ -131,9 +132,10 @@ const char* countName(int sheet) {
 
 }  // namespace
 
-void hav_DB() {
-    for (int sheet : {4, 5, 6, 7, 11}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 0)));
-    for (int sheet : {8, 9, 91, 10, 12}) xb::setVar(countName(sheet), Value(DBszamu(sheet, 1)));
+void hav_DB(XmlRun& run) {
+    const PageTables tables = run.pages();
+    for (int sheet : {4, 5, 6, 7, 11}) xb::setVar(countName(sheet), Value(DBszamu(tables, sheet, 0)));
+    for (int sheet : {8, 9, 91, 10, 12}) xb::setVar(countName(sheet), Value(DBszamu(tables, sheet, 1)));
     if (xb::getVar("had12").num() > 0) xb::setVar("had09", Value(0));
 }
 
@@ -170,49 +172,50 @@ PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>
     return p;
 }
 
-std::vector<uint32_t> employeePages(const SheetWalk& walk, int count) {
+std::vector<uint32_t> employeePages(XmlRun& run, const SheetWalk& walk, int count) {
     std::vector<uint32_t> pages;
     if (count <= 0) return pages;
-    RecordView hav(tableOf("hav"));
+    RecordView& hav = run.table("hav");
     const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
-    const std::string jelleg = varText("wjelleg");
-    RecordView t(tableOf(walk.table));
-    bool (*test)() = testOf(walk.sheet);
-    areas().select(walk.table);
+    const std::string jelleg = run.wjelleg;
+    OpenTable& t = run.table(walk.table);
+    const PageTables tables = run.pages();
+    bool (*test)(const PageTables&) = testOf(walk.sheet);
+    t.select();
     t->seek(Value(adoszam + honap), false);
     while (!t->eof() && static_cast<int>(pages.size()) < count && t.text("adoszam") == adoszam &&
            t.text("honap") == honap) {
-        if (test() && begins(t.text("jelleg"), jelleg)) pages.push_back(t->recno());
-        areas().select(walk.table);
+        if (test(tables) && begins(t.text("jelleg"), jelleg)) pages.push_back(t->recno());
+        t.select();
         t->skip(1);
     }
     return pages;
 }
 
-EmitterFacts employeeFacts() {
-    RecordView dolgozo(tableOf("dolgozo"));
+EmitterFacts employeeFacts(XmlRun& run) {
+    RecordView& dolgozo = run.table("dolgozo");
     EmitterFacts f;
-    f.month = std::atoi(xb::trim(varText("who")).c_str());
-    f.companyTartc2 = returnxml::companyTartc2();
+    f.month = run.month();
+    f.companyTartc2 = returnxml::companyTartc2(run);
     f.amin_ny = dolgozo.text("amin_ny");
     f.nyszerell = dolgozo.num("nyszerell");
     f.employeeTartc2 = dolgozo.text("tartc2");
     return f;
 }
 
-void fe90908M(XmlReturnOut& out, EmitterState& state) {
+void fe90908M(XmlRun& run, XmlReturnOut& out, EmitterState& state) {
     state.reset();
-    RecordView hav00(tableOf("hav00"));
-    RecordView hav(tableOf("hav"));
-    RecordView dolgozo(tableOf("dolgozo"));
+    RecordView& hav00 = run.table("hav00");
+    RecordView& hav = run.table("hav");
+    RecordView& dolgozo = run.table("dolgozo");
     xmlPersonFormHead(out, kForm2208M, returnxml::declarantOf(hav00), {personName(dolgozo), rtrim(hav.text("adoszam"))},
                       returnxml::periodOf(hav00));
 }
 
-void N90908M(XmlReturnOut& out) {
-    RecordView hav00(tableOf("hav00"));
-    RecordView hav(tableOf("hav"));
-    RecordView d(tableOf("dolgozo"));
+void N90908M(XmlRun& run, XmlReturnOut& out) {
+    RecordView& hav00 = run.table("hav00");
+    RecordView& hav = run.table("hav");
+    RecordView& d = run.table("dolgozo");
     const std::string adoazon = hav00.text("adoazon");
     const std::string nev = d.text("nev"), leany = d.text("leany"), anyja = d.text("anyjaneve");
     ad_kar(out, "0A0001C001A", hav00.text("adoszam"));
@@ -254,10 +257,10 @@ namespace {
 // The page headers of the sheets with a header on every page, pass by pass over the pages.
 void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32_t>& pages) {
     XmlReturnOut& out = x.out;
-    RecordView t(tableOf(walk.table));
-    RecordView hav00(tableOf("hav00"));
-    RecordView hav(tableOf("hav"));
-    RecordView dolgozo(tableOf("dolgozo"));
+    RecordView& t = x.run.table(walk.table);
+    RecordView& hav00 = x.run.table("hav00");
+    RecordView& hav = x.run.table("hav");
+    RecordView& dolgozo = x.run.table("dolgozo");
     const std::string nev = dolgozo.text("nev");
     const std::string code = walk.code;
     auto id = [&](size_t i, const char* suffix) { return code + nulfel(static_cast<double>(i + 1), 4) + suffix; };
@@ -326,8 +329,7 @@ void pageHeaders(EmployeeXml& x, const SheetWalk& walk, const std::vector<uint32
             break;
         case 91: {
             each([&](size_t i) { alkmin(i, 2, chars(t.text("alkmin"), 3, 3)); });
-            const int a = areas().areaOf("kparam");
-            const bool office = a && areas().table(a) && begins(RecordView(*areas().table(a)).text("tbkifh"), "I");
+            const bool office = x.run.kparam && *x.run.kparam && begins(x.run.kparam->text("tbkifh"), "I");
             each([&](size_t i) {
                 if (office) ad_kar(out, id(i, "C007A"), "1");
             });
@@ -357,24 +359,24 @@ std::string dateKey(RecordView& t) { return t.date("tol").dtos(); }
 
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout) {
     const SheetWalk& walk = sheetWalk(sheet);
-    RecordView t(tableOf(walk.table));
+    RecordView& t = x.run.table(walk.table);
     if (sheet == 8 && t->filterText().empty()) {
         if (!xb::functions().find("lap_08_ki")) registerReturnFunctions();
         t->setFilter("lap_08_ki() = .T.");
     }
-    const int count = DBszamu(walk.lap1, walk.lap2);
+    const int count = DBszamu(x.run.pages(), walk.lap1, walk.lap2);
     xb::setVar(countName(sheet), Value(count));
     if (walk.gated && count <= 0) return;
-    RecordView dolgozo(tableOf("dolgozo"));
-    const std::vector<uint32_t> pages = employeePages(walk, count);
+    RecordView& dolgozo = x.run.table("dolgozo");
+    const std::vector<uint32_t> pages = employeePages(x.run, walk, count);
     switch (sheet) {
         case 4:
-            fixedHeader(x.out, "0B");
+            fixedHeader(x.run, x.out, "0B");
             if (begins(dolgozo.text("foglalk"), "I")) ad_kar(x.out, "0B0001C001A", "X");
             break;
-        case 5: fixedHeader(x.out, "0C"); break;
+        case 5: fixedHeader(x.run, x.out, "0C"); break;
         case 7:
-            fixedHeader(x.out, "0E");
+            fixedHeader(x.run, x.out, "0E");
             if (begins(dolgozo.text("kulfoldi"), "I")) ad_kar(x.out, "0E0001C001A", "X");
             break;
         default: pageHeaders(x, walk, pages);

@@ -1,9 +1,8 @@
 // The per-employee sheets of the monthly return 2208 XML file: one layout walk, driven by
 // a parameter record per sheet, over the employee's pages of the sheet.
 //
-// The tables are read by alias as the export holds them: `hav` on the employee, `dolgozo`
-// on him, `hav00` on its record, the sheet tables in their adoszam + honap orders; the
-// variables `who`, `wjelleg`.
+// The tables are the export's (XmlRun): `hav` on the employee, `dolgozo` on him, `hav00` on
+// its record, the sheet tables in their adoszam + honap orders; with the run's month and kind.
 #pragma once
 
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/monthly_return/xml/xml_emitter.h"
+#include "src/monthly_return/xml/xml_util.h"
 
 namespace quorvel {
 
@@ -42,7 +42,7 @@ bool lap_08_ki();
 // The export's page counts of the employee on whom hav stands, before his form: had04 ...
 // had12 and had091 from DBszamu, had09 0 when he has sheet 12 pages; had092 is left to its
 // writer. Each writer sets its own count again on entry.
-void hav_DB();
+void hav_DB(XmlRun& run);
 
 // A sheet's layout read once per export and resolved against its sheet table. A row naming
 // a field the table lacks, or no s-cell, is an xb::Error "Hibás elrendezés tábla: f_hab04
@@ -60,10 +60,11 @@ PreparedLayout prepareLayout(const SheetWalk& walk, const std::vector<LayoutRow>
 
 // The employee's pages of a sheet, as record numbers: the first `count` records of his month
 // that pass the sheet's test and carry the kind `wjelleg`; one seek and one walk.
-std::vector<uint32_t> employeePages(const SheetWalk& walk, int count);
+std::vector<uint32_t> employeePages(XmlRun& run, const SheetWalk& walk, int count);
 
 // The export's per-employee writers share these.
 struct EmployeeXml {
+    XmlRun& run;
     XmlReturnOut& out;
     EmitterState& state;
     EmitterFacts facts;
@@ -73,13 +74,13 @@ struct EmployeeXml {
 };
 
 // The close of the form before and the employee's form head (fe90908M).
-void fe90908M(XmlReturnOut& out, EmitterState& state);
+void fe90908M(XmlRun& run, XmlReturnOut& out, EmitterState& state);
 // The employee form's main sheet (N90908M).
-void N90908M(XmlReturnOut& out);
+void N90908M(XmlRun& run, XmlReturnOut& out);
 // A sheet of the employee: its header lines and the cells of every page. Sheet 08 sets its
 // page filter on hav08 for the rest of the export.
 void writeSheet(EmployeeXml& x, int sheet, const PreparedLayout& layout);
 // The facts the emitter's rules read for the employee on whom dolgozo stands.
-EmitterFacts employeeFacts();
+EmitterFacts employeeFacts(XmlRun& run);
 
 }  // namespace quorvel

@@ -3,23 +3,37 @@
 
 #include <cstdlib>
 
-#include "platform/dbf/workareas.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
-#include "src/ui/prelude.h"
+#include "src/monthly_return/return_tables.h"
 
 namespace quorvel {
 
 using returns::begins;
 
+OpenTable& XmlRun::table(std::string_view name) {
+    OpenTable* found = nullptr;
+    const std::pair<const char*, OpenTable*> named[] = {{"kparam", kparam}, {"hav", hav},         {"hav00", hav00},
+                                                        {"hav01", hav01},   {"hav02", hav02},     {"hav0103", hav0103},
+                                                        {"dolgozo", dolgozo}};
+    for (const auto& [n, t] : named)
+        if (name == n) found = t;
+    const std::vector<std::string>& sheetNames = sheetTables();
+    for (size_t i = 0; i < sheetNames.size(); ++i)
+        if (name == sheetNames[i]) found = sheets[i];
+    if (!found || !*found) throw xb::Error("A tábla nincs megnyitva: " + std::string(name), "HAVXML");
+    return *found;
+}
+
+int XmlRun::month() const { return std::atoi(xb::trim(who).c_str()); }
+
 bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
 
 namespace returnxml {
 
-std::string companyTartc2() {
-    const int a = areas().areaOf("kparam");
-    return a && areas().table(a) ? RecordView(*areas().table(a)).text("tartc2") : std::string();
+std::string companyTartc2(XmlRun& run) {
+    return run.kparam && *run.kparam ? run.kparam->text("tartc2") : std::string();
 }
 
 XmlDeclarant declarantOf(RecordView& hav00) {

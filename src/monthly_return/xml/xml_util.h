@@ -2,11 +2,13 @@
 // tables, the declarant and period that every form head repeats, and the layout cells.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "platform/dbf/table.h"
 #include "platform/value/date.h"
+#include "src/monthly_return/sheets/pages.h"
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/monthly_return/xml/xml_emitter.h"
 #include "src/monthly_return/xml/xml_fields.h"
@@ -14,13 +16,31 @@
 
 namespace quorvel {
 
+// The state of one export of the return file, handed to each of its writers: the tables the
+// export holds, each by its handle (null when the export does not hold it), and the month and
+// kind it writes. The variables of those names stay for the stored texts that read them (the
+// page counter's, the filters').
+struct XmlRun {
+    std::string who;      // "03"
+    std::string wjelleg;  // "E "
+    OpenTable *kparam = nullptr, *hav = nullptr, *hav00 = nullptr, *hav01 = nullptr, *hav02 = nullptr,
+              *hav0103 = nullptr, *dolgozo = nullptr;
+    std::array<OpenTable*, 9> sheets{};  // hav04 .. hav12, in their adoszam + honap orders
+    // A table of the run by its name ("hav", "hav04"); one the export does not hold is an
+    // xb::Error naming it.
+    OpenTable& table(std::string_view name);
+    // The page counter's view of the same tables.
+    PageTables pages() const { return {hav, dolgozo, sheets}; }
+    int month() const;
+};
+
 // A tax identifier counts when it reads as a number above 1234567890.
 bool filledTaxId(const std::string& adoazon);
 
 namespace returnxml {
 
-// kparam's tartc2; "" when kparam is not open.
-std::string companyTartc2();
+// kparam's tartc2; "" when the export does not hold kparam.
+std::string companyTartc2(XmlRun& run);
 
 // The declarant and the period of a form head from the header record: a company by its
 // name, a private person by title, surname and given name; the identifier only when filled.

@@ -421,7 +421,7 @@ TEST_F(WorkPlaces, TwoWorkstationsAddingOneCodeStoreItOnce) {
 TEST_F(WorkPlaces, AHiddenFieldIsWrittenWithTheValueTakenAtSavingTime) {
     quorvel::OpenTable kh = openIn("kifhely", 11, {"kifhely"});
     quorvel::EditForm f;
-    f.area = 11;
+    f.table = &kh;
     quorvel::EditField code = quorvel::editField("Kód : ", "wkifhely", "kifhely", "!!!!!!");
     code.key = true;
     quorvel::EditField name = quorvel::editField("", "wnev", "nev");

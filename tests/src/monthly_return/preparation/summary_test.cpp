@@ -10,6 +10,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
 #include "src/monthly_return/preparation/summary.h"
+#include "src/ui/open_table.h"
 #include "support/golden.h"
 #include "support/peer.h"
 #include "support/snapshot_backend.h"
@@ -428,7 +429,8 @@ protected:
     void run() {
         wa.select(28);
         ASSERT_TRUE(wa.use("hav0103", {.exclusive = 1, .alias = "", .readOnly = false}));
-        kerelem();
+        OpenTable requests(wa, 28);
+        kerelem(requests);
         EXPECT_FALSE(wa.used(28));
     }
 };

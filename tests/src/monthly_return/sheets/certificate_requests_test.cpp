@@ -4,6 +4,7 @@
 
 #include "platform/term/keys.h"
 #include "src/monthly_return/preparation/summary.h"
+#include "src/ui/open_table.h"
 #include "support/peer.h"
 #include "support/snapshot_backend.h"
 #include "tests/src/monthly_return/return_fixture.h"
@@ -38,7 +39,8 @@ TEST_F(RequestScreens, TheBrowserFrameAndTheModifyScreenLeftWithEsc) {
     term.key(xb::K_ENTER).type("123").key(xb::K_ESC).key(xb::K_ESC);
     wa.select(28);
     ASSERT_TRUE(wa.use("hav0103", {.exclusive = 1, .alias = "", .readOnly = false}));
-    kerelem();
+    OpenTable requests(wa, 28);
+    kerelem(requests);
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_FALSE(wa.used(28));
     ASSERT_GE(snap.shots.size(), 2u);

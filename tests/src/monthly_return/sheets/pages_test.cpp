@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "src/monthly_return/sheets/pages.h"
+#include "support/held_by_alias.h"
 #include "tests/src/monthly_return/correction_fixture.h"
 
 using namespace correction_test;
@@ -16,7 +17,8 @@ protected:
         xb::setVar("wjelleg", Value(jelleg));
         xb::setVar("path", Value("1"));
         onEmployee("8111111111", who, jelleg == "H " ? "H " : "E ");
-        return quorvel::DBszamu(lap1, lap2);
+        returntest::HeldByAlias held;
+        return quorvel::DBszamu(held.pages(), lap1, lap2);
     }
 };
 

@@ -223,7 +223,7 @@ TEST_F(SheetPrint, EmptyRowTest) {
              Case{"", "s541b", "", false},        // a date
          }) {
         SCOPED_TRACE(std::string(k.a) + "/" + k.b + "/" + k.c);
-        EXPECT_EQ(quorvel::uressor("hav08", k.a, k.b, "", k.c, ""), k.empty);
+        EXPECT_EQ(quorvel::uressor(wa.current(), k.a, k.b, "", k.c, ""), k.empty);
     }
     EXPECT_EQ(wa.current().recno(), 1u);
 }

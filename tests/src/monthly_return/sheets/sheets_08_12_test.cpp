@@ -578,10 +578,18 @@ TEST_F(Employer, AConfirmedEditOfAMonthNeverSummedAppendsItsRecordAndADeclinedOn
     open();
     // Sheet 01: s1c typed, PgDn on both pages, Igen.
     term.type("123").keys({xb::K_ENTER, xb::K_PGDN, xb::K_PGDN, xb::K_ENTER});
-    quorvel::hav_01();
+    {
+        quorvel::OpenTable hav01(wa, 30);
+        quorvel::hav_01(hav01);
+        hav01.release();
+    }
     // Sheet 02: bok typed, then the last page left with Esc.
     term.type("x").keys({xb::K_PGDN, xb::K_PGDN, xb::K_ESC});
-    quorvel::hav_02();
+    {
+        quorvel::OpenTable hav02(wa, 31);
+        quorvel::hav_02(hav02);
+        hav02.release();
+    }
     EXPECT_TRUE(sawText("01 - Havi összesítés (01)"));
     wa.closeAll();
     const auto r1 = rows("hav01");
@@ -602,7 +610,11 @@ TEST_F(Employer, AConfirmedEditOfSheetTwoStoresItsValuesAndLeavesTheDerivedCells
     // three pages; Igen.
     term.type("ijk").type("55").key(xb::K_ENTER);
     term.keys({xb::K_PGDN, xb::K_PGDN, xb::K_PGDN, xb::K_ENTER});
-    quorvel::hav_02();
+    {
+        quorvel::OpenTable hav02(wa, 31);
+        quorvel::hav_02(hav02);
+        hav02.release();
+    }
     wa.closeAll();
     const auto r2 = rows("hav02");
     ASSERT_EQ(r2.size(), 2u);

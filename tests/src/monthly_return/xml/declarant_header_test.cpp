@@ -13,6 +13,7 @@
 #include "src/monthly_return/xml/xml_employer.h"
 #include "src/monthly_return/xml/xml_run.h"
 #include "src/ui/open_table.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/temp_dir.h"
 #include "support/xml_check.h"
 #include "tests/src/monthly_return/correction_fixture.h"
@@ -106,7 +107,9 @@ protected:
         // The run appends a blank record to an empty header table.
         if (held.back()->eof()) held.back()->appendBlank();
         held.back().select();
-        quorvel::behav00();
+        xmlrun::OpenRun opened;
+        quorvel::XmlRun& run = opened.run;
+        quorvel::behav00(run);
         EXPECT_EQ(term.scriptLeft(), 0u);
         EXPECT_EQ(wa.alias(wa.selected()), "HAV00");
         held.clear();
@@ -257,8 +260,10 @@ TEST_F(DeclarantHeader, TheWholeTelephoneReachesTheFile) {
         fixture::TempDir dir("qrvtel");
         quorvel::ExportFile file(dir / "r.xml", {.codePage = quorvel::CodePage::Windows1250, .lineEnd = "\r\n"});
         quorvel::XmlReturnOut out(file);
-        quorvel::fe90908(out);
-        quorvel::N90908A(out);
+        xmlrun::OpenRun opened;
+        quorvel::XmlRun& run = opened.run;
+        quorvel::fe90908(run, out);
+        quorvel::N90908A(run, out);
         quorvel::xmlDocumentEnd(out);
         file.commit();
         held.clear();

@@ -4,6 +4,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml/xml_employer.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/golden.h"
 #include "support/return_reader.h"
 #include "support/temp_dir.h"
@@ -75,11 +76,13 @@ TEST_F(XmlEmployer, HeadMainSheetAndSheetsOneToTwo) {
     ExportFile file(dir / "r.xml", {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
     XmlReturnOut out(file);
     EmitterState state;
-    fe90908(out);
-    N90908A(out);
-    N9090801(out, state, loadLayout("f_hab01"));
-    N909080103(out);
-    N9090802(out, state, loadLayout("f_hab02"));
+    xmlrun::OpenRun opened;
+    XmlRun& run = opened.run;
+    fe90908(run, out);
+    N90908A(run, out);
+    N9090801(run, out, state, loadLayout("f_hab01"));
+    N909080103(run, out);
+    N9090802(run, out, state, loadLayout("f_hab02"));
     xmlDocumentEnd(out);
     file.commit();
 

@@ -11,6 +11,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml/xml_export.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/return_reader.h"
 #include "support/temp_dir.h"
 #include "support/xml_check.h"
@@ -79,7 +80,7 @@ TEST(XmlExportNames, FileNames) {
 TEST_F(XmlExport, AMonthOfTwoEmployeesReadsBackAgainstTheSchema) {
     open();
     fixture::TempDir dir("qrvxmlx");
-    EXPECT_EQ(writeReturnXml(dir / "12_3E.xml"), 2);
+    EXPECT_EQ(xmlrun::writeOnOpenTables(dir / "12_3E.xml"), 2);
     const std::string bytes = fixture::readFile(dir / "12_3E.xml");
     EXPECT_EQ(xmlcheck::problems(bytes), "");
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
@@ -100,14 +101,14 @@ TEST_F(XmlExport, AFailureLeavesNoFileUnderTheNameAndKeepsTheEarlierOne) {
     fixture::writeFile(target, "earlier");
     // A bad layout stops the export before the file is opened.
     layout("f_hab08", "12\tNN\t\t523\t\tS999A\t\t\t\t\t\t0F\tC\n");
-    EXPECT_EQ(error([&] { writeReturnXml(target); }), "Hibás elrendezés tábla: f_hab08 (ssz 12)");
+    EXPECT_EQ(error([&] { xmlrun::writeOnOpenTables(target); }), "Hibás elrendezés tábla: f_hab08 (ssz 12)");
     layout("f_hab08", "10\tNN\t\t523\t\tS523A\t\t\t\t\t\t0F\tC\n");
     // So does one of the employer's sheet 02: no temporary file is made for it.
     layout("f_hab02", "12\tNN\t\t74\t\t\t\tS74C\tS999D\t\t\t0F\tC\n");
     {
         xb::os::FaultFileSystem watched;
         xb::os::setFileSystem(&watched);
-        EXPECT_EQ(error([&] { writeReturnXml(target); }), "Hibás elrendezés tábla: f_hab02 (ssz 12)");
+        EXPECT_EQ(error([&] { xmlrun::writeOnOpenTables(target); }), "Hibás elrendezés tábla: f_hab02 (ssz 12)");
         xb::os::setFileSystem(nullptr);
         EXPECT_EQ(watched.changes(), 0u);
     }
@@ -115,7 +116,7 @@ TEST_F(XmlExport, AFailureLeavesNoFileUnderTheNameAndKeepsTheEarlierOne) {
     // A failure while writing (the request list not open) gives the file up.
     wa.select(44);
     wa.close();
-    EXPECT_NE(error([&] { writeReturnXml(target); }), "no error");
+    EXPECT_NE(error([&] { xmlrun::writeOnOpenTables(target); }), "no error");
     EXPECT_EQ(fixture::readFile(target), "earlier");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
@@ -139,7 +140,7 @@ TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
         xb::os::FaultFileSystem faulty;
         faulty.arm(c.at, c.fault);
         xb::os::setFileSystem(&faulty);
-        const std::string msg = error([&] { writeReturnXml(target); });
+        const std::string msg = error([&] { xmlrun::writeOnOpenTables(target); });
         xb::os::setFileSystem(nullptr);
         EXPECT_NE(msg, "no error");
         EXPECT_EQ(fixture::readFile(target), "earlier");
@@ -159,12 +160,12 @@ TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
         // files), so that the crash falls on the temporary.
         {
             fixture::TempDir other("qrvxmlo");
-            error([&] { writeReturnXml(other / "12_3E.xml"); });
+            error([&] { xmlrun::writeOnOpenTables(other / "12_3E.xml"); });
         }
         xb::os::FaultFileSystem faulty;
         faulty.arm(2, Fault::Crash);  // the first write into the temporary
         xb::os::setFileSystem(&faulty);
-        error([&] { writeReturnXml(target); });
+        error([&] { xmlrun::writeOnOpenTables(target); });
         ::_exit(faulty.crashed() ? 0 : 1);
     }
     int status = 0;
@@ -172,7 +173,7 @@ TEST_F(XmlExport, AFullDiskAnIoErrorOrACrashKeepTheEarlierFile) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fixture::readFile(target), "earlier");
     EXPECT_EQ(dir.names().size(), 2u);
-    EXPECT_EQ(error([&] { writeReturnXml(target); }), "no error");
+    EXPECT_EQ(error([&] { xmlrun::writeOnOpenTables(target); }), "no error");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"12_3E.xml"});
     EXPECT_NE(fixture::readFile(target), "earlier");
 }
@@ -210,7 +211,7 @@ TEST_F(XmlExport, AGeneratedMonthOfFiftyEmployees) {
     pages("hav08", "ALKMIN\tS523A", p08);
     open();
     fixture::TempDir dir("qrvxmlx");
-    EXPECT_EQ(writeReturnXml(dir / "r.xml"), 50);
+    EXPECT_EQ(xmlrun::writeOnOpenTables(dir / "r.xml"), 50);
     const std::string bytes = fixture::readFile(dir / "r.xml");
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
     EXPECT_EQ(count(bytes, "<nyomtatvanyazonosito>2208M<"), 50);

@@ -11,6 +11,7 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/monthly_return/xml/xml_export.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/golden.h"
 #include "support/return_reader.h"
 #include "support/temp_dir.h"
@@ -242,7 +243,7 @@ TEST_F(XmlRoundTrip, AGeneratedMonthOfFiftyEmployeesReadsBackAsItsTables) {
     generate();
     open();
     fixture::TempDir dir("qrvxmlr");
-    EXPECT_EQ(writeReturnXml(dir / "r.xml"), 49);
+    EXPECT_EQ(xmlrun::writeOnOpenTables(dir / "r.xml"), 49);
     const std::string bytes = fixture::readFile(dir / "r.xml");
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
     EXPECT_EQ(returnread::compareWithTables(bytes), Problems{});
@@ -268,7 +269,7 @@ TEST_F(XmlRoundTrip, TheReaderTellsAChangedAMissingAndAStrayField) {
     generate();
     open();
     fixture::TempDir dir("qrvxmlr");
-    writeReturnXml(dir / "r.xml");
+    xmlrun::writeOnOpenTables(dir / "r.xml");
     const std::string bytes = fixture::readFile(dir / "r.xml");
     const std::vector<returnread::Form> forms = returnread::readForms(bytes);
     ASSERT_GE(forms.size(), 2u);
@@ -314,7 +315,7 @@ TEST_F(XmlRoundTrip, AReturnOfKindHWithNoEmployee) {
     pages("hav04", "S300D", {"8111111111\tKOVACS ANNA\t03\tE \t20220301\t\t1\t1000"});
     open("H ");
     fixture::TempDir dir("qrvxmlr");
-    EXPECT_EQ(writeReturnXml(dir / "12_3H.xml"), 0);
+    EXPECT_EQ(xmlrun::writeOnOpenTables(dir / "12_3H.xml"), 0);
     const std::string bytes = fixture::readFile(dir / "12_3H.xml");
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("xml/kind_h_without_employees.golden")["expected"], "WINDOWS-1250",
                                "\r\n"));

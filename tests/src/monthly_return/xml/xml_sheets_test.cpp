@@ -9,6 +9,7 @@
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/xml/xml_sheets.h"
+#include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/golden.h"
 #include "support/return_reader.h"
 #include "support/temp_dir.h"
@@ -87,9 +88,11 @@ protected:
         XmlReturnOut out(file);
         EmitterState state;
         xmlFirstFormHead(out, kForm2208A, {"Ceg", "1", ""}, {});
-        fe90908M(out, state);
-        if (mainSheet) N90908M(out);
-        EmployeeXml x{out, state, employeeFacts()};
+        xmlrun::OpenRun opened;
+        XmlRun& run = opened.run;
+        fe90908M(run, out, state);
+        if (mainSheet) N90908M(run, out);
+        EmployeeXml x{run, out, state, employeeFacts(run)};
         for (int sheet : sheets) {
             const SheetWalk& walk = sheetWalk(sheet);
             const PreparedLayout layout =
@@ -223,7 +226,8 @@ TEST_F(XmlSheets, TheCountsBeforeAnEmployeesForm) {
     } cases[] = {{"8111111111", 1, 0, 1}, {"8222222222", 2, 1, 0}};
     for (const Case& c : cases) {
         onEmployee(c.id, "03", "E ");
-        hav_DB();
+        xmlrun::OpenRun opened;
+        hav_DB(opened.run);
         EXPECT_EQ(xb::getVar("had04").num(), c.had04) << c.id;
         EXPECT_EQ(xb::getVar("had09").num(), c.had09) << c.id;
         EXPECT_EQ(xb::getVar("had12").num(), c.had12) << c.id;
