@@ -187,9 +187,6 @@ public:
         lay(Part::All);
     }
 
-    // The screen ended after its key without a question (AfterKey::End).
-    bool ended() const { return ended_; }
-
     enum class Part { All, Key, Rest };
 
     void lay(Part part) {
