@@ -23,6 +23,7 @@
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_run.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/background.h"
@@ -224,7 +225,7 @@ void startRun(PayrollRun& t, xb::Private& p) {
 // The pay codes the entries will generate items of for the employees `each` visits: when the
 // company lacks any of them the run does not start, and they are named.
 template <class Visit>
-bool generatedCodesMissing(xb::Table& d, Visit each) {
+bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each) {
     const uint32_t at = d.recno();
     const int order = d.order();
     const xb::Var* u = xb::findVar("Uj_Tav_Dij");
@@ -232,11 +233,11 @@ bool generatedCodesMissing(xb::Table& d, Visit each) {
     const std::string who = xb::getVar("who").str();
     std::vector<std::string> codes;
     each([&] {
-        for (std::string& c : codesToGenerate(who, newFee)) codes.push_back(std::move(c));
+        for (std::string& c : codesToGenerate(tables, who, newFee)) codes.push_back(std::move(c));
     });
     d.setOrder(order);
     if (at >= 1 && at <= d.recCount()) d.goTo(at);
-    const std::vector<std::string> missing = missingPayCodes(codes);
+    const std::vector<std::string> missing = missingPayCodes(tables, codes);
     if (missing.empty()) return false;
     Uzenet(missingCodesMessage(missing), colours::PIROS.str());
     return true;
@@ -270,7 +271,7 @@ void ber1() {
     OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely; d->skip())
                 if (d.date("kilepes").empty()) visit();
         }))
@@ -311,7 +312,7 @@ void ber2() {
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
     // Any employee of the company may be chosen, a leaver too.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->goTop(); !d->eof(); d->skip()) visit();
         }))
         return;
