@@ -133,10 +133,10 @@ bool lockedOnPayment(xb::Table& jar, uint32_t rec, const ResultRecordValues& v) 
 
 }  // namespace
 
-int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int febNap) {
+int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int februaryDays) {
     int days = 31;
     if (month == 2)
-        days = febNap;
+        days = februaryDays;
     else if (month == 4 || month == 6 || month == 9 || month == 11)
         days = 30;
     if (!kilepes.empty() && kilepes.year() == targyev && kilepes.month() == month) days = kilepes.day();
@@ -400,15 +400,15 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
     return in;
 }
 
-ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
-                                       ResultRecordValues& out) {
+ResultRecordOutcome buildPaymentRecord(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices,
+                                       const std::string& who, xb::Date wkida, ResultRecordValues& out) {
     out = ResultRecordValues{};
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
-    xb::Table* work = tableOf(workAlias());
-    xb::Table* jar = tableOf("jar");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* work = tables.work;
+    xb::Table* jar = tables.jar;
+    xb::Table* dolgozo = tables.dolgozo;
+    xb::Table* kparam = tables.kparam;
     if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
     TableInputs::Tables t;
     t.workFile = work;
@@ -437,9 +437,10 @@ ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
     return out;
 }
 
-ResultRecordOutcome jarbair(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida) {
+ResultRecordOutcome jarbair(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+                            xb::Date wkida) {
     ResultRecordValues values;
-    const ResultRecordOutcome built = buildPaymentRecord(r, notices, who, wkida, values);
+    const ResultRecordOutcome built = buildPaymentRecord(tables, r, notices, who, wkida, values);
     if (built.status != ResultRecordStatus::Built) return built;
     return writePaymentRecord(values);
 }

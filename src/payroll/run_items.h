@@ -1,13 +1,14 @@
 // The generated items of one payroll entry: what the entry asks of the time, performance and
-// standing-code generators and of the item amount calculation. Every call works on the open
-// work areas the entry leaves for it (the work file under the alias in KB_file, `jogcim`,
-// `ido` on the month, `dolgozo` on the employee, `kparam`, `havijc`, `ber`, and `TELJES`
-// when it exists) and on the entry's variables in one EntryVars.
+// standing-code generators and of the item amount calculation. Every call works on the run's
+// tables the entry hands over in EntryVars::tables (the work file, selected under the alias in
+// KB_file, `jogcim`, `ido` on the month, `dolgozo` on the employee, `kparam`, `havijc`, `ber`,
+// and `teljes` when it exists) and on the entry's variables in the same EntryVars.
 #pragma once
 
 #include <string>
 
 #include "platform/value/date.h"
+#include "src/payroll/run_tables.h"
 
 namespace quorvel {
 
@@ -16,12 +17,15 @@ class NoticeSink;
 
 // The entry's variables for one employee's payment, created anew for each employee.
 struct EntryVars {
+    // The run's tables.
+    PayrollTables tables;
     // The payment.
     std::string wtorzs;  // personnel number; `dolgozo` stands on this employee
     std::string who;     // month, " 1" to "12"
     xb::Date wkida;      // payment date
     // The period given to generated items (naptolig sets them to the month's first and last
-    // day) and their copies.
+    // day) and to the item of the item form; rtol and rig hold the period of the item the form
+    // wrote last, which a new "28A" item starts from.
     xb::Date wtol, wig, rtol, rig;
     // Whether the employee works the general schedule.
     bool hivatali_mido = true;
@@ -31,6 +35,8 @@ struct EntryVars {
     std::string wjogcim = "   ";
     double wnap = 0, wora = 0, wszazalek = 0, wosszeg = 0, wszhaszaz = 0;
     std::string wszamla;
+    // The rest of the item the form edits: shown (wnev, whonap) and written (all four).
+    std::string wnev, whonap, wmunkaszam, wgyujto;
     // The engine's result set of the payment and where its notices go; szamit's formula
     // "7" and havijc's deductions pass read them.
     JarEredmeny* r = nullptr;
@@ -40,7 +46,7 @@ struct EntryVars {
     bool recomputing = false;
 };
 
-// The first and last day of the month `who` into wtol and wig (and rtol, rig).
+// The first and last day of the month `who` into wtol and wig.
 void naptolig(EntryVars& v);
 
 // The performance items from TELJES with the codes of the performance item, the paid-holiday

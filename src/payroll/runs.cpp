@@ -6,7 +6,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
@@ -24,9 +23,11 @@
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_run.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -128,19 +129,23 @@ bool openRunTables(PayrollRun& t, bool group) {
     return true;
 }
 
-// F5 of the form: every stored item.
+// F5 of the form: every stored item, in a plain browse of `ber` (every field, headed by its
+// name) that Esc or Enter leaves; every other key only moves or is ignored.
 bool edszam(PayrollRun& t) {
     const int saved = areas().selected();
     const std::string screen = scr().save();
-    t.ber.select();
-    scr().box(7, 4, 19, 75, frames::DUPLA.str());
-    xb::DbEditSpec spec;
-    spec.top = 8;
-    spec.left = 5;
-    spec.bottom = 18;
-    spec.right = 74;
-    spec.headSep = "\xc4";
-    xb::dbedit(spec);
+    BrowseMember m;
+    m.shown = &t.ber;
+    m.view = {8, 5, 18, 74};
+    m.frame = [] { scr().box(7, 4, 19, 75, frames::DUPLA.str()); };
+    m.keys = {{xb::K_ESC, [] { return 0; }}, {xb::K_ENTER, [] { return 0; }}};
+    m.except = [](int, int) { return 1; };
+    m.onEmpty = [] { return 1; };
+    m.toneAtEnds = false;
+    // The run keeps its own: deleted items hidden, the form's Down-arrow binding.
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    runBrowse(m);
     scr().restore(screen);
     areas().select(saved);
     return true;
@@ -220,7 +225,7 @@ void startRun(PayrollRun& t, xb::Private& p) {
 // The pay codes the entries will generate items of for the employees `each` visits: when the
 // company lacks any of them the run does not start, and they are named.
 template <class Visit>
-bool generatedCodesMissing(xb::Table& d, Visit each) {
+bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each) {
     const uint32_t at = d.recno();
     const int order = d.order();
     const xb::Var* u = xb::findVar("Uj_Tav_Dij");
@@ -228,11 +233,11 @@ bool generatedCodesMissing(xb::Table& d, Visit each) {
     const std::string who = xb::getVar("who").str();
     std::vector<std::string> codes;
     each([&] {
-        for (std::string& c : codesToGenerate(who, newFee)) codes.push_back(std::move(c));
+        for (std::string& c : codesToGenerate(tables, who, newFee)) codes.push_back(std::move(c));
     });
     d.setOrder(order);
     if (at >= 1 && at <= d.recCount()) d.goTo(at);
-    const std::vector<std::string> missing = missingPayCodes(codes);
+    const std::vector<std::string> missing = missingPayCodes(tables, codes);
     if (missing.empty()) return false;
     Uzenet(missingCodesMessage(missing), colours::PIROS.str());
     return true;
@@ -266,7 +271,7 @@ void ber1() {
     OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely; d->skip())
                 if (d.date("kilepes").empty()) visit();
         }))
@@ -307,7 +312,7 @@ void ber2() {
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
     // Any employee of the company may be chosen, a leaver too.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->goTop(); !d->eof(); d->skip()) visit();
         }))
         return;

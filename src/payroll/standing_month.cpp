@@ -13,8 +13,8 @@
 namespace quorvel {
 
 int havijc(EntryVars& v, int tipus) {
-    xb::Table* standingTable = tableOf("havijc");
-    xb::Table* employeeTable = tableOf("dolgozo");
+    xb::Table* standingTable = v.tables.havijc;
+    xb::Table* employeeTable = v.tables.dolgozo;
     if (!standingTable || !employeeTable || employeeTable->eof()) return 0;
     RecordView standing(*standingTable), dolgozo(*employeeTable);
     xb::WorkAreas& wa = areas();
@@ -29,9 +29,9 @@ int havijc(EntryVars& v, int tipus) {
         v.wjogcim = code;
         v.wszazalek = standing.num("szazalek");
         v.wszamla = standing.text("szamla");
-        const PayCode pc = codeRecord(code);
+        const PayCode pc = codeRecord(v.tables, code);
         if (!appendWorkItem(v, code)) continue;
-        RecordView item(workFile());
+        RecordView item(v.tables.workFile());
         item.set("torzsszam", xb::Value(v.wtorzs));
         item.set("honap", xb::Value(v.who));
         item.set("kida", xb::Value(v.wkida));
@@ -45,7 +45,7 @@ int havijc(EntryVars& v, int tipus) {
         if (code == "11A" || code == "11H") naptolig(v);
         item.set("tol", xb::Value(v.wtol));
         item.set("ig", xb::Value(v.wig));
-        const ItemAmount amount = szamitItem(v);
+        const ItemAmount amount = amountOfItem(v);
         // A deduction stopped by its used-up limit stays 0 instead of a full instalment.
         if (v.wosszeg == 0 && !amount.limitUsedUp) v.wosszeg = standing.num("osszeg");
         item.set("szazalek", xb::Value(v.wszazalek));

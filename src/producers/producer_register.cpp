@@ -153,6 +153,22 @@ void takeOver(const OpenTable& producers, bool withDeleted) {
     else Uzenet("Vége;" + std::to_string(failed) + " dolgozó átvétele nem sikerült.");
 }
 
+// The record screens of the register, each on the current record of `osterm`.
+void ujrecOT(const OpenTable& producers, const EditForm& form) {
+    inCodeOrder(producers, [&] { newRecord(form); });
+}
+void modrecOT(const EditForm& form) { modifyRecord(form); }
+void torrecOT(const EditForm& form) { deleteRecord(form); }
+
+// The keys the register adds to the family's: the order changes, and the rows on the screen
+// stay as they are until the next redraw.
+int ExceptOT(const OpenTable& producers, int last) {
+    if (last == xb::K_F5) producers->setOrder(kCodeOrder);
+    else if (last == xb::K_F6) producers->setOrder(kNameOrder);
+    else return -1;
+    return 1;
+}
+
 }  // namespace
 
 void osterm() {
@@ -177,12 +193,10 @@ void osterm() {
         scr().say(5, 5, " Őstermelők felvitele ", colours::CIAN.str());
         scr().say(19, 8, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/F5-Kód/F6-ABC/", colours::SARGAF.str());
     };
-    m.onNew = [&] { inCodeOrder(producers, [&] { newRecord(form); }); };
-    m.onModify = [&] { modifyRecord(form); };
-    m.onDelete = [&] { deleteRecord(form); };
-    // The order changes; the rows on the screen stay as they are until the next redraw.
-    m.keys = {{xb::K_F5, [&] { producers->setOrder(kCodeOrder); return 1; }},
-              {xb::K_F6, [&] { producers->setOrder(kNameOrder); return 1; }}};
+    m.onNew = [&] { ujrecOT(producers, form); };
+    m.onModify = [&] { modrecOT(form); };
+    m.onDelete = [&] { torrecOT(form); };
+    m.except = [&](int key, int) { return ExceptOT(producers, key); };
     m.toneBySetting = true;
     runBrowse(m);
     Uzenet("Östermelők karbantartása befejeződött");

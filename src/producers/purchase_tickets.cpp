@@ -104,6 +104,23 @@ bool producerOfTicket(const OpenTable& tickets, const OpenTable& producers) {
     return producers->seek(tickets->get("felir"));
 }
 
+// The record screens of the tickets, each built afresh so that a new ticket's month is the
+// browsed one.
+void ujrecFV(const OpenTable& tickets, const OpenTable& producers) { newRecord(ticketForm(tickets, producers)); }
+void modrecFV(const OpenTable& tickets, const OpenTable& producers) {
+    // A ticket whose producer is gone is left as it is, without a word.
+    if (!producerOfTicket(tickets, producers)) return;
+    modifyRecord(ticketForm(tickets, producers));
+}
+void torrecFV(const OpenTable& tickets, const OpenTable& producers) { deleteRecord(ticketForm(tickets, producers)); }
+
+// Ctrl-P, the key the tickets add to the family's: the list, then the browse redrawn.
+int ExceptFV(const OpenTable& tickets, int last) {
+    if (last != xb::K_CTRL_P) return -1;
+    producers::listFV(tickets);
+    return 2;
+}
+
 }  // namespace
 
 void felvas() {
@@ -138,18 +155,10 @@ void felvas() {
         scr().say(5, 5, " Felvásárlási jegyek felvitele ", colours::CIAN.str());
         scr().say(19, 8, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/CTRL-P-Listázás/", colours::SARGAF.str());
     };
-    // Built at each screen, so that a new ticket's month is the browsed one.
-    m.onNew = [&] { newRecord(ticketForm(tickets, producers)); };
-    m.onModify = [&] {
-        // A ticket whose producer is gone is left as it is, without a word.
-        if (!producerOfTicket(tickets, producers)) return;
-        modifyRecord(ticketForm(tickets, producers));
-    };
-    m.onDelete = [&] { deleteRecord(ticketForm(tickets, producers)); };
-    m.keys = {{xb::K_CTRL_P, [&] {
-                   producers::listFV(tickets);
-                   return 2;
-               }}};
+    m.onNew = [&] { ujrecFV(tickets, producers); };
+    m.onModify = [&] { modrecFV(tickets, producers); };
+    m.onDelete = [&] { torrecFV(tickets, producers); };
+    m.except = [&](int key, int) { return ExceptFV(tickets, key); };
     m.toneBySetting = true;
     runBrowse(m);
 }

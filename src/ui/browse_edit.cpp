@@ -187,9 +187,6 @@ public:
         lay(Part::All);
     }
 
-    // The screen ended after its key without a question (AfterKey::End).
-    bool ended() const { return ended_; }
-
     enum class Part { All, Key, Rest };
 
     void lay(Part part) {
@@ -513,7 +510,7 @@ int BrowseKeys::operator()(int mode, int column) {
             return 2;
         case 4: break;
         default:
-            tone(20, 0.1);
+            if (m_.toneAtEnds) tone(20, 0.1);
             return 1;
     }
     for (const BrowseKey& k : m_.keys)

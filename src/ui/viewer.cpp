@@ -2,15 +2,17 @@
 #include "src/ui/viewer.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "platform/entry/get.h"
-#include "platform/entry/memoedit.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/print/pdf.h"
+#include "platform/print/text_lines.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
@@ -80,35 +82,238 @@ void pdf(std::string_view myfile) {
     Uzenet(nev + " elkészült", colours::CIAN.str());
 }
 
-// "I" at the question.
+// "I" at the question: the file goes to the printer a piece at a time.
 void dosPrinter(std::string_view myfile) {
-    printOnDosPrinter([&] { return readWholeFile(existingFile(myfile)); }, xb::Value(true));
+    std::string host;
+    printFileOnDosPrinter([&](xb::PrintChannel& ch) { ch.writeFile(host); }, xb::Value(true),
+                          [&] { host = existingFile(myfile); });
 }
 
 void toggle() { setText("WIN_NYOM", shared::WIN_NYOM.str().empty() ? "WIN" : ""); }
 
+// The work file on the screen, as the text-edit control shows a text in edit mode with a line
+// length of 210: a longer line goes on in the next row, the window scrolls sideways over lines
+// wider than itself, and the cursor moves with the arrows, Home, End, PgUp, PgDn, Ctrl-PgUp,
+// Ctrl-PgDn and Enter. Only the lines about the window are held; the rest stay in the file,
+// found again through its line starts. What the user types reaches neither the file nor the
+// screen: every print is made from the file. Esc and Ctrl-W end the view.
+class FileView {
+public:
+    FileView(std::optional<xb::TextLines>& lines, int top, int left, int bottom, int right)
+        : lines_(lines), top_(top), left_(left), h_(std::max(1, bottom - top + 1)),
+          w_(std::max(1, right - left + 1)) {}
+
+    void run() {
+        auto& kb = xb::keyboard();
+        for (;;) {
+            fitWindow();
+            draw();
+            const int key = kb.inkey(0);
+            if (xb::runKeyHandler(key)) continue;
+            if (key == xb::K_ESC || key == xb::K_CTRL_W) return;
+            move(key);
+        }
+    }
+
+private:
+    static constexpr int kLineLength = 210;
+    static constexpr size_t kBlock = 256;  // lines read at a time about the window
+
+    bool exists(size_t li) { return li == 0 || (lines_ && lines_->has(li)); }
+    const std::string& line(size_t li) {
+        if (li < first_ || li >= first_ + held_.size()) {
+            first_ = li > kBlock / 2 ? li - kBlock / 2 : 0;
+            held_ = lines_ ? lines_->read(first_, kBlock) : std::vector<std::string>{};
+            if (held_.empty()) held_.emplace_back();  // the empty text: one empty line
+        }
+        static const std::string none;
+        return li - first_ < held_.size() ? held_[li - first_] : none;
+    }
+    int len(size_t li) { return static_cast<int>(line(li).size()); }
+    // Display rows of a line: one per kLineLength characters begun.
+    int segCount(size_t li) { return len(li) <= kLineLength ? 1 : (len(li) - 1) / kLineLength + 1; }
+    int segStart(int seg) const { return seg * kLineLength; }
+    int segOf(size_t li, int off) { return std::min(off / kLineLength, segCount(li) - 1); }
+    int colMax(size_t li, int seg) {
+        if (seg + 1 < segCount(li)) return kLineLength - 1;
+        return std::max(kLineLength - 1, len(li) - segStart(seg));
+    }
+    bool prevRow(size_t& li, int& seg) {
+        if (seg > 0) {
+            --seg;
+            return true;
+        }
+        if (li == 0) return false;
+        --li;
+        seg = segCount(li) - 1;
+        return true;
+    }
+    bool nextRow(size_t& li, int& seg) {
+        if (seg + 1 < segCount(li)) {
+            ++seg;
+            return true;
+        }
+        if (!exists(li + 1)) return false;
+        ++li;
+        seg = 0;
+        return true;
+    }
+    int cursorSeg() { return segOf(li_, off_); }
+    int cursorCol() { return off_ - segStart(cursorSeg()); }
+    void toRow(size_t li, int seg) {
+        li_ = li;
+        off_ = segStart(seg) + std::min(wantCol_, colMax(li, seg));
+    }
+
+    void fitWindow() {
+        const size_t cli = li_;
+        const int cseg = cursorSeg();
+        if (std::pair(cli, cseg) < std::pair(topLi_, topSeg_)) {
+            topLi_ = cli;
+            topSeg_ = cseg;
+        } else {
+            size_t li = topLi_;
+            int seg = topSeg_;
+            bool seen = li == cli && seg == cseg;
+            for (int r = 1; r < h_ && !seen && nextRow(li, seg); ++r) seen = li == cli && seg == cseg;
+            if (!seen) {
+                topLi_ = cli;
+                topSeg_ = cseg;
+                for (int r = 1; r < h_ && prevRow(topLi_, topSeg_); ++r) {
+                }
+            }
+        }
+        const int col = cursorCol();
+        if (col < leftCol_) leftCol_ = col;
+        if (col >= leftCol_ + w_) leftCol_ = col - w_ + 1;
+    }
+
+    void draw() {
+        auto& s = xb::screen();
+        const uint8_t attr = s.attr();
+        size_t li = topLi_;
+        int seg = topSeg_;
+        bool more = true;
+        int cursorRow = -1;
+        for (int r = 0; r < h_; ++r) {
+            std::string text(static_cast<size_t>(w_), ' ');
+            if (more) {
+                const std::string& l = line(li);
+                const int a = segStart(seg);
+                const int b = seg + 1 < segCount(li) ? segStart(seg + 1) : static_cast<int>(l.size());
+                for (int c = 0; c < w_; ++c) {
+                    const int at = a + leftCol_ + c;
+                    if (at < b) text[static_cast<size_t>(c)] = l[static_cast<size_t>(at)];
+                }
+                if (li == li_ && seg == cursorSeg()) cursorRow = r;
+                more = nextRow(li, seg);
+            }
+            s.sayAttr(top_ + r, left_, text, attr);
+        }
+        if (cursorRow >= 0)
+            s.setPos(top_ + cursorRow, left_ + cursorCol() - leftCol_);
+        else
+            s.setPos(top_, left_);
+    }
+
+    void move(int key) {
+        size_t li = li_;
+        int seg = cursorSeg();
+        switch (key) {
+            case xb::K_LEFT:
+                if (off_ > 0) {
+                    --off_;
+                } else if (li_ > 0) {
+                    --li_;
+                    off_ = len(li_);
+                }
+                wantCol_ = cursorCol();
+                return;
+            case xb::K_RIGHT:
+                if (seg + 1 < segCount(li) || cursorCol() < colMax(li, seg)) {
+                    ++off_;
+                } else if (exists(li_ + 1)) {
+                    ++li_;
+                    off_ = 0;
+                }
+                wantCol_ = cursorCol();
+                return;
+            case xb::K_UP:
+                if (prevRow(li, seg)) toRow(li, seg);
+                return;
+            case xb::K_DOWN:
+                if (nextRow(li, seg)) toRow(li, seg);
+                return;
+            case xb::K_ENTER:  // "ENTER=Le": the start of the next line
+                if (exists(li_ + 1)) {
+                    ++li_;
+                    off_ = wantCol_ = 0;
+                }
+                return;
+            case xb::K_PGUP:
+                for (int r = 0; r < h_ && prevRow(li, seg); ++r) prevRow(topLi_, topSeg_);
+                toRow(li, seg);
+                return;
+            case xb::K_PGDN:
+                for (int r = 0; r < h_ && nextRow(li, seg); ++r) nextRow(topLi_, topSeg_);
+                toRow(li, seg);
+                return;
+            case xb::K_HOME:
+                off_ = segStart(seg);
+                wantCol_ = 0;
+                return;
+            case xb::K_END:
+                off_ = seg + 1 < segCount(li) ? segStart(seg + 1) - 1 : len(li);
+                wantCol_ = cursorCol();
+                return;
+            case xb::K_CTRL_PGUP:
+            case xb::K_CTRL_HOME:
+                li_ = 0;
+                off_ = wantCol_ = 0;
+                return;
+            case xb::K_CTRL_PGDN:
+                li_ = lines_ ? lines_->count() - 1 : 0;
+                off_ = len(li_);
+                wantCol_ = cursorCol();
+                return;
+            default: return;  // typed text changes nothing
+        }
+    }
+
+    std::optional<xb::TextLines>& lines_;
+    const int top_, left_, h_, w_;
+    size_t first_ = 0;
+    std::vector<std::string> held_;
+    size_t li_ = 0, topLi_ = 0;
+    int off_ = 0, wantCol_ = 0, topSeg_ = 0, leftCol_ = 0;
+};
+
 }  // namespace
 
 void printOnDosPrinter(const std::function<std::string()>& content, xb::Value screenAfter) {
+    std::string adat;
+    printFileOnDosPrinter([&](xb::PrintChannel& ch) { ch.write(adat); }, std::move(screenAfter),
+                          [&] { adat = content(); });
+}
+
+void printFileOnDosPrinter(const std::function<void(xb::PrintChannel&)>& write, xb::Value screenAfter,
+                           const std::function<void()>& before) {
     auto& ch = xb::printChannel();
     Villogva("  [ Nyomtatás ]  ");
     xb::setVar("lKepernyore", xb::Value(false));
     std::string hiba;
     try {
-        const std::string adat = content();
+        if (before) before();
         ch.setPrinterToPrinter(shared::cNyKimenet.str());
         if (Nyomtato("Alap|Condens|")) {
-            ch.write(adat);
+            write(ch);
             Nyomtato("Alap|");
             ch.eject();
         }
         ch.closePrinter();
     } catch (const xb::Error& e) {
         hiba = e.message();
-        try {
-            ch.closePrinter();
-        } catch (const xb::Error&) {
-        }
+        ch.dropJob();  // a job that failed half way is never printed
     }
     ch.setDevice(xb::Device::Screen);
     ch.setConsole(true);
@@ -160,8 +365,10 @@ bool MegNez(std::string_view myfile) {
     kb.setKey(xb::K_F12, WIN_NY);
     xb::os::setDefaultDirectory("");
 
-    std::string szoveg;
-    if (const std::string host = xb::os::findFile(myfile); !host.empty()) szoveg = readWholeFile(host);
+    // Only the line starts of the file and the lines on the screen are held; a missing file
+    // shows as an empty text.
+    std::optional<xb::TextLines> lines;
+    if (const std::string host = xb::os::findFile(myfile); !host.empty()) lines.emplace(host);
 
     auto& scr = xb::screen();
     Ablak(0, 0, xb::Screen::maxRow(), xb::Screen::maxCol(), frames::DUPLA.str(), colours::KIEMELT.str());
@@ -169,8 +376,8 @@ bool MegNez(std::string_view myfile) {
             colours::SARGAF.str());
     scr.setColor(colours::SARGAF.str());
     scr.setCursor(1);
-    // What the user types changes only the copy on screen; every print is made from the file.
-    xb::memoedit(szoveg, 1, 1, xb::Screen::maxRow() - 1, xb::Screen::maxCol() - 1, true, {}, 210);
+    FileView(lines, 1, 1, xb::Screen::maxRow() - 1, xb::Screen::maxCol() - 1).run();
+    lines.reset();  // what the view held goes before the printing
     scr.setCursor(0);
 
     scr.setColor(colours::PIROS.str());

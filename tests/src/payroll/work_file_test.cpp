@@ -5,6 +5,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/payroll/entry.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -38,6 +39,14 @@ protected:
         ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 0, .alias = "KISBER1"}));
     }
     xb::Table& work() { return *wa.table(wa.areaOf("KISBER1")); }
+    // The run's tables as the entry hands them over.
+    quorvel::PayrollTables tables() {
+        quorvel::PayrollTables t;
+        t.work = &work();
+        t.ber = &*ber;
+        t.jogcim = &*codes;
+        return t;
+    }
     int live(const std::string& file) {
         int n = 0;
         for (const fixture::Row& r : fixture::readTable(year("1/" + file + ".dbf"))) n += r.deleted ? 0 : 1;
@@ -49,10 +58,10 @@ protected:
 TEST_F(WorkFile, KbZapEmptiesWhatTheFilterShows) {
     open();
     work().setFilter([this] { return work().get("torzsszam").str().rfind("00002", 0) == 0; }, "torzsszam = '00002'");
-    EXPECT_TRUE(quorvel::kb_zap(1));
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
     work().clearFilter();
-    EXPECT_TRUE(quorvel::kb_zap(1));
-    EXPECT_TRUE(quorvel::kb_zap(1));  // nothing left: nothing changes
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));  // nothing left: nothing changes
     wa.closeAll();
     EXPECT_EQ(live("kisber1"), 0);
 }
@@ -69,7 +78,7 @@ TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
     ASSERT_EQ(holder.receive(), 'L');
     open();
     term.timeout(1);  // the pause of the one retry passes without a key
-    EXPECT_FALSE(quorvel::kb_zap(0.5));
+    EXPECT_FALSE(quorvel::kb_zap(tables(), 0.5));
     EXPECT_EQ(term.scriptLeft(), 0u);
     wa.closeAll();
     holder.send();
@@ -83,12 +92,12 @@ TEST_F(WorkFile, Berbe2KeepsTheSocialTaxPercentageAndARefusedAppendCopiesNothing
     work().goTop();
     wa.select("ber");
     ASSERT_TRUE(quorvel::ADD_REC(5));
-    EXPECT_TRUE(quorvel::berbe2());
+    EXPECT_TRUE(quorvel::berbe2(tables()));
     // A refused append leaves ber at its end: nothing is copied anywhere.
     wa.select("ber");
     ber->goBottom();
     ber->skip();
-    EXPECT_FALSE(quorvel::berbe2());
+    EXPECT_FALSE(quorvel::berbe2(tables()));
     wa.closeAll();
     codes.release();
     ber.release();

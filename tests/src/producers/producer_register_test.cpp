@@ -11,6 +11,8 @@
 #include "platform/os/path.h"
 #include "src/producers/producers.h"
 #include "src/ui/browse_edit.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "tests/src/producers/producers_fixture.h"
 
 using namespace producerstest;
@@ -154,6 +156,39 @@ TEST_F(ProducerRegister, F6AndF5ChangeTheOrderWithoutARedraw) {
     EXPECT_EQ(seen, (std::vector<std::string>{"AB0000001 Zoltán", "screen", "ZZ0000001 Aladár", "screen",
                                               "AB0000001 Zoltán"}));
     EXPECT_EQ(live("osterm.dbf").size(), 2u);
+}
+
+TEST_F(ProducerRegister, TwoWorkstationsAddingOneCodeStoreItOnce) {
+    producers("ZZ0000001\tAladár\t\t1\tHUN\t\n");
+    // This workstation waits at its "O.k. ?" while the other one stores the same code.
+    int other = -1;
+    back.onWait = [&] {
+        if (other != -1 || !sawText("O.k. ?")) return;
+        screens_test::Peer peer([] {
+            xb::WorkAreas w2;
+            w2.install();
+            w2.setExclusiveDefault(false);
+            quorvel::OpenTable t = quorvel::openTable("osterm", {.indexes = {"osterm", "ostnev"}, .directory = "1"});
+            if (!t || !quorvel::ADD_REC(5)) return 1;
+            t->put("felir", Value("AB1234567"));
+            t->put("nev", Value("Másik Gazda"));
+            t->flush();
+            t->unlock();
+            return 0;
+        });
+        other = peer.finish();
+    };
+    term.key(xb::K_INS);
+    play(term, "AB1234567|Egyik Gazda#");
+    play(term, "|~");  // "  Igen  ", then told the code is taken now
+    play(term, "<~");
+    quorvel::osterm();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(sawText("Ez az őstermelő már szerepel, a felvitel nem történt meg!"));
+    const auto rows = live("osterm.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text("NEV"), "Másik Gazda");
 }
 
 TEST_F(ProducerRegister, EscOnTheCodeStillReadsTheOtherFieldsOfAnUnknownCode) {

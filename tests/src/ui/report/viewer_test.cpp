@@ -241,6 +241,24 @@ TEST_F(Viewer, MissingFileShowsEmptyAndIsNotPrinted) {
     EXPECT_TRUE(xb::getVar("lKepernyore").logic());
 }
 
+TEST_F(Viewer, DosPrinterThatCannotReadTheWholeFilePrintsNothing) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "   sor " + std::to_string(i) + "\r\n";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", big);
+    printtest::CountingReads reads;
+    // What the view reads of it, then a fault just past that: the print's second piece fails.
+    term().key(xb::K_ESC).key('N');
+    MegNez("wrk12_3.txt");
+    reads.failAfter = reads.read + 1;
+    reads.read = 0;
+    term().key(xb::K_ESC).key('I').timeout();
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_TRUE(shown(12, "Olvasási hiba"));
+    EXPECT_TRUE(xb::getVar("lKepernyore").logic());
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+}
+
 TEST_F(Viewer, HotKeysToggle) {
     set("pdffile", "JarOssz");
     quorvel::WIN_pdf();
@@ -285,4 +303,76 @@ TEST_F(Viewer, ListEndsInTheViewer) {
     EXPECT_TRUE(quorvel::finishList());
     EXPECT_EQ(snap.shots()[0][1].substr(0, 16), "║   Egyetlen sor");
     EXPECT_TRUE(shown(12, pdfName() + " elkészült"));
+}
+
+namespace {
+
+// Line i of the long list below: line 5 runs over two rows of the viewer (210 + 90 characters).
+std::string listLine(int i) {
+    if (i == 5) return std::string(210, 'A') + std::string(90, 'B');
+    return " sor " + std::to_string(i);
+}
+
+}  // namespace
+
+TEST_F(Viewer, LongListIsScrolledFromItsFile) {
+    constexpr int kLines = 200000;  // about 2.5 MB
+    {
+        std::string text;
+        for (int i = 0; i < kLines - 1; ++i) text += listLine(i) + "\r\n";
+        text += "    -- Vége --";
+        printtest::writeFile(dir.path() / "wrk12_3.txt", text);
+    }
+    // A row of the viewer showing `text` from its first column, in the frame.
+    auto row = [](const std::string& text) {
+        const std::string shown = text.substr(0, 78);
+        return "║" + shown + std::string(78 - shown.size(), ' ') + "║";
+    };
+
+    {
+        // Opening and leaving it reads the lines on the screen, not the list.
+        printtest::CountingReads reads;
+        term().key(xb::K_ESC).key('N');
+        MegNez("wrk12_3.txt");
+        EXPECT_LT(reads.read, 256u * 1024);
+    }
+    const size_t before = snap.shots().size();
+    term().keys({xb::K_PGDN, xb::K_PGDN, xb::K_PGDN, xb::K_CTRL_PGDN, xb::K_PGUP, xb::K_CTRL_PGUP, xb::K_ESC, 'N'});
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(term().scriptLeft(), 0u);
+    ASSERT_EQ(snap.shots().size() - before, 8u);
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // The first screen: the long line in two rows, its first 78 characters of each.
+    EXPECT_EQ(shot(0)[1], row(listLine(0)));
+    EXPECT_EQ(shot(0)[6], row(std::string(78, 'A')));
+    EXPECT_EQ(shot(0)[7], row(std::string(78, 'B')));
+    EXPECT_EQ(shot(0)[8], row(listLine(6)));
+    EXPECT_EQ(shot(0)[23], row(listLine(21)));
+    // A page down is 23 rows: the second row of line 5 counts as one.
+    EXPECT_EQ(shot(1)[1], row(listLine(22)));
+    EXPECT_EQ(shot(3)[1], row(listLine(68)));
+    EXPECT_EQ(shot(3)[23], row(listLine(90)));
+    // Ctrl-PgDn: the end of the list on the last row; a page up from there.
+    EXPECT_EQ(shot(4)[23], row("    -- Vége --"));
+    EXPECT_EQ(shot(4)[1], row(listLine(kLines - 23)));
+    EXPECT_EQ(shot(5)[1], row(listLine(kLines - 46)));
+    EXPECT_EQ(shot(5)[23], row(listLine(kLines - 24)));
+    // Ctrl-PgUp: the start again.
+    EXPECT_EQ(shot(6)[1], row(listLine(0)));
+    EXPECT_EQ(shot(6)[7], row(std::string(78, 'B')));
+}
+
+TEST_F(Viewer, LongLinesScrollSideways) {
+    printtest::writeFile(dir.path() / "wrk12_3.txt", "elso\r\n" + std::string(100, '-') + "vég\r\nharmadik");
+    // Down to the long line, End to its end: the window follows the cursor sideways.
+    term().keys({xb::K_DOWN, xb::K_END, xb::K_DOWN, xb::K_HOME, xb::K_ESC, 'N'});
+    const size_t before = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // At the end of the 103 characters the cursor stands on column 103: columns 26 to 103 show.
+    EXPECT_EQ(shot(2)[2], "║" + std::string(74, '-') + "vég" + " " + "║");
+    EXPECT_EQ(shot(2)[1], "║" + std::string(78, ' ') + "║");
+    // Down keeps the column where the line is shorter; Home goes back to the left edge.
+    EXPECT_EQ(shot(3)[3], "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(shot(4)[3], "║harmadik" + std::string(70, ' ') + "║");
 }
