@@ -132,6 +132,7 @@ double numOf(std::string_view text) { return xb::val(text).num(); }
 int monthOf(std::string_view text) { return static_cast<int>(numOf(text)); }
 
 constexpr const char* kNotMade = "Az adatszolgáltatás fájl nem készült el!;";
+constexpr const char* kStoreBusy = " A bérek tárolása folyik, a bevallás nem készült el! ";
 
 // The run's tables: kparam once, the five others for this workstation alone.
 struct Hold {
@@ -160,13 +161,18 @@ bool openTables(Hold& h) {
     // The payroll's store journals are completed first, so his items are read whole; the
     // exclusive opens then keep every new store out.
     if (!completePayrollJournals(company, 2)) {
-        Uzenet(" A bérek tárolása folyik, a bevallás nem készült el! ", colours::PIROS.str());
+        Uzenet(kStoreBusy, colours::PIROS.str());
         return false;
     }
     // The standing indexes by personnel number find his items and results; the look-up
     // orders are built afresh while the tables are held.
     if (!(h.ber = exclusive("ber", {"ber"}, false))) return FileFoglalt(), false;
     if (!(h.jar = exclusive("jar", {"jar"}, false))) return FileFoglalt(), false;
+    // A journal a store left between the completion and these opens is never read half made.
+    if (payrollJournalsLeft(company)) {
+        Uzenet(kStoreBusy, colours::PIROS.str());
+        return false;
+    }
     if (!(h.jogcim = exclusive("jogcim", {"jogcim"}, true))) return FileFoglalt(), false;
     if (!(h.osterm = exclusive("osterm", {"osterma"}, true))) return FileFoglalt(), false;
     if (!(h.dolgozo = exclusive("dolgozo", {"dolgozoA"}, true))) return FileFoglalt(), false;

@@ -12,6 +12,7 @@
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "src/payroll/payroll_store.h"
 #include "src/producers/producers.h"
 #include "src/producers/sole_proprietor.h"
 #include "src/ui/open_table.h"
@@ -325,4 +326,35 @@ TEST_F(SoleProprietor, AFailingWriteKeepsTheEarlierFile) {
     quorvel::soleprop::writeReturn2258(r, target);
     EXPECT_EQ(apeh(), std::vector<std::string>{"1ev3E.XML"});
     EXPECT_EQ(xmlcheck::problems(file("1ev3E.XML")), "");
+}
+
+// A store of the proprietor's payment still in progress (its journal there, its employee lock
+// held elsewhere): the message, no form and no file; the journal stays for its store.
+TEST_F(SoleProprietor, AStoreInProgressWritesNoReturn) {
+    oneMonthCompany();
+    quorvel::StoredPayment pay;
+    pay.key = {"1          ", " 3", xb::Date::fromYmd(2022, 3, 31)};
+    pay.withResult = false;
+    pay.items.push_back({{"torzsszam", xb::Value("1          ")}, {"honap", xb::Value(" 3")},
+                         {"kida", xb::Value(xb::Date::fromYmd(2022, 3, 31))}, {"jogcim", xb::Value("301")},
+                         {"osszeg", xb::Value(1000.0)}});
+    const std::string journal = company(quorvel::journalName("3"));
+    fixture::writeFile(journal, quorvel::encodeJournal(pay, 2));
+    const std::string dir = company("");
+    fixture::Peer storing([dir, pay](int in, int out) -> int {
+        auto lock = quorvel::EmployeeLock::tryTake(dir, pay.key);
+        fixture::Peer::sendOn(out, lock ? 'L' : 'X');
+        fixture::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(storing.receive(), 'L');
+    term.key(' ');  // the message
+    quorvel::ev_bev();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a bevallás nem készült el!"));
+    EXPECT_FALSE(sawText("Hónaptól"));
+    EXPECT_EQ(apeh(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    storing.send();
+    EXPECT_EQ(storing.finish(), 0);
 }
