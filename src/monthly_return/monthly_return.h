@@ -4,6 +4,7 @@
 
 #include "src/monthly_return/return_tables.h"
 #include "src/monthly_return/xml/xml_fields.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel {
 
@@ -30,12 +31,20 @@ void registerReturnFunctions();
 
 // The primary producers' forms of the return file, written by the producers' subsystem,
 // which the shell installs at start-up. Mode 'I' counts the producers with purchases in the
-// month and writes nothing; mode 'N' writes their forms on `out` and returns 0, or a failure
-// (a table refused, a write error) as non-zero. Until installed: 0 in both modes, nothing
-// written.
-using ProducerFormsHook = int (*)(char mode, XmlReturnOut* out);
+// month and writes nothing (`hav00` null); mode 'N' writes their forms on `out` with the
+// declarant and period of the header record `hav00` and returns 0. A failure (a table
+// refused, forms out of step with the count) is an xb::Error with its reason. Until
+// installed: 0 in both modes, nothing written.
+using ProducerFormsHook = int (*)(char mode, XmlReturnOut* out, RecordView* hav00);
 void setProducerFormsHook(ProducerFormsHook hook);
-int felv0908(char mode, XmlReturnOut* out);
+int felv0908(char mode, XmlReturnOut* out, RecordView* hav00);
+
+// The declarant and the period of a form head from the return's header record, as every
+// form of the return file gives them (the employees' and the producers').
+namespace returnxml {
+XmlDeclarant declarantOf(RecordView& hav00);
+XmlPeriod periodOf(RecordView& hav00);
+}  // namespace returnxml
 
 // Whether the employee on the current record of the table open as "dolgozo" is a member of a
 // private pension fund in the month `who` of the tax year. Changes nothing.

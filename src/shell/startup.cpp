@@ -24,6 +24,7 @@
 #include "src/masterdata/masterdata.h"
 #include "src/monthly_return/monthly_return.h"
 #include "src/payroll/payroll.h"
+#include "src/producers/producers.h"
 #include "src/shell/main_menu.h"
 #include "src/shell/shell_hooks.h"
 #include "src/shell/startup_checks.h"
@@ -190,6 +191,8 @@ MainMenuState startUp() {
     registerUiFunctions();
     registerLookupFunctions();
     registerReturnFunctions();
+    // The return file takes the producers' forms from their own subsystem.
+    setProducerFormsHook(producerForms);
     registerMasterdataScreens();
     // 1.
     MainMenuState st;

@@ -79,6 +79,42 @@ xb::Value blankOf(const xb::Table& t, const std::string& field) {
     }
 }
 
+// The table fields a form writes, in their order.
+std::vector<std::string> writeList(const EditForm& f) {
+    std::vector<std::string> out;
+    if (!f.writeOrder.empty()) {
+        for (const std::string& n : f.writeOrder)
+            if (!n.empty()) out.push_back(n);
+        return out;
+    }
+    for (const EditField& fld : f.fields)
+        if (!fld.field.empty()) out.push_back(fld.field);
+    return out;
+}
+
+const EditField* fieldFor(const EditForm& f, const std::string& field) {
+    for (const EditField& fld : f.fields)
+        if (xb::upper(fld.field) == xb::upper(field)) return &fld;
+    return nullptr;
+}
+
+// The values to write, from the work variables.
+FieldValues formValues(const EditForm& f) {
+    FieldValues out;
+    for (const std::string& name : writeList(f)) {
+        const EditField* fld = fieldFor(f, name);
+        if (!fld || fld->var.empty()) continue;
+        out.emplace_back(fld->field, xb::getVar(fld->var));
+    }
+    return out;
+}
+
+const EditField* keyFieldOf(const EditForm& f) {
+    for (const EditField& fld : f.fields)
+        if (fld.key) return &fld;
+    return nullptr;
+}
+
 // One record screen while it is open: its variables, the saved screen, the layout.
 class FormScreen {
 public:
@@ -136,10 +172,16 @@ public:
 
     // Lays the fields out from row 11 and reads them; the last key tells how it ended.
     void run() {
+        if (!f_.title.empty()) scr().say(f_.box.top + 1, 10, f_.title);
         if (kind_ == Kind::New && f_.keyAlone) {
             lay(Part::Key);
-            if (escaped()) return;
-            lay(Part::Rest);
+            AfterKey next = escaped() ? AfterKey::End : AfterKey::ReadRest;
+            if (f_.afterKey) next = f_.afterKey();
+            if (next == AfterKey::End) {
+                ended_ = true;
+                return;
+            }
+            if (next == AfterKey::ReadRest) lay(Part::Rest);
             return;
         }
         lay(Part::All);
@@ -199,6 +241,7 @@ public:
     // The question once, unless the read was left with Esc (the Down binding goes then).
     void confirm() {
         set("wok", xb::Value("N"), kind_ == Kind::QuickAdd);
+        if (ended_) return;
         if (noticed_ ? readEscaped_ : escaped()) {
             releaseDown();
             return;
@@ -208,6 +251,7 @@ public:
     }
 
     bool ok() const {
+        if (ended_) return false;
         const xb::Value& w = xb::getVar("wok");
         return w.isChar() && w.str() == "I" && !escaped();
     }
@@ -222,78 +266,13 @@ public:
         for (auto it = callers_.rbegin(); it != callers_.rend(); ++it) xb::setVar(it->first, it->second);
     }
 
-    std::vector<std::string> writeList() const {
-        std::vector<std::string> out;
-        if (!f_.writeOrder.empty()) {
-            for (const std::string& n : f_.writeOrder)
-                if (!n.empty()) out.push_back(n);
-            return out;
-        }
-        for (const EditField& fld : f_.fields)
-            if (!fld.field.empty()) out.push_back(fld.field);
-        return out;
-    }
-
-    const EditField* fieldFor(const std::string& field) const {
-        for (const EditField& fld : f_.fields)
-            if (xb::upper(fld.field) == xb::upper(field)) return &fld;
-        return nullptr;
-    }
-
-    FieldValues values() const {
-        FieldValues out;
-        for (const std::string& name : writeList()) {
-            const EditField* fld = fieldFor(name);
-            if (!fld || fld->var.empty()) continue;
-            out.emplace_back(fld->field, xb::getVar(fld->var));
-        }
-        return out;
-    }
-
-    const EditField* keyField() const {
-        for (const EditField& fld : f_.fields)
-            if (fld.key) return &fld;
-        return nullptr;
-    }
+    FieldValues values() const { return formValues(f_); }
 
     void beforeWrite() const {
         if (f_.beforeWrite) f_.beforeWrite();
     }
 
-    // Appends under the table's file lock, after looking for the code once more.
-    bool append() {
-        beforeWrite();
-        selectForm(f_);
-        xb::Table& t = table();
-        if (!FIL_LOCK(5)) {
-            Uzenet(edit_text::kAppendFailed, memText("PIROS"));
-            return false;
-        }
-        struct Unlock {
-            xb::Table& t;
-            ~Unlock() { t.unlock(); }
-        } unlock{t};
-        const EditField* key = keyField();
-        if (f_.uniqueKey && key && t.orderCount() > 0) {
-            const uint32_t at = t.recno();
-            if (t.seek(xb::getVar(key->var))) {
-                Uzenet(f_.codeTakenText.empty() ? std::string(edit_text::kCodeTaken) : f_.codeTakenText,
-                       memText("PIROS"));
-                return false;
-            }
-            t.goTo(at);
-        }
-        if (f_.refuseWrite && f_.refuseWrite()) return false;
-        selectForm(f_);
-        const FieldValues v = values();
-        if (!ADD_REC(5)) {
-            Uzenet(edit_text::kAppendFailed, memText("PIROS"));
-            return false;
-        }
-        for (const auto& [name, value] : v) t.put(name, value);
-        t.flush();
-        return true;
-    }
+    bool append() { return appendChecked(f_) == Appended::Stored; }
 
     // The change written under one lock attempt, when the record is still as it was read.
     bool store(bool remove) {
@@ -334,6 +313,7 @@ private:
     uint32_t recno_ = 0;
     bool noticed_ = false;
     bool readEscaped_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -358,6 +338,42 @@ BrowseTable browseTable(std::string table, OpenTable& handle, std::vector<std::s
     BrowseTable t = browseTable(std::move(table), std::move(indexes));
     t.handle = &handle;
     return t;
+}
+
+Appended appendChecked(const EditForm& f, bool say) {
+    if (f.beforeWrite) f.beforeWrite();
+    selectForm(f);
+    xb::Table& t = f.table ? **f.table : tableIn(areaOf(f));
+    auto refused = [&](std::string_view text) {
+        if (say) Uzenet(text, memText("PIROS"));
+    };
+    if (!FIL_LOCK(5)) {
+        refused(edit_text::kAppendFailed);
+        return Appended::Refused;
+    }
+    struct Unlock {
+        xb::Table& t;
+        ~Unlock() { t.unlock(); }
+    } unlock{t};
+    const EditField* key = keyFieldOf(f);
+    if (f.uniqueKey && key && t.orderCount() > 0) {
+        const uint32_t at = t.recno();
+        if (t.seek(xb::getVar(key->var))) {
+            refused(f.codeTakenText.empty() ? std::string(edit_text::kCodeTaken) : f.codeTakenText);
+            return Appended::CodeTaken;
+        }
+        t.goTo(at);
+    }
+    if (f.refuseWrite && f.refuseWrite()) return Appended::Refused;
+    selectForm(f);
+    const FieldValues v = formValues(f);
+    if (!ADD_REC(5)) {
+        refused(edit_text::kAppendFailed);
+        return Appended::Refused;
+    }
+    for (const auto& [name, value] : v) t.put(name, value);
+    t.flush();
+    return Appended::Stored;
 }
 
 bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }

@@ -78,6 +78,10 @@ EditField editField(std::string label, std::string var, std::string field, std::
 
 enum class FormRead { BeOlvas, Modal };
 
+// What a new-record screen does once its key is read by itself: read the other fields, go
+// on to the question without them, or end at once with nothing stored.
+enum class AfterKey { ReadRest, AskOnly, End };
+
 struct EditForm {
     // The member's table by its handle; else by its catalogued alias (a screen that other
     // routines call with the table open).
@@ -106,6 +110,11 @@ struct EditForm {
     std::function<bool()> refuseWrite;
     // The new-record screen reads the key by itself, the other fields only once it is given.
     bool keyAlone = false;
+    // With keyAlone: asked once the key's own read is over, however it ended (Esc too), what
+    // the screen does next; unset, Esc on the key ends the screen and any other key reads on.
+    std::function<AfterKey()> afterKey;
+    // A line at row box.top + 1, column 10, above the fields ("" = none).
+    std::string title;
     // Run when the read of a new or changed record ended otherwise than with Esc: true (it has
     // said why) reads the form again with the values as they stand.
     std::function<bool()> readAgain;
@@ -125,6 +134,14 @@ bool deleteRecord(const EditForm& form);
 // ends with the cursor on for the caller's read. The non-own variables a caller holds keep
 // their values unless the record is stored.
 bool quickAdd(const EditForm& form);
+
+// The new-record screen's append on its own, for a routine that fills the form's work
+// variables itself (a take-over from another table): under the table's file lock the key is
+// sought once more in the controlling order (uniqueKey), then the record is appended and
+// written. CodeTaken: the key was there, nothing stored; Refused: the lock or the append was
+// refused, nothing stored. With `say` each refusal is shown as the screen shows it.
+enum class Appended { Stored, CodeTaken, Refused };
+Appended appendChecked(const EditForm& form, bool say = true);
 
 // The confirmation of new and modify screens ("O.k. ?" in FZOLD at (14, 35)); of delete
 // screens (" FIGYELEM!" / "Törölhetem ?" in FPIROS, the highlight on the cancel choice).

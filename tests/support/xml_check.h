@@ -13,4 +13,9 @@ std::string problems(const std::string& bytes);
 // what a reader of the file gets out of it.
 std::string text(const std::string& bytes, const std::string& xpath);
 
+// "" when the bytes are well-formed in their declared encoding and valid against the
+// hand-written schema of the nyomtatvanyok files, tests/golden/xml/nyomtatvanyok.xsd;
+// otherwise the parser's complaints.
+std::string schemaProblems(const std::string& bytes);
+
 }  // namespace xmlcheck

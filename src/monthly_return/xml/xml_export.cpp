@@ -30,7 +30,9 @@ constexpr int kSheets[] = {4, 5, 6, 7, 8, 9, 92, 91, 10, 11, 12};
 
 void setProducerFormsHook(ProducerFormsHook hook) { producerForms = hook; }
 
-int felv0908(char mode, XmlReturnOut* out) { return producerForms ? producerForms(mode, out) : 0; }
+int felv0908(char mode, XmlReturnOut* out, RecordView* hav00) {
+    return producerForms ? producerForms(mode, out, hav00) : 0;
+}
 
 std::string defaultFileCode(std::string_view path) { return (std::string(path) + "_    ").substr(0, 5); }
 
@@ -88,7 +90,7 @@ int writeReturnXml(XmlRun& run, const std::string& hostPath, const std::function
         hav->goTo(at);
         ++employees;
     }
-    if (felv0908('N', &out) != 0) throw xb::Error("A termelők adatai nem írhatók", "HAVXML");
+    if (felv0908('N', &out, run.hav00) != 0) throw xb::Error("A termelők adatai nem írhatók", "HAVXML");
     xmlDocumentEnd(out);
     file.commit();
     return employees;

@@ -17,6 +17,10 @@ namespace quorvel {
 
 // The form-filling program's loader accepts this namespace only.
 inline constexpr const char* kNyomtatvanyNamespace = "http://www.apeh.hu/abev/nyomtatvanyok/2005/01";
+// The `hash` text of the abev block that the sole-proprietor return and the annual returns
+// carry: 40 lower-case hexadecimal digits, the same in every file. STAND-IN: the value the
+// form-filling program expects is not known here; these 40 zeros hold its place until it is.
+inline constexpr const char* kAbevHash = "0000000000000000000000000000000000000000";
 
 struct FormKind {
     const char* id;

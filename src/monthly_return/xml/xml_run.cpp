@@ -231,7 +231,14 @@ void hav_xml() {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;
     }
-    xb::setVar("osdb", Value(static_cast<double>(felv0908('I', nullptr))));
+    // A producer table that cannot be read gives no return at all, rather than one without
+    // the producers' forms.
+    try {
+        xb::setVar("osdb", Value(static_cast<double>(felv0908('I', nullptr, nullptr))));
+    } catch (const xb::Error& e) {
+        Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
+        return;
+    }
     xb::tableSettings().deletedHidden = true;
 
     ExportHold h;

@@ -8,6 +8,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/value/date.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/monthly_return/sheets/pages.h"
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/monthly_return/xml/xml_emitter.h"
@@ -42,10 +43,8 @@ namespace returnxml {
 // kparam's tartc2; "" when the export does not hold kparam.
 std::string companyTartc2(XmlRun& run);
 
-// The declarant and the period of a form head from the header record: a company by its
-// name, a private person by title, surname and given name; the identifier only when filled.
-XmlDeclarant declarantOf(RecordView& hav00);
-XmlPeriod periodOf(RecordView& hav00);
+// declarantOf and periodOf (monthly_return.h): a company by its name, a private person by
+// title, surname and given name; the identifier only when filled.
 
 // An entry of a layout row resolved against its sheet table; one that is no cell of the
 // table is the layout's own xb::Error "Hibás elrendezés tábla: f_hab04 (ssz 12)".

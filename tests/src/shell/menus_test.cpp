@@ -90,8 +90,8 @@ const Walk kWalks[] = {
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
-    {"612", {"thab"}, {' '}},      {"6131", {"osterm"}, {}},     {"6132", {"felvas"}, {}},
-    {"614", {"hav_ossz"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC}},     {"615", {"hav_xml"}, {' ', xb::K_ESC, ' '}},     {"616", {"ev_bev"}, {}},
+    {"612", {"thab"}, {' '}},      {"6131", {"osterm"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, ' '}},     {"6132", {"felvas"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},
+    {"614", {"hav_ossz"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC}},     {"615", {"hav_xml"}, {' ', xb::K_ESC, ' '}},     {"616", {"ev_bev"}, {xb::K_ESC, xb::K_ESC}},
     {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
     {"69", {"bev_41"}, {}},        {"6A", {"bev_42"}, {}},
 };
@@ -151,6 +151,7 @@ TEST_F(Menus, TheCursorIsOnForTheLeavesThatTakeInput) {
                      : path == "21" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // form, message
                      : path == "42" ? std::initializer_list<int>{' ', xb::K_ALT_X}  // no item stored yet
                      : path == "47" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // new record, browse
+                     : path == "616" ? std::initializer_list<int>{xb::K_ESC, xb::K_ESC, xb::K_ALT_X}  // form, confirmation
                                                   : std::initializer_list<int>{xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_EQ(during, c.during);

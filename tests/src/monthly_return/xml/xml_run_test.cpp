@@ -163,7 +163,7 @@ TEST_F(XmlRun, TheHeaderCountsPrivatePersonsAndThoseBesideAPension) {
                           "8000000012\tKOVACS ANNA\t12\t7\n"
                           "8111111111\tKOVACS ANNA\t1\t0\n"
                           "8222222222\tSZABO BELA\t2\t7\n");
-    quorvel::setProducerFormsHook([](char mode, quorvel::XmlReturnOut*) { return mode == 'I' ? 2 : 0; });
+    quorvel::setProducerFormsHook([](char mode, quorvel::XmlReturnOut*, quorvel::RecordView*) { return mode == 'I' ? 2 : 0; });
     dialogue(xb::K_ESC);
     quorvel::hav_xml();
     quorvel::setProducerFormsHook(nullptr);
