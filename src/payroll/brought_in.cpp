@@ -186,7 +186,8 @@ bool storeBack(const EmployeeLock* held) {
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
     const StoreResult r = storePayment(p, {&ber, &table("jar"), &table("jogcim")}, o, held);
-    if (r.ok()) return true;
+    // A single store: durable, and its payment free for other workstations, before the screen goes on.
+    if (r.ok()) return checkpointStores(), true;
     // A file fault is told as the store words it, its cause first.
     if (r.status == StoreStatus::NotStored && r.cause.empty()) Uzenet(r.lockRefused ? kItemsBusy : kAppendFailed, colours::PIROS.str());
     else Uzenet(r.message, colours::PIROS.str());

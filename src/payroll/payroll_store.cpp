@@ -257,8 +257,8 @@ bool writeBroughtInResult(xb::Table& jar, const ResultRecordValues& v) {
     };
     if (n) {
         jar.setOrder(n);
-        for (jar.seek(xb::Value(padded(v.torzsszam, 11)), true); !jar.eof() && sameText(jar.get("torzsszam"), v.torzsszam, 11);
-             jar.skip())
+        const xb::Value k(padded(v.torzsszam, 11));
+        for (jar.seek(k, false); !jar.eof() && sameText(jar.get("torzsszam"), v.torzsszam, 11); jar.skipInKey(k))
             if (mine()) {
                 rec = jar.recno();
                 break;

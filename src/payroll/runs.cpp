@@ -265,6 +265,15 @@ bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each
     return true;
 }
 
+// The run's stores made durable and their payment locks let go however the run ends: one
+// checkpoint for the stores since the last, instead of a sync of every table at each store.
+struct CheckpointAtEnd {
+    CheckpointAtEnd() = default;
+    CheckpointAtEnd(const CheckpointAtEnd&) = delete;
+    CheckpointAtEnd& operator=(const CheckpointAtEnd&) = delete;
+    ~CheckpointAtEnd() { checkpointStores(); }
+};
+
 void endBindings() {
     xb::keyboard().setKey(xb::K_F5, {});
     xb::keyboard().setKey(xb::K_F6, {});
@@ -274,6 +283,7 @@ void endBindings() {
 }  // namespace
 
 void ber1() {
+    const CheckpointAtEnd checkpoint;
     xb::Private p;
     p.declare("wmhely", xb::Value("      "));
     p.declare("KB_file", xb::Value(workFileName()));
@@ -317,6 +327,7 @@ void ber1() {
 }
 
 void ber2() {
+    const CheckpointAtEnd checkpoint;
     xb::Private p;
     p.declare("wmhely", xb::Value("      "));
     p.declare("KB_file", xb::Value(workFileName()));
@@ -386,6 +397,8 @@ void ber2() {
         scr().say(2, 78, "2");
         const uint32_t rec = d->recno();
         computeEmployee(t);
+        // One employee at a time: another workstation may take him up as soon as he is stored.
+        checkpointStores();
         t.dolgozo.select();
         d->goTo(rec);
     }
