@@ -43,8 +43,8 @@ protected:
     quorvel::PayrollTables tables() {
         quorvel::PayrollTables t;
         t.work = &work();
-        t.ber = &*ber;
-        t.jogcim = &*codes;
+        t.ber = ber ? &*ber : nullptr;
+        t.jogcim = codes ? &*codes : nullptr;
         return t;
     }
     int live(const std::string& file) {
