@@ -53,7 +53,7 @@ private:
     // it is not the catalogued name (the workstation's work file).
     OpenTable open(const std::string& table, bool exclusive, const char* label = nullptr,
                    const std::string& file = {}) {
-        if (label) Kozepre(22, title_ + label, white_);
+        if (label) showProgress(title_ + label);
         const std::string& dir = xb::os::defaultDirectory();
         OpenTable t = openTable(table, {.exclusive = exclusive,
                                         .directory = dir.empty() ? std::string(".") : dir,
@@ -79,6 +79,12 @@ private:
         for (const auto& f : failed_)
             if (xb::os::sameName(f, name)) return;
         failed_.push_back(name);
+    }
+    // The progress line is put on the terminal at once: the table's work that follows draws
+    // nothing, and a line drawn just after another change would wait for the next one.
+    void showProgress(const std::string& line) {
+        Kozepre(22, line, white_);
+        scr().flush();
     }
     bool packChosen() const { return xb::keyboard().lastKey() == '+'; }
     // Into the default directory, for the table open in `t`.
@@ -212,7 +218,7 @@ std::string Run::closingText() const {
 }
 
 bool Run::go() {
-    Kozepre(22, titleStart_, white_);
+    showProgress(titleStart_);
     xb::os::setDefaultDirectory(path_);
     xb::keyboard().inkey(1);
 

@@ -173,7 +173,8 @@ bool Vege() {
 bool Elkeszult(double nSzazalek) {
     auto& scr = xb::screen();
     const std::string& feher = memText("FEHER");
-    if (memLogic("lNemIrt")) {
+    const bool first = memLogic("lNemIrt");
+    if (first) {
         Arnyekos(8, 18, 16, 62, memText("SIMA"), feher);
         scr.say(12, 22, std::string(37, '\xb0'), feher);
         scr.say(14, 22, "I════════I════════I════════I════════I", feher);
@@ -185,6 +186,9 @@ bool Elkeszult(double nSzazalek) {
     const int cells = std::clamp(whole(nSzazalek / 100 * 37), 0, 37);
     if (cells > 0) scr.say(12, 22, std::string(static_cast<size_t>(cells), '\xdb'), memText("CIAN"));
     scr.say(10, 42, xb::transform(xb::Value(nSzazalek), "999 %"), feher);
+    // The bar is put on the terminal when it first comes up, since the work after it may draw
+    // nothing for a while; later counts reach the terminal as the screen changes.
+    if (first) scr.flush();
     return true;
 }
 

@@ -148,10 +148,27 @@ std::string targetPath(const std::string& dir, const std::string& name) {
     return existing.empty() ? dir + "/" + name : existing;
 }
 
-void progress(OpenTable* dolgozo, int counter) {
+void progressWindow() {
     xb::Screen& s = scr();
     s.clear(9, 10, 11, 70);
     s.box(9, 10, 11, 70, frames::SIMA.str());
+}
+
+// The progress window from the moment the writing starts: the employer form ahead of the
+// first employee takes its time in a large company. The header form, done with, is cleared
+// from the parameter form's frame, and the window is put on the terminal at once, since the
+// writing draws nothing more until the first employee.
+void startProgress() {
+    xb::Screen& s = scr();
+    s.clear(2, 6, 22, 74);
+    progressWindow();
+    s.say(10, 12, "Kérem várjon! ");
+    s.flush();
+}
+
+void progress(OpenTable* dolgozo, int counter) {
+    xb::Screen& s = scr();
+    progressWindow();
     std::string adoszam, nev;
     if (dolgozo && *dolgozo && !(*dolgozo)->eof()) {
         adoszam = dolgozo->text("adoszam");
@@ -258,6 +275,7 @@ void hav_xml() {
     if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?          ", blanks, blanks, "", colours::FZOLD.str()) ||
         xb::keyboard().lastKey() == xb::K_ESC)
         return;
+    startProgress();
     try {
         writeReturnXml(run, targetPath(apeh, filenev), [&run](int counter) { progress(run.dolgozo, counter); });
     } catch (const xb::Error& e) {

@@ -7,6 +7,7 @@
 #include "platform/dbf/schema.h"
 #include "src/company/company_files.h"
 #include "src/company/reindex.h"
+#include "support/presented_screen.h"
 
 using namespace company_test;
 using namespace quorvel;
@@ -213,4 +214,55 @@ TEST_F(Reindex, AMissingCompanyDirectoryIsOneMessage) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText("A cég könyvtára (8) hiányzik"));
     EXPECT_FALSE(std::filesystem::exists(year("8")));
+}
+
+// Each labelled table's progress line is on the terminal while its table is packed and
+// indexed, not merely drawn on the screen; the tables without a label keep the line before
+// them. Looked at when each packed table and each index file is put in place.
+TEST_F(Reindex, EachTablesProgressLineIsOnTheTerminalWhileItsWorkRuns) {
+    struct Case {
+        const char* file;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"dolgozo.ntx", "DOLGOZO    "},  {"dolgozom.ntx", "DOLGOZO    "}, {"dolgozoa.ntx", "DOLGOZO    "},
+        {"dolgozo2.ntx", "DOLGOZO    "}, {"jogcim.ntx", "JOGCIM     "},   {"havijc.ntx", "HAVIJC     "},
+        {"ido.ntx", "IDO        "},      {"ber.ntx", "BER        "},      {"berd.ntx", "BER        "},
+        {"jar.ntx", "JAR        "},      {"jard.ntx", "JAR        "},     {"kber1.ntx", "KISBER     "},
+        {"kberd1.ntx", "KISBER     "},   {"mhely.ntx", "MHELY      "},    {"kifhely.ntx", "KIFHELY    "},
+        {"help.ntx", "KIFHELY    "},     {"hozcsjk.ntx", "KIFHELY    "},  {"f_hab02.ntx", "KIFHELY    "},
+    };
+    const Case packed[] = {{"dolgozo.dbf", "DOLGOZO    "},
+                           {"jogcim.dbf", "JOGCIM     "},
+                           {"ber.dbf", "BER        "},
+                           {"jar.dbf", "JAR        "}};
+    for (const bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "not packed");
+        fixture::PresentedScreen terminal;
+        fixture::FileWatch watch;
+        std::vector<std::pair<std::string, std::string>> seen;  // the file put in place, row 22
+        watch.onRename = [&](const std::string&, const std::string& to) {
+            seen.emplace_back(fixture::lowerFileName(to), terminal.row(22));
+        };
+        if (pack)
+            term.key('+').timeout();
+        else
+            term.timeout(2);
+        ASSERT_TRUE(cszerv());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        auto check = [&](const Case& c) {
+            SCOPED_TRACE(c.file);
+            const std::string line = std::string("   Allományok újra indexelése ") + c.label;
+            int times = 0;
+            for (const auto& [file, row] : seen) {
+                if (file != c.file) continue;
+                ++times;
+                EXPECT_EQ(row.substr((80 - line.size()) / 2, line.size()), line) << row;
+            }
+            EXPECT_GT(times, 0);
+        };
+        for (const Case& c : cases) check(c);
+        for (const Case& c : packed)
+            if (pack) check(c);
+    }
 }

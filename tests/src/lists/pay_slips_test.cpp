@@ -14,6 +14,7 @@
 #include "src/lists/payday/payday.h"
 #include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/payday_fixture.h"
+#include "support/presented_screen.h"
 
 using paydaytest::PaydayTest;
 using quorvel::payday::Tally;
@@ -173,15 +174,17 @@ TEST_F(PaySlips, EscOrNoPrintsNothingAndARefusedCodeKeepsTheCursor) {
 }
 
 // The slips' order is built over the whole of jar before the first slip, and the bar is on
-// the screen by then; also when no slip is selected at all.
+// the screen by then, and put on the terminal; also when no slip is selected at all.
 TEST_F(PaySlips, TheBarStandsWhileTheOrderIsBuilt) {
     class Watch final : public xb::os::FileSystem {
     public:
         explicit Watch(xb::HeadlessBackend& t) : term_(t) { xb::os::setFileSystem(this); }
         ~Watch() override { xb::os::setFileSystem(nullptr); }
         std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
-            if (m == xb::os::OpenMode::Create && p.find("tempj") != std::string::npos && bar.empty())
+            if (m == xb::os::OpenMode::Create && p.find("tempj") != std::string::npos && bar.empty()) {
                 bar = term_.text(10, 32, 15);
+                onTerminal = terminal_.text(10, 32, 15);
+            }
             return real().open(p, m);
         }
         bool exists(const std::string& p) override { return real().exists(p); }
@@ -189,16 +192,18 @@ TEST_F(PaySlips, TheBarStandsWhileTheOrderIsBuilt) {
         void rename(const std::string& a, const std::string& b) override { real().rename(a, b); }
         bool renameIfAbsent(const std::string& a, const std::string& b) override { return real().renameIfAbsent(a, b); }
         xb::os::FileId id(const std::string& p) override { return real().id(p); }
-        std::string bar;
+        std::string bar, onTerminal;
 
     private:
         static xb::os::FileSystem& real() { return xb::os::posixFileSystem(); }
         xb::HeadlessBackend& term_;
+        fixture::PresentedScreen terminal_;
     };
     {
         Watch watch(term);
         runSlips();
         EXPECT_EQ(watch.bar, "Elkészült:  0 %");
+        EXPECT_EQ(watch.onTerminal, "Elkészült:  0 %");
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
     tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
@@ -206,6 +211,7 @@ TEST_F(PaySlips, TheBarStandsWhileTheOrderIsBuilt) {
     term.key(xb::K_PGDN).key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::bela();
     EXPECT_EQ(watch.bar, "Elkészült:  0 %");
+    EXPECT_EQ(watch.onTerminal, "Elkészült:  0 %");
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
+#include "support/presented_screen.h"
 #include "support/xml_check.h"
 #include "tests/src/monthly_return/xml/xml_return_fixture.h"
 #include "xml_schema_helper.h"
@@ -88,6 +89,50 @@ TEST_F(XmlRun, AConfirmedRunWritesTheFileAndSaysHowToImportIt) {
     // A business association's sole-proprietor identifier is blanked on every run.
     EXPECT_EQ(rows("kparam").front().text("EVAZON"), "");
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+// The progress window is on the terminal from the start of the writing to its end, over the
+// parameter form's frame with the header form and the confirmation gone: looked at when the
+// first layout is read, when the file is begun and when the whole file is put in place.
+TEST_F(XmlRun, TheProgressWindowStandsOnTheTerminalForTheWholeWriting) {
+    fixture::PresentedScreen terminal;
+    fixture::FileWatch watch;
+    std::vector<std::pair<std::string, std::string>> points;  // where, the terminal's image
+    bool begun = false;
+    watch.onOpen = [&](const std::string& path, xb::os::OpenMode mode) {
+        const std::string name = fixture::lowerFileName(path);
+        if (points.empty() && name == "f_hab01.dbf") points.emplace_back("the first layout", terminal.image());
+        if (!begun && mode == xb::os::OpenMode::Create && name.rfind("1_3e.xml", 0) == 0) {
+            begun = true;
+            points.emplace_back("the file begun", terminal.image());
+        }
+    };
+    watch.onRename = [&](const std::string&, const std::string& to) {
+        if (fixture::lowerFileName(to) == "1_3e.xml") points.emplace_back("the file in place", terminal.image());
+    };
+    dialogue(xb::K_ENTER);
+    quorvel::hav_xml();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(apeh(), std::vector<std::string>{"1_3E.xml"});
+    ASSERT_EQ(points.size(), 3u);
+    const std::string frame = xb::getVar("SIMA").str();
+    for (const auto& [where, image] : points) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(image.empty());
+        EXPECT_EQ(fixture::shotText(image, 1, 6, 26), "Havi bevallás paraméterei:");
+        EXPECT_EQ(fixture::shotText(image, 10, 12, 14), "Kérem várjon! ");
+        EXPECT_EQ(fixture::shotText(image, 9, 10, 1), frame.substr(0, 1));
+        EXPECT_EQ(fixture::shotText(image, 11, 70, 1), frame.substr(4, 1));
+        // Inside the parameter form's frame nothing but the window is left.
+        for (int row = 2; row <= 22; ++row) {
+            if (row >= 9 && row <= 11) continue;
+            EXPECT_EQ(fixture::shotText(image, row, 6, 69), std::string(69, ' ')) << row;
+        }
+        EXPECT_FALSE(fixture::shown({image}, "Vonalkód:"));
+        EXPECT_FALSE(fixture::shown({image}, "Indulhat az adatszolgáltatás?"));
+    }
+    // Before the first employee the window says only to wait.
+    EXPECT_EQ(fixture::shotText(points.front().second, 10, 12, 58), "Kérem várjon! " + std::string(44, ' '));
 }
 
 // Esc on the parameter form goes on with the values as they stand: the month left blank
