@@ -80,7 +80,7 @@ std::string otpHeader(const FileValues& f) {
 
 std::string otpItem(const FileValues& f, const ItemValues& i) {
     return "88000" + nulfel(f.tsz, 7) + nulfel(i.osszeg, 14) + "000" + "HUF " + "00" + "000" + "0000" +
-           cut(i.torzsszam, 11) + blanks(9) + cut(i.szamla, 24) + cut(i.nevCim, 32) + blanks(8) + "0" + "00" +
+           cut(i.torzsszam, 11) + blanks(9) + cut(i.szamla, 24) + cut(i.nameAndAddress, 32) + blanks(8) + "0" + "00" +
            blanks(49);
 }
 
@@ -142,7 +142,7 @@ std::optional<std::string> itemFault(Layout layout, const ItemValues& i) {
             return textFault(i.beneficiary, 35, "a kedvezményezett nevében");
         case Layout::Otp:
             if (auto a = amountFault(i.osszeg, 14)) return a;
-            return textFault(i.nevCim, 32, "a névben vagy a címben");
+            return textFault(i.nameAndAddress, 32, "a névben vagy a címben");
         case Layout::Mak:
             if (auto a = amountFault(i.osszeg, 10)) return a;
             if (auto t = textFault(i.nev, 32, "a névben")) return t;

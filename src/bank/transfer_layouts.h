@@ -31,7 +31,7 @@ struct ItemValues {
     double osszeg = 0;
     std::string address;      // lakhely, utca trimmed, hazszam as stored; "" without employee
     std::string beneficiary;  // the standing code's kedvezm, else nev
-    std::string nevCim;       // OTP: the employee's own name and address, 32 blanks behind
+    std::string nameAndAddress;       // OTP: the employee's own name and address, 32 blanks behind
 };
 
 enum class Layout { Group, Otp, Mak, Bb };

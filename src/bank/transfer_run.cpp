@@ -85,7 +85,7 @@ void gather(Layout layout, Tables& t, ItemValues& item) {
     const bool found = d->seek(Value(item.torzsszam));
     const std::string hazszam = found ? d.text("hazszam") : std::string(10, ' ');
     if (layout == Layout::Otp) {
-        item.nevCim = xb::rtrim(found ? d.text("nev") : "") + " " + xb::rtrim(found ? d.text("lakhely") : "") + " " +
+        item.nameAndAddress = xb::rtrim(found ? d.text("nev") : "") + " " + xb::rtrim(found ? d.text("lakhely") : "") + " " +
                       xb::rtrim(found ? d.text("utca") : "") + " " + hazszam + std::string(32, ' ');
         return;
     }

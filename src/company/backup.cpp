@@ -48,7 +48,7 @@ bool hasExtension(const std::string& name, std::initializer_list<const char*> ex
 // The files of a host directory whose extension is one of `exts`, named `prefix` + name;
 // with `deep`, those of its subdirectories as well, under their relative paths.
 void collect(const std::string& dir, const std::string& prefix, std::initializer_list<const char*> exts,
-             bool deep, std::vector<ArchivumFajl>& out) {
+             bool deep, std::vector<ArchiveEntry>& out) {
     xb::os::FileSystem& fs = xb::os::fileSystem();
     std::vector<std::string> names = fs.list(dir);
     std::sort(names.begin(), names.end());
@@ -140,12 +140,12 @@ bool qrvment() {
     if (xb::keyboard().lastKey() != xb::K_ESC) igen = confirmed();
     if (!igen) return false;
 
-    std::vector<ArchivumFajl> files;
+    std::vector<ArchiveEntry> files;
     collect(yearDir(), "", {".dbf", ".dbt", ".ntx", ".xml"}, true, files);
-    const std::string mentDir = xb::os::findExisting(xb::os::mapPath("Ment"));
-    const std::string archive = hostFile(mentDir, fNev + ".imp");
+    const std::string backupDir = xb::os::findExisting(xb::os::mapPath("Ment"));
+    const std::string archive = hostFile(backupDir, fNev + ".imp");
     std::string hiba;
-    if (!zipIr(archive, files, hiba)) {
+    if (!writeZip(archive, files, hiba)) {
         Uzenet("ment\\" + fNev + ".imp - a mentés nem sikerült;" + hiba, red());
         return false;
     }
@@ -163,7 +163,7 @@ bool qrvment1(double i) {
     scr.setCursor(1);
     scr.say(11, 8, "A mentés útvonala:");
     std::string utvon = xb::padr(kPreset, 33);
-    const int key = company::olvas(11, 27, utvon, false);
+    const int key = company::readField(11, 27, utvon, false);
     utvon = xb::rtrim(utvon);
     xb::os::makeDirectory("Ment");
     scr.setCursor(0);
@@ -180,22 +180,22 @@ bool qrvment1(double i) {
             Uzenet(shown + "QRVd" + ii + ".imp - a mentés nem sikerült;" + hiba, red());
         } else {
             ok = true;
-            std::vector<ArchivumFajl> yearFiles;
+            std::vector<ArchiveEntry> yearFiles;
             collect(yearDir(), "", {".dbf", ".dbt", ".ntx"}, false, yearFiles);
-            if (!zipIr(hostFile(dir, "QRVd.imp"), yearFiles, hiba)) {
+            if (!writeZip(hostFile(dir, "QRVd.imp"), yearFiles, hiba)) {
                 Uzenet(shown + "QRVd.imp - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
             const std::string name = shown + "QRVd" + ii + ".imp";
             scr.qout(name);
             hiba.clear();
-            const std::string cegDir = xb::os::findExisting(xb::os::mapPath(ii));
-            std::vector<ArchivumFajl> cegFiles;
-            if (cegDir.empty() || !xb::os::fileSystem().isDirectory(cegDir))
+            const std::string companyDir = xb::os::findExisting(xb::os::mapPath(ii));
+            std::vector<ArchiveEntry> companyFiles;
+            if (companyDir.empty() || !xb::os::fileSystem().isDirectory(companyDir))
                 hiba = "A cég könyvtára hiányzik: " + ii;
             else
-                collect(cegDir, "", {".dbf", ".dbt", ".ntx"}, false, cegFiles);
-            if (!hiba.empty() || !zipIr(hostFile(dir, "QRVd" + ii + ".imp"), cegFiles, hiba)) {
+                collect(companyDir, "", {".dbf", ".dbt", ".ntx"}, false, companyFiles);
+            if (!hiba.empty() || !writeZip(hostFile(dir, "QRVd" + ii + ".imp"), companyFiles, hiba)) {
                 Uzenet(name + " - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
@@ -213,9 +213,9 @@ bool qrvvissza() {
     scr.setCursor(1);
     closeTables();
     scr.say(12, 8, "Melyik egységröl kiván visszatölteni : ");
-    std::string honnan = xb::padr(kPreset, 33);
-    if (company::olvas(13, 8, honnan, false) == xb::K_ESC) return false;
-    honnan = xb::rtrim(honnan);
+    std::string source = xb::padr(kPreset, 33);
+    if (company::readField(13, 8, source, false) == xb::K_ESC) return false;
+    source = xb::rtrim(source);
 
     frame(16, 6, 22, 60);
     scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
@@ -223,14 +223,14 @@ bool qrvvissza() {
     const std::string question = "                Indulhat a visszatöltés ? ";
     scr.say(21, 8, question);
     std::string wok = "N";
-    company::olvas(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
+    company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
                 [](const std::string& v) { return v == "I" || v == "N"; });
     if (wok != "I") return false;
 
-    const std::string shown = shownDirectory(honnan);
+    const std::string shown = shownDirectory(source);
     std::string dir;
     try {
-        dir = xb::os::findExisting(xb::os::mapPath(honnan));
+        dir = xb::os::findExisting(xb::os::mapPath(source));
     } catch (const xb::Error&) {
     }
     // An archive under the name the backup gave it, else under its ".zip" name.
@@ -244,7 +244,7 @@ bool qrvvissza() {
     auto restore = [&](const std::string& file, const std::string& target, const std::string& name) {
         std::vector<std::string> written;
         std::string hiba;
-        if (!zipKibont(file, target, written, hiba)) {
+        if (!unpackZip(file, target, written, hiba)) {
             Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
             failed.push_back(name);
         }

@@ -2,6 +2,7 @@
 #include "src/company/company_files.h"
 
 #include "platform/os/file.h"
+#include "platform/os/path.h"
 #include "src/company/company_util.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
@@ -57,7 +58,7 @@ std::string moveAside(const std::string& dirHost) {
 
 bool feltolt() {
     using namespace company;
-    const std::string path = cegPath();
+    const std::string path = companyPath();
     DefaultDirectory yearDir("");
     xb::WorkAreas& wa = areas();
     const int savedArea = wa.selected();
@@ -95,18 +96,19 @@ bool feltolt() {
     try {
         for (const NewCompanyFile& t : newCompanyFiles()) {
             current = t.name;
-            wa.select(34);
-            if (!NET_USE(t.name, false, 5)) {
+            // By its plain name, the year directory being the default one: a missing template
+            // is named as the user knows it.
+            OpenTable source = openTemplateByName(t.name);
+            if (!source) {
                 FileFoglalt();
                 failed = t.name;
                 break;
             }
-            const std::string target = path + "\\" + t.name;
+            const std::string target = xb::os::fileForWrite(path + "\\" + t.name, ".dbf");
             if (t.withRecords)
-                wa.copyTo(target);
+                source->copyTo(target);
             else
-                wa.copyStructure(target);
-            wa.close(34);
+                source->copyStructure(target);
         }
         if (failed.empty()) {
             current = "help.ntx";
@@ -119,10 +121,6 @@ bool feltolt() {
     } catch (const xb::Error& e) {
         why = e.message();
         if (failed.empty()) failed = current;
-    }
-    try {
-        wa.close(34);
-    } catch (const xb::Error&) {
     }
     wa.select(savedArea);
     if (failed.empty()) return true;

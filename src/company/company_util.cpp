@@ -9,13 +9,13 @@
 
 namespace quorvel::company {
 
-std::string cegPath() {
+std::string companyPath() {
     const std::string p = xb::alltrim(shared::path.orEmpty());
     if (p.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "company");
     return p;
 }
 
-int olvas(double row, double col, std::string& value, bool upper,
+int readField(double row, double col, std::string& value, bool upper,
           const std::function<bool(const std::string&)>& valid) {
     std::string buf = value;
     xb::GetList list;

@@ -14,12 +14,12 @@
 namespace quorvel::company {
 
 // The company directory `path` without surrounding blanks; an xb::Error when unset.
-std::string cegPath();
+std::string companyPath();
 
 // One entry field at (row, col) over `value` (its length is the field's width), read alone.
 // upper: letters are turned to upper case as typed. valid: the field's VALID check. Gives
 // the key that ended the read; after Esc `value` is as it was.
-int olvas(double row, double col, std::string& value, bool upper,
+int readField(double row, double col, std::string& value, bool upper,
           const std::function<bool(const std::string&)>& valid = {});
 
 // SET DELETED ON for the time of a scope: passes and seeks see only the records that are

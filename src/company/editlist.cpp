@@ -28,7 +28,7 @@ xb::Table& cegek() {
 }
 
 // Goes to record aktrec; a number that is no longer a visible company goes to the first.
-void aktralAll(double aktrec) {
+void goToAktrec(double aktrec) {
     xb::Table& t = cegek();
     t.goTo(static_cast<uint32_t>(aktrec < 0 ? 0 : aktrec));
     if (t.eof() || t.deleted()) t.goTop();
@@ -52,7 +52,7 @@ bool CegJavitas() {
         return false;
     }
     qmax->value = xb::Value(xb::str(cegek().recCount(), 10, 0));
-    aktralAll(aktrec->value.num());
+    goToAktrec(aktrec->value.num());
     aktrec->value = xb::Value(static_cast<double>(cegek().recno()));
     CegAllit();
     bezar();
@@ -60,11 +60,11 @@ bool CegJavitas() {
 
     xb::Screen& s = xb::screen();
     const std::string fkek = colours::FKEK.str();
-    const std::string nyilak = {static_cast<char>(24), static_cast<char>(25), static_cast<char>(27),
+    const std::string arrows = {static_cast<char>(24), static_cast<char>(25), static_cast<char>(27),
                                 static_cast<char>(26)};
     for (;;) {
         CegRecKi1();
-        AKozep(21, 1, 79, "( Keresés " + nyilak + " Home End  Javítás=ENTER  Kilépés=ESC  )", fkek);
+        AKozep(21, 1, 79, "( Keresés " + arrows + " Home End  Javítás=ENTER  Kilépés=ESC  )", fkek);
         s.say(23, 0, xb::space(80), fkek);
         s.say(23, 5,
               "Cégek száma: " + qmax->value.str() + "                  Aktuális cég száma: " +
@@ -76,8 +76,8 @@ bool CegJavitas() {
 
         if (NemNyitCegek()) return false;
         xb::Table& t = cegek();
-        aktralAll(aktrec->value.num());
-        bool betolt = true;
+        goToAktrec(aktrec->value.num());
+        bool reload = true;
         switch (key) {
             case xb::K_HOME: t.goTop(); break;
             case xb::K_END: t.goBottom(); break;
@@ -98,12 +98,12 @@ bool CegJavitas() {
                 bezar();
                 UjKezdes(false);
                 if (NemNyitCegek()) return false;
-                aktralAll(aktrec->value.num());
+                goToAktrec(aktrec->value.num());
                 break;
             case xb::K_ESC: bezar(); return false;
-            default: betolt = false;
+            default: reload = false;
         }
-        if (betolt) {
+        if (reload) {
             aktrec->value = xb::Value(static_cast<double>(cegek().recno()));
             CegAllit();
         }

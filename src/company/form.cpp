@@ -33,14 +33,14 @@ namespace {
 
 // One field of the form: its variable, place and picture; display-only fields are shown
 // but not entered.
-struct Mezo {
+struct FormField {
     const char* var;
     int row, col;
     const char* picture;
     bool entered;
 };
 
-constexpr Mezo kMezok[] = {
+constexpr FormField kFormFields[] = {
     {"M_CEGNEV", 4, 24, "", true},    {"M_ADOSZAM", 5, 24, "", true},
     {"M_TB_TORZS", 5, 61, "!!!!!!!!!!", true}, {"M_TEV_FOGL", 6, 24, "", true},
     {"M_BANKSZAM", 7, 24, "", false}, {"M_ELSZSZLA", 8, 24, "", false},
@@ -55,12 +55,12 @@ constexpr Mezo kMezok[] = {
 };
 
 // The starting values of a new company.
-void ujErtekek() {
-    struct Szoveg {
+void newValues() {
+    struct BlankText {
         const char* var;
         int len;
     };
-    static constexpr Szoveg ures[] = {
+    static constexpr BlankText blanks[] = {
         {"M_CEGNEV", 45},   {"M_ADOSZAM", 13},  {"M_TB_TORZS", 10}, {"M_TEV_FOGL", 40}, {"M_BANKSZAM", 40},
         {"M_ELSZSZLA", 20}, {"M_KONYV_TI", 40}, {"M_AFA_MOD", 1},   {"M_CEGJEGYZ", 6},  {"M_IRSZAM", 5},
         {"M_HELYSEG", 30},  {"M_UTCA", 30},     {"M_L_IRSZAM", 5},  {"M_L_HELYS", 30},  {"M_L_UTCA", 30},
@@ -68,7 +68,7 @@ void ujErtekek() {
         {"M_PENZNEM", 3},   {"M_ORSZAG", 20},   {"M_EGYEB1", 20},   {"M_EGYEB2", 20},   {"M_TART_C_1", 40},
         {"M_TART_C_2", 40}, {"M_TART_L_1", 1},  {"M_TART_L_2", 1},  {"M_NOV_B1SZ", 6},  {"M_CSO_B1SZ", 6},
         {"M_NOV_P1SZ", 6},  {"M_CSO_P1SZ", 6}};
-    for (const Szoveg& s : ures) xb::setVar(s.var, xb::Value(xb::space(s.len)));
+    for (const BlankText& s : blanks) xb::setVar(s.var, xb::Value(xb::space(s.len)));
     static constexpr const char* fix[][2] = {
         {"M_UTK_K", "N"},    {"M_DEVIZA_K", "N"}, {"M_FOLYO_K", "N"},  {"M_P_KEP", "N"},
         {"M_B_KEP", "N"},    {"M_NOV_B1TK", "T"}, {"M_CSO_B1TK", "K"}, {"M_NOV_P1TK", "T"},
@@ -87,22 +87,22 @@ void ujErtekek() {
 
 // The tax-number test: true when another company of the register has the typed number
 // (compared without leading and trailing blanks; the edited company itself does not count).
-bool adoszamFoglalt(bool uj) {
+bool taxNumberTaken(bool isNew) {
     xb::Table& t = *areas().table(1);
-    const std::string keresett = xb::alltrim(varText("M_ADOSZAM"));
-    const double sajat = xb::val(varText("cegszama")).num();
+    const std::string wanted = xb::alltrim(varText("M_ADOSZAM"));
+    const double own = xb::val(varText("cegszama")).num();
     for (t.goTop(); !t.eof(); t.skip(1)) {
         const xb::Value a = t.get("D_ADOSZAM");
-        if (!a.isChar() || xb::alltrim(a.str()) != keresett) continue;
-        if (uj) return true;
+        if (!a.isChar() || xb::alltrim(a.str()) != wanted) continue;
+        if (isNew) return true;
         const xb::Value sz = t.get("sorszam");
-        if (xb::val(sz.isChar() ? sz.str() : std::string{}).num() != sajat) return true;
+        if (xb::val(sz.isChar() ? sz.str() : std::string{}).num() != own) return true;
     }
     return false;
 }
 
 // Goes to the company whose number cegszama holds; false when that is no company.
-bool cegszamara() {
+bool goToCegszama() {
     xb::Table& t = *areas().table(1);
     t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(varText("cegszama")).num())));
     return !t.eof() && !t.deleted();
@@ -139,7 +139,7 @@ int mlcount(const std::string& text, int width) {
 bool CegRecKi1() {
     ColourKeeper keep;
     scr().setColor(colours::VKEK.str());
-    for (const Mezo& m : kMezok) {
+    for (const FormField& m : kFormFields) {
         const xb::Value v = varValue(m.var);
         std::string shown;
         if (std::string_view(m.picture) == "@S20")
@@ -157,10 +157,10 @@ bool CegKep1() {
     xb::Screen& s = scr();
     s.setColor(colours::FSARGAK.str());
     Arnyekos(2, 0, 21, 79, frames::DUPLA.str(), colours::FKEK.str());
-    const std::string nyil = std::string("[") + static_cast<char>(25) + "]";
+    const std::string arrow = std::string("[") + static_cast<char>(25) + "]";
     s.say(2, 76, "[1]");
     s.say(4, 2, "A Cég Megnevezése");
-    s.say(4, 20, nyil, colours::ZOLD.str());
+    s.say(4, 20, arrow, colours::ZOLD.str());
     s.say(4, 23, ":");
     s.say(5, 15, "Adószáma:");
     s.say(5, 47, "TB Törzsszáma:");
@@ -178,7 +178,7 @@ bool CegKep1() {
     s.say(16, 40, "Ország:");
     s.say(17, 2, "Egyéb 1:");
     s.say(17, 35, "Egyéb 2 ");
-    s.say(17, 43, nyil, colours::ZOLD.str());
+    s.say(17, 43, arrow, colours::ZOLD.str());
     s.say(17, 46, ":");
     s.say(21, 20, "\\F10=Adatfelvétel/──\\ESC=Kilépés/");
     CegRecKi1();
@@ -189,7 +189,7 @@ bool CegRecbe() {
     for (;;) {
         scr().setColor(colours::VKEK.str());
         xb::GetList GetList;
-        for (const Mezo& m : kMezok) {
+        for (const FormField& m : kFormFields) {
             if (!m.entered) continue;
             xb::Get& g = GetList.add(m.row, m.col, m.var, m.picture);
             if (std::string_view(m.var) == "M_EGYEB2") g.valid([] { return Memo("M_EGYEB2"); });
@@ -211,9 +211,9 @@ bool UjKezdes(bool nullaz) {
     xb::Routine routine("UJKEZDES");
     if (NemNyitCegek()) return false;
     if (nullaz) {
-        ujErtekek();
+        newValues();
     } else {
-        if (!cegszamara()) {
+        if (!goToCegszama()) {
             bezar();
             Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
@@ -231,12 +231,12 @@ bool UjKezdes(bool nullaz) {
             continue;
         }
         if (NemNyitCegek()) return false;
-        if (adoszamFoglalt(nullaz)) {
+        if (taxNumberTaken(nullaz)) {
             bezar();
             Uzenet("Ilyen adószámmal cég már van...", colours::PIROS.str());
             continue;
         }
-        if (!nullaz && !cegszamara()) {
+        if (!nullaz && !goToCegszama()) {
             bezar();
             Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
             return false;
@@ -250,20 +250,20 @@ bool UjKezdes(bool nullaz) {
         break;
     }
     // The values just stored, as the register now holds them.
-    const std::string konyvTi = xb::left(xb::padr(varText("M_KONYV_TI"), 1), 1);
+    const std::string bookkeeping = xb::left(xb::padr(varText("M_KONYV_TI"), 1), 1);
     if (nullaz) {
-        const bool folyo = varText("M_FOLYO_K") == "I";
+        const bool running = varText("M_FOLYO_K") == "I";
         xb::setVar("lUtk", xb::Value(varText("M_UTK_K") == "I"));
         xb::setVar("lDeviza", xb::Value(varText("M_DEVIZA_K") == "I"));
-        xb::setVar("lFolyo", xb::Value(folyo));
-        xb::setVar("lRFolyo", xb::Value(folyo));
+        xb::setVar("lFolyo", xb::Value(running));
+        xb::setVar("lRFolyo", xb::Value(running));
     }
     xb::setVar("afamod", xb::Value(xb::left(xb::padr(varText("M_AFA_MOD"), 1), 1)));
     xb::setVar("cegszama", xb::Value(xb::alltrim(xb::str(varValue("wsorszam").num(), 10, 0))));
-    xb::setVar("M_KONYV_TI", xb::Value(konyvTi));
+    xb::setVar("M_KONYV_TI", xb::Value(bookkeeping));
     bezar();
-    xb::setVar("lBT", xb::Value(konyvTi == "2" || konyvTi == "3"));
-    xb::setVar("lHarmasKf", xb::Value(konyvTi == "3"));
+    xb::setVar("lBT", xb::Value(bookkeeping == "2" || bookkeeping == "3"));
+    xb::setVar("lHarmasKf", xb::Value(bookkeeping == "3"));
     return true;
 }
 

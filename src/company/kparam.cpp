@@ -16,8 +16,8 @@ namespace {
 void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
 // Shared, as NET_USE opens it (it has no indexes); a table that cannot be had is reported.
-OpenTable openIn(int area, const std::string& cegPath) {
-    OpenTable t = openTable("kparam", {.area = area, .directory = cegPath});
+OpenTable openIn(int area, const std::string& companyDir) {
+    OpenTable t = openTable("kparam", {.area = area, .directory = companyDir});
     if (!t) FileFoglalt();
     return t;
 }
@@ -41,30 +41,30 @@ bool lockRecord() {
 
 }  // namespace
 
-OpenTable KparamNyit(int nArea) { return openIn(nArea, company::cegPath()); }
+OpenTable openKparam(int area) { return openIn(area, company::companyPath()); }
 
-std::optional<KparamRekord> KparamOlvas() {
+std::optional<KparamRecord> readKparam() {
     xb::Table& t = areas().current();
     if (!hasRecord(t)) return std::nullopt;
-    KparamRekord r;
+    KparamRecord r;
     static_cast<RecordImage&>(r) = readRecord(t);
     return r;
 }
 
-void KparamValtozokba(const KparamRekord& r, xb::Private& p, std::string_view elotag) { scatter(r, p, elotag); }
+void kparamIntoVariables(const KparamRecord& r, xb::Private& p, std::string_view prefix) { scatter(r, p, prefix); }
 
-bool KparamIr(const KparamRekord& betoltott,
-              const std::vector<std::pair<std::string, xb::Value>>& ujErtekek) {
+bool writeKparam(const KparamRecord& asLoaded,
+              const std::vector<std::pair<std::string, xb::Value>>& newValues) {
     if (!hasRecord(areas().current())) return false;
-    return writeBack(betoltott, ujErtekek, kParamTexts);
+    return writeBack(asLoaded, newValues, kParamTexts);
 }
 
-bool KparamAzonositok(std::string_view cegPath, double szam, std::string_view cegnev,
+bool writeKparamIdentity(std::string_view companyDir, double szam, std::string_view cegnev,
                       std::string_view adoszam, std::string_view tbtorzs) {
     xb::WorkAreas& wa = areas();
     const int saved = wa.selected();
     bool ok = false;
-    if (OpenTable t = openIn(0, xb::alltrim(cegPath))) {
+    if (OpenTable t = openIn(0, xb::alltrim(companyDir))) {
         if (hasRecord(*t) && lockRecord()) {
             t.setText("CEG1", cegnev);
             t.setNum("SZAM", szam);

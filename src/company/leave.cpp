@@ -12,15 +12,15 @@ namespace quorvel {
 namespace {
 
 // The employment classes that get no leave.
-constexpr const char* kSzabNelkul = "06789";
+constexpr const char* kWithoutLeave = "06789";
 
 // `$` on a class code: an empty code occurs nowhere.
-bool nincsSzabi(std::string_view amin) {
-    return !amin.empty() && std::string_view(kSzabNelkul).find(amin) != std::string_view::npos;
+bool withoutLeave(std::string_view amin) {
+    return !amin.empty() && std::string_view(kWithoutLeave).find(amin) != std::string_view::npos;
 }
 
 // amin of the employee table's current record; "" when the table is not open.
-std::string dolgozoAmin() {
+std::string employeeAmin() {
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return {};
     int area = wa->areaOf("dolgozo");
@@ -32,16 +32,16 @@ std::string dolgozoAmin() {
 
 }  // namespace
 
-double szab_szam(xb::Date szul_datum) { return szab_szam(szul_datum, dolgozoAmin()); }
+double szab_szam(xb::Date szul_datum) { return szab_szam(szul_datum, employeeAmin()); }
 
 double szab_szam(xb::Date szul_datum, std::string_view amin) {
     xb::Routine routine("SZAB_SZAM");
     const int kor = kTaxYear - szul_datum.year();
-    if (nincsSzabi(amin)) return 0;
-    static constexpr int kHatar[] = {25, 28, 31, 33, 35, 37, 39, 41, 43, 45};
+    if (withoutLeave(amin)) return 0;
+    static constexpr int kAgeLimits[] = {25, 28, 31, 33, 35, 37, 39, 41, 43, 45};
     int napok = 30;
     for (int i = 0; i < 10; ++i) {
-        if (kor < kHatar[i]) {
+        if (kor < kAgeLimits[i]) {
             napok = 20 + i;
             break;
         }
@@ -58,7 +58,7 @@ bool szab_szam2() {
     const xb::Date datum = szul && szul->value.isDate() ? szul->value.date() : xb::Date();
     const std::string amin = varText("wamin");
     xb::setVar("weviszabi", xb::Value(szab_szam(datum, amin)));
-    if (nincsSzabi(amin)) {
+    if (withoutLeave(amin)) {
         xb::setVar("weviszabi", xb::Value(0));
         xb::setVar("wbszabi", xb::Value(0));
     }

@@ -40,7 +40,7 @@ void lap() {
 }
 
 // The fields the editor shows, edits or carries, written back from their working values.
-constexpr const char* kVisszairt[] = {
+constexpr const char* kWrittenBack[] = {
     "SZAM",      "TARGYEV",    "KIVA",      "NYJ",        "EBJ",        "EBJ2",       "TB_MV",
     "SZOCHOZADO", "SZAK",      "SZAKMAX",   "TBJ2",       "ROKK",       "TEAOR",      "CSALADI",
     "AK_25_MAX", "CIRSZ",      "CCIM",      "CUTCA",      "TBKIFH",     "MINBER",     "GARBER",
@@ -52,7 +52,7 @@ constexpr const char* kVisszairt[] = {
     "COL1",      "COL2",       "COL3",      "TAPETA",     "CODEPG",     "NYTIPUS",    "KULONADO",
     "KORBIZJAR", "AAKIEGALAP", "AAKIEGSZAZ", "SZOCADOK1", "SZOCADOK2",  "SZOCAKHAT"};
 
-void elsoLap(const KparamRekord& r) {
+void firstPage(const KparamRecord& r) {
     xb::Screen& s = scr();
     const std::string cian = colours::CIAN.str();
     const xb::Value* szam = r.mezo("SZAM");
@@ -109,7 +109,7 @@ void elsoLap(const KparamRekord& r) {
     xb::read(list);
 }
 
-void masodikLap() {
+void secondPage() {
     lap();
     scr().say(5, 10, " Egyéni vállalkozó adatai ");
     xb::GetList list;
@@ -123,8 +123,8 @@ void masodikLap() {
 
 // The values to write: every handled field from its working value, and the fields every
 // save sets.
-FieldValues irandok(const KparamRekord& r) {
-    FieldValues out = gather(r, std::vector<std::string>(std::begin(kVisszairt), std::end(kVisszairt)));
+FieldValues toWrite(const KparamRecord& r) {
+    FieldValues out = gather(r, std::vector<std::string>(std::begin(kWrittenBack), std::end(kWrittenBack)));
     auto add = [&](const char* f, xb::Value v) {
         if (r.mezo(f)) out.emplace_back(f, std::move(v));
     };
@@ -144,7 +144,7 @@ void cpar() {
     xb::Private p;
     xb::WorkAreas& wa = areas();
     std::optional<std::string> kep;
-    auto vege = [&] {
+    auto finish = [&] {
         releaseDown();
         if (kep) scr().restore(*kep);
         xb::os::setDefaultDirectory("");
@@ -154,7 +154,7 @@ void cpar() {
     wa.select(kHelpArea);
     if (!helpNyit()) {
         FileFoglalt();
-        return vege();
+        return finish();
     }
     helpbe("V", "0 ", "Nem átalányadózó");
     helpbe("V", "1 ", "40% átalány");
@@ -162,25 +162,25 @@ void cpar() {
     helpbe("V", "3 ", "90% átalány");
 
     xb::os::setDefaultDirectory(xb::alltrim(varText("path")));
-    OpenTable kparam = KparamNyit(kKparamArea);
-    if (!kparam) return vege();
-    const std::optional<KparamRekord> r = KparamOlvas();
+    OpenTable kparam = openKparam(kKparamArea);
+    if (!kparam) return finish();
+    const std::optional<KparamRecord> r = readKparam();
     if (!r) {
         kparam.release();
-        return vege();
+        return finish();
     }
 
     scatter(*r, p, "w");
-    auto mezoSzoveg = [&](const char* f) {
+    auto fieldText = [&](const char* f) {
         const xb::Value* v = r->mezo(f);
         return v && v->isChar() ? v->str() : std::string{};
     };
-    xb::setVar("wFELIR", xb::Value(xb::left(mezoSzoveg("FELIR"), 9)));
+    xb::setVar("wFELIR", xb::Value(xb::left(fieldText("FELIR"), 9)));
     xb::setVar("wSZAKKEP", xb::Value(0));
-    const std::string utdij = mezoSzoveg("UTDIJ"), pot174 = mezoSzoveg("POT174");
+    const std::string utdij = fieldText("UTDIJ"), pot174 = fieldText("POT174");
     xb::setVar("wUTDIJ", xb::Value(xb::trim(utdij).empty() ? std::string("I") : utdij));
     xb::setVar("wPOT174", xb::Value(xb::trim(pot174).empty() ? std::string("I") : pot174));
-    const std::string tartc2 = mezoSzoveg("TARTC2");
+    const std::string tartc2 = fieldText("TARTC2");
     p.declare("wtartc2_2", xb::Value(xb::substr(tartc2, 2, 1)));
     const std::string ata = xb::left(tartc2, 1);
     p.declare("watalado", xb::Value(ata == "I" ? std::string("1") : ata == "N" ? std::string("0") : ata));
@@ -192,16 +192,16 @@ void cpar() {
 
     kep = scr().save();
     lap();
-    elsoLap(*r);
-    if (xb::left(varText("wtarsas"), 1) == "N") masodikLap();
+    firstPage(*r);
+    if (xb::left(varText("wtarsas"), 1) == "N") secondPage();
 
     wok->value = xb::Value(okConfirmed() ? "I" : "N");
     if (wok->value.str() == "I" && xb::keyboard().lastKey() != xb::K_ESC) {
         kparam.select();
-        KparamIr(*r, irandok(*r));
+        writeKparam(*r, toWrite(*r));
     }
     kparam.release();
-    vege();
+    finish();
 }
 
 void unn_hlp() {

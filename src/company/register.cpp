@@ -26,24 +26,24 @@
 namespace quorvel {
 namespace {
 
-constexpr int kCegek = 1;
-constexpr int kCegek2 = 2;
+constexpr int kRegisterArea = 1;
+constexpr int kRegister2Area = 2;
 
 // The cegek fields a store writes, in its order (D_TB_TORZS and D_TART_C_1 both come from
 // M_TB_TORZS and are written apart).
-constexpr const char* kCegekIrt[] = {
+constexpr const char* kRegisterWritten[] = {
     "D_TEV_FOGL", "D_BANKSZAM", "D_ELSZSZLA", "D_KONYV_TI", "D_AFA_MOD", "D_UTK_K",   "D_DEVIZA_K",
     "D_FOLYO_K",  "D_CEGJEGYZ", "D_IRSZAM",   "D_HELYSEG",  "D_UTCA",    "D_L_IRSZAM", "D_L_HELYS",
     "D_L_UTCA",   "D_UGYINTEZ", "D_ALAIRO_K", "D_ALAIRO_B", "D_TELEFON", "D_TELEFAX", "D_PENZNEM",
     "D_ORSZAG",   "D_EGYEB1",   "D_EGYEB2",   "D_JOG"};
 
 // What CegAllit loaded: the company's number and both of its records.
-struct Betoltes {
+struct Loaded {
     uint32_t rec = 0;
     RecordImage cegek, cegek2;
 };
-std::optional<Betoltes>& betoltes() {
-    static std::optional<Betoltes> b;
+std::optional<Loaded>& loaded() {
+    static std::optional<Loaded> b;
     return b;
 }
 
@@ -63,8 +63,8 @@ bool stillAsLoaded(int area, uint32_t rec, const RecordImage& loaded) {
     return same;
 }
 
-void cegek2Upto(uint32_t n) {
-    xb::Table& t2 = *areas().table(kCegek2);
+void extendRegister2To(uint32_t n) {
+    xb::Table& t2 = *areas().table(kRegister2Area);
     while (t2.recCount() < n) t2.appendBlank();
     t2.goTo(n);
 }
@@ -78,9 +78,9 @@ void putFrom(xb::Table& t, const std::string& field, const xb::Value& v) {
 
 bool NemNyitCegek() {
     xb::WorkAreas& wa = areas();
-    wa.select(kCegek2);
+    wa.select(kRegister2Area);
     if (NemNyit("CEGEK2", true)) return true;
-    wa.select(kCegek);
+    wa.select(kRegisterArea);
     if (NemNyit("CEGEK", true)) return true;
     if (!xb::os::fileExists("CEGEK.NTX"))
         indexOnCatalogue("cegek", "cegek");
@@ -91,7 +91,7 @@ bool NemNyitCegek() {
 
 bool CegAllit() {
     xb::WorkAreas& wa = areas();
-    wa.select(kCegek);
+    wa.select(kRegisterArea);
     xb::Table& t = wa.current();
     const uint32_t n = t.recno();
     const RecordImage ceg = readRecord(t);
@@ -102,44 +102,44 @@ bool CegAllit() {
     if (c1.isChar() && xb::left(c1.str(), 2) != "  " && !c1.str().empty()) tb = c1.str();
     xb::setVar("M_TB_TORZS", xb::Value(tb));
 
-    cegek2Upto(n);
-    const RecordImage ceg2 = readRecord(*wa.table(kCegek2));
+    extendRegister2To(n);
+    const RecordImage ceg2 = readRecord(*wa.table(kRegister2Area));
     scatterInto(ceg2, [](const std::string& f) {
         return registerField(f) && !xb::os::sameName(f, "D_AZONNAL") ? formVar(f) : std::string();
     });
     const xb::Value* az = ceg2.field("D_AZONNAL");
     if (az) xb::setVar("cAzonnal", xb::Value(static_cast<long>(az->isNum() ? az->num() : 0) == 0 ? "I" : "N"));
-    betoltes() = Betoltes{n, ceg, ceg2};
-    wa.select(kCegek);
+    loaded() = Loaded{n, ceg, ceg2};
+    wa.select(kRegisterArea);
     return true;
 }
 
 bool CegValtozatlan() {
     xb::WorkAreas& wa = areas();
-    xb::Table* t = wa.table(kCegek);
-    if (!t || !betoltes() || betoltes()->rec != t->recno()) return true;
-    return stillAsLoaded(kCegek, betoltes()->rec, betoltes()->cegek) &&
-           stillAsLoaded(kCegek2, betoltes()->rec, betoltes()->cegek2);
+    xb::Table* t = wa.table(kRegisterArea);
+    if (!t || !loaded() || loaded()->rec != t->recno()) return true;
+    return stillAsLoaded(kRegisterArea, loaded()->rec, loaded()->cegek) &&
+           stillAsLoaded(kRegister2Area, loaded()->rec, loaded()->cegek2);
 }
 
 bool CegRecFel() {
     xb::WorkAreas& wa = areas();
-    wa.select(kCegek);
-    const bool uj = memLogic("cegekfel");
-    if (!uj && !CegValtozatlan()) {
+    wa.select(kRegisterArea);
+    const bool isNew = memLogic("cegekfel");
+    if (!isNew && !CegValtozatlan()) {
         bezar();
         Uzenet("A cég adatait közben más munkaállomás módosította;a változások nem kerültek mentésre",
                colours::PIROS.str());
         return false;
     }
-    const uint32_t n = uj ? wa.current().recCount() + 1 : wa.current().recno();
+    const uint32_t n = isNew ? wa.current().recCount() + 1 : wa.current().recno();
     const std::string szam = std::to_string(n);
     const xb::Value keptPath = varValue("path");
     xb::setVar("path", xb::Value(szam));
     xb::setVar("wsorszam", xb::Value(static_cast<double>(n)));
     auto restorePath = [&] { xb::setVar("path", keptPath.isNil() ? xb::Value("1") : keptPath); };
 
-    if (uj) {
+    if (isNew) {
         Villogva("Kérem várjon ...");
         if (!feltolt()) {
             restorePath();
@@ -147,7 +147,7 @@ bool CegRecFel() {
             return false;
         }
         cszerv();
-        wa.select(kCegek);
+        wa.select(kRegisterArea);
         wa.current().appendBlank();
         xb::setVar("cegadoszam", varValue("M_ADOSZAM"));
         const xb::Value nev = varValue("M_CEGNEV");
@@ -156,18 +156,18 @@ bool CegRecFel() {
         xb::setVar("cegtelefon", varValue("M_TELEFON"));
     }
 
-    wa.select(kCegek);
+    wa.select(kRegisterArea);
     xb::Table& t = wa.current();
     putFrom(t, "D_CEGNEV", varValue("M_CEGNEV"));
     putFrom(t, "D_ADOSZAM", varValue("M_ADOSZAM"));
     putFrom(t, "D_TB_TORZS", varValue("M_TB_TORZS"));
     putFrom(t, "D_TART_C_1", varValue("M_TB_TORZS"));
-    for (const char* f : kCegekIrt) putFrom(t, f, varValue(formVar(f)));
+    for (const char* f : kRegisterWritten) putFrom(t, f, varValue(formVar(f)));
     t.put("sorszam", xb::Value(xb::padl(szam, 5)));
     putFrom(t, "D_TART_D_1", xb::Value(xb::Date::today()));
 
-    cegek2Upto(n);
-    xb::Table& t2 = *wa.table(kCegek2);
+    extendRegister2To(n);
+    xb::Table& t2 = *wa.table(kRegister2Area);
     for (int i = 0; i < t2.fieldCount(); ++i) {
         const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
         if (!registerField(name)) continue;
@@ -181,16 +181,16 @@ bool CegRecFel() {
 
     // The name index is built afresh from what the register holds now, so that it can never
     // disagree with the table after a store.
-    wa.select(kCegek);
+    wa.select(kRegisterArea);
     indexOnCatalogue("cegek", "cegek");
     wa.current().goTo(n);
     wa.commitAll();
-    betoltes().reset();
+    loaded().reset();
 
     const xb::Value tb = varValue("M_TB_TORZS");
     const xb::Value nev = varValue("M_CEGNEV");
     const xb::Value ado = varValue("M_ADOSZAM");
-    KparamAzonositok(szam, static_cast<double>(n), nev.isChar() ? nev.str() : std::string{},
+    writeKparamIdentity(szam, static_cast<double>(n), nev.isChar() ? nev.str() : std::string{},
                      ado.isChar() ? ado.str() : std::string{}, tb.isChar() ? tb.str() : std::string{});
 
     bezar();
@@ -203,7 +203,7 @@ bool CegRecFel() {
     }
     xb::screen().setCursor(0);
     restorePath();
-    areas().select(kCegek);
+    areas().select(kRegisterArea);
     return true;
 }
 

@@ -272,7 +272,7 @@ bool cszerv() {
     const int saved = wa.selected();
     bool ok = false;
     try {
-        const std::string path = company::cegPath();
+        const std::string path = company::companyPath();
         std::string dir;
         {
             DefaultDirectory yearDir("");  // `path` is relative to the year directory

@@ -33,8 +33,8 @@ std::string text(xb::Table& t, const char* field) {
 }
 
 // One row of the pick list and the company it stands for.
-struct Sor {
-    std::string szoveg;
+struct Row {
+    std::string label;
     uint32_t rec;
 };
 
@@ -45,9 +45,9 @@ bool Kivalaszt(double /*nKf*/) {
     xb::Screen& s = xb::screen();
     const std::string kep = s.save();
     xb::setCentury(true);
-    auto vissza = [&](bool eredmeny) {
+    auto finish = [&](bool result) {
         s.restore(kep);
-        return eredmeny;
+        return result;
     };
 
     s.setColor(colours::VSZIN.str());
@@ -55,50 +55,50 @@ bool Kivalaszt(double /*nKf*/) {
     AKozep(14, 7, 73, " Cégválasztás ", colours::FEHER.str());
     FScroll(14, 72, 6);
 
-    if (NemNyitCegek()) return vissza(false);
+    if (NemNyitCegek()) return finish(false);
     xb::WorkAreas& wa = areas();
     xb::Table& cegek = *wa.table(1);
-    std::vector<Sor> sorok;
+    std::vector<Row> rows;
     for (cegek.goTop(); !cegek.eof(); cegek.skip(1))
-        sorok.push_back({xb::left(xb::padr(text(cegek, "D_CEGNEV"), 40), 40) + "  Adószám: " +
+        rows.push_back({xb::left(xb::padr(text(cegek, "D_CEGNEV"), 40), 40) + "  Adószám: " +
                              text(cegek, "D_ADOSZAM"),
                          cegek.recno()});
-    if (sorok.empty()) {
+    if (rows.empty()) {
         bezar();
         Uzenet("  «  Nincs bejegyzett cég  »  ", colours::KEK.str());
-        return vissza(false);
+        return finish(false);
     }
-    if (sorok.size() == 1) s.restore(kep);
+    if (rows.size() == 1) s.restore(kep);
     // Nothing of the register stays open while the user chooses.
     bezar();
     xb::keyboard().clear();
 
     int vceg = 1;
-    if (sorok.size() > 1) {
+    if (rows.size() > 1) {
         std::vector<std::string> items;
-        for (const Sor& r : sorok) items.push_back(r.szoveg);
+        for (const Row& r : rows) items.push_back(r.label);
         const xb::Var* v = xb::findVar("vceg");
         const int start = v && v->value.isNum() ? static_cast<int>(v->value.num()) : 1;
         vceg = xb::achoice(15, 8, 19, 71, items, {}, start);
     }
     xb::setVar("vceg", xb::Value(vceg));
-    if (vceg == 0 || xb::keyboard().lastKey() == xb::K_ESC) return vissza(false);
-    const Sor& valasztott = sorok[static_cast<size_t>(vceg - 1)];
+    if (vceg == 0 || xb::keyboard().lastKey() == xb::K_ESC) return finish(false);
+    const Row& chosen = rows[static_cast<size_t>(vceg - 1)];
 
-    if (NemNyitCegek()) return vissza(false);
+    if (NemNyitCegek()) return finish(false);
     xb::Table& ceg = *wa.table(1);
-    ceg.goTo(valasztott.rec);
+    ceg.goTo(chosen.rec);
     if (ceg.eof() || ceg.deleted()) {
         bezar();
         Uzenet("Nem találom a kiválasztott céget...", colours::PIROS.str());
-        return vissza(false);
+        return finish(false);
     }
 
     const uint32_t rec = ceg.recno();
     const std::string cegnevH = text(ceg, "D_CEGNEV");
     const std::string sorszam = text(ceg, "sorszam");
-    const std::string konyvTi = xb::left(text(ceg, "D_KONYV_TI"), 1);
-    xb::setVar("cegnev", xb::Value(valasztott.szoveg));
+    const std::string bookkeeping = xb::left(text(ceg, "D_KONYV_TI"), 1);
+    xb::setVar("cegnev", xb::Value(chosen.label));
     xb::setVar("cegnevH", xb::Value(cegnevH));
     xb::setVar("cegnevc", xb::Value(xb::left(cegnevH, 30)));
     xb::setVar("cegadoszam", xb::Value(text(ceg, "D_ADOSZAM")));
@@ -110,14 +110,14 @@ bool Kivalaszt(double /*nKf*/) {
     xb::setVar("cegutca", xb::Value(text(ceg, "D_UTCA")));
     xb::setVar("cegirany", xb::Value(text(ceg, "D_IRSZAM")));
     xb::setVar("afamod", xb::Value(text(ceg, "D_AFA_MOD")));
-    xb::setVar("M_KONYV_TI", xb::Value(konyvTi));
+    xb::setVar("M_KONYV_TI", xb::Value(bookkeeping));
     xb::setVar("wsorszam", xb::Value(xb::val(sorszam).num()));
     xb::setVar("path", xb::Value(xb::ltrim(sorszam)));
-    const bool folyo = text(ceg, "D_FOLYO_K") == "I";
+    const bool running = text(ceg, "D_FOLYO_K") == "I";
     xb::setVar("lUtk", xb::Value(text(ceg, "D_UTK_K") == "I"));
     xb::setVar("lDeviza", xb::Value(text(ceg, "D_DEVIZA_K") == "I"));
-    xb::setVar("lFolyo", xb::Value(folyo));
-    xb::setVar("lRFolyo", xb::Value(folyo));
+    xb::setVar("lFolyo", xb::Value(running));
+    xb::setVar("lRFolyo", xb::Value(running));
     xb::setVar("lKonyveltK", xb::Value(false));
     xb::setVar("lKonyveltF", xb::Value(false));
 
@@ -134,14 +134,14 @@ bool Kivalaszt(double /*nKf*/) {
     xb::setVar("g_cKezdonap", xb::Value(kezdonap));
     xb::setVar("cegtbtorzsszam", xb::Value(xb::left(text(ceg, "D_TART_C_1"), 10)));
     bezar();
-    xb::setVar("lBT", xb::Value(konyvTi == "2" || konyvTi == "3"));
-    xb::setVar("lHarmasKf", xb::Value(konyvTi == "3"));
+    xb::setVar("lBT", xb::Value(bookkeeping == "2" || bookkeeping == "3"));
+    xb::setVar("lHarmasKf", xb::Value(bookkeeping == "3"));
 
     const std::string am = "AM" + std::to_string(rec) + ".DBF";
     if (!xb::os::fileExists(am) && xb::os::fileExists("AM0.DBF")) xb::os::copyFileIfMissing("AM0.DBF", am);
     const std::string path = xb::ltrim(sorszam);
     if (!xb::os::fileExists(path + "\\dolgozo.ntx")) cszerv();
-    return vissza(true);
+    return finish(true);
 }
 
 }  // namespace quorvel

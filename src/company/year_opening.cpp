@@ -30,7 +30,7 @@ namespace quorvel {
 namespace {
 
 // The form that reads the class of the current record, the one the year opening stands on.
-SzabSzam g_szabSzam = static_cast<double (*)(xb::Date)>(szab_szam);
+LeaveDaysRule g_leaveDays = static_cast<double (*)(xb::Date)>(szab_szam);
 
 // Ends the run early with a message.
 struct Stop {
@@ -226,22 +226,22 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
     std::string ignem = "I";
     scr_.clear(10, 1, 19, 78);
     scr_.box(10, 1, 19, 78, "╔═╗║╝═╚║");
-    std::string aktCeg;
+    std::string companyName;
     if (xb::os::fileExists(prev(ii + "\\kparam"), ".dbf")) {
         OpenTable k = openPrevious(prev(ii), "kparam");
         k->goTop();
-        if (!k->eof() && k.has("ceg1")) aktCeg = xb::trim(k.text("ceg1"));
+        if (!k->eof() && k.has("ceg1")) companyName = xb::trim(k.text("ceg1"));
     }
     xb::Table& c = *cegek_;
     c.goTo(static_cast<uint32_t>(inyit));
-    scr_.say(11, 6, ii + "*" + aktCeg + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
+    scr_.say(11, 6, ii + "*" + companyName + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
     const std::string question = "A cég adatait másoljam a " + targyev_ + ". évbe ?";
     scr_.say(14, 15, question);
     scr_.say(16, 8, xb::space(54), red());
     scr_.say(17, 8, "  Nem válasz esetén a fenti cég nem lesz elérhető!!!  ", red());
     scr_.say(18, 8, xb::space(54), red());
     smen = scr_.save();
-    company::olvas(14, 15 + static_cast<double>(question.size()) + 1, ignem, true,
+    company::readField(14, 15 + static_cast<double>(question.size()) + 1, ignem, true,
                 [](const std::string& v) { return v == "I" || v == "N"; });
     scr_.setCursor(0);
     return ignem == "I";
@@ -271,7 +271,7 @@ void YearOpening::resetEmployee(OpenTable& dolgozo, xb::Table& rdt) {
     }
     d.put("eloszabi", xb::Value(0));
     dolgozo.select();
-    const double evi = g_szabSzam(d.get("szul_dat").date());
+    const double evi = g_leaveDays(d.get("szul_dat").date());
     d.put("eviszabi", xb::Value(evi));
     d.put("szabi", xb::Value(d.get("eloszabi").num() + d.get("eviszabi").num() + d.get("potszabi").num()));
     if (d.get("eviszabi").num() > 0) d.put("bszabi", xb::Value(15));
@@ -488,7 +488,7 @@ bool YearOpening::run() {
         Uzenet(" A Quorvel program " + targyev_ + " évi verziója nincs telepitve.", red());
         return false;
     }
-    if (!g_szabSzam) {
+    if (!g_leaveDays) {
         Uzenet("A szabadság-jogosultság számítása nincs beépítve;az évnyitás nem indulhat", red());
         return false;
     }
@@ -548,7 +548,7 @@ bool YearOpening::run() {
 
 }  // namespace
 
-void setSzabSzam(SzabSzam fn) { g_szabSzam = std::move(fn); }
+void setLeaveDaysRule(LeaveDaysRule fn) { g_leaveDays = std::move(fn); }
 
 bool evnyit() {
     company::DeletedHidden hidden;

@@ -12,8 +12,8 @@ namespace quorvel {
 // The leave days of an employee born on the date, for the current record of the employee
 // table (alias dolgozo): szab_szam of the annual leave entitlement, which a test may replace
 // to fix the days it expects. Set empty, the year opening does not start.
-using SzabSzam = std::function<double(xb::Date szulDatum)>;
-void setSzabSzam(SzabSzam fn);
+using LeaveDaysRule = std::function<double(xb::Date born)>;
+void setLeaveDaysRule(LeaveDaysRule fn);
 
 // For every company of the previous year's register the user decides whether it is carried
 // ("I", the default, or "N"); carried companies are numbered 1, 2, 3 ... in register order

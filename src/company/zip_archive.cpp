@@ -120,12 +120,12 @@ bool usableName(const char* name) {
 
 }  // namespace
 
-bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok, std::string& hiba) {
-    if (fajlok.empty()) {  // libzip writes no archive without entries
+bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& entries, std::string& hiba) {
+    if (entries.empty()) {  // libzip writes no archive without entries
         hiba = "Nincs mentendő fájl";
         return false;
     }
-    const std::string tmp = xb::os::temporaryName(archivum);
+    const std::string tmp = xb::os::temporaryName(archivePath);
     int err = 0;
     Zip z(zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err));
     if (!z) {
@@ -138,13 +138,13 @@ bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok,
         uint32_t crc;
     };
     std::vector<Expected> expected;
-    for (const ArchivumFajl& f : fajlok) {
+    for (const ArchiveEntry& f : entries) {
         std::string data;
-        if (!readHost(f.forras, data, hiba)) return false;
-        expected.push_back({f.nev, data.size(), crcOf(data)});
+        if (!readHost(f.source, data, hiba)) return false;
+        expected.push_back({f.name, data.size(), crcOf(data)});
         void* buf = std::malloc(data.empty() ? 1 : data.size());
         if (!buf) {
-            hiba = "Nincs elég memória: " + f.forras;
+            hiba = "Nincs elég memória: " + f.source;
             return false;
         }
         std::memcpy(buf, data.data(), data.size());
@@ -154,9 +154,9 @@ bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok,
             hiba = zip_strerror(z.get());
             return false;
         }
-        if (zip_file_add(z.get(), f.nev.c_str(), src, 0) < 0) {
+        if (zip_file_add(z.get(), f.name.c_str(), src, 0) < 0) {
             zip_source_free(src);
-            hiba = std::string(zip_strerror(z.get())) + ": " + f.nev;
+            hiba = std::string(zip_strerror(z.get())) + ": " + f.name;
             return false;
         }
     }
@@ -193,19 +193,19 @@ bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok,
         // libzip does not sync what it wrote: without this a power loss could leave an empty
         // file in place of the older archive.
         xb::os::fileSystem().open(tmp, xb::os::OpenMode::ReadOnly)->sync();
-        xb::os::renameIntoPlace(tmp, archivum);
+        xb::os::renameIntoPlace(tmp, archivePath);
     } catch (const xb::Error& e) {
         removeQuietly(tmp);
-        hiba = e.message() + ": " + archivum;
+        hiba = e.message() + ": " + archivePath;
         return false;
     }
     return true;
 }
 
-bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
-               std::vector<std::string>& kibontva, std::string& hiba) {
+bool unpackZip(const std::string& archivePath, const std::string& targetDir,
+               std::vector<std::string>& written, std::string& hiba) {
     int err = 0;
-    Zip z(zip_open(archivum.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    Zip z(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) {
         hiba = "Az archívum nem olvasható: " + openError(err);
         return false;
@@ -237,7 +237,7 @@ bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
             dropPending();
             return false;
         }
-        const std::string target = xb::os::pathForWrite(celKonyvtar + "/" + name);
+        const std::string target = xb::os::pathForWrite(targetDir + "/" + name);
         Pending p{xb::os::temporaryName(target), target, name};
         try {
             writeHost(p.tmp, data);
@@ -252,7 +252,7 @@ bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
     for (size_t i = 0; i < pending.size(); ++i) {
         try {
             xb::os::fileSystem().rename(pending[i].tmp, pending[i].target);
-            kibontva.push_back(pending[i].name);
+            written.push_back(pending[i].name);
         } catch (const xb::Error& e) {
             for (size_t j = i; j < pending.size(); ++j) removeQuietly(pending[j].tmp);
             hiba = e.message() + ": " + pending[i].target;
@@ -260,9 +260,9 @@ bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
         }
     }
     try {
-        xb::os::fileSystem().syncDirectory(celKonyvtar);
+        xb::os::fileSystem().syncDirectory(targetDir);
     } catch (const xb::Error& e) {
-        hiba = e.message() + ": " + celKonyvtar;
+        hiba = e.message() + ": " + targetDir;
         return false;
     }
     return true;

@@ -9,23 +9,23 @@ namespace quorvel {
 
 // One file of an archive: its name inside ("dolgozo.dbf", or "1/dolgozo.dbf" below the
 // archive's root directory) and the host file it comes from.
-struct ArchivumFajl {
-    std::string nev;
-    std::string forras;
+struct ArchiveEntry {
+    std::string name;
+    std::string source;
 };
 
 // Writes the archive at a host path. The archive is made beside it under a temporary name,
 // read back (every entry's name, size and CRC against the file it came from) and only then
 // renamed into place, so an older archive of that name survives a failed backup. False with
 // the reason (in Hungarian) in `hiba`.
-bool zipIr(const std::string& archivum, const std::vector<ArchivumFajl>& fajlok, std::string& hiba);
+bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& entries, std::string& hiba);
 
 // Unpacks every entry of an archive into a host directory, each under its own name (an
 // existing file keeps the letter case of its name). Entries with a directory part or an
 // unusable name make the whole archive refused. Every entry is unpacked and its CRC checked
 // into a temporary file first; only when all are whole do they replace the files, so a
-// damaged archive changes nothing. The names written go to `kibontva`.
-bool zipKibont(const std::string& archivum, const std::string& celKonyvtar,
-               std::vector<std::string>& kibontva, std::string& hiba);
+// damaged archive changes nothing. The names written go to `written`.
+bool unpackZip(const std::string& archivePath, const std::string& targetDir,
+               std::vector<std::string>& written, std::string& hiba);
 
 }  // namespace quorvel

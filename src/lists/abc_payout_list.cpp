@@ -38,17 +38,13 @@ using xb::Value;
 
 const std::string kRule(133, '-');
 
-struct Tables {
-    OpenTable kparam, dolgozo, jogcim, ber, jar, mhely, kifhely;
-};
-
 std::string nameOf(OpenTable& t, const std::string& code) {
     return t->seek(Value(code)) ? t.text("nev") : std::string(t.text("nev").size(), ' ');
 }
 
 // The page header kiflifet. The first page's set-up given up stops the list; a later one
 // leaves its header lines out.
-bool kiflifet(int page, Tables& t) {
+bool kiflifet(int page, payday::PaydayRun& t) {
     xb::setVar("nyom_mod", Value("MIN"));
     xb::setVar("pdffile", Value("Kifizlist_jar"));
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|Condens|")) return page > 1;
@@ -58,10 +54,11 @@ bool kiflifet(int page, Tables& t) {
     devSay(ch.prow(), 55, "Kifizetési lista");
     devSay(ch.prow(), 110, "Dátum     : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0,
-           "Kifizető hely : " + nameOf(t.kifhely, memText("kh1")) + " - " +
-               xb::rtrim(nameOf(t.kifhely, memText("kh2"))));
+           "Kifizető hely : " + nameOf(t.kifhely, t.paymentPlaces.first) + " - " +
+               xb::rtrim(nameOf(t.kifhely, t.paymentPlaces.last)));
     devSay(ch.prow() + 1, 0,
-           "Munkahely     : " + nameOf(t.mhely, memText("mh1")) + " - " + xb::rtrim(nameOf(t.mhely, memText("mh2"))));
+           "Munkahely     : " + nameOf(t.mhely, t.workPlaces.first) + " - " +
+               xb::rtrim(nameOf(t.mhely, t.workPlaces.last)));
     devSay(ch.prow() + 1, 0, kRule);
     const std::pair<int, const char*> heads[] = {{0, "Dolgozó"},   {36, "Kif.dát"},   {47, "Mun.bér"},
                                                  {56, "Egyéb j"},  {64, "Termjut"},   {72, "   SZJA"},
@@ -74,7 +71,7 @@ bool kiflifet(int page, Tables& t) {
 }
 
 // The two forms; .T. once confirmed.
-bool askRanges(const Tables& t) {
+bool askRanges(const payday::PaydayRun& t) {
     xb::Screen& s = scr();
     s.clear(5, 10, 20, 70);
     s.box(5, 10, 20, 70, frames::SIMA.str());
@@ -94,8 +91,8 @@ bool askRanges(const Tables& t) {
         labelledField(list, 13, 11, "ABC sorrendben kéri a listát (I/N) :", "absor", "!");
         xb::read(list);
     }
-    // Esc in the first form still asks the employees.
-    const bool abc = memText("absor") == "I";
+    // Esc in the first form still asks the employees, by name or by number as it was answered.
+    const bool abc = varText("absor") == "I";
     {
         xb::GetList list;
         if (abc) {
@@ -127,16 +124,12 @@ bool askRanges(const Tables& t) {
 void kiflito() {
     xb::Routine frame("KIFLITO");
     xb::Private own;
-    for (const char* n : {"kh1", "kh2", "mh1", "mh2", "dg1", "dg2", "dgs1", "dgs2", "wkifhely", "wmhely", "wtorzs"})
-        own.declare(n, Value(std::string{}));
-    own.declare("kd1", Value(xb::Date()));
-    own.declare("kd2", Value(xb::Date()));
-    own.declare("absor", Value("I"));
-    own.declare("wok", Value("N"));
+    payday::declareSelection(own, {"kh1", "kh2", "mh1", "mh2", "dg1", "dg2", "dgs1", "dgs2", "wkifhely", "wmhely",
+                                   "wtorzs", "kd1", "kd2", "absor", "wok"});
     xb::setVar("nyom_mod", Value("MIN"));
     DefaultDirectory inCompany(shared::path.str());
 
-    Tables t{};
+    payday::PaydayRun t;
     if (!(t.kparam = payday::openIn("kparam"))) return;
     if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
     payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
@@ -164,8 +157,8 @@ void kiflito() {
 
     if (!askRanges(t)) return;
     xb::setVar("wok", Value("I"));
-    const bool abc = memText("absor") == "I";
-    jar.setOrder(abc ? 1 : 2);
+    payday::readSelection(t);
+    jar.setOrder(t.byName ? 1 : 2);
 
     ListRun run({.pdfName = "Kifizlist_jar",
                  .printMode = "MIN",
@@ -174,11 +167,8 @@ void kiflito() {
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     t.dolgozo->setOrder(1);
-    const std::string kh1 = memText("kh1"), kh2 = memText("kh2"), mh1 = memText("mh1"), mh2 = memText("mh2"),
-                      dgs1 = memText("dgs1"), dgs2 = memText("dgs2");
     // Names compare upper-cased, as the order is: "de Mol Anna" lies within its own bounds.
-    const std::string dg1 = xb::upper(memText("dg1")), dg2 = xb::upper(memText("dg2"));
-    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
+    const payday::Range names{xb::upper(t.employees.first), xb::upper(t.employees.last)};
     const double total = jar.recCount();
     double vbjov = 0, vejov = 0, wterm = 0, wszja = 0, wtb_mv = 0, wlevon = 0, wkif = 0, wszha = 0, keszul = 0;
     bool ok = true;
@@ -194,8 +184,8 @@ void kiflito() {
         const std::string mh = jt.text("mhely"), kh = jt.text("kifhely"), torzs = jt.text("torzsszam"),
                           nev = xb::upper(jt.text("nev"));
         const xb::Date kd = jar.get("kida").date();
-        if (mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && kh1 <= kh && kh <= kh2 && dg1 <= nev && nev <= dg2 &&
-            dgs1 <= torzs && torzs <= dgs2) {
+        if (t.workPlaces.holds(mh) && t.paidFrom <= kd && kd <= t.paidTo && t.paymentPlaces.holds(kh) &&
+            names.holds(nev) && t.employeeNumbers.holds(torzs)) {
             // kiflit: the result with its earnings recounted from the payment's items, read as
             // one store left them, then printed.
             RecordImage result;

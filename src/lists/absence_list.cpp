@@ -40,11 +40,11 @@ constexpr const char* kFilter =
 
 // The page head talife. The first page's set-up given up stops the list; a later one
 // leaves its head out.
-bool talife(int page, OpenTable& kparam) {
+bool talife(int page, payday::PaydayRun& r) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 24));
+    devSay(ch.prow() + 1, 0, xb::left(r.kparam.trimmed("ceg1"), 24));
     devSay(ch.prow(), 25, "Távollétek listázása");
     devSay(ch.prow(), 60, "Dátum   : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, kRule);
@@ -67,26 +67,22 @@ bool subtotal(ListRun& run, double wkif, double wnap) {
 void tavli() {
     xb::Routine frame("TAVLI");
     xb::Private own;
-    for (const char* n : {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wnev"})
-        own.declare(n, Value(std::string{}));
-    for (const char* n : {"jc1", "jc2", "jc3", "wjogcim"}) own.declare(n, Value("   "));
+    // The list's filter (kFilter) reads the selection by these names as well.
+    payday::declareSelection(own, {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wnev", "jc1", "jc2",
+                                   "jc3", "wjogcim"});
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("tav_list"));
     DefaultDirectory inCompany(shared::path.str());
 
-    OpenTable kparam = payday::openIn("kparam");
-    if (!kparam) return;
-    OpenTable mhely = payday::openIn("mhely", {"mhely"});
-    if (!mhely) return;
-    OpenTable dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"});
-    if (!dolgozo) return;
-    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
-    if (!jogcim) return;
-    OpenTable bt = payday::openIn("ber", {"ber", "berm"});
-    if (!bt) return;
+    payday::PaydayRun r;
+    if (!(r.kparam = payday::openIn("kparam"))) return;
+    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = payday::openIn("ber", {"ber", "berm"}))) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    OpenTable jar = payday::openIn("jar");
-    if (!jar) return;
+    if (!(r.jar = payday::openIn("jar"))) return;
+    OpenTable& bt = r.ber;
     xb::Table& ber = *bt;
     payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
     ber.setOrder(2);
@@ -122,7 +118,7 @@ void tavli() {
 
     ListRun run({.pdfName = "tav_list",
                  .printMode = "MAX",
-                 .header = [&kparam](int page) { return talife(page, kparam); },
+                 .header = [&r](int page) { return talife(page, r); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     bt.select();
@@ -133,7 +129,7 @@ void tavli() {
     bool ok = true;
     // One employee's items of a pay code are read as one store of the payroll left them,
     // then printed.
-    const payday::PayrollReader reader(bt, jar);
+    const payday::PayrollReader reader(bt, r.jar);
     std::vector<RecordImage> items;
     while (ok && !ber.eof()) {
         if (!reader.employeeItems(ber, items)) {
@@ -171,8 +167,8 @@ void tavli() {
     if (ok) ok = subtotal(run, wkif, wnap);
     ber.clearFilter();
     bt.close();
-    jogcim.close();
-    jar.close();
+    r.jogcim.close();
+    r.jar.close();
     if (ok) run.finish();
 }
 

@@ -36,16 +36,17 @@ const std::string kRule(78, '-');
 
 // The page header balife. The pay code is sought for its own name: the catalogue's current
 // record may be another one when the form ended before the pay-code field.
-bool balife(int page, OpenTable& kparam, OpenTable& jogcim) {
+bool balife(int page, payday::PaydayRun& r) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
-    const std::string name = jogcim->seek(Value(memText("jc1"))) ? jogcim.trimmed("nev") : std::string{};
+    OpenTable& jogcim = r.jogcim;
+    const std::string name = jogcim->seek(Value(r.payCodes.first)) ? jogcim.trimmed("nev") : std::string{};
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 24));
+    devSay(ch.prow() + 1, 0, xb::left(r.kparam.trimmed("ceg1"), 24));
     devSay(ch.prow(), 25, "Listázás jogcímenként");
     devSay(ch.prow(), 60, "Dátum : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, "Kifizetés dátuma :  ");
-    devSay(ch.prow(), 25, xb::dtoc(xb::getVar("kd1").date()) + "-" + xb::dtoc(xb::getVar("kd2").date()));
+    devSay(ch.prow(), 25, xb::dtoc(r.paidFrom) + "-" + xb::dtoc(r.paidTo));
     devSay(ch.prow() + 1, 0, "Jogcím           :  ");
     devSay(ch.prow(), 25, name);
     devSay(ch.prow() + 1, 0, kRule);
@@ -61,26 +62,20 @@ bool balife(int page, OpenTable& kparam, OpenTable& jogcim) {
 void bankli() {
     xb::Routine frame("BANKLI");
     xb::Private own;
-    for (const char* n : {"mh1", "mh2", "wmhely", "wnev"}) own.declare(n, Value(std::string{}));
-    for (const char* n : {"jc1", "jc2", "wjogcim"}) own.declare(n, Value("   "));
-    own.declare("kd1", Value(xb::Date()));
-    own.declare("kd2", Value(xb::Date()));
-    own.declare("wok", Value("N"));
+    payday::declareSelection(own, {"mh1", "mh2", "wmhely", "wnev", "jc1", "jc2", "wjogcim", "kd1", "kd2", "wok"});
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("BankiUtal"));
     DefaultDirectory inCompany(shared::path.str());
 
-    OpenTable kparam = payday::openIn("kparam");
-    if (!kparam) return;
-    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
-    if (!jogcim) return;
-    OpenTable mhely = payday::openIn("mhely", {"mhely"});
-    if (!mhely) return;
-    OpenTable jar = payday::openIn("jar", {"jarm"});
-    if (!jar) return;
-    payday::bounds(*jar, "mhely", "mh1", "wmhely", "mh2");
-    OpenTable bt = payday::openIn("ber", {"ber"});
-    if (!bt) return;
+    payday::PaydayRun r;
+    if (!(r.kparam = payday::openIn("kparam"))) return;
+    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(r.jar = payday::openIn("jar", {"jarm"}))) return;
+    payday::bounds(*r.jar, "mhely", "mh1", "wmhely", "mh2");
+    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
+    OpenTable& bt = r.ber;
+    OpenTable& jogcim = r.jogcim;
     xb::Table& ber = *bt;
     const xb::Date kida = payday::lastPaymentDate(ber);
     xb::setVar("kd1", Value(kida));
@@ -100,23 +95,22 @@ void bankli() {
     xb::setVar("jc2", xb::getVar("jc1"));
     if (!go) return;
     xb::setVar("wok", Value("I"));
+    payday::readSelection(r);
 
     ListRun run({.pdfName = "BankiUtal",
                  .printMode = "MAX",
-                 .header = [&kparam, &jogcim](int page) { return balife(page, kparam, jogcim); },
+                 .header = [&r](int page) { return balife(page, r); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    const std::string jc1 = memText("jc1"), jc2 = memText("jc2"), mh1 = memText("mh1"), mh2 = memText("mh2");
-    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     auto selected = [&] {
-        const std::string code = bt.text("jogcim"), mh = bt.text("mhely");
         const xb::Date kd = bt.date("kida");
-        return jc1 <= code && code <= jc2 && mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2;
+        return r.payCodes.holds(bt.text("jogcim")) && r.workPlaces.holds(bt.text("mhely")) && r.paidFrom <= kd &&
+               kd <= r.paidTo;
     };
     double wkif = 0;
     bool ok = true;
     // One employee's items are read as one store of the payroll left them, then printed.
-    const payday::PayrollReader reader(bt, jar);
+    const payday::PayrollReader reader(bt, r.jar);
     std::vector<RecordImage> items;
     for (ber.goTop(); ok && !ber.eof();) {
         if (!selected()) {

@@ -33,19 +33,19 @@ const char* const kHeading = " 20e 10e  5e  2e  1e 500 200 100  50  20  10   5";
 
 // The page header cimfej. Only the first page's set-up given up stops the list; a later
 // page goes on without its header lines.
-bool cimfej(int page, OpenTable& kparam) {
+bool cimfej(int page, payday::PaydayRun& r) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, kRule);
-    devSay(ch.prow() + 1, 0, xb::left(kparam.trimmed("ceg1"), 29));
+    devSay(ch.prow() + 1, 0, xb::left(r.kparam.trimmed("ceg1"), 29));
     devSay(ch.prow(), 30, "Címletjegyzék");
     devSay(ch.prow(), 55, "Dátum     : " + xb::dtoc(xb::Date::today()));
     devSay(ch.prow() + 1, 0, "Kifiz.dat.   : ");
-    devSay(ch.prow(), 16, xb::dtoc(xb::getVar("kd1").date()));
+    devSay(ch.prow(), 16, xb::dtoc(r.paidFrom));
     devSay(ch.prow() + 1, 0, "Kifiz.hely   : ");
-    const std::string kh1 = memText("kh1");
+    const std::string& kh1 = r.paymentPlaces.first;
     devSay(ch.prow(), 16, kh1);
-    devSay(ch.prow(), 17 + static_cast<int>(kh1.size()), memText("kh2"));
+    devSay(ch.prow(), 17 + static_cast<int>(kh1.size()), r.paymentPlaces.last);
     devSay(ch.prow() + 1, 0, kRule);
     return true;
 }
@@ -65,18 +65,17 @@ bool block(ListRun& run, const std::string& label, double total, const std::arra
 void cimlet() {
     xb::Routine frame("CIMLET");
     xb::Private own;
-    for (const char* n : {"kh1", "kh2", "wkifhely"}) own.declare(n, Value(std::string{}));
-    own.declare("kd1", Value(xb::Date()));
+    payday::declareSelection(own, {"kh1", "kh2", "wkifhely", "kd1"});
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Cimlet"));
     DefaultDirectory inCompany(shared::path.str());
 
-    OpenTable kparam = payday::openIn("kparam");
-    if (!kparam) return;
-    OpenTable kifhely = payday::openIn("kifhely", {"kifhely"});
-    if (!kifhely) return;
-    OpenTable jt = payday::openIn("jar", {"jarm"});
-    if (!jt) return;
+    payday::PaydayRun r;
+    if (!(r.kparam = payday::openIn("kparam"))) return;
+    if (!(r.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(r.jar = payday::openIn("jar", {"jarm"}))) return;
+    OpenTable& kifhely = r.kifhely;
+    OpenTable& jt = r.jar;
     xb::Table& jar = *jt;
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jar.setOrder(1);
@@ -93,15 +92,15 @@ void cimlet() {
                       lookupCall);
     });
     if (!go) return;
+    payday::readSelection(r);
 
     ListRun run({.pdfName = "Cimlet",
                  .printMode = "MAX",
-                 .header = [&kparam](int page) { return cimfej(page, kparam); },
+                 .header = [&r](int page) { return cimfej(page, r); },
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     jt.indexFor("cash_list");
-    const std::string kh1 = memText("kh1"), kh2 = memText("kh2");
-    const xb::Date kd1 = xb::getVar("kd1").date();
+    const xb::Date kd1 = r.paidFrom;
     const std::string date = xb::dtoc(kd1);
     const double total = jar.recCount();
 
@@ -121,7 +120,7 @@ void cimlet() {
     xb::setVar("lNemIrt", Value(true));
     for (jar.seek(Value(date)); ok && !jar.eof() && jt.date("kida") == kd1; jar.skip()) {
         const std::string kh = jt.text("kifhely");
-        if (kh < kh1 || kh > kh2) continue;
+        if (!r.paymentPlaces.holds(kh)) continue;
         if (open && kh != wkifhely) ok = closeBlock();
         if (!ok) break;
         wkifhely = kh;

@@ -38,13 +38,12 @@ using xb::Value;
 
 const std::string kRule(78, '-');
 
-// What one slip needs of its run.
+// What one slip needs of its run: the list's tables and selection, and the output.
 struct SlipRun {
     ListRun& run;
-    OpenTable &kparam, &dolgozo, &jogcim, &ber, &jar, &mhely, &kifhely;
+    payday::PaydayRun& t;
     payday::Tally tally;
     double nlapszam = 0;
-    bool holidays = true;  // szabli "I"
 };
 
 std::string n8(double v) { return pic(v, "99999999"); }
@@ -63,10 +62,10 @@ bool deduction(ListRun& run, const std::string& label, int rateCol, const std::s
 // payment date; ber is left in berd order.
 double leaveTaken(SlipRun& s, const std::string& torzs, const std::string& honap) {
     double days = 0;
-    s.ber->setOrder(1);
-    s.ber->seek(Value(torzs));
-    for (; !s.ber->eof() && s.ber.text("torzsszam") == torzs && s.ber.text("honap") <= honap; s.ber->skip()) {
-        if (s.jogcim->seek(s.ber->get("jogcim")) && s.jogcim.text("szabi") == "1") days += s.ber.num("nap");
+    s.t.ber->setOrder(1);
+    s.t.ber->seek(Value(torzs));
+    for (; !s.t.ber->eof() && s.t.ber.text("torzsszam") == torzs && s.t.ber.text("honap") <= honap; s.t.ber->skip()) {
+        if (s.t.jogcim->seek(s.t.ber->get("jogcim")) && s.t.jogcim.text("szabi") == "1") days += s.t.ber.num("nap");
     }
     return days;
 }
@@ -82,19 +81,19 @@ struct SlipPayment {
 // The payment of the jar record current, read while the store's locks are held.
 SlipPayment readSlip(SlipRun& s) {
     SlipPayment p;
-    p.jar = readRecord(*s.jar);
-    const std::string torzs = s.jar.text("torzsszam"), honap = s.jar.text("honap");
-    const xb::Date kida = s.jar->get("kida").date();
-    s.ber->setOrder(1);  // berd
-    s.ber->seek(Value(torzs + honap + xb::dtoc(kida)));
-    for (; !s.ber->eof() && s.ber.text("torzsszam") == torzs && s.ber.text("honap") == honap &&
-           s.ber->get("kida").date() == kida;
-         s.ber->skip())
-        p.items.push_back(readRecord(*s.ber));
+    p.jar = readRecord(*s.t.jar);
+    const std::string torzs = s.t.jar.text("torzsszam"), honap = s.t.jar.text("honap");
+    const xb::Date kida = s.t.jar->get("kida").date();
+    s.t.ber->setOrder(1);  // berd
+    s.t.ber->seek(Value(torzs + honap + xb::dtoc(kida)));
+    for (; !s.t.ber->eof() && s.t.ber.text("torzsszam") == torzs && s.t.ber.text("honap") == honap &&
+           s.t.ber->get("kida").date() == kida;
+         s.t.ber->skip())
+        p.items.push_back(readRecord(*s.t.ber));
     // The leave is counted under the number of the employee record the slip names.
-    s.dolgozo->setOrder(2);  // personnel number
-    s.dolgozo->seek(s.jar->get("torzsszam"));
-    p.leaveDays = leaveTaken(s, s.dolgozo.text("torzsszam"), honap);
+    s.t.dolgozo->setOrder(2);  // personnel number
+    s.t.dolgozo->seek(s.t.jar->get("torzsszam"));
+    p.leaveDays = leaveTaken(s, s.t.dolgozo.text("torzsszam"), honap);
     return p;
 }
 
@@ -106,12 +105,12 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     if (!LapFejlec(-2, s.nlapszam)) return false;
     if (!Nyomtato("Alap|")) return false;
 
-    s.mhely->seek(value(jar, "mhely"));
-    s.kifhely->seek(s.mhely->get("kifhely"));
-    s.dolgozo->setOrder(2);  // personnel number
-    s.dolgozo->seek(value(jar, "torzsszam"));
-    OpenTable& d = s.dolgozo;
-    OpenTable& k = s.kparam;
+    s.t.mhely->seek(value(jar, "mhely"));
+    s.t.kifhely->seek(s.t.mhely->get("kifhely"));
+    s.t.dolgozo->setOrder(2);  // personnel number
+    s.t.dolgozo->seek(value(jar, "torzsszam"));
+    OpenTable& d = s.t.dolgozo;
+    OpenTable& k = s.t.kparam;
 
     // Head.
     run.line(1, 0, kRule);
@@ -120,8 +119,8 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
              {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
     run.row({{0, "Adószám       : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")},
              {55, "  Kifiz.dát.:" + xb::dtoc(value(jar, "kida").date())}});
-    run.row({{0, "Munkahely     : " + s.mhely.trimmed("nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
-    run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + s.kifhely.trimmed("nev"));
+    run.row({{0, "Munkahely     : " + s.t.mhely.trimmed("nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
+    run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + s.t.kifhely.trimmed("nev"));
     std::string who = xb::trim(d.text("titulus")) + " " + xb::trim(d.text("nev"));
     for (const char* f : {"irsz", "lakhely", "utca", "kozterjel", "hazszam"}) who += " " + xb::trim(d.text(f));
     run.row({{0, d.trimmed("torzsszam")}, {15, xb::rtrim(who)}});
@@ -132,7 +131,7 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     // The items of the slip's own payment, by pay code.
     double wtermados = 0;
     for (const RecordImage& item : p.items) {
-        OpenTable& j = s.jogcim;
+        OpenTable& j = s.t.jogcim;
         j->seek(value(item, "jogcim"));
         const double osszeg = num(item, "osszeg");
         const std::string tipus = j.text("tipus");
@@ -218,7 +217,7 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
         allowance("      huszonöt év alatti kedvezmény           :", num(jar, "ak_25"));
     }
     const double wszabi = p.leaveDays;
-    if (plain && s.holidays) {
+    if (plain && s.t.withLeave) {
         run.line(1, 0, "Tárgyévi szabadság keret :  " + xb::str(xb::round(d.num("szabi"), 0), 3, 0));
         run.line(1, 0, "Tárgyévi kivett szabadság:  " + xb::str(xb::round(wszabi, 0), 3, 0));
     }
@@ -231,38 +230,29 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
 void bela() {
     xb::Routine frame("BELA");
     xb::Private own;
-    for (const char* n : {"mh1", "mh2", "kh1", "kh2", "dg1", "dg2", "wmhely", "wkifhely", "wtorzs", "wnev"})
-        own.declare(n, Value(std::string{}));
-    own.declare("kd1", Value(xb::Date()));
-    own.declare("kd2", Value(xb::Date()));
-    own.declare("szabli", Value("I"));
-    own.declare("wok", Value("N"));
+    payday::declareSelection(own, {"mh1", "mh2", "kh1", "kh2", "dg1", "dg2", "wmhely", "wkifhely", "wtorzs", "wnev",
+                                   "kd1", "kd2", "szabli", "wok"});
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Berlap"));
     DefaultDirectory inCompany(shared::path.str());
 
-    OpenTable kparam = payday::openIn("kparam");
-    if (!kparam) return;
-    OpenTable dolgozo = payday::openIn("dolgozo", {"dolgozon", "dolgozo"});
-    if (!dolgozo) return;
-    OpenTable jogcim = payday::openIn("jogcim", {"jogcim"});
-    if (!jogcim) return;
-    OpenTable ber = payday::openIn("ber", {"berd", "berm", "ber"});
-    if (!ber) return;
-    OpenTable jt = payday::openIn("jar", {"jarm"});
-    if (!jt) return;
+    payday::PaydayRun t;
+    if (!(t.kparam = payday::openIn("kparam"))) return;
+    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozon", "dolgozo"}))) return;
+    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = payday::openIn("jar", {"jarm"}))) return;
+    OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
     // The work-place order stays at hand as the second.
     jt.indexFor("slip_names", {"jarm"});
-    OpenTable mhely = payday::openIn("mhely", {"mhely"});
-    if (!mhely) return;
-    OpenTable kifhely = payday::openIn("kifhely", {"kifhely"});
-    if (!kifhely) return;
+    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
 
-    bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
+    bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     bounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jt.select();
     jar.setOrder(2);
@@ -288,29 +278,26 @@ void bela() {
     });
     if (!go) return;
     xb::setVar("wok", Value("I"));
+    payday::readSelection(t);
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
     if (!run.ok()) return payday::printingStopped(run);
     jt.indexFor("pay_slips");
-    const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), kh1 = memText("kh1"), kh2 = memText("kh2"),
-                      dg1 = memText("dg1"), dg2 = memText("dg2");
-    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
-    SlipRun s{run, kparam, dolgozo, jogcim, ber, jt, mhely, kifhely, {}, 0, true};
-    s.holidays = memText("szabli") == "I";
+    SlipRun s{run, t, {}, 0};
     const double total = jar.recCount();
     xb::setVar("lNemIrt", Value(true));
-    const payday::PayrollReader reader(ber, jt);
+    const payday::PayrollReader reader(t.ber, jt);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {
         ++keszul;
         if (jar.eof()) break;
         const std::string mh = jt.text("mhely"), kh = jt.text("kifhely"), nev = jt.text("nev");
         const xb::Date kd = jt.date("kida");
-        if (!(mh1 <= mh && mh <= mh2 && kh1 <= kh && kh <= kh2 && kd1 <= kd && kd <= kd2 && dg1 <= nev &&
-              nev <= dg2))
+        if (!(t.workPlaces.holds(mh) && t.paymentPlaces.holds(kh) && t.paidFrom <= kd && kd <= t.paidTo &&
+              t.employees.holds(nev)))
             continue;
         callNyOFF();
-        scr().say(19, 16, dolgozo.text("torzsszam") + dolgozo.text("nev"));
+        scr().say(19, 16, t.dolgozo.text("torzsszam") + t.dolgozo.text("nev"));
         if (!run.progress(keszul, total)) {
             payday::printingStopped(run);
             break;

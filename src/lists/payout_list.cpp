@@ -30,13 +30,9 @@ using xb::Value;
 
 const std::string kRule(78, '-');
 
-struct Tables {
-    OpenTable kparam, dolgozo, jogcim, ber, jar, mhely, kifhely;
-};
-
 // The page header kiflife of the work place of the record current in jar. The first page's
 // set-up given up stops the list; a later one leaves its header lines out.
-bool kiflife(int page, Tables& t) {
+bool kiflife(int page, payday::PaydayRun& t) {
     if (!LapFejlec(-2, page) || !Nyomtato("Alap|")) return page > 1;
     t.mhely->seek(t.jar->get("mhely"));
     t.kifhely->seek(t.mhely->get("kifhely"));
@@ -62,15 +58,12 @@ bool kiflife(int page, Tables& t) {
 void kifli() {
     xb::Routine frame("KIFLI");
     xb::Private own;
-    for (const char* n : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs"}) own.declare(n, Value(std::string{}));
-    own.declare("kd1", Value(xb::Date()));
-    own.declare("kd2", Value(xb::Date()));
-    own.declare("wok", Value("N"));
+    payday::declareSelection(own, {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "kd1", "kd2", "wok"});
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Kifizlist"));
     DefaultDirectory inCompany(shared::path.str());
 
-    Tables t{};
+    payday::PaydayRun t;
     if (!(t.kparam = payday::openIn("kparam"))) return;
     if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
     if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
@@ -106,6 +99,7 @@ void kifli() {
     });
     if (!go) return;
     xb::setVar("wok", Value("I"));
+    payday::readSelection(t);
 
     ListRun run({.pdfName = "Kifizlist",
                  .printMode = "MAX",
@@ -113,8 +107,6 @@ void kifli() {
                  .headerOnFirstLine = true,
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
-    const xb::Date kd1 = xb::getVar("kd1").date(), kd2 = xb::getVar("kd2").date();
     const double total = jar.recCount();
     OpenTable& d = t.dolgozo;
     d->setOrder(1);
@@ -129,12 +121,12 @@ void kifli() {
     };
     xb::setVar("lNemIrt", Value(true));
     jar.setOrder(2);
-    for (jar.seek(Value(mh1), true); ok; jar.skip()) {
+    for (jar.seek(Value(t.workPlaces.first), true); ok; jar.skip()) {
         ++keszul;
-        if (jar.eof() || jt.text("mhely") > mh2) break;
+        if (jar.eof() || jt.text("mhely") > t.workPlaces.last) break;
         const std::string mh = jt.text("mhely"), torzs = jt.text("torzsszam");
         const xb::Date kd = jt.date("kida");
-        if (!(mh1 <= mh && mh <= mh2 && kd1 <= kd && kd <= kd2 && dg1 <= torzs && torzs <= dg2)) continue;
+        if (!(t.workPlaces.holds(mh) && t.paidFrom <= kd && kd <= t.paidTo && t.employees.holds(torzs))) continue;
         if (open && mh != group && !closeGroup()) break;
         if (!run.pageBreak(open ? 58 : -1)) {
             payday::printingStopped(run);

@@ -18,7 +18,6 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
-#include "src/payroll/run_tables.h"
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
@@ -41,6 +40,7 @@ struct AbsenceScreen {
     xb::Table* ber = nullptr;
     const OpenTable* items = nullptr;    // ber
     const OpenTable* results = nullptr;  // jar
+    OpenTable* codes = nullptr;          // jogcim
 };
 
 std::string number(double v, int width, int dec = 0) { return xb::str(v, width, dec); }
@@ -56,8 +56,7 @@ void modrectv(AbsenceScreen& s) {
     xb::setVar("wkida", xb::Value(jav_kida));
     const std::string code = ber.text("jogcim");
     std::string codeName;
-    if (xb::Table* jogcim = tableOf("jogcim"); jogcim && jogcim->seek(xb::Value(payCodeKey(code)), false))
-        codeName = RecordView(*jogcim).text("nev");
+    if (s.codes && *s.codes && (*s.codes)->seek(xb::Value(payCodeKey(code)), false)) codeName = s.codes->text("nev");
 
     const std::string image = scr().save();
     scr().clear(7, 13, 21, 60);
@@ -171,6 +170,7 @@ void ctav() {
     s.ber = &*ber;
     s.items = &ber;
     s.results = &jar;
+    s.codes = &jogcim;
     BrowseMember m;
     m.shown = &ber;
     // Dates in the program's own date form.

@@ -427,12 +427,11 @@ bool nothingToStore(Entry& e) {
     return none;
 }
 
-// The entry's variables of Data model, visible by name to what it calls.
+// The entry's variables of Data model, visible by name to what it calls. The item the item
+// form edits is the entry's own (EntryVars); "wjogcim" stays a variable because the pay-code
+// lookups `jchlp` and `jchlp_k` read and write it by that name.
 void declareEntryVars(xb::Private& p, const std::string& wtorzs) {
-    for (const char* n : {"wnap", "wora", "wosszeg", "wosszeg1", "wosszeg2", "wszazalek", "wszhaszaz", "wlevon"})
-        p.declare(n, xb::Value(0));
-    for (const char* n : {"wtol", "wig", "rtol", "rig"}) p.declare(n, xb::Value(xb::Date()));
-    p.declare("wszamla", xb::Value(""));
+    p.declare("wlevon", xb::Value(0));
     p.declare("MinTB_aranyos", xb::Value(true));
     p.declare("wok", xb::Value(" "));
     p.declare("wjogcim", xb::Value("   "));
@@ -672,7 +671,7 @@ void monthGenerated(Entry& e) {
 
 // The payment's items under the standing filter, below their title.
 void standingView(Entry& e) {
-    xb::setVar("wjogcim", xb::Value("   "));
+    e.v.wjogcim = "   ";
     scr().say(6, 4, " Kifizetések és levonások ", colours::CIAN.str());
     e.standingFilter();
 }

@@ -52,8 +52,6 @@ void naptolig(EntryVars& v) {
     if (year <= 0) year = 2022;
     v.wtol = xb::Date::fromYmd(year, month, 1);
     v.wig = xb::Date::fromYmd(year, month, xb::Date::daysInMonth(year, month));
-    v.rtol = v.wtol;
-    v.rig = v.wig;
 }
 
 bool appendWorkItem(EntryVars& v, const std::string& jogcim) {

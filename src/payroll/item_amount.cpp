@@ -63,8 +63,8 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
         double diff = base - round0(in.wpenz + a);
         if (diff == 1 || diff == -1) a += diff;
         if (in.ownRecord) {
-            double own = in.ownOsszeg - round0(a);
-            if (own == 1 || own == -1) a = in.ownOsszeg;
+            double own = in.ownAmount - round0(a);
+            if (own == 1 || own == -1) a = in.ownAmount;
         }
         return a;
     };
@@ -113,15 +113,15 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
         }
         if (amount < 0) amount = 0;
     } else if (f == '7') {
-        if (isCode(in.ownJogcim, "410") && in.ownRecord && pct == 100)
-            amount = in.ownOsszeg + in.netPay * pct / 100;
+        if (isCode(in.ownCode, "410") && in.ownRecord && pct == 100)
+            amount = in.ownAmount + in.netPay * pct / 100;
         else
             amount = in.netPay * pct / 100;
         if (isCode(in.jogcim, "14E")) amount = 0;
     } else if (f == '9') {
         // A limit of 0 is none: the instalment is deducted whole.
-        if (in.keret == 0 || in.keret >= in.levont + in.standingOsszeg) {
-            amount = in.standingOsszeg;
+        if (in.keret == 0 || in.keret >= in.levont + in.standingAmount) {
+            amount = in.standingAmount;
         } else {
             amount = in.keret - in.levont;
             out.limitUsedUp = amount <= 0;
@@ -229,7 +229,7 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 
 }  // namespace
 
-ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
+ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     xb::WorkAreas& wa = areas();
     xb::Table& work = workFile();
     RecordView current(work);
@@ -271,8 +271,8 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
         current.text("honap") == v.who && current.date("kida") == v.wkida &&
         payCodeKey(current.text("jogcim")) == code) {
         in.ownRecord = true;
-        in.ownOsszeg = current.num("osszeg");
-        in.ownJogcim = code;
+        in.ownAmount = current.num("osszeg");
+        in.ownCode = code;
     }
 
     const char f = in.formula;
@@ -281,7 +281,7 @@ ItemAmount szamitItem(EntryVars& v, ItemRecord item) {
         if (standingRecord(torzsszam, code)) {
             RecordView havijc(*tableOf("havijc"));
             in.keret = havijc.num("keret");
-            in.standingOsszeg = havijc.num("osszeg");
+            in.standingAmount = havijc.num("osszeg");
             in.levont = alreadyDeducted(v, torzsszam, havijc.text("hatarozat"));
         } else {
             // No standing decision of the code: an instalment of nothing, no limit.
@@ -347,7 +347,7 @@ bool oraszam(EntryVars& v) {
 }
 
 bool szamit(EntryVars& v) {
-    szamitItem(v);
+    amountOfItem(v);
     return true;
 }
 

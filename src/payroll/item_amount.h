@@ -29,14 +29,14 @@ struct ItemAmountInputs {
     // The item's own record in the work file, when it stands there already (never a
     // neighbour): the one-forint correction and formula "7" with "410" read its amount.
     bool ownRecord = false;
-    double ownOsszeg = 0;
-    std::string ownJogcim;
+    double ownAmount = 0;
+    std::string ownCode;
     // Sums over the payment's items: "100"-"102", formula "A"'s codes, `alap1` "1", attachable.
     double sum5 = 0, sumA = 0, sumD = 0, sumAttachable = 0;
     // The deductions the engine last computed (formula "6").
     double deductions = 0;
     // The standing code's decision: already deducted, its limit, its instalment.
-    double levont = 0, keret = 0, standingOsszeg = 0;
+    double levont = 0, keret = 0, standingAmount = 0;
     // Formula "7": the unrounded net pay (wkif - wkerkul) after the engine's run.
     double netPay = 0;
 };
@@ -61,7 +61,7 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in);
 // appended item, the item form's changed one); New, nowhere yet (an item typed after Ins),
 // so that no neighbour's stored amount is ever taken for its own.
 enum class ItemRecord { Current, New };
-ItemAmount szamitItem(EntryVars& v, ItemRecord item = ItemRecord::Current);
+ItemAmount amountOfItem(EntryVars& v, ItemRecord item = ItemRecord::Current);
 
 // The hours, the default percentage and the social contribution tax percentage proposed when
 // the item form enters its hours field. Always true; the work file is selected afterwards.

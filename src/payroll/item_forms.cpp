@@ -14,6 +14,7 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
+#include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/engine/ekho.h"
@@ -38,13 +39,58 @@ using xb::Value;
 
 constexpr double kFlatRateThreshold = 1200000;
 
-double vnum(const char* name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isNum() ? v->value.num() : 0;
+// The names the item form leaves to others. The item itself lives in EntryVars, its fields
+// bound to the form's entry fields; only these two stay variables, each read by name:
+// - "wmhely", the run's work place (declared by ber1 and ber2, whose work-place field and its
+//   lookups `mhhlp` and `mhvan` read it): a new item takes it, and a changed one leaves its
+//   own there, so that the next item, of this employee or the next, starts from it;
+// - "wjogcim", the pay code as the pay-code lookups `jchlp` (its pick list on the Down arrow)
+//   and `jchlp_k` read and write it (src/lookup/members.cpp); the entry declares it, and the
+//   item's code is handed to them there and taken back when they return.
+constexpr const char* kRunWorkPlace = "wmhely";
+constexpr const char* kLookupPayCode = "wjogcim";
+
+std::string runWorkPlace() { return varText(kRunWorkPlace); }
+void setRunWorkPlace(const std::string& mhely) { xb::setVar(kRunWorkPlace, Value(mhely)); }
+
+// A pay-code lookup over the item's code.
+bool payCodeLookup(EntryVars& v, const char* name) {
+    xb::setVar(kLookupPayCode, Value(v.wjogcim));
+    const bool ok = lookupCall(name);
+    v.wjogcim = varText(kLookupPayCode);
+    return ok;
 }
-xb::Date vdate(const char* name) {
-    const xb::Var* v = xb::findVar(name);
-    return v && v->value.isDate() ? v->value.date() : xb::Date();
+
+// `jchlp`: the Down arrow it binds picks a code into the variable, which the item takes back
+// before the field shows it again.
+bool payCodePickList(EntryVars& v) {
+    payCodeLookup(v, "jchlp");
+    if (xb::KeyHandler pick = xb::keyboard().handlerOf(xb::K_DOWN)) {
+        EntryVars* e = &v;
+        xb::keyboard().setKey(xb::K_DOWN, [e, pick](const xb::KeyEvent& k) {
+            pick(k);
+            e->wjogcim = varText(kLookupPayCode);
+        });
+    }
+    return true;
+}
+
+// The form's entry fields on the item's own fields.
+xb::Get& field(xb::GetList& list, int row, int col, std::string_view label, std::string_view name, std::string& f,
+               std::string_view picture = {}) {
+    scr().say(row, col, label);
+    return list.add(row, col + xb::len(label) + 1, name, [&f] { return Value(f); },
+                    [&f](const Value& v) { f = v.isChar() ? v.str() : std::string(); }, picture);
+}
+xb::Get& field(xb::GetList& list, int row, int col, std::string_view label, std::string_view name, double& f,
+               std::string_view picture) {
+    scr().say(row, col, label);
+    return list.add(row, col + xb::len(label) + 1, name, [&f] { return Value(f); },
+                    [&f](const Value& v) { f = v.isNum() ? v.num() : 0; }, picture);
+}
+xb::Get& dateField(xb::GetList& list, int row, int col, std::string_view name, xb::Date& f) {
+    return list.add(row, col, name, [&f] { return Value(f); }, [&f](const Value& v) { f = v.isDate() ? v.date() : xb::Date(); },
+                    "9999/99/99");
 }
 
 void selectWork() {
@@ -59,33 +105,25 @@ void tell(EntryVars& v, const std::string& text) {
         Uzenet(text, colours::PIROS.str());
 }
 
-// The form's variables into the entry's, for the amount and hours routines, and back.
-void toEntry(EntryVars& v) {
-    v.wjogcim = varText("wjogcim");
-    v.wnap = vnum("wnap");
-    v.wora = vnum("wora");
-    v.wszazalek = vnum("wszazalek");
-    v.wszhaszaz = vnum("wszhaszaz");
-    v.wosszeg = vnum("wosszeg");
-    v.wtol = vdate("wtol");
-    v.wig = vdate("wig");
-}
-void fromEntry(const EntryVars& v) {
-    xb::setVar("wora", Value(v.wora));
-    xb::setVar("wszazalek", Value(v.wszazalek));
-    xb::setVar("wszhaszaz", Value(v.wszhaszaz));
-    xb::setVar("wosszeg", Value(v.wosszeg));
-}
-
-// The item variables from the current work-file record.
-void fromRecord(xb::Table& table) {
+// The item from the current work-file record.
+void fromRecord(xb::Table& table, EntryVars& v) {
     RecordView w(table);
-    for (const char* f : {"torzsszam", "nev", "honap", "jogcim", "mhely", "munkaszam", "gyujto", "szamla"}) {
-        const std::string var = std::string(f) == "torzsszam" ? "wtorzs" : std::string("w") + f;
-        xb::setVar(var, Value(w.text(f)));
-    }
-    for (const char* f : {"osszeg", "nap", "ora", "szazalek", "szhaszaz"}) xb::setVar(std::string("w") + f, Value(w.num(f)));
-    for (const char* f : {"kida", "tol", "ig"}) xb::setVar(std::string("w") + f, Value(w.date(f)));
+    v.wtorzs = w.text("torzsszam");
+    v.wnev = w.text("nev");
+    v.whonap = w.text("honap");
+    v.wjogcim = w.text("jogcim");
+    setRunWorkPlace(w.text("mhely"));
+    v.wmunkaszam = w.text("munkaszam");
+    v.wgyujto = w.text("gyujto");
+    v.wszamla = w.text("szamla");
+    v.wosszeg = w.num("osszeg");
+    v.wnap = w.num("nap");
+    v.wora = w.num("ora");
+    v.wszazalek = w.num("szazalek");
+    v.wszhaszaz = w.num("szhaszaz");
+    v.wkida = w.date("kida");
+    v.wtol = w.date("tol");
+    v.wig = w.date("ig");
 }
 
 bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
@@ -99,8 +137,8 @@ int taxYear() {
 }
 
 // Step 4: a period not wholly in the tax year is warned of, not refused.
-void dateWarning() {
-    const xb::Date tol = vdate("wtol"), ig = vdate("wig");
+void dateWarning(const EntryVars& v) {
+    const xb::Date tol = v.wtol, ig = v.wig;
     if (tol.empty() || ig.empty()) return;
     const int year = taxYear();
     if (tol.year() != year || ig.year() != year) Uzenet(" Hibás dátum!", colours::PIROS.str());
@@ -116,7 +154,7 @@ bool runForm(EntryVars& v, ItemRecord item, const char* question) {
         mokep(list, v, true, item);
         xb::read(list);
     }
-    dateWarning();
+    dateWarning(v);
     if (escaped())
         releaseDown();
     else
@@ -132,8 +170,8 @@ bool runForm(EntryVars& v, ItemRecord item, const char* question) {
 bool appendItem(EntryVars& v, const std::string& code, double osszeg) {
     codeRecord(code);
     if (!appendWorkItem(v, code)) return false;
-    xb::setVar("wjogcim", Value(payCodeKey(code)));
-    xb::setVar("wosszeg", Value(osszeg));
+    v.wjogcim = payCodeKey(code);
+    v.wosszeg = osszeg;
     if (kbbeuj(v)) return true;
     // The blank record the append made would otherwise stand as an item of nobody's.
     xb::Table& w = workFile();
@@ -156,7 +194,7 @@ void ekhoCharges(EntryVars& v) {
     }
     EkhoInput in;
     in.jogcim = "29E";
-    in.osszeg = vnum("wosszeg");
+    in.osszeg = v.wosszeg;
     in.nyugdijas = nyugdijas;
     in.amin_ny = amin_ny;
     in.FEOR = feor;
@@ -231,39 +269,30 @@ void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item) {
     scr().clear(6, 7, 19, 52);
     scr().box(6, 7, 19, 52, frames::SIMA.str());
     scr().say(7, 8, "Törzsszám    : ");
-    scr().say(7, 24, varText("wtorzs"));
+    scr().say(7, 24, v.wtorzs);
     scr().say(8, 8, "Név          : ");
-    scr().say(8, 24, varText("wnev"));
+    scr().say(8, 24, v.wnev);
     scr().say(9, 8, "Hónap        : ");
-    scr().say(9, 24, varText("whonap"));
+    scr().say(9, 24, v.whonap);
     EntryVars* e = &v;
-    // The hours routine and the amount's formula work on the entry's variables.
-    auto hours = [e] {
-        toEntry(*e);
-        oraszam(*e);
-        fromEntry(*e);
-        return true;
-    };
-    auto amount = [e, item] {
-        toEntry(*e);
-        szamitItem(*e, item);
-        fromEntry(*e);
-        return true;
-    };
-    labelledField(list, 10, 8, "Jogcím   (v) : ", "wjogcim", "!!!").when([] { return lookupCall("jchlp"); }).valid([] {
-        return lookupCall("jchlp_k");
+    field(list, 10, 8, "Jogcím   (v) : ", "wjogcim", v.wjogcim, "!!!").when([e] { return payCodePickList(*e); }).valid([e] {
+        return payCodeLookup(*e, "jchlp_k");
     });
-    labelledField(list, 11, 8, "Nap          : ", "wnap", "99.99");
-    labelledField(list, 11, 36, "óra   : ", "wora", "999.99").when(hours);
-    labelledField(list, 12, 8, "Százalék     : ", "wszazalek", "999.9").valid(amount);
-    labelledField(list, 12, 36, "SZHA  : ", "wszhaszaz", "99.9").when(szha_figy);
-    labelledField(list, 13, 8, "Összeg       : ", "wosszeg", "999999999").when(szha_figy);
-    labelledField(list, 14, 8, "Mhely        : ", "wmhely");
-    const xb::Get& tol = labelledField(list, 15, 8, "Tól -ig      : ", "wtol", "9999/99/99");
-    nextField(list, tol, "wig", "9999/99/99");
-    labelledField(list, 16, 8, "Munkaszám    : ", "wmunkaszam", "!!9999");
-    labelledField(list, 17, 8, "Egység       : ", "wgyujto", "!!9999").valid(SZla_be);
-    labelledField(list, 18, 8, "Számlaszám   : ", "wszamla", "@R 99999999-99999999-99999999");
+    field(list, 11, 8, "Nap          : ", "wnap", v.wnap, "99.99");
+    field(list, 11, 36, "óra   : ", "wora", v.wora, "999.99").when([e] { return oraszam(*e); });
+    field(list, 12, 8, "Százalék     : ", "wszazalek", v.wszazalek, "999.9").valid([e, item] {
+        amountOfItem(*e, item);
+        return true;
+    });
+    field(list, 12, 36, "SZHA  : ", "wszhaszaz", v.wszhaszaz, "99.9").when([e] { return szha_figy(*e); });
+    field(list, 13, 8, "Összeg       : ", "wosszeg", v.wosszeg, "999999999").when([e] { return szha_figy(*e); });
+    labelledField(list, 14, 8, "Mhely        : ", kRunWorkPlace);
+    scr().say(15, 8, "Tól -ig      : ");
+    const xb::Get& tol = dateField(list, 15, 24, "wtol", v.wtol);
+    dateField(list, tol.row(), tol.col() + tol.width() + 1, "wig", v.wig);
+    field(list, 16, 8, "Munkaszám    : ", "wmunkaszam", v.wmunkaszam, "!!9999");
+    field(list, 17, 8, "Egység       : ", "wgyujto", v.wgyujto, "!!9999").valid([e] { return SZla_be(*e); });
+    field(list, 18, 8, "Számlaszám   : ", "wszamla", v.wszamla, "@R 99999999-99999999-99999999");
     if (!editable) {
         for (size_t i = 0; i < list.size(); ++i) list[i].display();
         list.clear();
@@ -274,45 +303,45 @@ bool kbbeuj(EntryVars& v) {
     xb::Table& w = workFile();
     selectWork();
     if (w.eof() || !REC_LOCK(1)) {
-        tell(v, "A(z) " + payCodeKey(varText("wjogcim")) + " jogcímű tétel nem írható, a munkafájl foglalt !");
+        tell(v, "A(z) " + payCodeKey(v.wjogcim) + " jogcímű tétel nem írható, a munkafájl foglalt !");
         return false;
     }
     xb::Table* codes = tableOf("jogcim");
     const PayCode pc = codes ? payCodeOf(*codes) : PayCode{};
     xb::Table* dolgozo = tableOf("dolgozo");
     RecordView item(w);
-    item.set("torzsszam", Value(varText("wtorzs")));
-    item.set("nev", Value(varText("wnev")));
-    item.set("honap", Value(varText("whonap")));
-    item.set("kida", Value(vdate("wkida")));
-    item.set("jogcim", Value(varText("wjogcim")));
+    item.set("torzsszam", Value(v.wtorzs));
+    item.set("nev", Value(v.wnev));
+    item.set("honap", Value(v.whonap));
+    item.set("kida", Value(v.wkida));
+    item.set("jogcim", Value(v.wjogcim));
     item.set("jcn", Value(pc.nev));
-    item.set("mhely", Value(varText("wmhely")));
-    item.set("nap", Value(vnum("wnap")));
-    item.set("ora", Value(vnum("wora")));
-    item.set("tol", Value(vdate("wtol")));
-    item.set("ig", Value(vdate("wig")));
-    item.set("szazalek", Value(vnum("wszazalek")));
-    item.set("szhaszaz", Value(vnum("wszhaszaz")));
-    item.set("munkaszam", Value(varText("wmunkaszam")));
-    item.set("gyujto", Value(varText("wgyujto")));
+    item.set("mhely", Value(runWorkPlace()));
+    item.set("nap", Value(v.wnap));
+    item.set("ora", Value(v.wora));
+    item.set("tol", Value(v.wtol));
+    item.set("ig", Value(v.wig));
+    item.set("szazalek", Value(v.wszazalek));
+    item.set("szhaszaz", Value(v.wszhaszaz));
+    item.set("munkaszam", Value(v.wmunkaszam));
+    item.set("gyujto", Value(v.wgyujto));
     item.set("tipus", Value(std::string(1, pc.tipus)));
     item.set("amin", Value(dolgozo ? RecordView(*dolgozo).text("amin") : std::string()));
     item.set("rendszeres", Value(std::string(1, pc.rendszeres)));
-    xb::setVar("rtol", Value(item.date("tol")));
-    xb::setVar("rig", Value(item.date("ig")));
-    osszbeir(w, pc, vnum("wosszeg"));
-    item.set("szamla", Value(varText("wszamla")));
+    v.rtol = item.date("tol");
+    v.rig = item.date("ig");
+    osszbeir(w, pc, v.wosszeg);
+    item.set("szamla", Value(v.wszamla));
     if (pc.tipus == 'P') item.set("termado", Value(item.num("osszeg")));
     w.flush();
     return true;
 }
 
-bool SZla_be() {
+bool SZla_be(EntryVars& v) {
     if (xb::Table* havijc = tableOf("havijc"); havijc && havijc->orderCount() > 0) {
         const uint32_t at = havijc->recno();
-        if (havijc->seek(Value(varText("wtorzs") + varText("wjogcim")), false))
-            xb::setVar("wszamla", Value(RecordView(*havijc).text("szamla")));
+        if (havijc->seek(Value(v.wtorzs + v.wjogcim), false))
+            v.wszamla = RecordView(*havijc).text("szamla");
         else
             havijc->goTo(at);
     }
@@ -320,8 +349,8 @@ bool SZla_be() {
     return true;
 }
 
-bool szha_figy() {
-    if (vnum("wszhaszaz") != 0) {
+bool szha_figy(const EntryVars& v) {
+    if (v.wszhaszaz != 0) {
         const std::string white = colours::FEHER.str();
         scr().box(12, 54, 15, 78, frames::DUPLA.str(), white);
         scr().say(13, 55, "Ellenőrizze az ", white);
@@ -334,30 +363,29 @@ bool ujrecsz(EntryVars& v) {
     xb::Table* dolgozo = tableOf("dolgozo");
     RecordView employee = dolgozo ? RecordView(*dolgozo) : RecordView();
     // The employee's field, "" without the table.
-    auto field = [&employee](const char* name) { return employee.bound() ? employee.text(name) : std::string(); };
-    const bool period = payCodeKey(varText("wjogcim")) == "28A";
-    xb::setVar("wtol", Value(period ? vdate("rtol") : xb::Date()));
-    xb::setVar("wig", Value(period ? vdate("rig") : xb::Date()));
-    xb::setVar("wtorzs", Value(dolgozo ? field("torzsszam") : v.wtorzs));
-    xb::setVar("wnev", Value(field("nev")));
-    xb::setVar("whonap", Value(v.who));
-    xb::setVar("wkida", Value(v.wkida));
-    xb::setVar("wjogcim", Value("   "));
-    xb::setVar("wszamla", Value(std::string(24, ' ')));
-    for (const char* n : {"wosszeg", "wnap", "wora", "wszazalek", "wszhaszaz"}) xb::setVar(n, Value(0));
-    xb::setVar("wmunkaszam", Value(field("munkaszam")));
-    xb::setVar("wgyujto", Value(field("gyujto")));
-    if (!xb::findVar("wmhely")) xb::setVar("wmhely", Value(field("mhely")));
+    auto fieldOf = [&employee](const char* name) { return employee.bound() ? employee.text(name) : std::string(); };
+    const bool period = payCodeKey(v.wjogcim) == "28A";
+    v.wtol = period ? v.rtol : xb::Date();
+    v.wig = period ? v.rig : xb::Date();
+    if (dolgozo) v.wtorzs = fieldOf("torzsszam");
+    v.wnev = fieldOf("nev");
+    v.whonap = v.who;
+    v.wjogcim = "   ";
+    v.wszamla = std::string(24, ' ');
+    v.wosszeg = v.wnap = v.wora = v.wszazalek = v.wszhaszaz = 0;
+    v.wmunkaszam = fieldOf("munkaszam");
+    v.wgyujto = fieldOf("gyujto");
+    if (!xb::findVar(kRunWorkPlace)) setRunWorkPlace(fieldOf("mhely"));
 
     if (!runForm(v, ItemRecord::New, "     O. k. ?     ")) return false;
 
-    const std::string code = payCodeKey(varText("wjogcim"));
+    const std::string code = payCodeKey(v.wjogcim);
     const PayCode pc = codeRecord(code);
     const std::string companion = companionCode(code);
-    const double wosszeg = vnum("wosszeg");
+    const double wosszeg = v.wosszeg;
     double first = 0, second = 0;
     if (pc.szamitas == '7' && pc.tipus == '1') {
-        first = round0(wosszeg * vnum("wszazalek") / 100);
+        first = round0(wosszeg * v.wszazalek / 100);
         second = wosszeg - first;
     }
     if (companion == "14F") {
@@ -367,20 +395,18 @@ bool ujrecsz(EntryVars& v) {
             const std::string t = RecordView(*kparam).text("tartc2");
             if (!t.empty()) tartc2 = t[0];
         }
-        const SplitParts parts = flatRateSplit(earlierFlatRate(v, varText("wtorzs")), wosszeg, flatRateRatio(tartc2));
+        const SplitParts parts = flatRateSplit(earlierFlatRate(v, v.wtorzs), wosszeg, flatRateRatio(tartc2));
         first = parts.first;
         second = parts.second;
     }
-    xb::setVar("wosszeg1", Value(first));
-    xb::setVar("wosszeg2", Value(second));
     selectWork();
     bool wrote = false;
     if (first != 0 || code == "14E") {
         if (appendItem(v, code, first)) {
             wrote = true;
             const uint32_t firstRec = workFile().recno();
-            xb::setVar("wszazalek", Value(0));
-            xb::setVar("wszhaszaz", Value(0));
+            v.wszazalek = 0;
+            v.wszhaszaz = 0;
             if (!appendItem(v, companion, second)) {
                 // Half a split would misstate the item: the first part goes too.
                 xb::Table& w = workFile();
@@ -389,8 +415,6 @@ bool ujrecsz(EntryVars& v) {
                 tell(v, "A(z) " + code + " tétel nem került rögzítésre !");
             }
         }
-        xb::setVar("wosszeg1", Value(0));
-        xb::setVar("wosszeg2", Value(0));
     } else if (appendItem(v, code, wosszeg)) {
         wrote = true;
         // Only after an item was written: a form left with Esc or "Nem" makes no charges.
@@ -403,10 +427,10 @@ bool ujrecsz(EntryVars& v) {
 
 bool modrecsz(EntryVars& v) {
     xb::Table& w = workFile();
-    fromRecord(w);
+    fromRecord(w, v);
     const uint32_t at = w.recno();
     if (!runForm(v, ItemRecord::Current, "     O.k. ?     ")) return false;
-    codeRecord(varText("wjogcim"));
+    codeRecord(v.wjogcim);
     selectWork();
     w.goTo(at);
     return kbbeuj(v);
@@ -414,7 +438,7 @@ bool modrecsz(EntryVars& v) {
 
 bool torrecsz(EntryVars& v) {
     xb::Table& w = workFile();
-    fromRecord(w);
+    fromRecord(w, v);
     const uint32_t at = w.recno();
     const std::string saved = scr().save();
     scr().setCursor(1);

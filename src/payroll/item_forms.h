@@ -1,10 +1,10 @@
 // The item form of the payroll entry and the record screens the item browse opens: a new item
 // (with the split of certain items into two and the EKHO charges of a "29E" item), a change,
 // a delete, and the routine that writes an item record. They work on the work file (alias in
-// KB_file, selected) and the item variables by name (wtorzs, wnev, whonap, wkida, wjogcim,
-// wnap, wora, wszazalek, wszhaszaz, wosszeg, wmhely, wtol, wig, wmunkaszam, wgyujto,
-// wszamla, rtol, rig), with `dolgozo` on the employee and `jogcim`, `kparam`, `havijc`, `ber`
-// open. Private to the payroll folder.
+// KB_file, selected) and on the item held in the entry's EntryVars, whose fields the form's
+// entry fields are bound to; the work place stays the run's variable `wmhely`. `dolgozo`
+// stands on the employee and `jogcim`, `kparam`, `havijc`, `ber` are open. Private to the
+// payroll folder.
 #pragma once
 
 #include <string>
@@ -42,15 +42,15 @@ double earlierFlatRate(const EntryVars& v, const std::string& torzsszam);
 // `editable` is false). `item` says where the amount's formula finds the item (ujrecsz: New).
 void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item);
 
-// The current work-file record from the item variables, under its lock, with `jogcim`
+// The current work-file record from the item, under its lock, with `jogcim`
 // positioned on the item's pay code. False, with nothing written and the refusal told, when
 // the record cannot be locked.
 bool kbbeuj(EntryVars& v);
 
 // The checks of the unit field (account number from the standing pay code) and of the SZHA
 // and amount fields (the reminder); always true.
-bool SZla_be();
-bool szha_figy();
+bool SZla_be(EntryVars& v);
+bool szha_figy(const EntryVars& v);
 
 // The record screens. Each returns whether it changed the work file.
 bool ujrecsz(EntryVars& v);

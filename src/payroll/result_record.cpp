@@ -133,10 +133,10 @@ bool lockedOnPayment(xb::Table& jar, uint32_t rec, const ResultRecordValues& v) 
 
 }  // namespace
 
-int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int febNap) {
+int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int februaryDays) {
     int days = 31;
     if (month == 2)
-        days = febNap;
+        days = februaryDays;
     else if (month == 4 || month == 6 || month == 9 || month == 11)
         days = 30;
     if (!kilepes.empty() && kilepes.year() == targyev && kilepes.month() == month) days = kilepes.day();

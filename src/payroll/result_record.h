@@ -64,9 +64,9 @@ struct ResultRecordOutcome {
     }
 };
 
-// Days of the month in service: the month's calendar days (February `febNap`), from the
+// Days of the month in service: the month's calendar days (February `februaryDays`), from the
 // entry day when he entered in the month, up to the leaving day when he left in it.
-int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int febNap);
+int serviceDays(int month, int targyev, xb::Date belepes, xb::Date kilepes, int februaryDays);
 // The employee's pension fund in the month: his code while the exit date is empty or not
 // yet passed in the month; " " once it has.
 std::string fundInMonth(const EmployeeData& d, int month, int targyev);

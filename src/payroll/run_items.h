@@ -21,7 +21,8 @@ struct EntryVars {
     std::string who;     // month, " 1" to "12"
     xb::Date wkida;      // payment date
     // The period given to generated items (naptolig sets them to the month's first and last
-    // day) and their copies.
+    // day) and to the item of the item form; rtol and rig hold the period of the item the form
+    // wrote last, which a new "28A" item starts from.
     xb::Date wtol, wig, rtol, rig;
     // Whether the employee works the general schedule.
     bool hivatali_mido = true;
@@ -31,6 +32,8 @@ struct EntryVars {
     std::string wjogcim = "   ";
     double wnap = 0, wora = 0, wszazalek = 0, wosszeg = 0, wszhaszaz = 0;
     std::string wszamla;
+    // The rest of the item the form edits: shown (wnev, whonap) and written (all four).
+    std::string wnev, whonap, wmunkaszam, wgyujto;
     // The engine's result set of the payment and where its notices go; szamit's formula
     // "7" and havijc's deductions pass read them.
     JarEredmeny* r = nullptr;
@@ -40,7 +43,7 @@ struct EntryVars {
     bool recomputing = false;
 };
 
-// The first and last day of the month `who` into wtol and wig (and rtol, rig).
+// The first and last day of the month `who` into wtol and wig.
 void naptolig(EntryVars& v);
 
 // The performance items from TELJES with the codes of the performance item, the paid-holiday

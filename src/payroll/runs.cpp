@@ -6,7 +6,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/entry/workarea_source.h"
@@ -27,6 +26,7 @@
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/background.h"
+#include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -128,19 +128,23 @@ bool openRunTables(PayrollRun& t, bool group) {
     return true;
 }
 
-// F5 of the form: every stored item.
+// F5 of the form: every stored item, in a plain browse of `ber` (every field, headed by its
+// name) that Esc or Enter leaves; every other key only moves or is ignored.
 bool edszam(PayrollRun& t) {
     const int saved = areas().selected();
     const std::string screen = scr().save();
-    t.ber.select();
-    scr().box(7, 4, 19, 75, frames::DUPLA.str());
-    xb::DbEditSpec spec;
-    spec.top = 8;
-    spec.left = 5;
-    spec.bottom = 18;
-    spec.right = 74;
-    spec.headSep = "\xc4";
-    xb::dbedit(spec);
+    BrowseMember m;
+    m.shown = &t.ber;
+    m.view = {8, 5, 18, 74};
+    m.frame = [] { scr().box(7, 4, 19, 75, frames::DUPLA.str()); };
+    m.keys = {{xb::K_ESC, [] { return 0; }}, {xb::K_ENTER, [] { return 0; }}};
+    m.except = [](int, int) { return 1; };
+    m.onEmpty = [] { return 1; };
+    m.toneAtEnds = false;
+    // The run keeps its own: deleted items hidden, the form's Down-arrow binding.
+    m.hideDeleted = false;
+    m.releaseDown = false;
+    runBrowse(m);
     scr().restore(screen);
     areas().select(saved);
     return true;

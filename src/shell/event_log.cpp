@@ -61,7 +61,7 @@ bool listRecords(ListRun& run, double scale) {
 
 }  // namespace
 
-std::string hibaListaFile() {
+std::string errorListFile() {
     std::string name = "I" + xb::alltrim(shared::cegszama.str());
     if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar() && !xb::alltrim(t->value.str()).empty())
         name += "_" + xb::alltrim(t->value.str());
@@ -95,7 +95,7 @@ bool HibaLista() {
     };
     Villogva(" [    Listázás    ] ");
     const bool toScreen = memLogic("lKepernyore");
-    if (toScreen) xb::setVar("cNezFile", Value(hibaListaFile()));
+    if (toScreen) xb::setVar("cNezFile", Value(errorListFile()));
     xb::os::setDefaultDirectory("");
     if (NemNyit("HIBAK.DBF", true)) {
         xb::os::setDefaultDirectory(memText("cAktDir"));

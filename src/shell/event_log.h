@@ -14,6 +14,6 @@ bool HibaLista();
 bool HibaFejl();
 
 // The name of the list's work text file for the current company and this workstation.
-std::string hibaListaFile();
+std::string errorListFile();
 
 }  // namespace quorvel

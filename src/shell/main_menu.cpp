@@ -30,15 +30,15 @@ struct MainItem {
     void (*open)();
 };
 
-void openSzerviz() { Szerviz(); }
-void openIrattar() { Irattar(); }
+void runServiceMenu() { Szerviz(); }
+void runArchiveMenu() { Irattar(); }
 
 const MainItem kMain[] = {
     {3, "1. Törzskezelés", "Az ENTER billentyü megnyomására beléphetünk a Törzskezelés menübe", Torzskez},
     {20, "2. Számfejtés", "Számfejtés, csoportos, egyedi, számfejtésböl kimaradtak", szamfejt},
     {36, "3. Listázás", "Kifizetési, összesítő, egyéni listák", Listazas},
-    {49, "4. Szervíz", "Indexelés, távollét karbantartás, átlagszámitás ", openSzerviz},
-    {61, "5. Irattár", "", openIrattar},
+    {49, "4. Szervíz", "Indexelés, távollét karbantartás, átlagszámitás ", runServiceMenu},
+    {61, "5. Irattár", "", runArchiveMenu},
     {72, "6.Adó", "", adobev},
 };
 

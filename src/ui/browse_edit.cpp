@@ -494,7 +494,7 @@ int BrowseKeys::operator()(int mode, int column) {
             return 2;
         case 4: break;
         default:
-            tone(20, 0.1);
+            if (m_.toneAtEnds) tone(20, 0.1);
             return 1;
     }
     for (const BrowseKey& k : m_.keys)

@@ -206,6 +206,8 @@ struct BrowseMember {
     std::function<int()> onEmpty;
     // The tones through the user's sound setting (Hang), not always.
     bool toneBySetting = false;
+    // A tone when the cursor meets either end of the table (a plain browse gives none).
+    bool toneAtEnds = true;
     bool hideDeleted = true;  // deleted records hidden (SET DELETED ON), and left so
     // Told the browser's state at every call of the user function, before the family
     // answers (a member's own state, such as the text of a typed search).

@@ -280,11 +280,19 @@ OpenTable openTable(std::string_view table, const OpenOptions& o) {
     return handle;
 }
 
-OpenTable openTemplate(std::string_view table, const OpenOptions& o) {
-    const CatalogueTable& t = catalogueTable(table);
+namespace {
+
+void checkTemplateOptions(const CatalogueTable& t, const OpenOptions& o) {
     if (o.exclusive || o.area != 0 || !o.indexes.empty() || !o.operation.empty() || o.rebuild ||
         !o.directory.empty() || !o.file.empty() || !o.hostPath.empty())
         optionFault(t.name, "a sablon csak olvasásra, munkaterületen kívül, index nélkül nyílik");
+}
+
+}  // namespace
+
+OpenTable openTemplate(std::string_view table, const OpenOptions& o) {
+    const CatalogueTable& t = catalogueTable(table);
+    checkTemplateOptions(t, o);
     OpenOptions tmpl;
     tmpl.wait = o.wait;
     tmpl.direct = o.direct;
@@ -294,6 +302,25 @@ OpenTable openTemplate(std::string_view table, const OpenOptions& o) {
     tmpl.outsideWorkAreas = true;
     tmpl.readOnly = true;
     return openTable(t.name, tmpl);
+}
+
+OpenTable openTemplateByName(std::string_view table, const OpenOptions& o) {
+    const CatalogueTable& t = catalogueTable(table);
+    checkTemplateOptions(t, o);
+    if (!xb::os::defaultDirectory().empty())
+        throw xb::Error("A sablon neve csak az évkönyvtárból érhető el", "openTemplateByName",
+                        t.name + " (" + xb::os::defaultDirectory() + ")");
+    OpenOptions tmpl;
+    tmpl.wait = o.wait;
+    tmpl.direct = o.direct;
+    tmpl.outsideWorkAreas = true;
+    tmpl.readOnly = true;
+    std::unique_ptr<xb::Table> beside;
+    if (!openFile(t.name, tmpl, beside)) return notHad(o);
+    OpenTable handle(std::move(beside));
+    handle.catalogued_ = &t;
+    handle.directory_ = ".\\";
+    return handle;
 }
 
 OpenTable openTableFile(std::string_view dosName, const OpenOptions& o) {

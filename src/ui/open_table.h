@@ -19,7 +19,8 @@
 //     another file of the table's layout    {.file = "rdt", .directory = ...}
 //     beside the work areas, read only      {.outsideWorkAreas = true, .readOnly = true}
 //     in record order, no index at all      {.noIndexes = true}
-// the year directory's template through openTemplate(), and a table the catalogue does not
+// the year directory's template through openTemplate() (openTemplateByName() where the year
+// directory is the default one), and a table the catalogue does not
 // know (the raw table browser's) through openTableFile().
 #pragma once
 
@@ -122,6 +123,7 @@ public:
 private:
     friend OpenTable openTable(std::string_view, const OpenOptions&);
     friend OpenTable openTemplate(std::string_view, const OpenOptions&);
+    friend OpenTable openTemplateByName(std::string_view, const OpenOptions&);
     friend OpenTable openTableFile(std::string_view, const OpenOptions&);
     explicit OpenTable(std::unique_ptr<xb::Table> own);
     using RecordView::bind;
@@ -145,6 +147,12 @@ OpenTable openTable(std::string_view table, const OpenOptions& options = {});
 // alias), without indexes. Of the options, wait, direct and reportBusy apply; any other is a
 // program fault (xb::Error). An empty handle when it could not be had, as openTable.
 OpenTable openTemplate(std::string_view table, const OpenOptions& options = {});
+
+// The same template opened by its plain name ("kkmk"), as a Part opens templates while the
+// year directory is the default directory (a new company's first tables): one that is missing
+// is reported by that name ("kkmk.dbf"). With another default directory the plain name would
+// reach another file: a program fault (xb::Error).
+OpenTable openTemplateByName(std::string_view table, const OpenOptions& options = {});
 
 // A table the catalogue does not know, by the DOS name a user typed (the raw table browser):
 // the same modes, without indexes. Indexes, an operation, a directory or another file name

@@ -25,6 +25,72 @@ const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
 }  // namespace
 
+namespace {
+
+// Every variable a selection screen may ask, with its value before the screen fills it.
+struct SelectionVariable {
+    const char* name;
+    enum Kind { Text, Code, Date, Yes, No } kind;
+};
+constexpr SelectionVariable kSelectionVariables[] = {
+    {"kd1", SelectionVariable::Date},    {"kd2", SelectionVariable::Date},     {"mh1", SelectionVariable::Text},
+    {"mh2", SelectionVariable::Text},    {"wmhely", SelectionVariable::Text},  {"kh1", SelectionVariable::Text},
+    {"kh2", SelectionVariable::Text},    {"wkifhely", SelectionVariable::Text}, {"dg1", SelectionVariable::Text},
+    {"dg2", SelectionVariable::Text},    {"dgs1", SelectionVariable::Text},    {"dgs2", SelectionVariable::Text},
+    {"wtorzs", SelectionVariable::Text}, {"wnev", SelectionVariable::Text},    {"jc1", SelectionVariable::Code},
+    {"jc2", SelectionVariable::Code},    {"jc3", SelectionVariable::Code},     {"wjogcim", SelectionVariable::Code},
+    {"ho1", SelectionVariable::Text},    {"ho2", SelectionVariable::Text},     {"absor", SelectionVariable::Yes},
+    {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
+};
+
+xb::Value initialValue(SelectionVariable::Kind kind) {
+    switch (kind) {
+        case SelectionVariable::Date: return xb::Value(xb::Date());
+        case SelectionVariable::Code: return xb::Value("   ");
+        case SelectionVariable::Yes: return xb::Value("I");
+        case SelectionVariable::No: return xb::Value("N");
+        case SelectionVariable::Text: break;
+    }
+    return xb::Value(std::string{});
+}
+
+std::string textOf(const char* name) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isChar() ? v->value.str() : std::string{};
+}
+
+xb::Date dateOf(const char* name) {
+    const xb::Var* v = xb::findVar(name);
+    return v && v->value.isDate() ? v->value.date() : xb::Date();
+}
+
+Range rangeOf(const char* first, const char* last) { return {textOf(first), textOf(last)}; }
+
+}  // namespace
+
+void declareSelection(xb::Private& own, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        const SelectionVariable* found = nullptr;
+        for (const SelectionVariable& v : kSelectionVariables)
+            if (name == v.name) found = &v;
+        if (!found) throw xb::Error("Ismeretlen válogatási változó", "declareSelection", std::string(name));
+        own.declare(found->name, initialValue(found->kind));
+    }
+}
+
+void readSelection(PaydayRun& run) {
+    run.paidFrom = dateOf("kd1");
+    run.paidTo = dateOf("kd2");
+    run.workPlaces = rangeOf("mh1", "mh2");
+    run.paymentPlaces = rangeOf("kh1", "kh2");
+    run.employees = rangeOf("dg1", "dg2");
+    run.employeeNumbers = rangeOf("dgs1", "dgs2");
+    run.payCodes = rangeOf("jc1", "jc2");
+    run.months = rangeOf("ho1", "ho2");
+    run.byName = textOf("absor") == "I";
+    run.withLeave = textOf("szabli") == "I";
+}
+
 void cimletez(Tally& tally, double osszeg) {
     tally.wkif1 += osszeg;
     double rest = osszeg;

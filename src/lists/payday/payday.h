@@ -1,4 +1,4 @@
-// The frame the pay-day lists share: the denomination tally and its split, the tables opened
+// The frame the pay-day lists share: the run object with its selection, the denomination tally and its split, the tables opened
 // once the store journals are complete, the default payment date, totals that never print as
 // asterisks, the reader of the stored payroll that reads one employee under the store's locks
 // and prints after, and the end of a list whose printer was given up.
@@ -6,17 +6,55 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
+#include "platform/value/date.h"
 #include "platform/value/value.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel::payday {
+
+// A range of the selection, both ends included.
+struct Range {
+    std::string first, last;
+    bool holds(const std::string& v) const { return first <= v && v <= last; }
+};
+
+// The state a pay-day list works on, one object passed by reference from the list's leaf to
+// its page header and its lines: the tables it opens (those it does not need stay empty
+// handles) and the selection confirmed on its screen (readSelection); what the list asks
+// not stays empty.
+struct PaydayRun {
+    OpenTable kparam, dolgozo, jogcim, ber, jar, mhely, kifhely;
+    xb::Date paidFrom, paidTo;  // kd1, kd2: the payment dates
+    Range workPlaces;           // mh1, mh2
+    Range paymentPlaces;        // kh1, kh2
+    Range employees;            // dg1, dg2: personnel numbers, or names where the list asks names
+    Range employeeNumbers;      // dgs1, dgs2: the numbers beside the names
+    Range payCodes;             // jc1, jc2
+    Range months;               // ho1, ho2
+    bool byName = false;        // absor "I": in name order
+    bool withLeave = false;     // szabli "I": the slips show the leave days
+};
+
+// The variables of a pay-day list's selection screen, declared here in one place as the
+// list's privates: the screen's GET fields and the range lookups (the work-place, payment-place,
+// employee and pay-code pick lists with their checks, which also read and set wmhely,
+// wkifhely, wtorzs, wnev and wjogcim) read them by name, and the printer set-up reads wok.
+// Each list names those its screen asks; a name not among them is a program fault. They go
+// when the list's routine ends.
+void declareSelection(xb::Private& own, std::initializer_list<std::string_view> names);
+
+// The selection as the confirmed screen left it, from those of the variables above that the
+// list declared, into the run.
+void readSelection(PaydayRun& run);
 
 // The twelve denominations, largest first; there is none below 5.
 constexpr std::array<int, 12> kDenominations = {20000, 10000, 5000, 2000, 1000, 500,

@@ -191,7 +191,7 @@ TEST(BankLayouts, WhatWouldBreakALayout) {
         bank::ItemValues i;
         i.osszeg = c.osszeg;
         i.nev = c.nev;
-        i.nevCim = c.nev;
+        i.nameAndAddress = c.nev;
         const auto fault = bank::itemFault(c.layout, i);
         if (c.reason) {
             ASSERT_TRUE(fault.has_value());

@@ -158,9 +158,9 @@ TEST_F(Backup, ADamagedArchiveRestoresNothingOfItself) {
 TEST_F(Backup, ArchiveNamesThatLeaveTheirDirectoryAreRefused) {
     fixture::writeFile(year("kint.dbf"), "kívül");
     std::string hiba;
-    ASSERT_TRUE(zipIr(year("rossz.imp"), {{"../kint.dbf", year("kint.dbf")}}, hiba)) << hiba;
+    ASSERT_TRUE(writeZip(year("rossz.imp"), {{"../kint.dbf", year("kint.dbf")}}, hiba)) << hiba;
     std::vector<std::string> written;
-    EXPECT_FALSE(zipKibont(year("rossz.imp"), year("1"), written, hiba));
+    EXPECT_FALSE(unpackZip(year("rossz.imp"), year("1"), written, hiba));
     EXPECT_TRUE(written.empty());
     EXPECT_NE(hiba.find("érvénytelen név"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(year("1/kint.dbf")));

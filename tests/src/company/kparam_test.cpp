@@ -23,24 +23,24 @@ struct Parameters : CompanyTest {
 }  // namespace
 
 TEST_F(Parameters, LoadedIntoWorkingVariablesAndWrittenUnderTheLock) {
-    OpenTable kparam = KparamNyit(95);
+    OpenTable kparam = openKparam(95);
     ASSERT_TRUE(kparam);
     EXPECT_EQ(wa.selected(), 95);
     EXPECT_EQ(wa.alias(), "KPARAM");
-    const auto rec = KparamOlvas();
+    const auto rec = readKparam();
     ASSERT_TRUE(rec.has_value());
     ASSERT_NE(rec->mezo("Ceg1"), nullptr);
     EXPECT_EQ(xb::rtrim(rec->mezo("CEG1")->str()), "Minta Kft.");
     {
         xb::Routine r("CPAR");
         xb::Private p;
-        KparamValtozokba(*rec, p);
+        kparamIntoVariables(*rec, p);
         EXPECT_DOUBLE_EQ(xb::getVar("wNYJ").num(), 0.1);
         EXPECT_DOUBLE_EQ(xb::getVar("wKIDA").num(), 10);
     }
     EXPECT_FALSE(xb::varExists("wNYJ"));  // the working values end with the editor
 
-    ASSERT_TRUE(KparamIr(*rec, {{"kida", xb::Value(15)}, {"korjar", xb::Value(" ")}}));
+    ASSERT_TRUE(writeKparam(*rec, {{"kida", xb::Value(15)}, {"korjar", xb::Value(" ")}}));
     EXPECT_TRUE(wa.current().recordLocked());  // kept until the table is closed
     wa.close();
     EXPECT_DOUBLE_EQ(storedNum("kida"), 15);
@@ -55,13 +55,13 @@ TEST_F(Parameters, ARefusedLockIsReportedAndNothingIsWritten) {
         Peer::receiveOn(in);
     });
     ASSERT_EQ(peer.receive(), '.');
-    OpenTable kparam = KparamNyit(95);
+    OpenTable kparam = openKparam(95);
     ASSERT_TRUE(kparam);
-    const auto rec = KparamOlvas();
+    const auto rec = readKparam();
     ASSERT_TRUE(rec.has_value());
     term.timeout(10).key(' ');  // REC_LOCK's ten pauses, then the message
 
-    EXPECT_FALSE(KparamIr(*rec, {{"kida", xb::Value(20)}}));
+    EXPECT_FALSE(writeKparam(*rec, {{"kida", xb::Value(20)}}));
     EXPECT_TRUE(sawText("A cég paraméter rekordját más munkaállomás zárolja"));
     EXPECT_TRUE(sawText("a változások nem kerültek mentésre"));
     EXPECT_EQ(term.scriptLeft(), 0u);
@@ -72,9 +72,9 @@ TEST_F(Parameters, ARefusedLockIsReportedAndNothingIsWritten) {
 }
 
 TEST_F(Parameters, ASaveMadeMeanwhileIsNotOverwritten) {
-    OpenTable kparam = KparamNyit(95);
+    OpenTable kparam = openKparam(95);
     ASSERT_TRUE(kparam);
-    const auto rec = KparamOlvas();
+    const auto rec = readKparam();
     ASSERT_TRUE(rec.has_value());
     // Another workstation saves while this one's user is still typing.
     Peer other([&](int, int out) {
@@ -89,7 +89,7 @@ TEST_F(Parameters, ASaveMadeMeanwhileIsNotOverwritten) {
     EXPECT_EQ(other.finish(), 0);
     term.key(' ');
 
-    EXPECT_FALSE(KparamIr(*rec, {{"kida", xb::Value(20)}}));
+    EXPECT_FALSE(writeKparam(*rec, {{"kida", xb::Value(20)}}));
     EXPECT_TRUE(sawText("A cég paramétereit közben más munkaállomás módosította"));
     wa.close();
     EXPECT_DOUBLE_EQ(storedNum("kida"), 25);
@@ -97,7 +97,7 @@ TEST_F(Parameters, ASaveMadeMeanwhileIsNotOverwritten) {
 
 TEST_F(Parameters, TheRegistersIdentityFields) {
     wa.select(1);
-    ASSERT_TRUE(KparamAzonositok(" 1", 12, "Új Cég Bt.", "12345678-1-12", "1234567890"));
+    ASSERT_TRUE(writeKparamIdentity(" 1", 12, "Új Cég Bt.", "12345678-1-12", "1234567890"));
     EXPECT_EQ(wa.selected(), 1);
     EXPECT_FALSE(wa.used(35));
     EXPECT_EQ(stored("ceg1"), "Új Cég Bt.");
@@ -111,18 +111,18 @@ TEST_F(Parameters, TheRegistersIdentityFields) {
 TEST_F(Parameters, AParameterTableWithoutItsRecordIsReported) {
     fixture::makeTable(year("2/kparam.dbf"), "kparam");
     term.key(' ').key(' ');
-    EXPECT_FALSE(KparamAzonositok("2", 2, "Cég", "", ""));
+    EXPECT_FALSE(writeKparamIdentity("2", 2, "Cég", "", ""));
     EXPECT_TRUE(sawText("A cég paraméter állományában (kparam) nincs rekord"));
     xb::setVar("path", xb::Value("2"));
-    OpenTable kparam = KparamNyit(95);
+    OpenTable kparam = openKparam(95);
     ASSERT_TRUE(kparam);
-    EXPECT_FALSE(KparamOlvas().has_value());
+    EXPECT_FALSE(readKparam().has_value());
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(Parameters, AMissingParameterTableIsNamedAsMissing) {
     term.timeout();
-    EXPECT_FALSE(KparamAzonositok("9", 9, "Cég", "", ""));
+    EXPECT_FALSE(writeKparamIdentity("9", 9, "Cég", "", ""));
     EXPECT_TRUE(sawText("Alapvető adatbázis hiánya:   9\\kparam.dbf"));
     EXPECT_FALSE(sawText("File foglalt"));
 }

@@ -24,7 +24,7 @@ struct YearOpening : CompanyTest {
         CompanyTest::SetUp();
         inst.buildYear("2021", {"beallit", "cegek", "cegek2", "param"});
         inst.buildYear("2022");
-        setSzabSzam([](xb::Date born) { return born.year() == 1990 ? 25.0 : 0.0; });
+        setLeaveDaysRule([](xb::Date born) { return born.year() == 1990 ? 25.0 : 0.0; });
 
         fixture::appendRecords(last("cegek.dbf"), {company("    1", "Alfa Kft.", "11111111-1-11"),
                                                    company("    2", "Béta Bt.", "22222222-2-22"),
@@ -334,7 +334,7 @@ TEST_F(YearOpening, StopsThatChangeNothing) {
     const auto before = fixture::snapshot(inst.dir("2022"));
     term.timeout().key('N');  // not confirmed
     EXPECT_FALSE(evnyit());
-    setSzabSzam({});
+    setLeaveDaysRule({});
     term.timeout().timeout();
     EXPECT_FALSE(evnyit());
     EXPECT_TRUE(sawText("A szabadság-jogosultság számítása nincs beépítve"));

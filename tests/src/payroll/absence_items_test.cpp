@@ -64,6 +64,10 @@ TEST_F(AbsenceItems, MovingAnItemToAnotherPaymentDateKeepsTheIndexesCurrent) {
     EXPECT_EQ(n, 3);
     // No result record was opened for an item that had a payment date.
     EXPECT_FALSE(sawText("KIF"));
+    // The form named the item's pay code beside it.
+    bool named = false;
+    for (const std::string& shot : back.shots) named = named || fixture::shotText(shot, 11, 40, 9) == "Szabadság";
+    EXPECT_TRUE(named) << term.dump();
 }
 
 TEST_F(AbsenceItems, AnItemWithoutPaymentDateOpensTheEmployeesResults) {

@@ -55,7 +55,7 @@ TEST_P(Formulas, GiveTheAmountOfTheirCase) {
 auto standing(double levont, double keret) {
     return with(monthly('9'), [=](ItemAmountInputs& i) {
         i.keret = keret;
-        i.standingOsszeg = 10000;
+        i.standingAmount = 10000;
         i.levont = levont;
     });
 }
@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                     with(monthly('2'), [](auto& i) { i.wnap = 7; i.wszazalek = 99.9994; i.wpenz = 200000; i.ownRecord = true; }),
                     100000},
         FormulaCase{"Formula2KeepsTheItemsOwnStoredForint",
-                    with(monthly('2'), [](auto& i) { i.wnap = 7; i.ownRecord = true; i.ownOsszeg = 100001; }), 100001},
+                    with(monthly('2'), [](auto& i) { i.wnap = 7; i.ownRecord = true; i.ownAmount = 100001; }), 100001},
         FormulaCase{"Formula2WithoutAStoredItemKeepsItsAmount",
-                    with(monthly('2'), [](auto& i) { i.wnap = 7; i.ownOsszeg = 100001; }), 100000},
+                    with(monthly('2'), [](auto& i) { i.wnap = 7; i.ownAmount = 100001; }), 100000},
         FormulaCase{"InstalmentWithinTheLimit", standing(90000, 100000), 10000},
         FormulaCase{"InstalmentUpToTheLimit", standing(95000, 100000), 5000},
         FormulaCase{"InstalmentWithTheLimitUsedUp", standing(100000, 100000), 0, true},
@@ -184,7 +184,7 @@ TEST_F(SzamitOnTables, AlreadyDeductedCountsTheEmployeesOtherPaymentsOfTheDecisi
     open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
     wa.select("havijc");
     v.wjogcim = "300";
-    quorvel::ItemAmount out = quorvel::szamitItem(v);
+    quorvel::ItemAmount out = quorvel::amountOfItem(v);
     // 90000 deducted before this payment: the whole instalment, not the 0 that counting the
     // payment's own stored 10000 would give.
     EXPECT_EQ(out.wosszeg, 10000);
@@ -202,10 +202,10 @@ TEST_F(SzamitOnTables, TheStandingDecisionIsFoundWhereverHavijcStands) {
     open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
     tables_[4]->goTop();  // on "300"
     v.wjogcim = "301";
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 7000);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 7000);
     tables_[4]->goBottom();  // on "301"
     v.wjogcim = "300";
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 5000);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 5000);
 }
 
 TEST_F(SzamitOnTables, TheOneForintCorrectionReadsTheItemBeingComputed) {
@@ -218,13 +218,13 @@ TEST_F(SzamitOnTables, TheOneForintCorrectionReadsTheItemBeingComputed) {
     v.wjogcim = "102";
     v.wnap = 1;
     wa.table()->goTop();
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 14286);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 14286);
     EXPECT_EQ(wa.table()->recno(), 1u);
     wa.table()->goTo(2);
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 14287);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 14287);
     EXPECT_EQ(wa.table()->recno(), 2u);
     // A second "102" typed after Ins while the browse stands on the first.
-    EXPECT_EQ(quorvel::szamitItem(v, quorvel::ItemRecord::New).wosszeg, 14286);
+    EXPECT_EQ(quorvel::amountOfItem(v, quorvel::ItemRecord::New).wosszeg, 14286);
 }
 
 TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
@@ -236,7 +236,7 @@ TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
          "00001\t 3\t20220310\t111\t1000\n");
     v.wjogcim = "10A";
     v.wszazalek = 10;
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 20100);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 20100);
 }
 
 }  // namespace
@@ -308,14 +308,14 @@ TEST_F(SzamitOnTables, NetShareRunsTheEngineOverThePayment) {
     v.wtol = xb::Date::fromYmd(2022, 3, 5);
     v.wszazalek = 50;
     v.wjogcim = "410";
-    const double half = quorvel::szamitItem(v).wosszeg;
+    const double half = quorvel::amountOfItem(v).wosszeg;
     EXPECT_GT(r.wkif, 0);
     EXPECT_EQ(half, std::round((r.wkif - r.wkerkul) * 0.5));
     EXPECT_EQ(wa.table()->recno(), 2u);
     EXPECT_EQ(v.wtol, xb::Date::fromYmd(2022, 3, 5));
     v.wjogcim = "14E";
     v.wszazalek = 100;
-    EXPECT_EQ(quorvel::szamitItem(v).wosszeg, 0);
+    EXPECT_EQ(quorvel::amountOfItem(v).wosszeg, 0);
 }
 
 }  // namespace

@@ -173,6 +173,24 @@ TEST_F(ItemForms, AChangedItemIsRewrittenInPlace) {
     EXPECT_EQ(itemsOf("00001"), (std::vector<std::string>{"A01=430000/0", "A02=50000/0"}));
 }
 
+// The Down arrow on the pay-code field picks from the pay codes: the code chosen is the item's,
+// shown, checked and written as a typed one would be.
+TEST_F(ItemForms, APayCodePickedFromTheListIsTheItemsCode) {
+    std::string first;
+    for (const fixture::Row& r : fixture::readTable(company("jogcim.dbf")))
+        if (!r.deleted && (first.empty() || r.text("JOGCIM") < first)) first = r.text("JOGCIM");
+    ASSERT_FALSE(first.empty());
+    std::vector<int> k{xb::K_INS, xb::K_DOWN, xb::K_ENTER};                        // the list's first code
+    k.insert(k.end(), {xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});       // days, hours, %, SZHA %
+    for (char c : std::string("1000")) k.push_back(c);
+    k.insert(k.end(), {xb::K_PGDN, 'I'});
+    runWith(k);
+    const std::vector<std::string> items = itemsOf("00001");
+    bool picked = false;
+    for (const std::string& i : items) picked = picked || i.rfind(first + "=1000/", 0) == 0;
+    EXPECT_TRUE(picked) << first << "\n" << waits();
+}
+
 // The EKHO charge comes with a "29E" item written, never with one left with Esc or "Nem".
 TEST_F(ItemForms, EkhoChargesFollowOnlyAWrittenItem) {
     runWith(cat({{xb::K_INS, '2', '9', 'E', xb::K_ESC},  // left in the form

@@ -509,6 +509,43 @@ TEST_F(PayrollRun, AnEmptyViewOpensTheItemFormAndEscKeepsTheBrowse) {
     EXPECT_EQ(jar[0].text("HONAP"), " 5");
 }
 
+// F5 of the run's form: every stored item in a plain browse inside a double frame, each field
+// a column headed by its name; the cursor meeting the top and a key the browse does not know
+// are silent, Enter and Esc leave it, and the form goes on where it was.
+TEST_F(PayrollRun, F5BrowsesEveryStoredItemAndGivesTheFormBack) {
+    term.key(xb::K_F5).key(xb::K_UP).type("x").key(xb::K_ENTER);  // left with Enter
+    term.key(xb::K_F5).key(xb::K_ESC);                            // and with Esc
+    form();
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);  // 00001 left
+    term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER);  // 00002 left
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    for (const xb::HeadlessBackend::Tone& t : term.tones()) {
+        EXPECT_NE(t.hz, 20) << "a tone at the top of the browse";
+        EXPECT_NE(t.hz, 100) << "a tone at a key the browse does not know";
+    }
+    int browsed = 0, formBack = 0;
+    bool wasBrowse = false;
+    for (const std::string& shot : back.shots) {
+        const bool browse = fixture::shotText(shot, 8, 5, 9) == "TORZSSZAM";
+        if (browse) {
+            ++browsed;
+            EXPECT_EQ(fixture::shotText(shot, 7, 4, 1), "╔");
+            EXPECT_EQ(fixture::shotText(shot, 19, 75, 1), "╝");
+            EXPECT_EQ(fixture::shotText(shot, 9, 5, 3), "───");
+            EXPECT_EQ(fixture::shotText(shot, 10, 5, 5), "00001");
+        } else if (wasBrowse) {
+            ++formBack;
+            EXPECT_NE(fixture::shotRow(shot, 3).find("Kifizetés dátuma :"), std::string::npos) << waits();
+            EXPECT_EQ(fixture::shotRow(shot, 8).find("TORZSSZAM"), std::string::npos);
+        }
+        wasBrowse = browse;
+    }
+    EXPECT_EQ(browsed, 4) << waits();  // the first browse waits three times, the second once
+    EXPECT_EQ(formBack, 2) << waits();
+    EXPECT_TRUE(live("jar").empty());
+}
+
 // F9 as the last key read stops the group run before the next employee.
 TEST_F(PayrollRun, F9ClosingAMessageStopsTheGroupRun) {
     form();

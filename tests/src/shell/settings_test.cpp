@@ -179,7 +179,7 @@ protected:
     }
     std::vector<std::string> lines() {
         // New files are written in lower case.
-        std::ifstream in(xb::os::findFile(quorvel::hibaListaFile()), std::ios::binary);
+        std::ifstream in(xb::os::findFile(quorvel::errorListFile()), std::ios::binary);
         std::vector<std::string> out;
         std::string l;
         while (std::getline(in, l)) {
@@ -199,7 +199,7 @@ TEST_F(EventLog, TwoSectionsOfTheTableIntoTheWorkstationsFileThenTheViewer) {
     events(3);
     term.key(xb::K_ESC).key('n');  // leaves the viewer, prints nothing
     EXPECT_TRUE(quorvel::HibaLista());
-    EXPECT_EQ(quorvel::hibaListaFile(), "I_1.txt");
+    EXPECT_EQ(quorvel::errorListFile(), "I_1.txt");
     EXPECT_EQ(xb::getVar("cNezFile").str(), "I_1.txt");
     const std::vector<std::string> ls = lines();
     ASSERT_GT(ls.size(), 12u);

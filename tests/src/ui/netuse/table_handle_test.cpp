@@ -415,3 +415,36 @@ TEST_F(TableHandle, ATemplateIsTheYearDirectorysWhateverIsOpen) {
     EXPECT_TRUE(openFailureReported());
     xb::os::setDefaultDirectory("");
 }
+
+// A new company's templates are opened by their plain names while the year directory is the
+// default one, and a missing one is named as the user knows it, without a directory.
+TEST_F(TableHandle, ATemplateByItsPlainNameIsNamedSoWhenMissing) {
+    inst.buildYear("2022", {"dolgozo"});
+    xb::os::setDefaultDirectory("");
+    {
+        OpenTable t = openTemplateByName("dolgozo");
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(std::filesystem::equivalent(t->path(), inst.dir("2022/dolgozo.dbf")));
+        EXPECT_TRUE(t->readOnly());
+        EXPECT_EQ(t->orderCount(), 0);
+        EXPECT_EQ(t.area(), 0);
+        EXPECT_EQ(usedAreas(), 0);
+    }
+    {
+        PauseBackend keys;
+        std::string shown;
+        keys.onPause = [&](int) {
+            shown = keys.row(12);
+            return 0;
+        };
+        EXPECT_FALSE(openTemplateByName("hav00"));
+        EXPECT_TRUE(openFailureReported());
+        EXPECT_NE(shown.find("Alapvető adatbázis hiánya:   hav00.dbf"), std::string::npos) << shown;
+    }
+    EXPECT_THROW(openTemplateByName("dolgozo", {.exclusive = true}), xb::Error);
+    // From the company directory the plain name would reach the company's copy.
+    xb::os::setDefaultDirectory("1");
+    EXPECT_THROW(openTemplateByName("dolgozo"), xb::Error);
+    xb::os::setDefaultDirectory("");
+    EXPECT_EQ(usedAreas(), 0);
+}

@@ -1,0 +1,65 @@
+// The pay-day lists' selection: the screen's variables declared in one place with the values
+// the screen starts from, and read once into the run object after the screen.
+#include <gtest/gtest.h>
+
+#include "platform/memvar/memvar.h"
+#include "platform/value/date.h"
+#include "src/lists/payday/payday.h"
+
+using quorvel::payday::declareSelection;
+using quorvel::payday::PaydayRun;
+using quorvel::payday::Range;
+using quorvel::payday::readSelection;
+using xb::Value;
+
+TEST(PaydaySelection, TheVariablesStartAsTheScreenExpectsThem) {
+    xb::Routine frame("PROBA");
+    xb::Private own;
+    declareSelection(own, {"kd1", "mh1", "jc1", "absor", "szabli", "wok"});
+    EXPECT_TRUE(xb::getVar("kd1").isDate());
+    EXPECT_TRUE(xb::getVar("kd1").date().empty());
+    EXPECT_EQ(xb::getVar("mh1").str(), "");
+    EXPECT_EQ(xb::getVar("jc1").str(), "   ");
+    EXPECT_EQ(xb::getVar("absor").str(), "I");
+    EXPECT_EQ(xb::getVar("szabli").str(), "I");
+    EXPECT_EQ(xb::getVar("wok").str(), "N");
+}
+
+TEST(PaydaySelection, ANameNoScreenAsksIsAProgramFault) {
+    xb::Routine frame("PROBA");
+    xb::Private own;
+    EXPECT_THROW(declareSelection(own, {"mh1", "mh3"}), xb::Error);
+}
+
+TEST(PaydaySelection, TheRunTakesWhatTheScreenLeftAndNothingItDidNotAsk) {
+    xb::Routine frame("PROBA");
+    xb::Private own;
+    declareSelection(own, {"kd1", "kd2", "mh1", "mh2", "kh1", "kh2", "absor"});
+    xb::setVar("kd1", Value(xb::Date::fromYmd(2022, 4, 1)));
+    xb::setVar("kd2", Value(xb::Date::fromYmd(2022, 4, 30)));
+    xb::setVar("mh1", Value("M01"));
+    xb::setVar("mh2", Value("M09"));
+    xb::setVar("kh2", Value("K5"));
+    xb::setVar("absor", Value("N"));
+    PaydayRun run;
+    readSelection(run);
+    EXPECT_EQ(run.paidFrom, xb::Date::fromYmd(2022, 4, 1));
+    EXPECT_EQ(run.paidTo, xb::Date::fromYmd(2022, 4, 30));
+    EXPECT_EQ(run.workPlaces.first, "M01");
+    EXPECT_EQ(run.workPlaces.last, "M09");
+    EXPECT_EQ(run.paymentPlaces.first, "");
+    EXPECT_EQ(run.paymentPlaces.last, "K5");
+    EXPECT_FALSE(run.byName);
+    EXPECT_FALSE(run.withLeave);  // szabli not asked
+    EXPECT_EQ(run.employees.first, "");
+    EXPECT_EQ(run.payCodes.last, "");
+}
+
+TEST(PaydaySelection, ARangeHoldsBothOfItsEnds) {
+    const Range r{"M02", "M05"};
+    const struct {
+        const char* value;
+        bool held;
+    } cases[] = {{"M01", false}, {"M02", true}, {"M03", true}, {"M05", true}, {"M05 ", false}, {"M06", false}};
+    for (const auto& c : cases) EXPECT_EQ(r.holds(c.value), c.held) << c.value;
+}
