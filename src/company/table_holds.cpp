@@ -33,10 +33,18 @@ TableHolds::Result TableHolds::hold(const std::string& host) {
 
 TableHolds::Result TableHolds::holdForReading(const std::string& host) {
     try {
-        auto f = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadWrite);
-        // Open nowhere else now: the exclusive mark, turned into a shared one so that this
-        // run's own opens for reading are not refused.
-        if (!f->lock(xb::dbf::kOpenModeByte, 1, true)) return kBusy;
+        xb::os::FileSystem& fs = xb::os::fileSystem();
+        std::unique_ptr<xb::os::File> f;
+        try {
+            f = fs.open(host, xb::os::OpenMode::ReadWrite);
+            // Open nowhere else now: the exclusive mark, turned into a shared one so that this
+            // run's own opens for reading are not refused.
+            if (!f->lock(xb::dbf::kOpenModeByte, 1, true)) return kBusy;
+        } catch (const xb::Error&) {
+            // A table this workstation may only read (an installation kept read-only): nobody
+            // can write to it either, and the shared marks below keep that so.
+            f = fs.open(host, xb::os::OpenMode::ReadOnly);
+        }
         if (!f->lock(xb::dbf::kOpenModeByte, 1, false)) return kBusy;
         // A write needs the header lock (an append), a record lock or the file lock, all in
         // this range: a shared lock over it refuses every one of them.

@@ -19,7 +19,8 @@ public:
     Result hold(const std::string& host);
     // The table at a host path kept from writers: nobody else may have it open when the hold
     // is taken; after it others may open it, but no workstation can lock a record, the file
-    // or the header to write. The run itself may open and read it meanwhile.
+    // or the header to write. The run itself may open and read it meanwhile. A table this
+    // workstation may only read is held with the shared marks alone.
     Result holdForReading(const std::string& host);
     // Every table (*.dbf) of the host directory with `how`, in name order; the first that
     // cannot be held as its upper-case name without the extension, with its result in `why`,

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "company_fixture.h"
+#include "platform/os/file.h"
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "src/company/year_opening.h"
@@ -438,4 +439,28 @@ TEST_F(YearOpening, AWorkstationInLastYearStopsItAndNoneWritesThereWhileItRuns) 
     EXPECT_EQ(fixture::snapshot(inst.dir("2021")), lastBefore);
     // Once it has ended, last year's tables are free again.
     EXPECT_EQ(Peer(writer("1/dolgozo.dbf")).finish(), 0);
+}
+
+// Last year's installation kept where this workstation may only read it: held against
+// writers all the same, it is carried as before.
+TEST_F(YearOpening, ALastYearThatMayOnlyBeReadIsCarried) {
+    struct ReadOnlyLastYear final : xb::os::FileSystem {
+        xb::os::FileSystem& base = xb::os::posixFileSystem();
+        std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode mode) override {
+            if (p.find("/2021/") != std::string::npos && mode != xb::os::OpenMode::ReadOnly)
+                throw xb::Error("Hozzáférés megtagadva", "open", p);
+            return base.open(p, mode);
+        }
+        bool exists(const std::string& p) override { return base.exists(p); }
+        void remove(const std::string& p) override { base.remove(p); }
+        void rename(const std::string& from, const std::string& to) override { base.rename(from, to); }
+        xb::os::FileId id(const std::string& p) override { return base.id(p); }
+    } readOnly;
+    xb::os::setFileSystem(&readOnly);
+    script({{xb::K_ENTER}, {'N'}, {'I'}}, {true, false, true});
+    const bool done = evnyit();
+    xb::os::setFileSystem(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(rows("cegek.dbf").size(), 2u);
+    EXPECT_EQ(rows("1/dolgozo.dbf").size(), 3u);
 }
