@@ -486,10 +486,17 @@ bool qrvvissza() {
     bool kept = true;
     try {
         kept = keepLaterCompanies(staging);
+    } catch (const xb::Error& e) {
+        holds.release();
+        Uzenet("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text(), red());
+        xb::keyboard().wait("Vége ");
+        return false;
+    }
+    try {
         putInPlace(staging, companies);
     } catch (const xb::Error& e) {
         holds.release();
-        Uzenet("A visszatöltés nem sikerült;" + e.message() + " " + e.text(), red());
+        Uzenet("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text(), red());
         xb::keyboard().wait("Vége ");
         return false;
     }
