@@ -1,16 +1,24 @@
-// Benchmark: the six pay-day lists on a generated company of 10,000 employees with months 1
-// to 6 stored (items in ber, results in jar, written here straight into the tables), each
-// list run with its defaults into the work text file and the viewer left at once. Prints
-// per list the time from the confirmation to the viewer (the viewer's own reading of the
-// file taken off), the work file's size and checksum, and the private memory while it runs
-// (sampled by a thread of its own); for the slips also the two index builds over jar, slips
-// per second, and a second run, over caches already filled.
-// Usage: payday_bench [installation root to leave the files in]
+// Benchmark: the pay slips into the viewer, and the other five pay-day lists, on a generated
+// company whose payroll of months 1 and 2 is written by the program's own store (each
+// employee's payment under its lock, through its journal, as a payroll run stores it), the
+// master tables written straight. The company is made by a child process, so the figures are
+// those of the lists alone. The slips run with their defaults (the last payment date: month 2,
+// one slip an employee) into the work text file, and the viewer is left at once.
+// Prints for the slips one line:
+//   employees N  ms-per-slip X  peak-rss-mb Z  rss-after-viewer-mb W
+// the time from the confirmation to the viewer's first wait, per slip; the most private
+// memory (resident less shared, sampled every 2 ms) from the start of the run to the viewer's
+// end; and the private memory once the run has returned. Then, for the other lists, the time,
+// the work file's size and checksum and their memory, as before.
+// With "pdf" after the root, the slips are then also made a PDF from the viewer, with its time,
+// its size and the peak memory it reached.
+// Usage: payday_bench [employees (1000)] [installation root to leave the files in] [pdf]
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <filesystem>
@@ -31,6 +39,7 @@
 #include "platform/value/date.h"
 #include "src/lists/lists.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
 #include "src/ui/viewer.h"
@@ -40,7 +49,8 @@ namespace {
 namespace fs = std::filesystem;
 using xb::Value;
 
-constexpr int kEmployees = 10000, kMonths = 6, kPlaces = 5, kWorkPlaces = 20;
+constexpr int kMonths = 2, kPlaces = 5, kWorkPlaces = 20;
+int kEmployees = 1000;
 
 void create(const std::string& table, const std::string& dir) {
     const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
@@ -108,58 +118,66 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
         put(t, "amin_ny", Value("20 "));
     });
     wa.close();
-    xb::Table& b = use(wa, "ber");
-    wa.select(2);
-    xb::WorkAreas::UseOptions ex;
-    ex.exclusive = 1;
-    if (!wa.use("jar", ex)) std::abort();
-    xb::Table& j = wa.current();
+    wa.closeAll();
+
+    // The payroll through the program's own store, one payment an employee and month.
+    quorvel::OpenOptions o;
+    o.indexes = {"berd", "berm", "ber"};
+    quorvel::OpenTable ber = quorvel::openTable("ber", o);
+    o.indexes = {"jard", "jar", "jarm"};
+    quorvel::OpenTable jar = quorvel::openTable("jar", o);
+    o.indexes = {"jogcim"};
+    quorvel::OpenTable jogcim = quorvel::openTable("jogcim", o);
+    if (!ber || !jar || !jogcim) std::abort();
+    ber->setOrder(1);  // berd: the store's order
+    quorvel::StoreOptions so;
+    so.companyHostDir = companyDir;
+    so.terminal = "1";
     for (int m = 1; m <= kMonths; ++m) {
         const std::string honap = (m < 10 ? " " : "") + std::to_string(m);
         const xb::Date kida = xb::stod("2022" + bench::padded(m + 1, 2) + "08");
         for (int i = 1; i <= kEmployees; ++i) {
-            const uint32_t r = draws[static_cast<size_t>(i - 1)] ^ static_cast<uint32_t>(m) * 2654435761u;
+            const uint32_t draw = draws[static_cast<size_t>(i - 1)];
+            const uint32_t r = draw ^ static_cast<uint32_t>(m) * 2654435761u;
             const std::string torzs = bench::padded(i, 11);
-            const std::string nev = std::string(bench::kWords[draws[static_cast<size_t>(i - 1)] % 8]) + " " + std::to_string(i);
-            const std::string mhely = bench::padded(1 + draws[static_cast<size_t>(i - 1)] % kWorkPlaces, 6);
+            const std::string nev = std::string(bench::kWords[draw % 8]) + " " + std::to_string(i);
+            const std::string mhely = bench::padded(1 + draw % kWorkPlaces, 6);
             const double base = 200000 + r % 400000, leave = (r % 3 == 0) ? 8 * 2 : 0, ded = (r % 5 == 0) ? 15000 : 0;
+            quorvel::StoredPayment p;
+            p.key = {torzs, honap, kida};
             auto item = [&](const char* code, double osszeg, double nap) {
-                b.appendBlank();
-                put(b, "torzsszam", Value(torzs));
-                put(b, "nev", Value(nev));
-                put(b, "honap", Value(honap));
-                put(b, "kida", Value(kida));
-                put(b, "jogcim", Value(code));
-                put(b, "mhely", Value(mhely));
-                put(b, "osszeg", Value(osszeg));
-                put(b, "nap", Value(nap));
-                put(b, "ora", Value(nap * 8));
-                put(b, "szamla", Value("117730161111111100000000"));
+                p.items.push_back({{"torzsszam", Value(torzs)}, {"nev", Value(nev)},       {"honap", Value(honap)},
+                                   {"kida", Value(kida)},       {"jogcim", Value(code)},   {"mhely", Value(mhely)},
+                                   {"osszeg", Value(osszeg)},   {"nap", Value(nap)},       {"ora", Value(nap * 8)},
+                                   {"szamla", Value("117730161111111100000000")}});
             };
             item("100", base, 20);
             if (leave > 0) item("300", 20000, 2);
             if (ded > 0) item("600", ded, 0);
             const double penz = base + (leave > 0 ? 20000 : 0), tb = penz * 0.185, szja = penz * 0.15;
             const double kif = penz - tb - szja - ded;
-            j.appendBlank();
-            put(j, "torzsszam", Value(torzs));
-            put(j, "nev", Value(nev));
-            put(j, "honap", Value(honap));
-            put(j, "kida", Value(kida));
-            put(j, "mhely", Value(mhely));
-            put(j, "kifhely", Value(bench::padded(1 + (1 + draws[static_cast<size_t>(i - 1)] % kWorkPlaces) % kPlaces, 6)));
-            put(j, "amin_ny", Value("20 "));
-            put(j, "korjar", Value("N"));
-            put(j, "penz", Value(penz));
-            put(j, "szjaalap", Value(penz));
-            put(j, "tb_mv", Value(tb));
-            put(j, "szja", Value(szja));
-            put(j, "levon", Value(ded));
-            put(j, "kif", Value(kif - std::fmod(kif, 5)));
-            put(j, "szochozado", Value(penz * 0.13));
+            p.result.torzsszam = torzs;
+            p.result.honap = honap;
+            p.result.kida = kida;
+            p.result.fields = {{"torzsszam", Value(torzs)},
+                               {"nev", Value(nev)},
+                               {"honap", Value(honap)},
+                               {"kida", Value(kida)},
+                               {"mhely", Value(mhely)},
+                               {"kifhely", Value(bench::padded(1 + (1 + draw % kWorkPlaces) % kPlaces, 6))},
+                               {"amin_ny", Value("20 ")},
+                               {"korjar", Value("N")},
+                               {"penz", Value(penz)},
+                               {"szjaalap", Value(penz)},
+                               {"tb_mv", Value(tb)},
+                               {"szja", Value(szja)},
+                               {"levon", Value(ded)},
+                               {"kif", Value(kif - std::fmod(kif, 5))},
+                               {"szochozado", Value(penz * 0.13)}};
+            auto lock = quorvel::EmployeeLock::tryTake(companyDir, p.key);
+            if (!lock || !quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, so, lock.get()).ok()) std::abort();
         }
     }
-    wa.closeAll();
 }
 
 // The resident memory (its private part) every two milliseconds, from a thread of its own.
@@ -208,11 +226,23 @@ uint32_t fnv(const std::string& path) {
     return h;
 }
 
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, want.size(), want) == 0) return std::atol(line.c_str() + want.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keep = argc > 1;
-    const fs::path root = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "payday_bench";
+    kEmployees = argc > 1 ? std::atoi(argv[1]) : 1000;
+    if (kEmployees < 1) kEmployees = 1000;
+    const bool keep = argc > 2;
+    const fs::path root = keep ? fs::path(argv[2]) : fs::temp_directory_path() / "payday_bench";
     fs::remove_all(root);
     fs::create_directories(root / "2022" / "1");
     xb::os::setInstallationRoot(root.string());
@@ -228,7 +258,7 @@ int main(int argc, char** argv) {
              {"lHang", Value(false)},     {"lKepernyore", Value(true)}, {"lNemIrt", Value(true)},
              {"nBm", Value(3)},           {"wsorszam", Value(1)},       {"cNyTipus", Value("EPSON-ESC/P")},
              {"cNyKimenet", Value("LPT1")}, {"WIN_NYOM", Value("")},    {"pdffile", Value("")},
-             {"nyom_mod", Value("MAX")},  {"who", Value(" 6")},         {"spulfi", Value("")},
+             {"nyom_mod", Value("MAX")},  {"who", Value(" 2")},         {"spulfi", Value("")},
              {"kho", Value("ő")},         {"RENDSZER", Value("QUORVEL BÉR 2022")}, {"GYARTO", Value("QUORVEL")},
              {"wdfnev", Value("Generált Kft.")}, {"MostNyomtat", Value(false)}, {"cegadoszam", Value("12345678-2-42")}})
         xb::declarePublic(name, value);
@@ -239,29 +269,75 @@ int main(int argc, char** argv) {
              {"lMenuLehuz", Value(false)}, {"ProcName", Value("")}, {"nJog", Value(9)}, {"cAktDir", Value("")}})
         xb::declarePublic(name, value);
     quorvel::registerLookupFunctions();
+
+    // The company is made by a child, so that none of its memory counts below.
+    double t0 = bench::nowMs();
+    const pid_t child = fork();
+    if (child < 0) std::abort();
+    if (child == 0) {
+        xb::WorkAreas gen;
+        gen.install();
+        gen.setExclusiveDefault(false);
+        xb::os::setDefaultDirectory("1");
+        generate(gen, (root / "2022" / "1").string());
+        for (auto [table, indexes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+                 {"dolgozo", {"dolgozo", "dolgozon"}}, {"jogcim", {"jogcim"}},   {"ber", {"berd", "berm", "ber"}},
+                 {"jar", {"jar", "jarm", "jard"}},      {"mhely", {"mhely"}},     {"kifhely", {"kifhely"}}}) {
+            quorvel::OpenOptions o;
+            o.indexes = indexes;
+            quorvel::openTable(table, o).close();
+        }
+        gen.closeAll();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "payday_bench: the company could not be made\n");
+        return 1;
+    }
+    std::printf("company of %d employees, months 1 to %d stored through the payroll store, made in %.1f s "
+                "(not timed below)\n",
+                kEmployees, kMonths, (bench::nowMs() - t0) / 1e3);
     xb::WorkAreas wa;
     wa.install();
+    wa.setExclusiveDefault(false);
+
+    // The slips, from the key that confirms them to the viewer's first wait; the memory up to
+    // the viewer's end and after the run.
+    for (int i = 0; i < 9; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    timed.waits.clear();
+    quorvel::bela();
+    const long peakKb = statusKb("VmHWM");
+    wa.closeAll();
+    xb::os::setDefaultDirectory("");
+    const long afterKb = statusKb("VmRSS");
+    const size_t nw = timed.waits.size();
+    const double slipsMs = nw >= 3 ? timed.waits[nw - 2].entered - timed.waits[nw - 3].left : 0;
+    std::printf("employees %d  ms-per-slip %.4f  peak-rss-mb %.1f  rss-after-viewer-mb %.1f\n", kEmployees,
+                slipsMs / kEmployees, static_cast<double>(peakKb) / 1024.0, static_cast<double>(afterKb) / 1024.0);
+    std::fflush(stdout);
+
+    if (argc > 3 && std::string(argv[3]) == "pdf") {
+        // The same slips as a PDF from the viewer (F11 at its question), one page a slip.
+        xb::setVar("pdffile", Value("Berlap"));
+        term.key(xb::K_ESC).key(xb::K_F11).key(xb::K_ENTER);
+        const double p0 = bench::nowMs();
+        quorvel::MegNez("wrk1_1.txt");
+        const double pdfMs = bench::nowMs() - p0;
+        uintmax_t bytes = 0;
+        for (const auto& e : fs::directory_iterator(root / "2022" / "1"))
+            if (e.path().extension() == ".pdf") bytes = e.file_size();
+        std::printf("pdf of the slips from the viewer: %.0f ms, %ju bytes, peak-rss-mb %.1f\n", pdfMs, bytes,
+                    static_cast<double>(statusKb("VmHWM")) / 1024.0);
+        std::fflush(stdout);
+    }
 
     pthread_t sampling;
     pthread_create(&sampling, nullptr, sampler, nullptr);
-    double t0 = bench::nowMs();
-    xb::os::setDefaultDirectory("1");
-    generate(wa, (root / "2022" / "1").string());
-    xb::os::setDefaultDirectory("");
-    wa.setExclusiveDefault(false);
-    for (auto [table, indexes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
-             {"dolgozo", {"dolgozo", "dolgozon"}}, {"jogcim", {"jogcim"}},   {"ber", {"berd", "berm", "ber"}},
-             {"jar", {"jar", "jarm", "jard"}},      {"mhely", {"mhely"}},     {"kifhely", {"kifhely"}}}) {
-        quorvel::OpenOptions o;
-        o.indexes = indexes;
-        quorvel::openTable(table, o).close();
-    }
-    std::printf("company of %d employees, months 1 to %d, generated and indexed in %.1f s (not timed below); "
-                "peak %ld kB\n",
-                kEmployees, kMonths, (bench::nowMs() - t0) / 1e3, bench::peakKb());
-
     const std::string workFile = (root / "2022" / "wrk1_1.txt").string();
-    // The viewer alone over a file, to take its own reading off a list's time.
+    // The viewer alone over a file, to take its own opening off a list's time.
     auto viewerMs = [&] {
         term.key(xb::K_ESC).key('N');
         const double s = bench::nowMs();
@@ -307,26 +383,8 @@ int main(int argc, char** argv) {
         return f;
     };
 
-    // The two index builds of the slips over jar, on their own.
-    double idx = 0;
-    {
-        xb::os::setDefaultDirectory("1");
-        quorvel::OpenOptions o;
-        o.indexes = {"jarm"};
-        quorvel::OpenTable j = quorvel::openTable("jar", o);
-        for (const char* name : {"jarn_1", "tempj_1"}) {
-            const double s = bench::nowMs();
-            wa.indexOn("nev", name);
-            idx += bench::nowMs() - s;
-        }
-        j.close();
-        xb::os::setDefaultDirectory("");
-    }
-    const Figures slips = runList("bela", 9, quorvel::bela);
-    runList("bela", 9, quorvel::bela);  // again: what the first run kept is the tables' caches
-    std::printf("         process peak %ld kB (the viewer holds the whole work file it shows)\n", bench::peakKb());
-    std::printf("         the two index builds over jar %.0f ms; %d slips, %.0f slips/s\n", idx, kEmployees,
-                kEmployees / ((slips.ms - idx) / 1e3));
+    // The slips once more, over the tables' caches already filled, in the older form.
+    runList("bela", 9, quorvel::bela);
     runList("kifli", 6, quorvel::kifli);
     runList("kiflito", 9, quorvel::kiflito);
     runList("cimlet", 3, quorvel::cimlet);

@@ -1,8 +1,9 @@
 // The monthly return benchmarks' common ground: the run's settings as the shell leaves them,
 // the preparation's generated company (bench/bench_company.h, months 1 to 6 of payroll
-// results and pay items written straight into jar and ber), and a headless back end that
-// answers the screens a run shows after its scripted keys and notes when each wait began
-// and ended.
+// results and pay items written straight into jar and ber), the month the program has
+// prepared on it (twice, as a clerk's second preparation of a month finds the first one's
+// pages), and a headless back end that answers the screens a run shows after its scripted
+// keys and notes when each wait began and ended.
 #pragma once
 
 #include <sys/wait.h>
@@ -29,6 +30,7 @@
 #include "platform/text/dates.h"
 #include "platform/value/error.h"
 #include "src/lookup/lookup.h"
+#include "src/monthly_return/preparation/prepare.h"
 #include "src/monthly_return/return_tables.h"
 #include "src/shell/installation.h"
 #include "src/ui/colours.h"
@@ -185,6 +187,110 @@ inline void generatePreparationCompany(const std::string& yearDir, const std::st
         }
     });
     for (auto* t : {d.get(), jar.get(), ber.get(), hoz.get()}) t->close();
+}
+
+// The return benchmarks' company on top of the preparation's: with `rowsSet` false no pay
+// code has a return row (the computations then delete every sheet-04 page); the header
+// record, the month's summary sheets, three certificate requests, the shipped layouts and
+// the employees' personal fields that the XML reads.
+inline void generateReturnCompany(const RunEnvironment& env, int employees, bool rowsSet, const std::string& month) {
+    using xb::Value;
+    const std::string year = env.yearDir(), company = env.companyDir();
+    generatePreparationCompany(year, company, employees);
+    for (const auto& t : quorvel::returnTables()) createTable(t.name, company);
+    for (int n : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}) installShipped("f_hab" + padded(n, 2), year);
+    if (!rowsSet) {
+        auto j = exclusive(company + "/jogcim.dbf");
+        for (j->goTop(); !j->eof(); j->skip()) j->put("havibev", Value(0));
+    }
+    const int m = std::atoi(month.c_str());
+    const Value first(xb::Date::fromYmd(2022, m, 1)), last((m < 12 ? xb::Date::fromYmd(2022, m + 1, 1) : xb::Date::fromYmd(2023, 1, 1)) - 1);
+    {
+        auto k = exclusive(company + "/kparam.dbf");
+        k->put("tartc2", Value("NI"));
+        k->put("tbkifh", Value("N"));
+        k->put("tarsas", Value("N"));
+    }
+    {
+        auto h = exclusive(company + "/hav00.dbf");
+        h->appendBlank();
+        for (auto [f, v] : {std::pair<const char*, Value>{"adoszam", Value("12345678213")},
+                            {"nev", Value("Mérleg és Társa Kft.")},
+                            {"irsz", Value("1111")},
+                            {"varos", Value("Budapest")},
+                            {"kozter", Value("Fő")},
+                            {"jelleg", Value("utca")},
+                            {"hsz", Value("1")},
+                            {"tol", first},
+                            {"ig", last}})
+            h->put(f, v);
+    }
+    {
+        auto h = exclusive(company + "/hav01.dbf");
+        h->appendBlank();
+        for (auto [f, v] : {std::pair<const char*, Value>{"honap", Value(month)}, {"jelleg", Value("E ")},
+                            {"s1c", Value(61268.0)}, {"s3c", Value(61268.0)}, {"s14c", Value(51781.0)}})
+            h->put(f, v);
+        auto h2 = exclusive(company + "/hav02.dbf");
+        h2->appendBlank();
+        for (auto [f, v] : {std::pair<const char*, Value>{"honap", Value(month)}, {"jelleg", Value("E ")},
+                            {"s70c", Value(1234567.0)}, {"s74c", Value(1234567.0)}, {"s74d", Value(1235.0)},
+                            {"s100c", Value(2500000.0)}, {"s110c", Value(2500000.0)}, {"s110d", Value(2500.0)}})
+            h2->put(f, v);
+        auto r = exclusive(company + "/hav0103.dbf");
+        for (int i = 1; i <= 3; ++i) {
+            r->appendBlank();
+            r->put("torzsszam", Value(padded(i * 7, 11)));
+            r->put("nev", Value("Kérelmező " + std::to_string(i)));
+            r->put("adoazon", Value("84" + padded(i * 7, 8)));
+            r->put("taj", Value(padded(100000000 + i, 9)));
+            r->put("szul_dat", Value(xb::Date::fromYmd(1990 + i, i, 10)));
+            r->put("kedvkezd", first);
+            r->put("minoseg", Value("402"));
+            r->put("kerelem", Value(i == 2 ? "X" : " "));
+        }
+    }
+    auto d = exclusive(company + "/dolgozo.dbf");
+    int i = 0;
+    for (d->goTop(); !d->eof(); d->skip()) {
+        ++i;
+        d->put("taj", Value(padded(100000000 + i, 9)));
+        d->put("anyjaneve", Value(std::string(kWords[i % 8]) + " Anna"));
+        d->put("szulhely", Value(i % 2 ? "Győr" : "Pécs"));
+        d->put("szul_dat", Value(xb::Date::fromYmd(1960 + i % 45, 1 + i % 12, 15)));
+        d->put("allampolg", Value("MAGYAR"));
+        d->put("tb_mv", Value("I"));
+    }
+}
+
+// One preparation of the month, kind E, the whole range, as the run's leaf makes it once the
+// clerk has confirmed it (without its screens); its notices and the seconds of its passes
+// are the run's.
+inline quorvel::ReturnRun prepareMonth(const std::string& month) {
+    quorvel::ReturnRun r;
+    quorvel::PreparationHold h;
+    bool reset = false;
+    if (!quorvel::holdReturnTables(h, reset) || !quorvel::openPayrollTables(h))
+        throw xb::Error("the return's tables could not be opened", "bench");
+    quorvel::bindRun(h, r);
+    xb::setVar("who", xb::Value(month));
+    r.who = month;
+    r.wjelleg = "E ";
+    r.dg1 = std::string(11, ' ');
+    r.dg2 = std::string(11, '9');
+    if (h.hav0103) h.hav0103->zap();
+    quorvel::prepareReturn(r);
+    quorvel::releaseReturnTables(h);
+    return r;
+}
+
+// The one line the return benchmarks print; the processor time goes to the standard error
+// (on a busy machine the clock alone says little).
+inline void reportLine(int employees, double ms, double cpuMs, long peakKb) {
+    std::printf("employees %d  ms-per-employee %.4f  peak-rss-mb %.1f  seconds %.3f\n", employees, ms / employees,
+                static_cast<double>(peakKb) / 1024.0, ms / 1e3);
+    std::fflush(stdout);
+    std::fprintf(stderr, "    processor %.3f s (%.4f ms per employee)\n", cpuMs / 1e3, cpuMs / employees);
 }
 
 // A back end on the run's headless one: the scripted keys first; once they are used up,

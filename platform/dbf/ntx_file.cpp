@@ -190,12 +190,11 @@ void NtxFile::writeOut(bool durable, bool keepSpares) {
         if (durable) file_->sync();
         return;
     }
-    std::vector<Page*> dirty;
-    for (const Slot& slot : slots_)
-        if (slot.page && slot.page->dirty) dirty.push_back(slot.page.get());
-    std::sort(dirty.begin(), dirty.end(),
-              [](const Page* a, const Page* b) { return a->offset < b->offset; });
-    for (Page* p : dirty) writePage(*p);
+    // In file order; a place taken twice in one change is written once.
+    std::sort(altered_.begin(), altered_.end());
+    altered_.erase(std::unique(altered_.begin(), altered_.end()), altered_.end());
+    for (uint32_t off : altered_)
+        if (const int s = findSlot(off); s >= 0 && slots_[size_t(s)].page->dirty) writePage(*slots_[size_t(s)].page);
     if (durable) file_->sync();  // where a power loss may reorder writes: pages first
     if (hdr_.version == diskVersion_) ++hdr_.version;  // the counter came round: still a change
     uint8_t buf[kPageSize];
@@ -205,6 +204,7 @@ void NtxFile::writeOut(bool durable, bool keepSpares) {
     diskVersion_ = hdr_.version;
     headerDirty_ = false;
     fresh_.clear();
+    altered_.clear();
     // The old tree is out of use now: under the index lock, or in the middle of a run of
     // changes, its pages are kept as the places for this station's next changes (no other
     // station knows them), a few hundred at most; otherwise they go to the free list.
@@ -478,6 +478,7 @@ NtxFile::PagePtr NtxFile::allocPage() {
     p->seen = 0;
     remember(p);
     fresh_.insert(off);
+    altered_.push_back(off);
     return p;
 }
 
@@ -513,6 +514,7 @@ void NtxFile::relocate(Page& p, Page* parent, int idx) {
     p.offset = off;
     p.dirty = true;
     fresh_.insert(off);
+    altered_.push_back(off);
     retired_.push_back(old);
     if (parent)
         parent->child[size_t(idx)] = off;
@@ -569,6 +571,7 @@ void NtxFile::dropCache() {
     dropAhead();
     newWalk();
     fresh_.clear();
+    altered_.clear();
     retired_.clear();
     cursor_.clear();
     slots_.clear();

@@ -159,6 +159,10 @@ private:
     // time), the header naming the new root is the moment the change takes effect, and
     // only then do the pages the old tree used (`retired_`) join the free list.
     std::unordered_set<uint32_t> fresh_;
+    // The places of the pages a change has altered since the header was last written (the
+    // fresh ones, and fresh ones freed again): the only pages that can be dirty, so that a
+    // flush writes them without looking at every page in the cache.
+    std::vector<uint32_t> altered_;
     std::vector<uint32_t> retired_;
     std::vector<uint32_t> spareOffsets_;  // left by this station's changes, not yet free
 

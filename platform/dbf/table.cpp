@@ -506,7 +506,7 @@ void Table::put(int pos, const Value& v) {
         dbf::writeField(f, v, raw);
     }
     dirty_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
 }
 
 // Exclusive use only: nobody else changes the records, so the memos named more than once
@@ -556,14 +556,14 @@ void Table::deleteRecord() {
     checkWritable("DELETE");
     beginChange();
     buf_[0] = '*';
-    dirty_ = modified_ = true;
+    dirty_ = modified_ = unsynced_ = true;
 }
 
 void Table::recall() {
     checkWritable("RECALL");
     beginChange();
     buf_[0] = ' ';
-    dirty_ = modified_ = true;
+    dirty_ = modified_ = unsynced_ = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -709,12 +709,13 @@ void Table::flush() {
 
 void Table::commit() {
     flush();
-    if (readOnly_) return;
+    if (readOnly_ || !unsynced_) return;
     if (exclusive_ && headerDirty_) writeHeaderCount();
     for (auto& o : orders_) o.ntx->commit();
     file_->sync();
     if (memo_) memo_->sync();
     if (exclusive_) clearChange();
+    unsynced_ = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -862,10 +863,14 @@ struct IndexReadLock {
 };
 }  // namespace
 
-bool Table::positionFromIndex(bool forward) {
+bool Table::positionFromIndex(bool forward, std::string_view within) {
     NtxIndex& ntx = *controlling().ntx;
     for (;;) {
         if (forward ? ntx.atEnd() : ntx.atBegin()) return false;
+        if (!within.empty()) {
+            const std::string_view k = ntx.key();
+            if (k.size() < within.size() || k.compare(0, within.size(), within) != 0) return false;
+        }
         uint32_t r = ntx.recno();
         if (r > count_) refreshCount();
         if (r <= count_ && loadRecord(r) && visible()) return true;
@@ -952,14 +957,29 @@ bool Table::indexSeek(const Value& key, bool soft) {
     lockIndex(*o.ntx, false);
     IndexReadLock lk(!exclusive_, *o.ntx);
     o.ntx->seek(k);
-    if (!positionFromIndex(true)) {
-        setPhantom();
-        return false;
+    // The key's own entries first: once they end, nothing further can be found, and only a
+    // soft seek reads on, to the next visible record after them.
+    if (positionFromIndex(true, k)) return true;
+    if (!soft || !positionFromIndex(true)) setPhantom();
+    return false;
+}
+
+bool Table::skipInKey(const Value& key) {
+    writeBack();
+    found_ = false;
+    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
+    Order& o = controlling();
+    NtxIndex& ntx = *o.ntx;
+    const std::string k = dbf::seekKey(o.spec, key);
+    bof_ = false;
+    if (!eof_) {
+        lockIndex(ntx, false);
+        IndexReadLock lk(!exclusive_, ntx);
+        const bool exact = syncCursor();
+        if ((exact && !ntx.next()) || !positionFromIndex(true, k)) setPhantom();
     }
-    std::string_view got = o.ntx->key();
-    bool hit = got.size() >= k.size() && got.compare(0, k.size(), k) == 0;
-    if (!hit && !soft) setPhantom();
-    return hit;
+    afterMove();
+    return !eof_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1044,7 +1064,7 @@ bool Table::appendBlank() {
     dirty_ = true;
     recordIndexed_ = false;
     oldKeysValid_ = false;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     afterMove();
     return true;
 }
@@ -1272,7 +1292,7 @@ void Table::pack() {
     endScanSize_ = 0;
     sharedMemos_ = std::move(newShared);
     sharedMemosKnown_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     dropWindow();
     rebuildOrders();
     settleIntent();
@@ -1293,7 +1313,7 @@ void Table::zap() {
     if (memo_) memo_->zap();
     sharedMemos_.clear();
     sharedMemosKnown_ = true;
-    modified_ = true;
+    modified_ = unsynced_ = true;
     dropWindow();
     rebuildOrders();
     settleIntent();

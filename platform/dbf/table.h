@@ -107,6 +107,11 @@ public:
     // begins with it. Not found: EOF, or with soft seek the next greater key.
     bool seek(const Value& key);
     bool seek(const Value& key, bool softSeek);
+    // SKIP 1 in the controlling order, kept to the records whose key begins with `key` (taken
+    // as a seek takes it): past the last of them the end of file, without reading a record
+    // beyond them. The walk over one key's records that a seek began, whatever hidden
+    // records follow them.
+    bool skipInKey(const Value& key);
 
     // Fields of the current record (the end-of-file phantom reads empty).
     void get(int pos, Value& out);
@@ -124,7 +129,8 @@ public:
     bool appendBlank();
     void deleteRecord();
     void recall();
-    // Writes the buffered record and the header, and forces the files to disk.
+    // Writes the buffered record and the header, and forces the files to disk. A table
+    // nothing was written to since its last commit (one only read) is not forced again.
     void commit();
     // Writes the buffered record and every record appended before it (moves, appends and
     // locks write the record; in exclusive use appended records may wait in memory until
@@ -261,7 +267,9 @@ private:
 
     // Index navigation (controlling order).
     Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
-    bool positionFromIndex(bool forward);  // from the cursor on to the next visible record
+    // From the cursor on to the next visible record; with `within`, only over the entries
+    // whose key begins with it (false at the first that does not, its record unread).
+    bool positionFromIndex(bool forward, std::string_view within = {});
     bool syncCursor();                     // true: the cursor stands on the current record
     void indexTop();
     void indexBottom();
@@ -317,6 +325,7 @@ private:
     bool recordIndexed_ = true;   // false: a new record whose keys are not in the indexes yet
     bool headerDirty_ = false;
     bool modified_ = false;
+    bool unsynced_ = false;  // written since the last commit forced the files to disk
     std::vector<std::string> memoCache_;
     std::vector<char> memoCached_;
     std::unordered_set<uint32_t> sharedMemos_;  // memo blocks more than one field names

@@ -2,6 +2,7 @@
 #include "platform/print/channel.h"
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/os/file.h"
@@ -22,16 +23,16 @@ void checkPosition(int row, int col, const char* routine) {
                     std::to_string(row) + "," + std::to_string(col));
 }
 
-std::string readWhole(const std::string& hostPath) {
+// A file's bytes a piece at a time, so that no list is ever read whole.
+void forEachPiece(const std::string& hostPath, const std::function<void(std::string_view)>& take) {
     auto f = os::fileSystem().open(hostPath, os::OpenMode::ReadOnly);
-    std::string data(f->size(), '\0');
-    data.resize(f->read(data.data(), data.size(), 0));
-    return data;
-}
-
-void writeWhole(const std::string& hostPath, std::string_view data) {
-    auto f = os::fileSystem().open(hostPath, os::OpenMode::Create);
-    if (!data.empty()) f->write(data.data(), data.size(), 0);
+    std::string buf(kFlushAt, '\0');
+    for (uint64_t at = 0;;) {
+        const size_t got = f->read(buf.data(), buf.size(), at);
+        if (got == 0) return;
+        take(std::string_view(buf.data(), got));
+        at += got;
+    }
 }
 
 void removeQuietly(const std::string& hostPath) {
@@ -96,6 +97,11 @@ void PrintChannel::setPrinterToPrinter(std::string_view setting) {
 }
 
 void PrintChannel::closePrinter() { finish(false); }
+
+void PrintChannel::dropJob() {
+    if (file_) broken_ = true;  // a broken target is closed without a job
+    finish(false);
+}
 
 void PrintChannel::endJob() {
     if (kind_ == Target::File) {
@@ -234,15 +240,21 @@ void PrintChannel::eject() {
 }
 
 void PrintChannel::copyFileToPrinter(const std::string& hostPath) {
-    std::string data = readWhole(hostPath);
     if (kind_ == Target::Printer && name_.empty()) {
-        emit(data);
+        forEachPiece(hostPath, [&](std::string_view piece) { emit(piece); });
         return;
     }
-    if (data.empty()) return;
     const std::string spool = spoolPath("k.prn");
     try {
-        writeWhole(spool, data);
+        std::unique_ptr<os::File> out;
+        uint64_t at = 0;
+        forEachPiece(hostPath, [&](std::string_view piece) {
+            if (!out) out = os::fileSystem().open(spool, os::OpenMode::Create);
+            out->write(piece.data(), piece.size(), at);
+            at += piece.size();
+        });
+        if (!out) return;  // an empty file is no job
+        out.reset();
         submitPrintJob(spool, "", true, 1);
     } catch (...) {
         removeQuietly(spool);
@@ -251,21 +263,35 @@ void PrintChannel::copyFileToPrinter(const std::string& hostPath) {
     removeQuietly(spool);
 }
 
+void PrintChannel::writeFile(const std::string& hostPath) {
+    forEachPiece(hostPath, [&](std::string_view piece) { write(piece); });
+}
+
 void PrintChannel::printTextFile(const std::string& hostPath, int copies) {
     if (copies < 0) throw Error("Érvénytelen példányszám", "PRINT", std::to_string(copies));
     if (copies == 0) return;
-    std::string text;
-    const auto pages = layoutPrintout(readWhole(hostPath));
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0) text += '\f';
-        for (const auto& line : pages[p]) {
-            text += printcp::toUtf8(line);
-            text += '\n';
-        }
-    }
     const std::string spool = spoolPath("w.txt");
     try {
-        writeWhole(spool, text);
+        // Page by page from the work file into the job's own copy, never the whole list at once.
+        auto out = os::fileSystem().open(spool, os::OpenMode::Create);
+        uint64_t at = 0;
+        std::string text;
+        bool first = true;
+        readPrintoutFile(hostPath, [&](const PrintedPage& page) {
+            if (!first) text += '\f';
+            first = false;
+            for (const auto& line : page) {
+                text += printcp::toUtf8(line);
+                text += '\n';
+            }
+            if (text.size() >= kFlushAt) {
+                out->write(text.data(), text.size(), at);
+                at += text.size();
+                text.clear();
+            }
+        });
+        if (!text.empty()) out->write(text.data(), text.size(), at);
+        out.reset();
         submitPrintJob(spool, "", false, copies);
     } catch (...) {
         removeQuietly(spool);

@@ -73,6 +73,9 @@ public:
     // SET PRINTER TO: closes the target (a printer's job goes to the spooler) and returns to
     // the default printer.
     void closePrinter();
+    // Closes the target as closePrinter() does, but what a printer has collected is dropped,
+    // never handed to the spooler: for a job that failed half way.
+    void dropJob();
     // The end of a list on a printer: what the printer has collected goes to the spooler now;
     // the target stays. A file target is only flushed.
     void endJob();
@@ -109,6 +112,10 @@ public:
     // printer is the target they join its job, in order with what was written before and
     // after; otherwise they are a job of their own at once. PROW and PCOL are not changed.
     void copyFileToPrinter(const std::string& hostPath);
+
+    // The bytes of a file at the current position, as write() would take them, read a piece at
+    // a time: a list of any length goes to the printer without being held whole.
+    void writeFile(const std::string& hostPath);
 
     // The Windows printer of the lists: a work text file (as layoutPrintout() reads it) sent to
     // the default queue as UTF-8 text, `copies` copies (0: nothing). The job gets its own copy

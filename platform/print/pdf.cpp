@@ -51,6 +51,7 @@ size_t skipEscape(std::string_view s, size_t i) {
 
 class Paper {
 public:
+    explicit Paper(const PageSink& sink) : sink_(sink) {}
     void put(unsigned char b) {
         if (col_ >= line_.size()) {
             line_.resize(col_, ' ');
@@ -62,44 +63,76 @@ public:
     }
     void endLine() {
         while (!line_.empty() && line_.back() == ' ') line_.pop_back();
-        pages_.back().push_back(std::move(line_));
+        page_.push_back(std::move(line_));
         line_.clear();
         col_ = 0;
     }
     void formFeed() {
         if (col_ > 0 || !line_.empty()) endLine();
-        pages_.emplace_back();
+        emit();
     }
     void carriageReturn() { col_ = 0; }
     void tab() { col_ = (col_ / 8 + 1) * 8; }
     void backspace() {
         if (col_ > 0) --col_;
     }
-    std::vector<PrintedPage> finish() {
+    void finish() {
         if (col_ > 0 || !line_.empty()) endLine();
         // After the last form feed the paper was only ejected unless some text followed.
-        const auto& lastPage = pages_.back();
-        if (pages_.size() > 1 &&
-            std::all_of(lastPage.begin(), lastPage.end(), [](const std::string& l) { return l.empty(); }))
-            pages_.pop_back();
-        return std::move(pages_);
+        if (pages_ == 0 ||
+            !std::all_of(page_.begin(), page_.end(), [](const std::string& l) { return l.empty(); }))
+            emit();
     }
 
 private:
-    std::vector<PrintedPage> pages_{PrintedPage{}};
+    void emit() {
+        ++pages_;
+        sink_(page_);
+        page_.clear();
+    }
+    const PageSink& sink_;
+    PrintedPage page_;
+    size_t pages_ = 0;
     std::string line_;
     size_t col_ = 0;
 };
 
+// Bytes that may follow a byte before it is read: CR LF, and an escape sequence at most.
+constexpr size_t kLookahead = 72;
+
 }  // namespace
 
-std::vector<PrintedPage> layoutPrintout(std::string_view s) {
+struct PrintoutReader::State {
+    explicit State(PageSink s) : sink(std::move(s)), paper(sink) {}
+    PageSink sink;
     Paper paper;
-    for (size_t i = 0; i < s.size(); ++i) {
+    std::string pending;  // bytes fed but not yet read: the tail that may need what follows
+};
+
+PrintoutReader::PrintoutReader(PageSink onPage) : state_(std::make_unique<State>(std::move(onPage))) {}
+PrintoutReader::~PrintoutReader() = default;
+
+void PrintoutReader::feed(std::string_view bytes) {
+    state_->pending.append(bytes);
+    read(false);
+}
+
+void PrintoutReader::finish() {
+    read(true);
+    state_->paper.finish();
+}
+
+void PrintoutReader::read(bool atEnd) {
+    std::string& s = state_->pending;
+    Paper& paper = state_->paper;
+    const size_t n = s.size();
+    const size_t stop = atEnd ? n : (n > kLookahead ? n - kLookahead : 0);
+    size_t i = 0;
+    for (; i < stop; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
         switch (b) {
             case '\r':
-                if (i + 1 < s.size() && s[i + 1] == '\n') {
+                if (i + 1 < n && s[i + 1] == '\n') {
                     ++i;
                     paper.endLine();
                 } else {
@@ -121,7 +154,28 @@ std::vector<PrintedPage> layoutPrintout(std::string_view s) {
                 break;
         }
     }
-    return paper.finish();
+    s.erase(0, std::min(i, n));
+}
+
+void readPrintoutFile(const std::string& hostPath, const PageSink& onPage) {
+    auto in = os::fileSystem().open(hostPath, os::OpenMode::ReadOnly);
+    PrintoutReader reader(onPage);
+    std::string buf(256 * 1024, '\0');
+    for (uint64_t at = 0;;) {
+        const size_t got = in->read(buf.data(), buf.size(), at);
+        if (got == 0) break;
+        reader.feed(std::string_view(buf.data(), got));
+        at += got;
+    }
+    reader.finish();
+}
+
+std::vector<PrintedPage> layoutPrintout(std::string_view s) {
+    std::vector<PrintedPage> pages;
+    PrintoutReader reader([&](const PrintedPage& p) { pages.push_back(p); });
+    reader.feed(s);
+    reader.finish();
+    return pages;
 }
 
 PrintMode printModeFrom(std::string_view mode) {
@@ -234,13 +288,24 @@ constexpr double kMarginX = 36.0;
 constexpr double kMarginY = 28.0;
 constexpr size_t kMaxColumns = 250;
 
-std::string renderPdf(const std::vector<PrintedPage>& pages, PrintMode mode,
-                      const std::string& pdfFile) {
-    HpdfError err;
-    Doc doc(HPDF_New(onHpdfError, &err));
-    if (!doc) hpdfFailed(err, pdfFile);
-    HPDF_Doc pdf = doc.get();
+// Pages of a two-tier page tree: each intermediate node holds this many, and the root up to
+// 32,767 nodes, so a PDF may have millions of pages where one flat node stops at 32,767.
+constexpr HPDF_UINT kPagesPerNode = 1024;
+
+// The longest line of the file, to size the font so that it fits.
+size_t longestLine(const std::string& textFile) {
+    size_t longest = 0;
+    readPrintoutFile(textFile, [&](const PrintedPage& page) {
+        for (const auto& l : page) longest = std::max(longest, l.size());
+    });
+    return longest;
+}
+
+// The text file's pages drawn into a new document; returns the PDF pages made.
+int renderPages(HPDF_Doc pdf, HpdfError& err, const std::string& textFile, PrintMode mode,
+                const std::string& pdfFile) {
     HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    if (HPDF_SetPagesConfiguration(pdf, kPagesPerNode) != HPDF_OK) hpdfFailed(err, pdfFile);
 
     const char* fontName = HPDF_LoadTTFontFromFile(pdf, kPdfFont, HPDF_TRUE);
     if (!fontName) hpdfFailed(err, pdfFile);
@@ -251,11 +316,8 @@ std::string renderPdf(const std::vector<PrintedPage>& pages, PrintMode mode,
     const bool landscape = mode == PrintMode::Min;
     const double pageW = landscape ? 841.89 : 595.276;
     const double pageH = landscape ? 595.276 : 841.89;
-    size_t longest = 0;
-    for (const auto& p : pages)
-        for (const auto& l : p) longest = std::max(longest, l.size());
     const size_t columns =
-        std::max<size_t>(landscape ? 160 : 80, std::min(longest, kMaxColumns));
+        std::max<size_t>(landscape ? 160 : 80, std::min(longestLine(textFile), kMaxColumns));
     const double em = HPDF_Font_TextWidth(fonts[0], reinterpret_cast<const HPDF_BYTE*>("M"), 1)
                           .width / 1000.0;
     if (em <= 0) hpdfFailed(err, pdfFile);
@@ -264,11 +326,14 @@ std::string renderPdf(const std::vector<PrintedPage>& pages, PrintMode mode,
     const double leading = (pageH - 2 * kMarginY) / kLinesPerPage;
     const auto& map = glyphs();
 
+    int made = 0;
     std::string run;
-    for (const auto& page : pages) {
+    readPrintoutFile(textFile, [&](const PrintedPage& page) {
+        if (err.code) return;  // reported once the file is read
         for (size_t first = 0; first < std::max<size_t>(page.size(), 1); first += kLinesPerPage) {
             HPDF_Page pg = HPDF_AddPage(pdf);
-            if (!pg) hpdfFailed(err, pdfFile);
+            if (!pg) return;
+            ++made;
             HPDF_Page_SetSize(pg, HPDF_PAGE_SIZE_A4,
                               landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT);
             HPDF_Page_BeginText(pg);
@@ -306,48 +371,43 @@ std::string renderPdf(const std::vector<PrintedPage>& pages, PrintMode mode,
             }
             HPDF_Page_EndText(pg);
         }
-    }
+    });
     if (err.code) hpdfFailed(err, pdfFile);
+    return made;
+}
 
+// The document saved into the replacement file, a piece at a time.
+void saveInto(HPDF_Doc pdf, HpdfError& err, os::ReplacingFile& out, const std::string& pdfFile) {
     if (HPDF_SaveToStream(pdf) != HPDF_OK) hpdfFailed(err, pdfFile);
-    std::string out(HPDF_GetStreamSize(pdf), '\0');
     HPDF_ResetStream(pdf);
-    size_t got = 0;
-    while (got < out.size()) {
-        HPDF_UINT32 len = static_cast<HPDF_UINT32>(out.size() - got);
-        HPDF_STATUS st = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(&out[got]), &len);
-        got += len;
+    std::string buf(256 * 1024, '\0');
+    for (;;) {
+        HPDF_UINT32 len = static_cast<HPDF_UINT32>(buf.size());
+        const HPDF_STATUS st = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(buf.data()), &len);
+        if (len > 0) out.write(std::string_view(buf.data(), len));
         if (st == HPDF_STREAM_EOF || len == 0) break;
         if (st != HPDF_OK) hpdfFailed(err, pdfFile);
     }
-    out.resize(got);
     if (err.code) hpdfFailed(err, pdfFile);
-    return out;
 }
 
 }  // namespace
 
 PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, PrintMode mode) {
     auto& fs = os::fileSystem();
-    std::string text;
-    {
-        auto in = fs.open(textFile, os::OpenMode::ReadOnly);
-        text.resize(in->size());
-        text.resize(in->read(text.data(), text.size(), 0));
-    }
     if (!fs.exists(kPdfFont))
         throw Error("Hiányzik a PDF betűkészlete", "PDF", kPdfFont);
 
-    const auto pages = layoutPrintout(text);
-    const std::string pdf = renderPdf(pages, mode, pdfFile);
-
     PdfResult res;
-    for (const auto& p : pages)
-        res.pages += std::max(1, static_cast<int>((p.size() + kLinesPerPage - 1) / kLinesPerPage));
-    res.bytes = pdf.size();
+    HpdfError err;
+    Doc doc(HPDF_New(onHpdfError, &err));
+    if (!doc) hpdfFailed(err, pdfFile);
+    res.pages = renderPages(doc.get(), err, textFile, mode, pdfFile);
 
     os::ReplacingFile out(pdfFile);
-    out.write(pdf);
+    saveInto(doc.get(), err, out, pdfFile);
+    doc.reset();  // the document's memory goes before the file is synced
+    res.bytes = out.size();
     out.commit();
     return res;
 }

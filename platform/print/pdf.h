@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,27 @@ namespace xb {
 // Pages of lines, code page 852, without control bytes.
 using PrintedPage = std::vector<std::string>;
 std::vector<PrintedPage> layoutPrintout(std::string_view bytes);
+
+// The same, page by page, for a file of any length: the bytes are fed as they are read, and
+// each page is handed on as soon as it is complete (the last one at finish()), so that no
+// more than one page and a few bytes are held.
+using PageSink = std::function<void(const PrintedPage&)>;
+class PrintoutReader {
+public:
+    explicit PrintoutReader(PageSink onPage);
+    ~PrintoutReader();
+    PrintoutReader(const PrintoutReader&) = delete;
+    PrintoutReader& operator=(const PrintoutReader&) = delete;
+    void feed(std::string_view bytes);
+    void finish();
+
+private:
+    void read(bool atEnd);
+    struct State;
+    std::unique_ptr<State> state_;
+};
+// A work text file (a host path) read through a PrintoutReader.
+void readPrintoutFile(const std::string& hostPath, const PageSink& onPage);
 
 // The print modes of the lists ("MIN", "MAX"). Any other text is MAX.
 enum class PrintMode { Min, Max };
@@ -50,6 +73,8 @@ struct PdfResult {
 // Hungarian letters come through the ISO 8859-2 encoding, box-drawing and block characters
 // through a second encoding of the same font (KOI8-R holds every one code page 852 has);
 // "¬ « »" become "- < >".
+// The text file is read page by page (twice: first for its longest line), never whole; the
+// page tree has intermediate nodes, so a list of any number of pages becomes one PDF.
 // The PDF is written under a temporary name and renamed, so the name exists only complete;
 // any failure is an xb::Error and leaves no file under that name from this call.
 PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, PrintMode mode);

@@ -282,10 +282,13 @@ void bela() {
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
     if (!run.ok()) return payday::printingStopped(run);
+    // The bar stands from the confirmation to the viewer: the slips' order is built over the
+    // whole of jar before the first slip, which in a large company takes its time.
+    xb::setVar("lNemIrt", Value(true));
+    if (!run.progress(0, 1)) return payday::printingStopped(run);
     jt.indexFor("pay_slips");
     SlipRun s{run, t, {}, 0};
     const double total = jar.recCount();
-    xb::setVar("lNemIrt", Value(true));
     const payday::PayrollReader reader(t.ber, jt);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {

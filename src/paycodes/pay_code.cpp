@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dbf/table.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
 #include "src/ui/open_table.h"
@@ -40,6 +41,19 @@ double numberOf(xb::Table& t, int pos) {
 }
 
 int wholeOf(xb::Table& t, int pos) { return static_cast<int>(std::lround(numberOf(t, pos))); }
+
+// The whole file as it stands; empty when it cannot be read.
+std::string fileBytes(const std::string& host) {
+    std::string out;
+    try {
+        auto f = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadOnly);
+        out.resize(static_cast<size_t>(f->size()));
+        out.resize(f->read(out.data(), out.size(), 0));
+    } catch (const xb::Error&) {
+        out.clear();
+    }
+    return out;
+}
 
 int64_t nowNs() {
     timespec ts{};
@@ -128,21 +142,61 @@ void PayCodeCache::refresh() {
     }
     if (loaded_ && settled_ && now == stamp_) return;
     const int64_t readAt = nowNs();
-    load(host);
+    if (host.empty()) {
+        load(host, {});
+        return;
+    }
+    // The bytes first: a change made while the table is read differs from them at the next
+    // look-up, and is read then.
+    std::string bytes = fileBytes(host);
+    if (!(loaded_ && takeOverMarks(bytes))) load(host, std::move(bytes));
     stamp_ = now;
     settled_ = now.size >= 0 && readAt - now.mtimeNs > kUnsettledNs;
     loaded_ = true;
 }
 
-void PayCodeCache::load(const std::string& host) {
+bool PayCodeCache::takeOverMarks(const std::string& bytes) {
+    if (bytes.size() < 32 || bytes_.size() < 32 || headerLength_ == 0 || recordLength_ == 0) return false;
+    // The structure (everything of the header but the date of the last change and the count).
+    if (bytes[0] != bytes_[0] || bytes.size() < headerLength_ ||
+        bytes.compare(8, headerLength_ - 8, bytes_, 8, headerLength_ - 8) != 0)
+        return false;
+    const size_t records = (bytes.size() - headerLength_) / recordLength_;
+    if (records != recordCode_.size() || (bytes_.size() - headerLength_) / recordLength_ != records) return false;
+    std::vector<std::pair<size_t, char>> marks;
+    for (size_t r = 0; r < records; ++r) {
+        const size_t at = headerLength_ + r * recordLength_;
+        if (bytes.compare(at, recordLength_, bytes_, at, recordLength_) == 0) continue;
+        // Only the mark of a live record whose code the cache holds may differ.
+        if (flagOffset_ < 0 || recordCode_[r].empty() || bytes[at] == '*') return false;
+        const size_t flag = at + static_cast<size_t>(flagOffset_);
+        if (bytes.compare(at, static_cast<size_t>(flagOffset_), bytes_, at, static_cast<size_t>(flagOffset_)) != 0 ||
+            bytes.compare(flag + 1, recordLength_ - static_cast<size_t>(flagOffset_) - 1, bytes_, flag + 1,
+                          recordLength_ - static_cast<size_t>(flagOffset_) - 1) != 0)
+            return false;
+        marks.emplace_back(r, bytes[flag]);
+    }
+    for (const auto& [r, mark] : marks) {
+        const auto it = codes_.find(recordCode_[r]);
+        if (it != codes_.end()) it->second.flag = mark;
+    }
+    bytes_ = bytes;
+    return true;
+}
+
+void PayCodeCache::load(const std::string& host, std::string bytes) {
     codes_.clear();
+    recordCode_.clear();
+    bytes_.clear();
     loaded_ = false;
     if (host.empty()) throw xb::Error("A jogcím tábla nem található: " + path_, "PAYCODE");
     // Beside the work areas, so that a lookup in the middle of a run leaves the selected table
     // alone; one plain try, as the cache is asked again at the next code.
     OpenTable t = openTable("jogcim", {.direct = true, .hostPath = host, .outsideWorkAreas = true, .readOnly = true});
     if (!t) throw xb::TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", host);
+    ++loads_;
     const uint32_t n = t->recCount();
+    recordCode_.assign(n, std::string());
     for (uint32_t r = 1; r <= n; ++r) {
         t->goTo(r);
         if (t->eof()) break;
@@ -150,9 +204,25 @@ void PayCodeCache::load(const std::string& host) {
         PayCode c = payCodeOf(*t);
         // Codes are unique; should a table hold one twice, the first record wins, as a seek
         // in the code's index finds it.
-        codes_.emplace(c.jogcim, std::move(c));
+        const std::string key = c.jogcim;
+        if (codes_.emplace(key, std::move(c)).second) recordCode_[r - 1] = key;
+    }
+    // Where the records and their marks lie, for the next comparison of the bytes.
+    flagOffset_ = -1;
+    int offset = 1;
+    for (const xb::FieldDef& f : t->fields()) {
+        if (xb::upper(f.name) == "FLAG" && f.width >= 1) flagOffset_ = offset;
+        offset += f.width;
     }
     t.close();
+    headerLength_ = bytes.size() >= 12 ? static_cast<size_t>(static_cast<unsigned char>(bytes[8]) |
+                                                             static_cast<unsigned char>(bytes[9]) << 8)
+                                       : 0;
+    recordLength_ = bytes.size() >= 12 ? static_cast<size_t>(static_cast<unsigned char>(bytes[10]) |
+                                                             static_cast<unsigned char>(bytes[11]) << 8)
+                                       : 0;
+    if (recordLength_ != static_cast<size_t>(offset) || headerLength_ > bytes.size()) headerLength_ = recordLength_ = 0;
+    bytes_ = std::move(bytes);
 }
 
 const PayCode& payCode(std::string_view code) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "src/payroll/engine/pay_code.h"
 
@@ -22,8 +23,11 @@ PayCode payCodeOf(xb::Table& jogcim);
 // The codes of one `jogcim` table read into memory. Every look-up first checks the file:
 // when its size or modification time differs from the one it was read at, or that time was
 // less than three seconds old when it was read (a change within the file time's granularity,
-// coarse on a file server, would keep both), the table is read again. Another workstation's change of a code is therefore
-// seen at the next look-up. Deleted records are left out.
+// coarse on a file server, would keep both), the file's bytes are compared with those the
+// codes were read from. A change of nothing but codes' in-use marks (`flag`, which every store
+// of an item sets) is taken over as it stands; any other change, this or another
+// workstation's, reads the table again, so it is seen at the next look-up. Deleted records
+// are left out.
 class PayCodeCache {
 public:
     explicit PayCodeCache(std::string dbfPath);
@@ -33,6 +37,8 @@ public:
     // Forgets what was read: the next look-up reads the table.
     void invalidate() { loaded_ = false; }
     const std::string& path() const { return path_; }
+    // How many times the table was read whole.
+    uint64_t loads() const { return loads_; }
 
 private:
     struct Stamp {
@@ -41,7 +47,9 @@ private:
         bool operator==(const Stamp& o) const { return size == o.size && mtimeNs == o.mtimeNs; }
     };
     void refresh();
-    void load(const std::string& host);
+    void load(const std::string& host, std::string bytes);
+    // True when `bytes` differ from those read only in in-use marks, which are then taken over.
+    bool takeOverMarks(const std::string& bytes);
 
     std::string path_;
     bool loaded_ = false;
@@ -49,6 +57,12 @@ private:
     Stamp stamp_;
     std::unordered_map<std::string, PayCode> codes_;
     PayCode blank_;
+    uint64_t loads_ = 0;
+    // The file as the codes were read from it, and where each record's code and mark lie.
+    std::string bytes_;
+    size_t headerLength_ = 0, recordLength_ = 0;
+    int flagOffset_ = -1;                   // within a record; -1: no such field
+    std::vector<std::string> recordCode_;  // by record: the code it gives, "" when none
 };
 
 // The look-up the engine uses: the current company's `jogcim` (in the company directory

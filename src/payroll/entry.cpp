@@ -80,7 +80,7 @@ PayCodeCache& codeCache(const std::string& path) {
 // The state of one entry, shared by its browse callbacks: the run it computes the payment of
 // and what the entry itself keeps.
 struct Entry {
-    explicit Entry(PayrollRun& of) : run(of) {}
+    explicit Entry(PayrollRun& of) : run(of) { v.tables = tablesOf(of); }
     PayrollRun& run;
     JarEredmeny r;
     ShownNotices notices;
@@ -101,7 +101,7 @@ struct Entry {
     bool compute(bool draw = true) {
         selectWork();
         const uint32_t at = workFile().recno();
-        const bool ok = computePayment(r, notices, key().honap, key().kida, draw);
+        const bool ok = computePayment(v.tables, r, notices, key().honap, key().kida, draw);
         itemsChanged = false;
         selectWork();
         if (!ok) return false;
@@ -381,7 +381,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     xb::Table& w = e.workFile();
     p.items = itemsOfPayment(w, p.key);
     // The result set as it stands (an override typed over the panel included): no engine here.
-    const ResultRecordOutcome built = buildPaymentRecord(e.r, e.notices, e.key().honap, e.key().kida, p.result);
+    const ResultRecordOutcome built = buildPaymentRecord(e.v.tables, e.r, e.notices, e.key().honap, e.key().kida, p.result);
     e.selectWork();
     if (built.status == ResultRecordStatus::DoesNotFit) {
         Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, colours::PIROS.str());
@@ -470,11 +470,17 @@ std::string workFileName() { return "KISBER" + terminalText(); }
 
 std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 
-bool kb_zap(double wait) {
+bool kb_zap(const PayrollTables& t, double wait) {
     const std::string alias = workFileName();
-    xb::Table* w = tableOf(alias);
+    xb::Table* w = t.work;
     if (!w) return false;
     selectAlias(alias);
+    // Held alone and without a filter, every record would go: the file is emptied for real,
+    // so that no later move walks what earlier employees left.
+    if (w->exclusive() && w->filterText().empty()) {
+        w->zap();
+        return true;
+    }
     for (w->goTop(); !w->eof();) {
         if (!REC_LOCK(wait)) return false;
         w->deleteRecord();
@@ -484,9 +490,9 @@ bool kb_zap(double wait) {
     return true;
 }
 
-bool berbe2() {
-    xb::Table* ber = tableOf("ber");
-    xb::Table* work = tableOf(workFileName());
+bool berbe2(const PayrollTables& t) {
+    xb::Table* ber = t.ber;
+    xb::Table* work = t.work;
     if (!ber || !work) return false;
     selectAlias("ber");
     if (ber->eof() || !ber->rlock()) return false;
@@ -494,7 +500,7 @@ bool berbe2() {
         const int src = work->fieldPos(name), dst = ber->fieldPos(name);
         if (src >= 0 && dst >= 0) ber->put(dst, work->get(src));
     }
-    if (xb::Table* codes = tableOf("jogcim")) {
+    if (xb::Table* codes = t.jogcim) {
         selectAlias("jogcim");
         if (codes->seek(ber->get("jogcim"), false) && codes->rlock()) {
             codes->put("flag", xb::Value("1"));
@@ -558,7 +564,7 @@ bool workFileEmptied(Entry& e) {
     xb::Table& w = e.workFile();
     e.selectWork();
     w.clearFilter();
-    if (!kb_zap(5)) {
+    if (!kb_zap(e.v.tables, 5)) {
         FileFoglalt();
         return false;
     }

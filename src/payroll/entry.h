@@ -6,26 +6,26 @@
 
 #include "platform/value/date.h"
 
-namespace xb {
-class Table;
-}
-
 namespace quorvel {
 
+struct JarEredmeny;
+class NoticeSink;
 struct PayrollRun;
+struct PayrollTables;
 
 // The work file's name and alias: "KISBER" followed by the workstation character.
 std::string workFileName();
 
 // Empties the work file: deletes every record visible under its filter, each under its lock;
 // a refused lock is tried again for `wait` seconds (Esc gives up). False, with the records
-// from the refused one on left, when a lock was not granted.
-bool kb_zap(double wait = 5);
+// from the refused one on left, when a lock was not granted. A work file held alone and
+// without a filter is emptied for real (ZAP).
+bool kb_zap(const PayrollTables& t, double wait = 5);
 
 // berbe2: the current record of the work file into the current `ber` record (all of berbe's
 // fields and `szhaszaz`), then the pay code's in-use mark. False, with nothing copied, when the
 // `ber` record cannot be locked or `ber` stands on no record (a refused append).
-bool berbe2();
+bool berbe2(const PayrollTables& t);
 
 // How an entry ended.
 enum class EntryEnd {
@@ -38,6 +38,12 @@ enum class EntryEnd {
 // The entry of the run's payment (its employee is the one on whom `dolgozo` stands) on the
 // run's tables. The employee's payment is locked for the whole call.
 EntryEnd csz(PayrollRun& run);
+
+// computePayment (src/payroll/payroll.h) on the run's tables `t`: the employee on whom
+// `t.dolgozo` stands, the work file `t.work`, `jar`, `jogcim`, `kparam` and `hozcsjk` when
+// open. False, with nothing computed, when one of the others is missing.
+bool computePayment(const PayrollTables& t, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+                    xb::Date wkida, bool drawPanel);
 
 // The host directory of the company the runs work on (`path`).
 std::string companyHostDirectory();

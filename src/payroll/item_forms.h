@@ -1,10 +1,10 @@
 // The item form of the payroll entry and the record screens the item browse opens: a new item
 // (with the split of certain items into two and the EKHO charges of a "29E" item), a change,
-// a delete, and the routine that writes an item record. They work on the work file (alias in
-// KB_file, selected) and on the item held in the entry's EntryVars, whose fields the form's
-// entry fields are bound to; the work place stays the run's variable `wmhely`. `dolgozo`
-// stands on the employee and `jogcim`, `kparam`, `havijc`, `ber` are open. Private to the
-// payroll folder.
+// a delete, and the routine that writes an item record. They work on the run's tables in the
+// entry's EntryVars (the work file, selected under the alias in KB_file) and on the item held
+// in the same EntryVars, whose fields the form's entry fields are bound to; the work place
+// stays the run's variable `wmhely`. `dolgozo` stands on the employee and `jogcim`, `kparam`,
+// `havijc`, `ber` are open. Private to the payroll folder.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "src/payroll/engine/engine.h"
+#include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/result_panel.h"
 #include "src/payroll/run_tables.h"
@@ -24,28 +25,34 @@ PayCodeCache& codeCache(const std::string& path) {
 
 }  // namespace
 
-bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
-                    bool draw) {
+bool computePayment(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+                    xb::Date wkida, bool draw) {
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return false;
-    const std::string alias = workAlias();
-    xb::Table* work = tableOf(alias);
-    xb::Table* jar = tableOf("jar");
-    xb::Table* jogcim = tableOf("jogcim");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* work = tables.work;
+    xb::Table* jar = tables.jar;
+    xb::Table* jogcim = tables.jogcim;
+    xb::Table* dolgozo = tables.dolgozo;
+    xb::Table* kparam = tables.kparam;
     if (!work || !jar || !jogcim || !dolgozo || !kparam || dolgozo->eof()) return false;
 
     TableInputs::Tables t;
     t.workFile = work;
     t.jar = jar;
-    t.hozcsjk = tableOf("hozcsjk");
+    t.hozcsjk = tables.hozcsjk;
     t.codes = &codeCache(jogcim->path());
     TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
     RunKey key{inputs.dolgozo().torzsszam, who, wkida};
     JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
-    wa->select(wa->areaOf(alias));
+    wa->select(wa->areaOf(workAlias()));
     return true;
+}
+
+// Callers in other folders open the run's tables by alias and hold no run: the tables are
+// taken from the work areas here, once.
+bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
+                    bool draw) {
+    return computePayment(tablesInWorkAreas(), r, notices, who, wkida, draw);
 }
 
 bool egy_vall() {

@@ -225,10 +225,12 @@ std::vector<uint32_t> paymentItems(xb::Table& ber, const PaymentKey& key) {
     if (n) {
         ber.setOrder(n);
         const bool any = broughtIn(key);
-        ber.seek(xb::Value(padded(key.torzsszam, 11) + (any ? std::string() : padded(key.honap, 2))), true);
-        for (; !ber.eof() && sameText(ber.get("torzsszam"), key.torzsszam, 11) &&
-               (any || sameText(ber.get("honap"), key.honap, 2));
-             ber.skip())
+        // The walk keeps to the key's entries: the hidden items of the employees after him are
+        // never read.
+        const xb::Value k(padded(key.torzsszam, 11) + (any ? std::string() : padded(key.honap, 2)));
+        for (ber.seek(k, false); !ber.eof() && sameText(ber.get("torzsszam"), key.torzsszam, 11) &&
+                                 (any || sameText(ber.get("honap"), key.honap, 2));
+             ber.skipInKey(k))
             if (itemOf(ber, key)) out.push_back(ber.recno());
     } else {
         ber.setOrder(0);

@@ -113,7 +113,9 @@ uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
             xb::FourDigitYearScope years;
             key += v.honap + xb::dtoc(v.kida);
         }
-        for (jar.seek(xb::Value(key)); !jar.eof() && matches(); jar.skip())
+        // The walk keeps to the payment's key: the records after it are never read.
+        const xb::Value k(key);
+        for (jar.seek(k); !jar.eof() && matches(); jar.skipInKey(k))
             if (!jar.deleted()) return jar.recno();
         return 0;
     }
@@ -400,15 +402,15 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
     return in;
 }
 
-ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
-                                       ResultRecordValues& out) {
+ResultRecordOutcome buildPaymentRecord(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices,
+                                       const std::string& who, xb::Date wkida, ResultRecordValues& out) {
     out = ResultRecordValues{};
     xb::WorkAreas* wa = xb::WorkAreas::active();
     if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
-    xb::Table* work = tableOf(workAlias());
-    xb::Table* jar = tableOf("jar");
-    xb::Table* dolgozo = tableOf("dolgozo");
-    xb::Table* kparam = tableOf("kparam");
+    xb::Table* work = tables.work;
+    xb::Table* jar = tables.jar;
+    xb::Table* dolgozo = tables.dolgozo;
+    xb::Table* kparam = tables.kparam;
     if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
     TableInputs::Tables t;
     t.workFile = work;
@@ -437,9 +439,10 @@ ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
     return out;
 }
 
-ResultRecordOutcome jarbair(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida) {
+ResultRecordOutcome jarbair(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+                            xb::Date wkida) {
     ResultRecordValues values;
-    const ResultRecordOutcome built = buildPaymentRecord(r, notices, who, wkida, values);
+    const ResultRecordOutcome built = buildPaymentRecord(tables, r, notices, who, wkida, values);
     if (built.status != ResultRecordStatus::Built) return built;
     return writePaymentRecord(values);
 }

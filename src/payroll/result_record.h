@@ -23,6 +23,8 @@ class Table;
 
 namespace quorvel {
 
+struct PayrollTables;
+
 // What the writer reads beyond the engine's inputs.
 struct ResultRecordInputs {
     std::string kifhely;  // mhely->kifhely of the employee's work place; blank when it is missing
@@ -95,16 +97,17 @@ std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace);
 // one). A table that is not open gives a blank payment place or no dependants.
 ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d);
 
-// The writer on the run's open tables, as the entry screen confirms a payment: the employee
+// The writer on the run's tables `tables`, as the entry screen confirms a payment: the employee
 // on whom `dolgozo` stands, `kparam`, the work file under the alias in KB_file (KISBER
 // without it), `jar` (its order on the payment's key is used), and `mhely` and `HOZ_tart`
 // when open. Step one reads the work file's items of the employee, touches no record of
 // `jar` and gives the reminders; NoPayment when a table is missing. Step two writes and ends
 // with `jar` selected, or the work file when the payment has no item.
-ResultRecordOutcome buildPaymentRecord(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
-                                       ResultRecordValues& out);
+ResultRecordOutcome buildPaymentRecord(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices,
+                                       const std::string& who, xb::Date wkida, ResultRecordValues& out);
 ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values);
 // Both steps: `jarbair` on the open tables.
-ResultRecordOutcome jarbair(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida);
+ResultRecordOutcome jarbair(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+                            xb::Date wkida);
 
 }  // namespace quorvel

@@ -1,13 +1,14 @@
 // The generated items of one payroll entry: what the entry asks of the time, performance and
-// standing-code generators and of the item amount calculation. Every call works on the open
-// work areas the entry leaves for it (the work file under the alias in KB_file, `jogcim`,
-// `ido` on the month, `dolgozo` on the employee, `kparam`, `havijc`, `ber`, and `TELJES`
-// when it exists) and on the entry's variables in one EntryVars.
+// standing-code generators and of the item amount calculation. Every call works on the run's
+// tables the entry hands over in EntryVars::tables (the work file, selected under the alias in
+// KB_file, `jogcim`, `ido` on the month, `dolgozo` on the employee, `kparam`, `havijc`, `ber`,
+// and `teljes` when it exists) and on the entry's variables in the same EntryVars.
 #pragma once
 
 #include <string>
 
 #include "platform/value/date.h"
+#include "src/payroll/run_tables.h"
 
 namespace quorvel {
 
@@ -16,6 +17,8 @@ class NoticeSink;
 
 // The entry's variables for one employee's payment, created anew for each employee.
 struct EntryVars {
+    // The run's tables.
+    PayrollTables tables;
     // The payment.
     std::string wtorzs;  // personnel number; `dolgozo` stands on this employee
     std::string who;     // month, " 1" to "12"

@@ -1,5 +1,7 @@
 // The payroll runs: the group run over one work place and the individual run, their tables,
 // their form and the employee walk that hands each employee to the entry.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_run.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/background.h"
@@ -55,8 +58,10 @@ OpenTable openShared(const char* table, std::vector<std::string> indexes, double
 }
 
 // The work file of the workstation: made from the structure of `ber` when missing, emptied
-// and indexed afresh when this workstation can have it alone, then opened shared under its
-// own name, which KB_file gives the pay-code formulas.
+// and indexed afresh when this workstation can have it alone, and then kept alone for the
+// run, as no other workstation opens it: each employee's entry empties it for real. Held
+// elsewhere (another program of this workstation), it is opened shared under its own name.
+// KB_file gives the name to the pay-code formulas.
 OpenTable openWorkFile() {
     const std::string name = workFileName();
     if (!xb::os::fileExists(name, ".dbf")) {
@@ -66,6 +71,8 @@ OpenTable openWorkFile() {
     if (OpenTable alone = openTable("kisber", {.exclusive = true, .wait = 1, .file = name})) {
         alone->zap();
         alone.indexFor("payroll_run");
+        xb::setVar("KB_file", xb::Value(name));
+        return alone;
     }
     OpenTable work = openTable("kisber", {.file = name});
     if (!work) return {};
@@ -196,6 +203,22 @@ void ellKida() {
     if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, colours::CIANF.str());
 }
 
+// Every open table committed: what the employee's work wrote goes to the disk, a table only
+// read costs nothing. The store's tables are left to the store, which keeps them durable by its
+// own promise; the work file is only written out, as the next run empties it before reading it.
+void commitWritten(PayrollRun& t) {
+    const xb::Table* work = t.work ? &*t.work : nullptr;
+    const xb::Table* store[] = {t.ber ? &*t.ber : nullptr, t.jar ? &*t.jar : nullptr, t.jogcim ? &*t.jogcim : nullptr};
+    for (int a = 1; a <= xb::WorkAreas::kAreas; ++a) {
+        xb::Table* table = areas().table(a);
+        if (!table) continue;
+        if (table == work || std::find(std::begin(store), std::end(store), table) != std::end(store))
+            table->flush();
+        else
+            table->commit();
+    }
+}
+
 // One employee through the entry, F10 given to the entry for its time.
 EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
@@ -204,7 +227,7 @@ EntryEnd computeEmployee(PayrollRun& t) {
     t.payment = {t.dolgozo.text("torzsszam"), xb::getVar("who").str(), xb::getVar("wkida").date()};
     const EntryEnd end = csz(t);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
-    areas().commitAll();
+    commitWritten(t);
     scr().restore(screen);
     t.dolgozo.select();
     return end;
@@ -224,7 +247,7 @@ void startRun(PayrollRun& t, xb::Private& p) {
 // The pay codes the entries will generate items of for the employees `each` visits: when the
 // company lacks any of them the run does not start, and they are named.
 template <class Visit>
-bool generatedCodesMissing(xb::Table& d, Visit each) {
+bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each) {
     const uint32_t at = d.recno();
     const int order = d.order();
     const xb::Var* u = xb::findVar("Uj_Tav_Dij");
@@ -232,11 +255,11 @@ bool generatedCodesMissing(xb::Table& d, Visit each) {
     const std::string who = xb::getVar("who").str();
     std::vector<std::string> codes;
     each([&] {
-        for (std::string& c : codesToGenerate(who, newFee)) codes.push_back(std::move(c));
+        for (std::string& c : codesToGenerate(tables, who, newFee)) codes.push_back(std::move(c));
     });
     d.setOrder(order);
     if (at >= 1 && at <= d.recCount()) d.goTo(at);
-    const std::vector<std::string> missing = missingPayCodes(codes);
+    const std::vector<std::string> missing = missingPayCodes(tables, codes);
     if (missing.empty()) return false;
     Uzenet(missingCodesMessage(missing), colours::PIROS.str());
     return true;
@@ -270,7 +293,7 @@ void ber1() {
     OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely; d->skip())
                 if (d.date("kilepes").empty()) visit();
         }))
@@ -311,7 +334,7 @@ void ber2() {
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
     // Any employee of the company may be chosen, a leaver too.
-    if (generatedCodesMissing(*d, [&](auto visit) {
+    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->goTop(); !d->eof(); d->skip()) visit();
         }))
         return;

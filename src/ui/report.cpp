@@ -81,7 +81,7 @@ bool closeListOutput(const std::function<std::string()>& workFile, Ending ending
             Lapdobas(2);
             callNyOFFMost();
         }
-        // The viewer reads the work file whole; a printer's job goes to the spooler now.
+        // The viewer reads the work file once it is closed; a printer's job goes to the spooler now.
         if (kepernyore)
             ch.closePrinter();
         else

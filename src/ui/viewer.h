@@ -14,11 +14,17 @@
 #include "platform/term/keyboard.h"
 #include "platform/value/value.h"
 
+namespace xb {
+class PrintChannel;
+}
+
 namespace quorvel {
 
 // Shows the text file (a name relative to the year directory; letter case does not matter)
-// full-screen, asks whether to print it, and prints it on the Windows printer, into a PDF or
-// on the DOS printer. F11 and F12 stay bound to WIN_pdf and WIN_NY. Always .F.
+// full-screen, reading from the file only the lines it shows; what the user types there
+// changes only the copy on screen, held as the changed lines alone. Then asks whether to
+// print it, and prints the file itself on the Windows printer, into a PDF or on the DOS
+// printer. F11 and F12 stay bound to WIN_pdf and WIN_NY. Always .F.
 bool MegNez(std::string_view myfile);
 
 // The Windows printer (pdffile empty) or the PDF (pdffile the list's base name; the PDF is
@@ -31,6 +37,10 @@ void dosnyom(std::string_view myfile);
 // lKepernyore is false while the printer is addressed and `screenAfter` afterwards. A
 // failure is shown in a message box.
 void printOnDosPrinter(const std::function<std::string()>& content, xb::Value screenAfter);
+// The same with the content written straight to the channel by `write` (a file a piece at a
+// time), after `before` when given; a failure of either is shown as the content's would be.
+void printFileOnDosPrinter(const std::function<void(xb::PrintChannel&)>& write, xb::Value screenAfter,
+                           const std::function<void()>& before = {});
 
 // Hot keys F12 and F11: the Windows printer, the PDF of the current list. A second press
 // switches the choice off again. The key event is not looked at.

@@ -199,6 +199,28 @@ void showNotices(const std::vector<std::string>& notices) {
     run.finish();
 }
 
+// Whether a deleted record is among the table's records (read in record order).
+bool anyDeleted(xb::Table& t) {
+    const uint32_t n = t.recCount();
+    bool found = false;
+    for (uint32_t r = 1; r <= n && !found; ++r) {
+        t.goTo(r);
+        found = !t.eof() && t.deleted();
+    }
+    return found;
+}
+
+// The pages the removal and the computations marked deleted leave the tables the run holds
+// exclusively: left behind, each would be walked again by every later pass over its key (the
+// sheets' browsers and lists, the summary, the XML) and by the next preparation.
+void packPages(ReturnRun& r) {
+    PassTimer timer(r, "pack");
+    for (Fields* f : {&r.hav, &r.s04, &r.s05, &r.s06, &r.s07, &r.s08, &r.s09, &r.s10, &r.s11, &r.s12}) {
+        xb::Table* t = f->bound() ? f->operator->() : nullptr;
+        if (t && t->exclusive() && anyDeleted(*t)) t->pack();
+    }
+}
+
 }  // namespace
 
 std::string returnDirectory() { return companyDir(); }
@@ -279,6 +301,7 @@ void prepareReturn(ReturnRun& r) {
     r.kp_szochozado = 0.13;
     havbemas(r);
     sheetComputations(r);
+    packPages(r);
 }
 
 bool hav_stru(const std::string& mark, OpenTable* held) {

@@ -345,7 +345,7 @@ void hav09_szamol(ReturnRun& r) {
         const std::string amin = d.text("amin").substr(0, 1);
         const std::string aminNy = d.text("amin_ny");
         const double perDay = r.kp_minber * 12 / 365;
-        double arOssz = 0, napszam = 0, kiesnap = 0;
+        double earnedTotal = 0, napszam = 0, kiesnap = 0;
         auto& P = r.s08;
         if (P->seek(Value(ado + honap + r.wjelleg + keyDate(tol))))
             for (; !P->eof() && P.text("adoszam") == ado && P.text("honap") == honap && textIs(P.text("jelleg"), r.wjelleg) &&
@@ -355,11 +355,11 @@ void hav09_szamol(ReturnRun& r) {
                 for (int row = 526; row <= 538; ++row)
                     if (valOf(P.text(cell(row, 'a'))) > 0)
                         kiesnap += P.date(cell(row, 'c')).julian() - P.date(cell(row, 'b')).julian() + 1;
-                arOssz += R.num("s626c") + R.num("s627c") + R.num("s628c");
+                earnedTotal += R.num("s626c") + R.num("s627c") + R.num("s628c");
                 double divisor = perDay * (napszam - kiesnap);
-                double arNap = divisor == 0 ? 0 : std::round(arOssz / divisor * napszam + 0.5);
-                if (arNap < 0 || textIs(aminNy, "21") || textIs(aminNy, "41") || textIs(aminNy, "46")) arNap = 0;
-                if (arNap >= napszam || arNap == 1) arNap = 0;
+                double earnedDays = divisor == 0 ? 0 : std::round(earnedTotal / divisor * napszam + 0.5);
+                if (earnedDays < 0 || textIs(aminNy, "21") || textIs(aminNy, "41") || textIs(aminNy, "46")) earnedDays = 0;
+                if (earnedDays >= napszam || earnedDays == 1) earnedDays = 0;
                 std::string alk = P.text("alkmin") + "     ";
                 bool blankFlag = textIs(P.text("nembizt"), "X");
                 for (const char* c : blankCodes2) blankFlag = blankFlag || alk.substr(2, 2) == c;
@@ -367,7 +367,7 @@ void hav09_szamol(ReturnRun& r) {
                 if (blankFlag) P.setText("s540b", " ");
                 else if (alk.substr(2, 2) == "46") {
                 } else if (amin == "0" && P.text("torzsszam") == d.text("torzsszam")) {
-                } else if (arNap > 0 && arNap < napszam - kiesnap && amin != "1") P.setText("s540b", "I");
+                } else if (earnedDays > 0 && earnedDays < napszam - kiesnap && amin != "1") P.setText("s540b", "I");
                 else P.setText("s540b", "N");
             }
         for (const char* c : {"s560c", "s561c", "s562c", "s563c"}) R.setNum(c, 0);

@@ -297,3 +297,43 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
                                           << inconsistent.front();
     }
 }
+
+// A commit forces to disk only what was written since the last one: a table only read, or
+// committed twice, costs no synchronous write; a written one syncs its file and its indexes.
+TEST_F(Durability, ACommitForcesOnlyWhatWasWrittenSinceTheLast) {
+    const std::string p = dir / "c.dbf";
+    Table::create(p, kIndexedFields);
+    {
+        auto t = Table::open(p, {true, false});
+        for (int id = 1; id <= 5; ++id) {
+            t->appendBlank();
+            fill(*t, id, "A");
+        }
+        t->indexOn("NAME", dir / "cn.ntx");
+    }
+    for (bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        auto t = Table::open(p, {exclusive, false});
+        t->setIndex({dir / "cn.ntx"});
+        uint64_t before = xb::os::syncCount();
+        for (t->goTop(); !t->eof(); t->skip()) t->get("NAME");
+        t->seek(Value("R3"));
+        t->commit();
+        EXPECT_EQ(xb::os::syncCount(), before) << "a table only read";
+        t->goTop();
+        if (!exclusive) {
+            ASSERT_TRUE(t->rlock());
+        }
+        t->put("CODE", Value("Z"));
+        t->commit();
+        EXPECT_GE(xb::os::syncCount(), before + 2) << "the table and its index";
+        before = xb::os::syncCount();
+        t->commit();
+        EXPECT_EQ(xb::os::syncCount(), before) << "nothing written since the last commit";
+        t->appendBlank();
+        fill(*t, 9, "B");
+        t->commit();
+        EXPECT_GT(xb::os::syncCount(), before) << "an append";
+        t->unlock();
+    }
+}

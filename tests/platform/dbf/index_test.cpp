@@ -118,6 +118,149 @@ TEST_F(Index, SeekCases) {
     EXPECT_THROW(t.seek(Value(5)), xb::Error);  // a number against a text key
 }
 
+namespace {
+// Counts the reads of the .dbf files opened through it: the records a table reads.
+class RecordReads final : public xb::os::FileSystem {
+public:
+    uint64_t reads = 0;
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+        auto f = base().open(p, m);
+        if (p.size() < 4 || p.compare(p.size() - 4, 4, ".dbf") != 0) return f;
+        return std::make_unique<F>(std::move(f), *this);
+    }
+    bool exists(const std::string& p) override { return base().exists(p); }
+    void remove(const std::string& p) override { base().remove(p); }
+    void rename(const std::string& a, const std::string& b) override { base().rename(a, b); }
+    xb::os::FileId id(const std::string& p) override { return base().id(p); }
+
+private:
+    static xb::os::FileSystem& base() { return xb::os::posixFileSystem(); }
+    class F final : public xb::os::File {
+    public:
+        F(std::unique_ptr<xb::os::File> f, RecordReads& fs) : f_(std::move(f)), fs_(fs) {}
+        size_t read(void* b, size_t n, uint64_t off) override {
+            ++fs_.reads;
+            return f_->read(b, n, off);
+        }
+        void write(const void* b, size_t n, uint64_t off) override { f_->write(b, n, off); }
+        uint64_t size() override { return f_->size(); }
+        void truncate(uint64_t n) override { f_->truncate(n); }
+        void sync() override { f_->sync(); }
+        bool lock(uint64_t off, uint64_t len, bool ex) override { return f_->lock(off, len, ex); }
+        void unlock(uint64_t off, uint64_t len) override { f_->unlock(off, len); }
+        const std::string& path() const override { return f_->path(); }
+        xb::os::FileId id() override { return f_->id(); }
+
+    private:
+        std::unique_ptr<xb::os::File> f_;
+        RecordReads& fs_;
+    };
+};
+}  // namespace
+
+// Many deleted records under a key and after it: a seek reads the key's own records and no
+// more, a soft seek still lands on the next live record, and the walk over one key's records
+// ends with them.
+TEST_F(Index, ASeekReadsNoRecordPastItsKey) {
+    const std::string p = dir / "pages.dbf";
+    Table::create(p, {{"KEY", 'C', 4, 0}, {"N", 'N', 6, 0}});
+    struct Run {
+        const char* key;
+        int records;
+        std::set<int> live;  // which of them (0-based) stay
+    } runs[] = {{"A", 1, {0}}, {"B", 3, {}}, {"C", 1000, {}}, {"D", 1, {0}}, {"E", 3, {1, 2}}, {"F", 500, {}}, {"G", 1, {0}}};
+    {
+        auto t = Table::open(p, {true, false});
+        int n = 0;
+        for (const auto& r : runs) {
+            for (int i = 0; i < r.records; ++i) {
+                ASSERT_TRUE(t->appendBlank());
+                t->put("key", Value(r.key));
+                t->put("n", Value(++n));
+                if (!r.live.count(i)) t->deleteRecord();
+            }
+        }
+        t->indexOn("KEY", dir / "pages.ntx");
+    }
+    // A: 1; B: 2-4; C: 5-1004; D: 1005; E: 1006-1008 (1007 and 1008 live); F: 1009-1508; G: 1509.
+    RecordReads fs;
+    xb::os::setFileSystem(&fs);
+    struct Restore {
+        ~Restore() { xb::os::setFileSystem(nullptr); }
+    } restore;
+    Table& t = use(p, false);  // shared: every record the table moves onto is read afresh
+    t.setIndex({dir / "pages.ntx"});
+    xb::tableSettings().deletedHidden = true;
+    struct Case {
+        const char* key;
+        bool soft;
+        bool found;
+        uint32_t recno;     // 0: at the end
+        uint64_t maxReads;  // 0: no bound (a soft seek reads on to the next live record)
+    } cases[] = {
+        {"B", false, false, 0, 3},     // only B's three records, none of C's thousand
+        {"B", true, false, 1005, 0},   // soft: on to D, past every hidden C
+        {"C", false, false, 0, 1000},
+        {"E", false, true, 1007, 2},   // the first live one of its key
+        {"E", true, true, 1007, 2},
+        {"F", false, false, 0, 500},
+        {"F", true, false, 1509, 0},
+        {"A", false, true, 1, 1},
+        {"", false, true, 1, 1},
+        {"H", false, false, 0, 0},
+        {"H", true, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.soft ? " soft" : ""));
+        const uint64_t before = fs.reads;
+        EXPECT_EQ(t.seek(Value(c.key), c.soft), c.found);
+        EXPECT_EQ(t.found(), c.found);
+        if (c.recno == 0) {
+            EXPECT_TRUE(t.eof());
+        } else {
+            EXPECT_FALSE(t.eof());
+            EXPECT_EQ(t.recno(), c.recno);
+        }
+        if (c.maxReads) {
+            EXPECT_LE(fs.reads - before, c.maxReads);
+        }
+    }
+
+    // The count sees every read: a soft seek past the thousand hidden C records reads each one.
+    const uint64_t beforeSoft = fs.reads;
+    t.seek(Value("B"), true);
+    EXPECT_GE(fs.reads - beforeSoft, 1000u);
+
+    // The walk over E's records: two live ones, then the end, without reading F's 500.
+    ASSERT_TRUE(t.seek(Value("E"), false));
+    EXPECT_TRUE(t.skipInKey(Value("E")));
+    EXPECT_EQ(t.recno(), 1008u);
+    uint64_t before = fs.reads;
+    EXPECT_FALSE(t.skipInKey(Value("E")));
+    EXPECT_TRUE(t.eof());
+    EXPECT_LE(fs.reads - before, 1u);
+    EXPECT_FALSE(t.skipInKey(Value("E")));  // the end stays the end
+    EXPECT_TRUE(t.eof());
+    // A plain skip keeps its meaning: on to the next live record whatever its key.
+    ASSERT_TRUE(t.seek(Value("E"), false));
+    t.skip();
+    t.skip();
+    EXPECT_EQ(t.recno(), 1509u);
+    // A key that the walk began in a prefix: every record whose key begins with it.
+    ASSERT_TRUE(t.seek(Value(""), false));
+    std::vector<uint32_t> all;
+    for (; !t.eof(); t.skipInKey(Value(""))) all.push_back(t.recno());
+    EXPECT_EQ(all, (std::vector<uint32_t>{1, 1005, 1007, 1008, 1509}));
+    // What a filter hides ends the walk just the same.
+    t.setFilter([&] { return t.get("N").num() != 1007; }, "n <> 1007");
+    ASSERT_TRUE(t.seek(Value("E"), false));
+    EXPECT_EQ(t.recno(), 1008u);
+    EXPECT_FALSE(t.skipInKey(Value("E")));
+    t.clearFilter();
+    t.setOrder(0);
+    EXPECT_THROW(t.skipInKey(Value("E")), xb::Error);
+}
+
 TEST_F(Index, DateAndNumberKeys) {
     Table& t = use(fruitTable());
     t.indexOn("BORN", dir / "born.ntx");

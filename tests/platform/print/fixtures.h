@@ -1,10 +1,12 @@
-// Test fixtures of the print module: a scratch directory, a disk that fills up, and a fake
-// spooler (lp and lpstat scripts on PATH that record what they were given).
+// Test fixtures of the print module: a scratch directory, a disk that fills up, a file system
+// that counts what is read, and a fake spooler (lp and lpstat scripts on PATH that record
+// what they were given).
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,47 @@ private:
     };
 
     uint64_t room_;
+};
+
+// A file system that counts the bytes read through it, and can make reads fail past a count.
+class CountingReads final : public xb::os::FileSystem {
+public:
+    CountingReads() { xb::os::setFileSystem(this); }
+    ~CountingReads() override { xb::os::setFileSystem(nullptr); }
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+        return std::make_unique<F>(*this, real().open(p, m));
+    }
+    bool exists(const std::string& p) override { return real().exists(p); }
+    void remove(const std::string& p) override { real().remove(p); }
+    void rename(const std::string& a, const std::string& b) override { real().rename(a, b); }
+    bool renameIfAbsent(const std::string& a, const std::string& b) override { return real().renameIfAbsent(a, b); }
+    xb::os::FileId id(const std::string& p) override { return real().id(p); }
+    uint64_t read = 0;
+    uint64_t failAfter = UINT64_MAX;  // reads fail once this many bytes have been read
+
+private:
+    static xb::os::FileSystem& real() { return xb::os::posixFileSystem(); }
+    class F final : public xb::os::File {
+    public:
+        F(CountingReads& c, std::unique_ptr<xb::os::File> f) : c_(c), f_(std::move(f)) {}
+        size_t read(void* b, size_t n, uint64_t o) override {
+            if (c_.read >= c_.failAfter) throw xb::Error("Olvasási hiba", "read", f_->path());
+            const size_t got = f_->read(b, n, o);
+            c_.read += got;
+            return got;
+        }
+        void write(const void* b, size_t n, uint64_t o) override { f_->write(b, n, o); }
+        uint64_t size() override { return f_->size(); }
+        void truncate(uint64_t s) override { f_->truncate(s); }
+        void sync() override { f_->sync(); }
+        bool lock(uint64_t o, uint64_t l, bool x) override { return f_->lock(o, l, x); }
+        void unlock(uint64_t o, uint64_t l) override { f_->unlock(o, l); }
+        const std::string& path() const override { return f_->path(); }
+
+    private:
+        CountingReads& c_;
+        std::unique_ptr<xb::os::File> f_;
+    };
 };
 
 // PATH set for the test's duration.

@@ -45,6 +45,20 @@ TEST(Printout, ControlBytesAndSequencesAreReadAsPaper) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(layoutPrintout(c.in), c.out);
+        // Read as a file is read, a few bytes at a time, behind 100 blank lines so that the
+        // case's bytes are read while more are still to come.
+        std::string in;
+        for (int i = 0; i < 100; ++i) in += "\r\n";
+        in += c.in;
+        Pages want = c.out;
+        want[0].insert(want[0].begin(), 100, "");
+        for (size_t piece : {size_t{1}, size_t{2}, size_t{5}, size_t{70}}) {
+            Pages got;
+            xb::PrintoutReader reader([&](const PrintedPage& p) { got.push_back(p); });
+            for (size_t i = 0; i < in.size(); i += piece) reader.feed(std::string_view(in).substr(i, piece));
+            reader.finish();
+            EXPECT_EQ(got, want) << "pieces of " << piece;
+        }
     }
 }
 
@@ -127,4 +141,26 @@ TEST(Pdf, FailureLeavesNoFileUnderTheName) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST(Pdf, MorePagesThanOneFlatPageTreeHolds) {
+    // One node of a flat page tree holds at most 32,767 pages; the list has more.
+    ScratchDir dir;
+    const std::string wrk = dir / "wrk3.txt", pdf = dir / "lista.pdf";
+    constexpr int kPages = 33000;
+    {
+        std::string text;
+        for (int p = 1; p <= kPages; ++p) text += " Lap " + std::to_string(p) + "\r\n\f";
+        writeFile(wrk, text);
+    }
+    const auto res = xb::textToPdf(wrk, pdf, xb::PrintMode::Max);
+    EXPECT_EQ(res.pages, kPages);
+    EXPECT_EQ(pdfInfo(pdf, "Pages"), std::to_string(kPages));
+    // The parser finds the pages in order through the tree: the first, one past the first
+    // node of pages, and the last.
+    for (int p : {1, 1025, kPages}) {
+        auto r = xb::runProgram({"pdftotext", "-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Lap " + std::to_string(p) + "\n"), std::string::npos) << p << ": " << r.output;
+    }
 }

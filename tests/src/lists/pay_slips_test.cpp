@@ -1,10 +1,12 @@
 // The pay-slip run and the slip against hand-written golden text, the denomination split as
 // a table of cases, and the parameter screen through key scripts.
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/os/file.h"
 #include "platform/os/process.h"
 #include "platform/text/text.h"
 #include "src/ui/dates.h"
@@ -168,6 +170,43 @@ TEST_F(PaySlips, EscOrNoPrintsNothingAndARefusedCodeKeepsTheCursor) {
     EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/wrk1_3.txt")));
     EXPECT_FALSE(std::filesystem::exists(company("tempj_3.ntx")));
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+// The slips' order is built over the whole of jar before the first slip, and the bar is on
+// the screen by then; also when no slip is selected at all.
+TEST_F(PaySlips, TheBarStandsWhileTheOrderIsBuilt) {
+    class Watch final : public xb::os::FileSystem {
+    public:
+        explicit Watch(xb::HeadlessBackend& t) : term_(t) { xb::os::setFileSystem(this); }
+        ~Watch() override { xb::os::setFileSystem(nullptr); }
+        std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+            if (m == xb::os::OpenMode::Create && p.find("tempj") != std::string::npos && bar.empty())
+                bar = term_.text(10, 32, 15);
+            return real().open(p, m);
+        }
+        bool exists(const std::string& p) override { return real().exists(p); }
+        void remove(const std::string& p) override { real().remove(p); }
+        void rename(const std::string& a, const std::string& b) override { real().rename(a, b); }
+        bool renameIfAbsent(const std::string& a, const std::string& b) override { return real().renameIfAbsent(a, b); }
+        xb::os::FileId id(const std::string& p) override { return real().id(p); }
+        std::string bar;
+
+    private:
+        static xb::os::FileSystem& real() { return xb::os::posixFileSystem(); }
+        xb::HeadlessBackend& term_;
+    };
+    {
+        Watch watch(term);
+        runSlips();
+        EXPECT_EQ(watch.bar, "Elkészült:  0 %");
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
+    Watch watch(term);
+    term.key(xb::K_PGDN).key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::bela();
+    EXPECT_EQ(watch.bar, "Elkészült:  0 %");
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(PaySlips, AnEmptyPayrollProposesBlanksAndPrintsOnlyTheEnd) {

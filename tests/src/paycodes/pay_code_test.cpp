@@ -8,10 +8,13 @@
 #include <time.h>
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
+#include "platform/text/text.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
 #include "support/temp_dir.h"
@@ -186,6 +189,98 @@ TEST_F(PayCodeTest, TheStampDecidesWhenTheTableIsReadAgain) {
     timespec again[2] = {kept, kept};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), again, 0), 0);
     EXPECT_EQ(fresh.find("100").nev.substr(0, 4), "Bér3");
+}
+
+// Sets a code's in-use mark the way the store does: shared open, seek, record lock, write.
+void markInUse(const std::string& path, const std::string& code) {
+    auto t = xb::Table::open(path, {});
+    for (uint32_t r = 1; r <= t->recCount(); ++r) {
+        t->goTo(r);
+        if (xb::rtrim(t->get("jogcim").str()) != code) continue;
+        if (!t->rlock()) throw std::runtime_error("no lock");
+        t->put("flag", xb::Value("1"));
+        t->unlock();
+    }
+    t->commit();
+    t->close();
+}
+
+TEST_F(PayCodeTest, AnInUseMarkIsTakenOverWithoutReadingTheTableAgain) {
+    setMtime(path, 60);
+    PayCodeCache cache(path);
+    EXPECT_EQ(cache.find("11A").flag, ' ');
+    EXPECT_EQ(cache.loads(), 1u);
+    // This workstation's store marks two codes, one of them twice; the file's time is now
+    // fresh, so every look-up of the next seconds compares the bytes.
+    markInUse(path, "11A");
+    EXPECT_EQ(cache.find("11A").flag, '1');
+    markInUse(path, "602");
+    markInUse(path, "11A");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(cache.find("602").flag, '1');
+        EXPECT_EQ(cache.find("100").nev.substr(0, 7), "Alapber");
+    }
+    EXPECT_EQ(cache.loads(), 1u);
+
+    // Another workstation's change of anything else is read at the next look-up.
+    Peer peer([&] {
+        rename(path, "602", "Hozott2");
+        return 0;
+    });
+    ASSERT_EQ(peer.finish(), 0);
+    EXPECT_EQ(cache.find("602").nev.substr(0, 7), "Hozott2");
+    EXPECT_EQ(cache.find("602").flag, '1');
+    EXPECT_EQ(cache.loads(), 2u);
+}
+
+TEST_F(PayCodeTest, WhatIsMoreThanAnInUseMarkReadsTheTableAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        std::function<void(PayCodeCache&)> seen;
+    } cases[] = {
+        {"the mark and the name of one code",
+         [](const std::string& p) {
+             markInUse(p, "602");
+             rename(p, "602", "Hozott2");
+         },
+         [](PayCodeCache& c) {
+             EXPECT_EQ(c.find("602").flag, '1');
+             EXPECT_EQ(c.find("602").nev.substr(0, 8), "Hozott2 ");
+         }},
+        {"a new code",
+         [](const std::string& p) {
+             auto t = xb::Table::open(p, {});
+             t->appendBlank();
+             t->put("jogcim", xb::Value("26K"));
+             t->put("flag", xb::Value("1"));
+             t->close();
+         },
+         [](PayCodeCache& c) { EXPECT_TRUE(c.find("26K").found); }},
+        {"a code deleted",
+         [](const std::string& p) {
+             auto t = xb::Table::open(p, {});
+             t->goTo(2);
+             if (!t->rlock()) throw std::runtime_error("no lock");
+             t->deleteRecord();
+             t->close();
+         },
+         [](PayCodeCache& c) { EXPECT_FALSE(c.find("11A").found); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fixture::makeTableTsv(path, "jogcim", kCodes);
+        setMtime(path, 60);
+        PayCodeCache cache(path);
+        ASSERT_TRUE(cache.find("11A").found);
+        Peer peer([&] {
+            k.change(path);
+            return 0;
+        });
+        ASSERT_EQ(peer.finish(), 0);
+        k.seen(cache);
+        EXPECT_EQ(cache.loads(), 2u);
+    }
 }
 
 TEST_F(PayCodeTest, AMissingTableIsReportedNotReadAsNoCodes) {

@@ -9,6 +9,7 @@
 #include "platform/text/cp852.h"
 #include "src/payroll/engine/jar_eredmeny.h"
 #include "src/payroll/generated_items.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_items.h"
 #include "src/ui/open_table.h"
@@ -66,6 +67,7 @@ protected:
         }
         wa.select(0);
         ASSERT_TRUE(wa.use("1\\KISBER1"));
+        v.tables = quorvel::tablesInWorkAreas();
     }
     std::vector<fixture::Row> items() {
         wa.closeAll();
@@ -303,15 +305,15 @@ TEST_F(Generators, TheCodesToGenerateFollowTheEmployeesMonth) {
             for (const char* f : {"teljes.ntx", "TELJES.ntx"}) std::remove(company(f).c_str());
         }
         open();
-        EXPECT_EQ(quorvel::codesToGenerate(c.who, false), c.codes);
+        EXPECT_EQ(quorvel::codesToGenerate(v.tables, c.who, false), c.codes);
         items();
     }
 }
 
 TEST_F(Generators, TheMissingCodesAreNamedOnceEach) {
     open();
-    EXPECT_EQ(quorvel::missingPayCodes({"100", "1TG", "102", "1TG", "155"}), (std::vector<std::string>{"1TG", "155"}));
-    EXPECT_TRUE(quorvel::missingPayCodes({"100", "125"}).empty());
+    EXPECT_EQ(quorvel::missingPayCodes(v.tables, {"100", "1TG", "102", "1TG", "155"}), (std::vector<std::string>{"1TG", "155"}));
+    EXPECT_TRUE(quorvel::missingPayCodes(v.tables, {"100", "125"}).empty());
 }
 
 // The performance records are the company's: the year directory's template does not count.

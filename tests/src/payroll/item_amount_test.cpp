@@ -8,6 +8,7 @@
 #include "platform/text/cp852.h"
 #include "src/payroll/engine/jar_eredmeny.h"
 #include "src/payroll/item_amount.h"
+#include "src/payroll/run_tables.h"
 #include "src/ui/open_table.h"
 #include "tests/support/screens_fixture.h"
 
@@ -163,6 +164,7 @@ protected:
         wa.select(0);
         ASSERT_TRUE(wa.use("1\\KISBER1"));
         wa.table()->goTop();
+        v.tables = quorvel::tablesInWorkAreas();
     }
     void TearDown() override {
         tables_.clear();
@@ -303,6 +305,7 @@ TEST_F(SzamitOnTables, NetShareRunsTheEngineOverThePayment) {
     o.indexes = {"jard"};
     tables_.push_back(quorvel::openTable("jar", o));
     ASSERT_TRUE(tables_.back());
+    v.tables = quorvel::tablesInWorkAreas();
     wa.select("KISBER1");
     wa.table()->goTo(2);
     v.wtol = xb::Date::fromYmd(2022, 3, 5);

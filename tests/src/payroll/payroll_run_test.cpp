@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
@@ -119,6 +121,21 @@ TEST_F(PayrollRun, TheGroupRunStoresEachPaymentOnceAndLeavesTheLeaverOut) {
         EXPECT_EQ(jar[1].text("TORZSSZAM"), "00002");
         EXPECT_EQ(jar[1].num("KIF"), 535000);
         back.shots.clear();
+    }
+}
+
+// Each employee's entry finds the work file empty: what the one before left is gone, not
+// kept as deleted records for every later move to walk.
+TEST_F(PayrollRun, TheWorkFileHoldsOnlyTheLastEmployeesItems) {
+    form();
+    confirmBoth(term);
+    run(quorvel::ber1);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    const auto work = fixture::readTable(company("kisber1.dbf"));
+    ASSERT_FALSE(work.empty());
+    for (const fixture::Row& r : work) {
+        EXPECT_FALSE(r.deleted);
+        EXPECT_EQ(r.text("TORZSSZAM"), "00002");
     }
 }
 
@@ -421,6 +438,82 @@ TEST_F(PayrollRun, AJournalTheDiskHasNoRoomForIsToldAndEndsTheRun) {
     EXPECT_TRUE(live("jar").empty());
     for (const std::string& n : xb::os::posixFileSystem().list(company("")))
         EXPECT_EQ(n.find("payjournal"), std::string::npos) << n;
+}
+
+// The real file system with every file's synchronous writes noted by the file's name.
+class SyncNoting final : public xb::os::FileSystem {
+public:
+    class Noted final : public xb::os::File {
+    public:
+        Noted(std::unique_ptr<xb::os::File> f, std::vector<std::string>& synced) : f_(std::move(f)), synced_(synced) {}
+        size_t read(void* b, size_t n, uint64_t off) override { return f_->read(b, n, off); }
+        void write(const void* b, size_t n, uint64_t off) override { f_->write(b, n, off); }
+        uint64_t size() override { return f_->size(); }
+        void truncate(uint64_t n) override { f_->truncate(n); }
+        void sync() override {
+            const std::string& p = f_->path();
+            synced_.push_back(p.substr(p.find_last_of('/') + 1));
+            f_->sync();
+        }
+        bool lock(uint64_t off, uint64_t len, bool ex) override { return f_->lock(off, len, ex); }
+        void unlock(uint64_t off, uint64_t len) override { f_->unlock(off, len); }
+        bool lockWhole(bool ex) override { return f_->lockWhole(ex); }
+        const std::string& path() const override { return f_->path(); }
+        xb::os::FileId id() override { return f_->id(); }
+        bool mayHaveChanged() override { return f_->mayHaveChanged(); }
+
+    private:
+        std::unique_ptr<xb::os::File> f_;
+        std::vector<std::string>& synced_;
+    };
+    std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
+        return std::make_unique<Noted>(base().open(p, m), synced);
+    }
+    bool exists(const std::string& p) override { return base().exists(p); }
+    void remove(const std::string& p) override { base().remove(p); }
+    void rename(const std::string& from, const std::string& to) override { base().rename(from, to); }
+    bool renameIfAbsent(const std::string& from, const std::string& to) override { return base().renameIfAbsent(from, to); }
+    std::vector<std::string> list(const std::string& d) override { return base().list(d); }
+    bool isDirectory(const std::string& p) override { return base().isDirectory(p); }
+    void makeDirectory(const std::string& p) override { base().makeDirectory(p); }
+    uint64_t freeSpace(const std::string& p) override { return base().freeSpace(p); }
+    xb::os::FileId id(const std::string& p) override { return base().id(p); }
+    void syncDirectory(const std::string& p) override { base().syncDirectory(p); }
+
+    std::vector<std::string> synced;  // file names, in the order of their syncs
+
+private:
+    static xb::os::FileSystem& base() { return xb::os::posixFileSystem(); }
+};
+
+// After each employee the run commits what his work wrote: the tables it only read are never
+// forced to disk, nor is the work file, which the next run empties before reading it.
+TEST_F(PayrollRun, OnlyWhatTheStoreWroteIsForcedToDisk) {
+    // A first run builds the indexes the company lacks; the second stores the same payments.
+    form();
+    confirmBoth(term);
+    run(quorvel::ber1);
+    ASSERT_EQ(term.scriptLeft(), 0u) << waits();
+    SyncNoting noting;
+    xb::os::setFileSystem(&noting);
+    form();
+    confirmBoth(term);
+    run(quorvel::ber1);
+    xb::os::setFileSystem(nullptr);
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    ASSERT_EQ(live("jar").size(), 2u);
+    bool berSynced = false, jarSynced = false;
+    for (const std::string& name : noting.synced) {
+        const std::string stem = xb::lower(name.substr(0, name.find('.')));
+        berSynced = berSynced || stem == "ber";
+        jarSynced = jarSynced || stem == "jar";
+        for (const char* onlyRead : {"kparam", "mhely", "dolgozo", "dolgozo2", "dolgozom", "hoz_tart", "help", "havijc", "ido",
+                                     "hozcsjk"})
+            EXPECT_NE(stem, onlyRead) << name << " was forced to disk";
+        EXPECT_NE(stem.rfind("kisber", 0), 0u) << name << " was forced to disk";
+    }
+    EXPECT_TRUE(berSynced);
+    EXPECT_TRUE(jarSynced);
 }
 
 // A journal of the payment that cannot be completed (its result names a field `jar` lacks):

@@ -1,10 +1,11 @@
-// The work file's operations: kb_zap empties what its filter shows and gives up, bounded, on a
-// record another process holds; berbe2 keeps the social contribution tax percentage, marks the
+// The work file's operations: kb_zap empties what its filter shows (a work file held alone
+// and unfiltered for real) and gives up, bounded, on a record another process holds; berbe2 keeps the social contribution tax percentage, marks the
 // pay code, and copies nothing when the append before it was refused.
 #include <gtest/gtest.h>
 
 #include "platform/text/cp852.h"
 #include "src/payroll/entry.h"
+#include "src/payroll/run_tables.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -38,6 +39,14 @@ protected:
         ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 0, .alias = "KISBER1"}));
     }
     xb::Table& work() { return *wa.table(wa.areaOf("KISBER1")); }
+    // The run's tables as the entry hands them over.
+    quorvel::PayrollTables tables() {
+        quorvel::PayrollTables t;
+        t.work = &work();
+        t.ber = &*ber;
+        t.jogcim = &*codes;
+        return t;
+    }
     int live(const std::string& file) {
         int n = 0;
         for (const fixture::Row& r : fixture::readTable(year("1/" + file + ".dbf"))) n += r.deleted ? 0 : 1;
@@ -49,12 +58,28 @@ protected:
 TEST_F(WorkFile, KbZapEmptiesWhatTheFilterShows) {
     open();
     work().setFilter([this] { return work().get("torzsszam").str().rfind("00002", 0) == 0; }, "torzsszam = '00002'");
-    EXPECT_TRUE(quorvel::kb_zap(1));
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
     work().clearFilter();
-    EXPECT_TRUE(quorvel::kb_zap(1));
-    EXPECT_TRUE(quorvel::kb_zap(1));  // nothing left: nothing changes
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));  // nothing left: nothing changes
     wa.closeAll();
     EXPECT_EQ(live("kisber1"), 0);
+}
+
+// The work file the run holds alone is emptied for real: no deleted record is left for a
+// later move to walk. Under a filter only what it shows goes, as in shared use.
+TEST_F(WorkFile, KbZapEmptiesAWorkFileHeldAloneForReal) {
+    wa.select(0);
+    ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 1, .alias = "KISBER1"}));
+    work().setFilter([this] { return work().get("torzsszam").str().rfind("00002", 0) == 0; }, "torzsszam = '00002'");
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    work().clearFilter();
+    EXPECT_EQ(work().recCount(), 3u);  // marked deleted, in place
+    EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+    EXPECT_EQ(work().recCount(), 0u);
+    EXPECT_TRUE(work().eof());
+    wa.closeAll();
+    EXPECT_TRUE(fixture::readTable(year("1/kisber1.dbf")).empty());
 }
 
 TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
@@ -69,7 +94,7 @@ TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
     ASSERT_EQ(holder.receive(), 'L');
     open();
     term.timeout(1);  // the pause of the one retry passes without a key
-    EXPECT_FALSE(quorvel::kb_zap(0.5));
+    EXPECT_FALSE(quorvel::kb_zap(tables(), 0.5));
     EXPECT_EQ(term.scriptLeft(), 0u);
     wa.closeAll();
     holder.send();
@@ -83,12 +108,12 @@ TEST_F(WorkFile, Berbe2KeepsTheSocialTaxPercentageAndARefusedAppendCopiesNothing
     work().goTop();
     wa.select("ber");
     ASSERT_TRUE(quorvel::ADD_REC(5));
-    EXPECT_TRUE(quorvel::berbe2());
+    EXPECT_TRUE(quorvel::berbe2(tables()));
     // A refused append leaves ber at its end: nothing is copied anywhere.
     wa.select("ber");
     ber->goBottom();
     ber->skip();
-    EXPECT_FALSE(quorvel::berbe2());
+    EXPECT_FALSE(quorvel::berbe2(tables()));
     wa.closeAll();
     codes.release();
     ber.release();

@@ -94,6 +94,31 @@ TEST_F(Golden, MarchPreparation) {
     EXPECT_EQ(dump(), first);
 }
 
+// The pages that the removal and the computations mark deleted do not stay behind: after a
+// first and a second run of the month every return table of the persons holds live records
+// only, the golden ones.
+TEST_F(Golden, APreparationLeavesNoDeletedPage) {
+    const golden::Case c = golden::load("monthly_return/march.txt");
+    for (const char* t : {"dolgozo", "jogcim", "jar", "ber", "hoz_tart"}) fixture::appendTsv(path(std::string(t) + ".dbf"), c[t]);
+    before(c["before"]);
+    auto deletedPages = [&] {
+        std::string out;
+        for (const auto& t : returnTables()) {
+            if (!t.employeeTable) continue;
+            int n = 0;
+            for (auto& row : fixture::readTable(path(t.name + ".dbf"))) n += row.deleted;
+            if (n) out += t.name + " " + std::to_string(n) + "\n";
+        }
+        return out;
+    };
+    prepare("03", "E ");
+    EXPECT_EQ(deletedPages(), "");
+    EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]);
+    prepare("03", "E ");
+    EXPECT_EQ(deletedPages(), "");
+    EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]);
+}
+
 // The process ended at a write of the run: every table opens again and a new run gives the
 // golden records.
 TEST_F(Golden, CrashAtAWriteAndRunAgain) {

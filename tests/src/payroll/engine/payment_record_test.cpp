@@ -8,6 +8,7 @@
 #include "platform/os/path.h"
 #include "src/payroll/engine/jar_eredmeny.h"
 #include "src/payroll/result_record.h"
+#include "src/payroll/run_tables.h"
 #include "support/fixture_install.h"
 #include "support/temp_dir.h"
 
@@ -66,13 +67,13 @@ TEST(PaymentRecord, OnTheOpenTables) {
     r.wnyj = 30000;
     quorvel::CollectingNotices n;
     quorvel::ResultRecordValues values;
-    ASSERT_EQ(quorvel::buildPaymentRecord(r, n, " 3", ymd(2022, 4, 5), values).status, ResultRecordStatus::Built);
+    ASSERT_EQ(quorvel::buildPaymentRecord(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5), values).status, ResultRecordStatus::Built);
     EXPECT_EQ(wa.table(2)->recCount(), 1u);  // nothing written yet
     const auto first = quorvel::writePaymentRecord(values);
     EXPECT_EQ(first.status, ResultRecordStatus::Appended);
     EXPECT_EQ(wa.alias(), "JAR");
     wa.select(1);
-    EXPECT_EQ(quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::Rewritten);
+    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::Rewritten);
     wa.table(2)->commit();
     auto rows = fixture::readTable(dir / "jar.dbf");
     ASSERT_EQ(rows.size(), 2u);
@@ -86,7 +87,7 @@ TEST(PaymentRecord, OnTheOpenTables) {
     wa.select(1);
     wa.current().goTo(1);
     wa.current().deleteRecord();
-    const auto gone = quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5));
+    const auto gone = quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5));
     EXPECT_EQ(gone.status, ResultRecordStatus::Deleted);
     EXPECT_EQ(gone.recno, first.recno);
     EXPECT_EQ(wa.alias(), "KISBER1");
@@ -97,11 +98,11 @@ TEST(PaymentRecord, OnTheOpenTables) {
     EXPECT_TRUE(rows[1].deleted);
     // Confirmed again with nothing left to delete: it still ends on the work file.
     wa.select(2);
-    EXPECT_EQ(quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NothingToDelete);
+    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NothingToDelete);
     EXPECT_EQ(wa.alias(), "KISBER1");
 
     wa.close(4);  // without kparam nothing is built
-    EXPECT_EQ(quorvel::jarbair(r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NoPayment);
+    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NoPayment);
     wa.closeAll();
     xb::setDataContext(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "platform/entry/settings.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/term/keys.h"
@@ -103,8 +104,8 @@ TEST_F(Viewer, DecisionTable) {
          {"win 1"}, false, ""},
         {"F11, the message closed with I: the PDF and the DOS printer", false,
          {xb::K_ESC, xb::K_F11, 'I'}, {"dos"}, true, nullptr},
-        {"typing in the viewer reaches nothing", false,
-         {'X', 'Y', xb::K_ENTER, xb::K_CTRL_W, 'I'}, {"dos"}, false, "JarOssz"},
+        {"typing in the viewer reaches no print", false,
+         {'X', 'Y', xb::K_ENTER, xb::K_DEL, xb::K_BS, xb::K_CTRL_W, 'I'}, {"dos"}, false, "JarOssz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +242,24 @@ TEST_F(Viewer, MissingFileShowsEmptyAndIsNotPrinted) {
     EXPECT_TRUE(xb::getVar("lKepernyore").logic());
 }
 
+TEST_F(Viewer, DosPrinterThatCannotReadTheWholeFilePrintsNothing) {
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "   sor " + std::to_string(i) + "\r\n";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", big);
+    printtest::CountingReads reads;
+    // What the view reads of it, then a fault just past that: the print's second piece fails.
+    term().key(xb::K_ESC).key('N');
+    MegNez("wrk12_3.txt");
+    reads.failAfter = reads.read + 1;
+    reads.read = 0;
+    term().key(xb::K_ESC).key('I').timeout();
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_TRUE(shown(12, "Olvasási hiba"));
+    EXPECT_TRUE(xb::getVar("lKepernyore").logic());
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+}
+
 TEST_F(Viewer, HotKeysToggle) {
     set("pdffile", "JarOssz");
     quorvel::WIN_pdf();
@@ -285,4 +304,175 @@ TEST_F(Viewer, ListEndsInTheViewer) {
     EXPECT_TRUE(quorvel::finishList());
     EXPECT_EQ(snap.shots()[0][1].substr(0, 16), "║   Egyetlen sor");
     EXPECT_TRUE(shown(12, pdfName() + " elkészült"));
+}
+
+namespace {
+
+// Line i of the long list below: line 5 runs over two rows of the viewer (210 + 90 characters).
+std::string listLine(int i) {
+    if (i == 5) return std::string(210, 'A') + std::string(90, 'B');
+    return " sor " + std::to_string(i);
+}
+
+}  // namespace
+
+TEST_F(Viewer, LongListIsScrolledFromItsFile) {
+    constexpr int kLines = 200000;  // about 2.5 MB
+    {
+        std::string text;
+        for (int i = 0; i < kLines - 1; ++i) text += listLine(i) + "\r\n";
+        text += "    -- Vége --";
+        printtest::writeFile(dir.path() / "wrk12_3.txt", text);
+    }
+    // A row of the viewer showing `text` from its first column, in the frame.
+    auto row = [](const std::string& text) {
+        const std::string shown = text.substr(0, 78);
+        return "║" + shown + std::string(78 - shown.size(), ' ') + "║";
+    };
+
+    {
+        // Opening and leaving it reads the lines on the screen, not the list.
+        printtest::CountingReads reads;
+        term().key(xb::K_ESC).key('N');
+        MegNez("wrk12_3.txt");
+        EXPECT_LT(reads.read, 256u * 1024);
+    }
+    const size_t before = snap.shots().size();
+    term().keys({xb::K_PGDN, xb::K_PGDN, xb::K_PGDN, xb::K_CTRL_PGDN, xb::K_PGUP, xb::K_CTRL_PGUP, xb::K_ESC, 'N'});
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(term().scriptLeft(), 0u);
+    ASSERT_EQ(snap.shots().size() - before, 8u);
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // The first screen: the long line in two rows, its first 78 characters of each.
+    EXPECT_EQ(shot(0)[1], row(listLine(0)));
+    EXPECT_EQ(shot(0)[6], row(std::string(78, 'A')));
+    EXPECT_EQ(shot(0)[7], row(std::string(78, 'B')));
+    EXPECT_EQ(shot(0)[8], row(listLine(6)));
+    EXPECT_EQ(shot(0)[23], row(listLine(21)));
+    // A page down is 23 rows: the second row of line 5 counts as one.
+    EXPECT_EQ(shot(1)[1], row(listLine(22)));
+    EXPECT_EQ(shot(3)[1], row(listLine(68)));
+    EXPECT_EQ(shot(3)[23], row(listLine(90)));
+    // Ctrl-PgDn: the end of the list on the last row; a page up from there.
+    EXPECT_EQ(shot(4)[23], row("    -- Vége --"));
+    EXPECT_EQ(shot(4)[1], row(listLine(kLines - 23)));
+    EXPECT_EQ(shot(5)[1], row(listLine(kLines - 46)));
+    EXPECT_EQ(shot(5)[23], row(listLine(kLines - 24)));
+    // Ctrl-PgUp: the start again.
+    EXPECT_EQ(shot(6)[1], row(listLine(0)));
+    EXPECT_EQ(shot(6)[7], row(std::string(78, 'B')));
+}
+
+TEST_F(Viewer, LongLinesScrollSideways) {
+    printtest::writeFile(dir.path() / "wrk12_3.txt", "elso\r\n" + std::string(100, '-') + "vég\r\nharmadik");
+    // Down to the long line, End to its end: the window follows the cursor sideways.
+    term().keys({xb::K_DOWN, xb::K_END, xb::K_DOWN, xb::K_HOME, xb::K_ESC, 'N'});
+    const size_t before = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // At the end of the 103 characters the cursor stands on column 103: columns 26 to 103 show.
+    EXPECT_EQ(shot(2)[2], "║" + std::string(74, '-') + "vég" + " " + "║");
+    EXPECT_EQ(shot(2)[1], "║" + std::string(78, ' ') + "║");
+    // Down keeps the column where the line is shorter; Home goes back to the left edge.
+    EXPECT_EQ(shot(3)[3], "║" + std::string(78, ' ') + "║");
+    EXPECT_EQ(shot(4)[3], "║harmadik" + std::string(70, ' ') + "║");
+}
+
+TEST_F(Viewer, TypedTextChangesOnlyTheCopyOnScreen) {
+    const std::string text = "elso\r\nmasodik\r\nharmadik";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", text);
+    auto row = [](const std::string& t) { return "║" + t + std::string(78 - t.size(), ' ') + "║"; };
+    xb::readInsert(false);
+    term().keys({'X', xb::K_INS, 'Y', xb::K_ENTER, xb::K_BS, xb::K_DEL, xb::K_END, xb::K_DEL, xb::K_DOWN,
+                 xb::K_INS, xb::K_END, xb::K_ENTER, 'u', 'j', xb::K_LEFT, xb::K_BS, xb::K_ESC, 'I'});
+    const size_t before = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(term().scriptLeft(), 0u);
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // Over the text while not inserting, into it after Ins.
+    EXPECT_EQ(shot(1)[1], row("Xlso"));
+    EXPECT_EQ(shot(3)[1], row("XYlso"));
+    // Enter while inserting breaks the line; Backspace at the start of a line joins it again.
+    EXPECT_EQ(shot(4)[1], row("XY"));
+    EXPECT_EQ(shot(4)[2], row("lso"));
+    EXPECT_EQ(shot(4)[3], row("masodik"));
+    EXPECT_EQ(shot(5)[1], row("XYlso"));
+    EXPECT_EQ(shot(5)[2], row("masodik"));
+    // The cursor stays where the lines met: Del takes the character under it, and at the end
+    // of a line joins the next.
+    EXPECT_EQ(shot(6)[1], row("XYso"));
+    EXPECT_EQ(shot(8)[1], row("XYsomasodik"));
+    EXPECT_EQ(shot(8)[2], row("harmadik"));
+    EXPECT_EQ(shot(8)[3], row(""));
+    // Not inserting, Enter on the last line makes a new one; typing past the end of a line.
+    EXPECT_EQ(shot(12)[3], row(""));
+    EXPECT_EQ(shot(14)[3], row("uj"));
+    EXPECT_EQ(shot(16)[3], row("j"));
+    // The file is as it was, and the print is made from it.
+    EXPECT_EQ(file("wrk12_3.txt"), text);
+    ASSERT_EQ(lp.calls(), 1);
+    EXPECT_EQ(readable(lp.data(1)),
+              readable("\x1b!\0\x1bw\0\x1bx\0\x1b!\x04"s + text + "\x1b!\0\x1bw\0\x1bx\0\x1b!\0\f"s));
+
+    // A PDF after typing is made from the file too; the next view starts from the file again.
+    set("pdffile", "JarOssz");
+    term().keys({'Q', 'Q', 'Q', xb::K_ESC, xb::K_F11}).timeout();
+    const size_t again = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    EXPECT_EQ(snap.shots()[again][1], row("elso"));
+    EXPECT_EQ(snap.shots()[again + 3][1], row("QQQo"));  // the mode typing left: not inserting
+    ASSERT_TRUE(reporttest::fs::exists(pdfHost()));
+    const auto pdfText = xb::runProgram({"pdftotext", "-enc", "UTF-8", "-layout", pdfHost(), "-"});
+    EXPECT_NE(pdfText.output.find("elso"), std::string::npos) << pdfText.output;
+    EXPECT_EQ(pdfText.output.find("QQQ"), std::string::npos) << pdfText.output;
+    EXPECT_EQ(file("wrk12_3.txt"), text);
+    xb::readInsert(false);
+}
+
+TEST_F(Viewer, TypingAtTheEndOfALongList) {
+    constexpr int kLines = 200000;
+    std::string text;
+    for (int i = 0; i < kLines - 1; ++i) text += listLine(i) + "\r\n";
+    text += "    -- Vége --";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", text);
+    auto row = [](const std::string& t) {
+        const std::string shown = t.substr(0, 78);
+        return "║" + shown + std::string(78 - shown.size(), ' ') + "║";
+    };
+    xb::readInsert(false);
+    term().keys({xb::K_CTRL_PGDN, xb::K_HOME, '*', xb::K_ENTER, 'v', xb::K_CTRL_PGUP, '#', xb::K_CTRL_PGDN,
+                 xb::K_ESC, 'I'});
+    const size_t before = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    EXPECT_EQ(shot(3)[23], row("*   -- Vége --"));
+    EXPECT_EQ(shot(5)[22], row("*   -- Vége --"));
+    EXPECT_EQ(shot(5)[23], row("v"));
+    EXPECT_EQ(shot(7)[1], row("#" + listLine(0).substr(1)));
+    EXPECT_EQ(shot(8)[23], row("v"));
+    EXPECT_EQ(shot(8)[22], row("*   -- Vége --"));
+    EXPECT_EQ(shot(8)[21], row(listLine(kLines - 2)));
+    EXPECT_EQ(file("wrk12_3.txt"), text);
+    ASSERT_EQ(lp.calls(), 1);
+    EXPECT_NE(lp.data(1).find(text), std::string::npos);
+}
+
+TEST_F(Viewer, TabAndCtrlYEditTheCopy) {
+    const std::string text = "elso\r\nmasodik\r\nharmadik";
+    printtest::writeFile(dir.path() / "wrk12_3.txt", text);
+    auto row = [](const std::string& t) { return "║" + t + std::string(78 - t.size(), ' ') + "║"; };
+    xb::readInsert(false);
+    term().keys({xb::K_TAB, 'Z', xb::K_INS, xb::K_HOME, xb::K_TAB, xb::ctrlKey('Y'), xb::K_ESC, 'N'});
+    const size_t before = snap.shots().size();
+    MegNez("wrk12_3.txt");
+    auto shot = [&](size_t k) { return snap.shots()[before + k]; };
+    // Not inserting, Tab moves to the next stop; inserting, it puts blanks in.
+    EXPECT_EQ(shot(2)[1], row("elsoZ"));
+    EXPECT_EQ(shot(5)[1], row("    elsoZ"));
+    // Ctrl-Y takes the line away.
+    EXPECT_EQ(shot(6)[1], row("masodik"));
+    EXPECT_EQ(shot(6)[2], row("harmadik"));
+    EXPECT_EQ(shot(6)[3], row(""));
+    EXPECT_EQ(file("wrk12_3.txt"), text);
+    xb::readInsert(false);
 }
