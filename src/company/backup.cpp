@@ -2,21 +2,29 @@
 #include "src/company/backup.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/dbf/table.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/tree.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/numbers.h"
+#include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "src/company/company_util.h"
+#include "src/company/table_holds.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
 #include "src/ui/messages.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
@@ -119,6 +127,161 @@ bool confirmed() {
     return IgenNem(15, 34, "", "Akarja menteni az adatokat ?  ", "", "", colours::FZOLD.orEmpty());
 }
 
+
+// A company archive of a restore: its number, its file and its name as the screen shows it.
+struct RestoredCompany {
+    std::string ii;
+    std::string file;
+    std::string shown;
+};
+
+// Where the archives of a restore are unpacked and checked, inside the year directory, before
+// any of their files takes the place of one of the installation; gone when the restore ends.
+constexpr const char* kRestoreStaging = "vissza.uj";
+
+class Staging {
+public:
+    Staging() = default;
+    ~Staging() {
+        if (!host_.empty()) xb::os::removeTreeQuietly(host_);
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    // What an interrupted restore left is made afresh.
+    void make() {
+        host_ = yearDir() + "/" + kRestoreStaging;
+        xb::os::removeTreeQuietly(host_);
+        xb::os::fileSystem().makeDirectory(host_);
+    }
+    const std::string& host() const { return host_; }
+
+private:
+    std::string host_;
+};
+
+xb::Date localDate(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return xb::Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// The companies of the archives as the clerk knows them: number and name, from the register
+// the archive brings (else from the company's own parameter record).
+std::string savedCompanies(const Staging& staging, const std::vector<RestoredCompany>& companies) {
+    if (companies.empty()) return "A mentésben nincs cég, csak az évi táblák.";
+    auto nameOf = [&](const std::string& ii) -> std::string {
+        const std::string reg = xb::os::findExisting(staging.host() + "/cegek.dbf");
+        if (!reg.empty()) {
+            OpenTable c = openTable("cegek", {.direct = true, .hostPath = reg, .outsideWorkAreas = true, .readOnly = true});
+            if (c && c.has("sorszam") && c.has("d_cegnev"))
+                for (uint32_t r = 1; r <= c->recCount(); ++r) {
+                    c->goTo(r);
+                    if (!c->deleted() && xb::alltrim(c.text("sorszam")) == ii) return xb::trim(c.text("d_cegnev"));
+                }
+        }
+        const std::string par = xb::os::findExisting(staging.host() + "/" + ii + "/kparam.dbf");
+        if (!par.empty()) {
+            OpenTable k = openTable("kparam", {.direct = true, .hostPath = par, .outsideWorkAreas = true, .readOnly = true});
+            if (k && k.has("ceg1")) {
+                k->goTop();
+                if (!k->eof()) return xb::trim(k.text("ceg1"));
+            }
+        }
+        return {};
+    };
+    std::string out = companies.size() == 1 ? "A mentett cég: " : "A mentett cégek: ";
+    for (size_t i = 0; i < companies.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += companies[i].ii;
+        if (const std::string n = nameOf(companies[i].ii); !n.empty()) out += " " + n;
+    }
+    return out;
+}
+
+// A company that today's register holds and the archive's lacks (added since the backup)
+// keeps its register record, and its cegek2 record beside it, at the end of the restored
+// register; its directory is not the restore's. False when today's register cannot be read
+// (a damaged one, which the restore repairs): then none is kept.
+bool keepLaterCompanies(const Staging& staging) {
+    const std::string restored = xb::os::findExisting(staging.host() + "/cegek.dbf");
+    const std::string today = xb::os::findExisting(yearDir() + "/cegek.dbf");
+    if (restored.empty() || today.empty()) return true;
+    OpenTable now;
+    try {
+        now = openTable("cegek", {.direct = true, .hostPath = today, .outsideWorkAreas = true, .readOnly = true});
+    } catch (const xb::Error&) {
+    }
+    if (!now) return false;
+    OpenTable now2;
+    if (const std::string today2 = xb::os::findExisting(yearDir() + "/cegek2.dbf"); !today2.empty()) {
+        try {
+            now2 = openTable("cegek2", {.direct = true, .hostPath = today2, .outsideWorkAreas = true, .readOnly = true});
+        } catch (const xb::Error&) {
+        }
+    }
+    OpenTable reg = openTable("cegek", {.exclusive = true, .direct = true, .noIndexes = true,
+                                        .directory = kRestoreStaging});
+    if (!reg) throw xb::Error("A visszatöltött cégnyilvántartás nem nyitható meg", "qrvvissza", restored);
+    OpenTable reg2;
+    if (!xb::os::findExisting(staging.host() + "/cegek2.dbf").empty())
+        reg2 = openTable("cegek2", {.exclusive = true, .direct = true, .noIndexes = true, .directory = kRestoreStaging});
+
+    std::set<std::string> archived;
+    for (uint32_t r = 1; r <= reg->recCount(); ++r) {
+        reg->goTo(r);
+        if (!reg->deleted()) archived.insert(xb::alltrim(reg.text("sorszam")));
+    }
+    auto copyRecord = [](xb::Table& to, xb::Table& from) {
+        for (const xb::FieldDef& f : to.fields())
+            if (from.fieldPos(f.name) >= 0) to.put(f.name, from.get(f.name));
+    };
+    bool added = false;
+    for (uint32_t r = 1; r <= now->recCount(); ++r) {
+        now->goTo(r);
+        const std::string serial = xb::alltrim(now.text("sorszam"));
+        if (now->deleted() || serial.empty() || archived.count(serial)) continue;
+        if (reg2)
+            while (reg2->recCount() < reg->recCount()) reg2->appendBlank();
+        reg->appendBlank();
+        copyRecord(*reg, *now);
+        if (reg2) {
+            reg2->appendBlank();
+            if (now2 && r <= now2->recCount()) {
+                now2->goTo(r);
+                copyRecord(*reg2, *now2);
+            }
+        }
+        archived.insert(serial);
+        added = true;
+    }
+    if (!added) return true;
+    reg->commit();
+    if (reg2) reg2->commit();
+    reg.select();
+    indexOnCatalogue("cegek", "cegek", kRestoreStaging);
+    return true;
+}
+
+// The checked files take the places of the installation's by renaming: the year
+// directory's first, then each company's (its directory made when missing).
+void putInPlace(const Staging& staging, const std::vector<RestoredCompany>& companies) {
+    xb::os::FileSystem& fs = xb::os::fileSystem();
+    auto moveFiles = [&](const std::string& from, const std::string& to) {
+        std::vector<std::string> names = fs.list(from);
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names)
+            if (!fs.isDirectory(from + "/" + n)) fs.rename(from + "/" + n, xb::os::pathForWrite(to + "/" + n));
+        fs.syncDirectory(to);
+    };
+    moveFiles(staging.host(), yearDir());
+    for (const RestoredCompany& c : companies) {
+        xb::os::makeDirectory(c.ii);
+        moveFiles(staging.host() + "/" + c.ii, xb::os::findExisting(xb::os::mapPath(c.ii)));
+    }
+}
+
 }  // namespace
 
 bool qrvment() {
@@ -217,16 +380,6 @@ bool qrvvissza() {
     if (company::readField(13, 8, source, false) == xb::K_ESC) return false;
     source = xb::rtrim(source);
 
-    frame(16, 6, 22, 60);
-    scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
-    scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
-    const std::string question = "                Indulhat a visszatöltés ? ";
-    scr.say(21, 8, question);
-    std::string wok = "N";
-    company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
-                [](const std::string& v) { return v == "I" || v == "N"; });
-    if (wok != "I") return false;
-
     const std::string shown = shownDirectory(source);
     std::string dir;
     try {
@@ -240,30 +393,118 @@ bool qrvvissza() {
             if (std::string f = xb::os::findExisting(dir + "/" + base + ext); !f.empty()) return f;
         return {};
     };
-    std::vector<std::string> failed;
-    auto restore = [&](const std::string& file, const std::string& target, const std::string& name) {
-        std::vector<std::string> written;
-        std::string hiba;
-        if (!unpackZip(file, target, written, hiba)) {
-            Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
-            failed.push_back(name);
-        }
-    };
-    if (std::string year = archive("QRVd"); year.empty()) {
-        Uzenet(shown + "QRVd.imp nem található", red());
-        failed.push_back("QRVd");
-    } else {
-        restore(year, yearDir(), shown + "QRVd.imp");
-    }
+    const std::string yearArchive = archive("QRVd");
+    std::vector<RestoredCompany> companies;
     for (int i = 1; i <= 400; ++i) {
         const std::string ii = std::to_string(i);
-        const std::string file = archive("QRVd" + ii);
-        if (file.empty()) continue;
-        xb::os::makeDirectory(ii);
-        restore(file, xb::os::findExisting(xb::os::mapPath(ii)), shown + "QRVd" + ii + ".imp");
+        if (std::string file = archive("QRVd" + ii); !file.empty())
+            companies.push_back({ii, file, shown + "QRVd" + ii + ".imp"});
     }
+    bool whole = true;
+    if (yearArchive.empty()) {
+        Uzenet(shown + "QRVd.imp nem található", red());
+        whole = false;
+        if (companies.empty()) {
+            xb::keyboard().wait("Vége ");
+            return false;
+        }
+    }
+
+    // Every archive is unpacked and checked aside first: one refused leaves every file of the
+    // installation as it was.
+    Staging staging;
+    bool refused = false;
+    auto check = [&](const std::string& file, const std::string& into, const std::string& name) {
+        std::vector<std::string> written;
+        std::string hiba;
+        if (unpackZip(file, into, written, hiba)) return;
+        Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
+        refused = true;
+    };
+    try {
+        staging.make();
+        if (!yearArchive.empty()) check(yearArchive, staging.host(), shown + "QRVd.imp");
+        for (const RestoredCompany& c : companies) {
+            xb::os::fileSystem().makeDirectory(staging.host() + "/" + c.ii);
+            check(c.file, staging.host() + "/" + c.ii, c.shown);
+        }
+    } catch (const xb::Error& e) {
+        Uzenet("A visszatöltés nem sikerült;" + e.message() + " " + e.text(), red());
+        refused = true;
+    }
+    if (refused) {
+        Uzenet("A visszatöltés elmaradt;a jelenlegi adatok nem változtak.", red());
+        xb::keyboard().wait("Vége ");
+        return false;
+    }
+
+    frame(16, 6, 22, 60);
+    scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
+    scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
+    scr.say(19, 8, xb::left(savedCompanies(staging, companies), 52));
+    std::int64_t written = archiveTime(yearArchive);
+    for (const RestoredCompany& c : companies) written = std::max(written, archiveTime(c.file));
+    scr.say(20, 8, "A mentés napja: " + (written > 0 ? xb::dtoc(localDate(written)) : std::string("ismeretlen")));
+    const std::string question = "                Indulhat a visszatöltés ? ";
+    scr.say(21, 8, question);
+    std::string wok = "N";
+    company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
+                       [](const std::string& v) { return v == "I" || v == "N"; });
+    if (wok != "I") return false;
+
+    // Every table the restore replaces for this workstation alone, as the year opening takes
+    // its tables: nobody goes on working in a file that is replaced under him.
+    company::TableHolds holds;
+    std::string busy;
+    company::TableHolds::Result why = company::TableHolds::kHeld;
+    auto holdTargets = [&](const std::string& from, const std::string& to, const std::string& prefix) {
+        xb::os::FileSystem& fs = xb::os::fileSystem();
+        for (const std::string& n : fs.list(from)) {
+            if (!busy.empty() || fs.isDirectory(from + "/" + n) || !hasExtension(n, {".dbf"})) continue;
+            const std::string target = xb::os::findExisting(to + "/" + n);
+            if (target.empty()) continue;
+            // The register is only ever opened exclusively: held against that, and against
+            // writers, it stays readable for the companies added since the backup.
+            const bool reg = prefix.empty() && (xb::os::sameName(n, "cegek.dbf") || xb::os::sameName(n, "cegek2.dbf"));
+            why = reg ? holds.holdForReading(target) : holds.hold(target);
+            if (why != company::TableHolds::kHeld) busy = prefix + xb::os::upperName(n.substr(0, n.size() - 4));
+        }
+    };
+    holdTargets(staging.host(), yearDir(), "");
+    for (const RestoredCompany& c : companies) {
+        const std::string target = xb::os::findExisting(xb::os::mapPath(c.ii));
+        if (!target.empty()) holdTargets(staging.host() + "/" + c.ii, target, c.ii + "\\");
+    }
+    if (!busy.empty()) {
+        holds.release();
+        Uzenet(company::holdRefusal(why, busy,
+                                    ";a visszatöltés nem indulhat: a többi munkaállomás lépjen ki a programból"),
+               red());
+        xb::keyboard().wait("Vége ");
+        return false;
+    }
+    bool kept = true;
+    try {
+        kept = keepLaterCompanies(staging);
+    } catch (const xb::Error& e) {
+        holds.release();
+        Uzenet("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text(), red());
+        xb::keyboard().wait("Vége ");
+        return false;
+    }
+    try {
+        putInPlace(staging, companies);
+    } catch (const xb::Error& e) {
+        holds.release();
+        Uzenet("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text(), red());
+        xb::keyboard().wait("Vége ");
+        return false;
+    }
+    holds.release();
+    if (!kept)
+        Uzenet("A mai cégnyilvántartás nem volt olvasható;a mentés óta felvett cégek nem maradtak meg benne.", red());
     xb::keyboard().wait("Vége ");
-    return failed.empty();
+    return whole;
 }
 
 }  // namespace quorvel

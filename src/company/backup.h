@@ -21,12 +21,16 @@ bool qrvment();
 bool qrvment1(double i);
 
 // The restore of a company backup: asks for the directory the backup wrote (in place of a
-// drive letter) and, after "Indulhat a visszatöltés ?" is answered "I", unpacks QRVd.imp
-// into the year directory and every QRVd<i>.imp found for i from 1 to 400 into the
-// company directory i (created when missing). The archives' ".zip" names are read when
-// the ".imp" one is not there. An archive is unpacked whole or not at all; each one that
-// is missing or failed is reported. True when the year archive and every company archive
-// found were restored.
+// drive letter), finds QRVd.imp and every QRVd<i>.imp for i from 1 to 400 (their ".zip"
+// names when the ".imp" one is not there) and unpacks and checks every one of them aside,
+// inside the year directory, before any file of the installation is touched: one that is
+// refused is reported and nothing is restored. Then it names the archive's companies and
+// the backup's date and asks "Indulhat a visszatöltés ?"; on "I" it takes every table it
+// replaces for this workstation alone (refusing, with nothing replaced, while another
+// workstation has one open), keeps in the restored register every company that today's
+// register holds and the archive's lacks, and puts the files in place: the year directory's
+// into it, company i's into the directory i (created when missing). True when the year
+// archive and every company archive found were restored.
 bool qrvvissza();
 
 }  // namespace quorvel

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/dbf/dbf_format.h"
 #include "platform/os/file.h"
 #include "platform/os/tree.h"
 #include "platform/term/keyboard.h"
@@ -16,6 +16,7 @@
 #include "src/company/company_util.h"
 #include "src/company/leave.h"
 #include "src/company/reindex.h"
+#include "src/company/table_holds.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -54,50 +55,7 @@ bool xbEquals(const std::string& left, std::string_view right) {
 // take the old ones' places only when every one of them is complete.
 constexpr const char* kStaging = "evnyit.uj";
 
-bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Exclusive holds on the tables the opening replaces, taken as an exclusive open takes
-// them: while they are held no other workstation has them open, and none can open them.
-class Holds {
-public:
-    enum Result { kHeld, kBusy, kUnfit };
-
-    Result hold(const std::string& host) {
-        try {
-            auto f = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadWrite);
-            if (!f->lock(xb::dbf::kOpenModeByte, 1, true)) return kBusy;
-            held_.push_back(std::move(f));
-            return kHeld;
-        } catch (const xb::Error&) {
-            return kUnfit;
-        }
-    }
-    // Every table of this year's company folders; the first that cannot be held, as
-    // "<folder>\<TABLE>" with its result, or "" when all are held.
-    std::string folders(const std::string& yearHost, Result& why) {
-        xb::os::FileSystem& fs = xb::os::fileSystem();
-        std::vector<std::string> dirs = fs.list(yearHost);
-        std::sort(dirs.begin(), dirs.end());
-        for (const std::string& d : dirs) {
-            const std::string dir = yearHost + "/" + d;
-            if (!allDigits(d) || !fs.isDirectory(dir)) continue;
-            std::vector<std::string> names = fs.list(dir);
-            std::sort(names.begin(), names.end());
-            for (const std::string& n : names) {
-                if (!endsWithDbf(n)) continue;
-                why = hold(dir + "/" + n);
-                if (why != kHeld) return d + "\\" + xb::os::upperName(n.substr(0, n.size() - 4));
-            }
-        }
-        return {};
-    }
-    void release() { held_.clear(); }
-
-private:
-    std::vector<std::unique_ptr<xb::os::File>> held_;
-};
+using company::TableHolds;
 
 class YearOpening {
 public:
@@ -171,6 +129,7 @@ private:
     void employees(const std::string& ii, const std::string& iuev);
     void resetEmployee(OpenTable& dolgozo, xb::Table& rdt);
     void appendPrevious(const std::string& ii, const std::string& iuev, const char* table, bool empty);
+    void payCodes(const std::string& ii, const std::string& iuev);
     void producers(const std::string& ii, const std::string& iuev);
     void parameters(const std::string& ii, const std::string& iuev);
     void finishRegister();
@@ -178,7 +137,7 @@ private:
     xb::WorkAreas& wa_;
     xb::Screen& scr_;
     std::string elozoev_{kPreviousYearText}, targyev_{kTaxYearText};
-    Holds holds_;
+    TableHolds holds_;
     OpenTable cegek_, cegek2_, param_;  // the new register and settings, held to the end
     xb::Value keptPath_;  // `path` as it was, for a run that changes nothing
 };
@@ -188,28 +147,34 @@ private:
 // place.
 bool YearOpening::takeSharedTables() {
     const std::string what = ";az évnyitás nem indulhat: a többi munkaállomás lépjen ki a programból";
+    auto refuse = [&](TableHolds::Result r, const std::string& table) {
+        closeAll();
+        Uzenet(company::holdRefusal(r, table, what), red());
+        return false;
+    };
     for (const char* name : {"cegek", "cegek2", "param"}) {
         const std::string host = xb::os::findFile(cur(name), ".dbf");
         if (host.empty()) continue;
-        Holds::Result r = holds_.hold(host);
-        for (int i = 0; r == Holds::kBusy && i < 5; ++i) {
+        TableHolds::Result r = holds_.hold(host);
+        for (int i = 0; r == TableHolds::kBusy && i < 5; ++i) {
             xb::keyboard().inkey(1);
             r = holds_.hold(host);
         }
-        if (r != Holds::kHeld) {
-            if (r == Holds::kBusy) xb::keyboard().wait("File foglalt ");
-            closeAll();
-            Uzenet((r == Holds::kBusy ? "Más munkaállomás használja: " : "Nem nyitható meg: ") + xb::upper(name) + what,
-                   red());
-            return false;
+        if (r != TableHolds::kHeld) {
+            if (r == TableHolds::kBusy) xb::keyboard().wait("File foglalt ");
+            return refuse(r, xb::upper(name));
         }
     }
-    Holds::Result r = Holds::kHeld;
-    const std::string held = holds_.folders(xb::os::workingDirectory(), r);
-    if (!held.empty()) {
-        closeAll();
-        Uzenet((r == Holds::kBusy ? "Más munkaállomás használja: " : "Nem nyitható meg: ") + held + what, red());
-        return false;
+    TableHolds::Result r = TableHolds::kHeld;
+    std::string held = holds_.folders(xb::os::workingDirectory(), false, r);
+    if (!held.empty()) return refuse(r, held);
+    // Last year's installation is only read, but read whole: no workstation may write there
+    // meanwhile, and none may be working there when the run starts.
+    const std::string lastYear = xb::os::findExisting(xb::os::mapPath("\\Quorvel\\" + elozoev_));
+    if (!lastYear.empty()) {
+        held = holds_.directory(lastYear, true, r);
+        if (held.empty()) held = holds_.folders(lastYear, true, r);
+        if (!held.empty()) return refuse(r, elozoev_ + "\\" + held);
     }
     // What an interrupted run left is made afresh.
     xb::os::removeTreeQuietly(stagingHost());
@@ -379,6 +344,28 @@ void YearOpening::appendPrevious(const std::string& ii, const std::string& iuev,
     wa_.appendFrom(from);
 }
 
+// The company's own pay codes come with it, whole: the carried standing pay codes and the
+// coming payrolls name them. A code this year's template holds is a built-in one and stays
+// this year's, as the built-in codes' upkeep keeps it.
+void YearOpening::payCodes(const std::string& ii, const std::string& iuev) {
+    const std::string from = prev(ii + "\\jogcim");
+    if (!xb::os::fileExists(from, ".dbf")) return;
+    OpenTable jogcim = openExclusive(fresh(iuev), "jogcim");
+    xb::Table& t = *jogcim;
+    std::set<std::string> builtIn;
+    company::eachRecord(t, [&] { builtIn.insert(t.get("jogcim").str()); });
+    const uint32_t templateRecords = t.recCount();
+    wa_.appendFrom(from);
+    bool dropped = false;
+    for (uint32_t r = templateRecords + 1; r <= t.recCount(); ++r) {
+        t.goTo(r);
+        if (builtIn.count(t.get("jogcim").str()) == 0) continue;
+        t.deleteRecord();
+        dropped = true;
+    }
+    if (dropped) t.pack();
+}
+
 void YearOpening::producers(const std::string& ii, const std::string& iuev) {
     const std::string from = prev(ii + "\\osterm");
     if (!xb::os::fileExists(from, ".dbf")) return;
@@ -456,6 +443,7 @@ void YearOpening::carry(const std::string& ii, const std::string& iuev, const st
     scr_.restore(smen);
     copyTemplates(iuev);
     employees(ii, iuev);
+    payCodes(ii, iuev);
     appendPrevious(ii, iuev, "mhely", false);
     appendPrevious(ii, iuev, "kifhely", false);
     appendPrevious(ii, iuev, "hoz_tart", true);

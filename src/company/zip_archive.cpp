@@ -4,6 +4,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,12 +25,18 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-std::string openError(int code) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string s = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return s;
+// What went wrong with an archive, in the words the user reads, from libzip's error.
+std::string reasonOf(const zip_error_t* e) {
+    const int sys = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+    return archiveErrorText(zip_error_code_zip(e), sys);
+}
+std::string reasonOf(zip_t* z) { return reasonOf(zip_get_error(z)); }
+std::string reasonOf(zip_file_t* f) { return reasonOf(zip_file_get_error(f)); }
+
+// The file name alone, as the user knows the archive.
+std::string nameOf(const std::string& hostPath) {
+    const size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 uint32_t crcOf(const std::string& data) {
@@ -75,12 +83,12 @@ bool readEntry(zip_t* z, zip_uint64_t i, std::string& out, std::string& hiba) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z, i, 0, &st) != 0) {
-        hiba = zip_strerror(z);
+        hiba = reasonOf(z);
         return false;
     }
     zip_file_t* f = zip_fopen_index(z, i, 0);
     if (!f) {
-        hiba = zip_strerror(z);
+        hiba = reasonOf(z);
         return false;
     }
     out.assign(static_cast<size_t>(st.size), '\0');
@@ -90,7 +98,7 @@ bool readEntry(zip_t* z, zip_uint64_t i, std::string& out, std::string& hiba) {
         const zip_int64_t n = zip_fread(f, out.data() + got, st.size - got);
         if (n <= 0) {
             ok = false;
-            hiba = zip_file_strerror(f);
+            hiba = reasonOf(f);
             break;
         }
         got += static_cast<zip_uint64_t>(n);
@@ -98,15 +106,15 @@ bool readEntry(zip_t* z, zip_uint64_t i, std::string& out, std::string& hiba) {
     char extra;
     if (ok && zip_fread(f, &extra, 1) != 0) {  // the end, where libzip checks the CRC
         ok = false;
-        hiba = zip_file_strerror(f);
+        hiba = reasonOf(f);
     }
     if (zip_fclose(f) != 0 && ok) {
         ok = false;
-        hiba = "az archívum sérült";
+        hiba = archiveErrorText(ZIP_ER_INCONS, 0);
     }
     if (ok && (st.valid & ZIP_STAT_CRC) && crcOf(out) != st.crc) {
         ok = false;
-        hiba = "CRC hiba";
+        hiba = archiveErrorText(ZIP_ER_CRC, 0);
     }
     return ok;
 }
@@ -118,7 +126,51 @@ bool usableName(const char* name) {
     return s.find('/') == std::string::npos && s.find('\\') == std::string::npos && s.find(':') == std::string::npos;
 }
 
+std::string upperFirst(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
 }  // namespace
+
+std::string archiveErrorText(int zipError, int systemError) {
+    if (systemError == ENOSPC || systemError == EDQUOT) return "betelt a lemez";
+    switch (zipError) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+#ifdef ZIP_ER_COMPRESSED_DATA
+    case ZIP_ER_COMPRESSED_DATA:
+#endif
+        return "az archívum sérült, vagy nem a program mentése";
+    case ZIP_ER_NOENT:
+        return "az archívum nem található";
+    case ZIP_ER_MEMORY:
+        return "nincs elég memória";
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+        if (systemError == ENOENT) return "az archívum nem található";
+        if (systemError == EACCES || systemError == EPERM) return "az archívumhoz nincs hozzáférés";
+        return "az archívum nem olvasható";
+    case ZIP_ER_WRITE:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        if (systemError == EACCES || systemError == EPERM) return "az archívumhoz nincs hozzáférés";
+        return "az archívum nem írható";
+    default:
+        return "az archívum nem kezelhető (" + std::to_string(zipError) + ". hiba)";
+    }
+}
 
 bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& entries, std::string& hiba) {
     if (entries.empty()) {  // libzip writes no archive without entries
@@ -127,9 +179,10 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
     }
     const std::string tmp = xb::os::temporaryName(archivePath);
     int err = 0;
+    errno = 0;
     Zip z(zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err));
     if (!z) {
-        hiba = "Az archívum nem hozható létre: " + openError(err);
+        hiba = "Az archívum nem hozható létre: " + archiveErrorText(err, errno) + ": " + archivePath;
         return false;
     }
     struct Expected {
@@ -151,17 +204,17 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
         zip_source_t* src = zip_source_buffer(z.get(), buf, data.size(), 1);
         if (!src) {
             std::free(buf);
-            hiba = zip_strerror(z.get());
+            hiba = reasonOf(z.get());
             return false;
         }
         if (zip_file_add(z.get(), f.name.c_str(), src, 0) < 0) {
             zip_source_free(src);
-            hiba = std::string(zip_strerror(z.get())) + ": " + f.name;
+            hiba = reasonOf(z.get()) + ": " + f.name;
             return false;
         }
     }
     if (zip_close(z.get()) != 0) {
-        hiba = std::string("Az archívum nem írható: ") + zip_strerror(z.get());
+        hiba = "Az archívum nem írható: " + reasonOf(z.get()) + ": " + archivePath;
         removeQuietly(tmp);
         return false;
     }
@@ -170,7 +223,7 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
     // Read back: every entry there, whole, and the same as the file it came from.
     Zip check(zip_open(tmp.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     bool ok = static_cast<bool>(check);
-    if (!ok) hiba = "Az archívum ellenőrzése nem sikerült: " + openError(err);
+    if (!ok) hiba = "Az archívum ellenőrzése nem sikerült: " + archiveErrorText(err, 0) + ": " + archivePath;
     if (ok && zip_get_num_entries(check.get(), 0) != static_cast<zip_int64_t>(expected.size())) {
         ok = false;
         hiba = "Az archívum ellenőrzése nem sikerült: hiányzó fájlok";
@@ -205,9 +258,10 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
 bool unpackZip(const std::string& archivePath, const std::string& targetDir,
                std::vector<std::string>& written, std::string& hiba) {
     int err = 0;
+    errno = 0;
     Zip z(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) {
-        hiba = "Az archívum nem olvasható: " + openError(err);
+        hiba = upperFirst(archiveErrorText(err, errno)) + ": " + nameOf(archivePath);
         return false;
     }
     const zip_int64_t n = zip_get_num_entries(z.get(), 0);
@@ -266,6 +320,21 @@ bool unpackZip(const std::string& archivePath, const std::string& targetDir,
         return false;
     }
     return true;
+}
+
+std::int64_t archiveTime(const std::string& archivePath) {
+    int err = 0;
+    Zip z(zip_open(archivePath.c_str(), ZIP_RDONLY, &err));
+    if (!z) return 0;
+    std::int64_t newest = 0;
+    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+            newest = std::max<std::int64_t>(newest, static_cast<std::int64_t>(st.mtime));
+    }
+    return newest;
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 // unpacked whole before any file is replaced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,14 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
 // damaged archive changes nothing. The names written go to `written`.
 bool unpackZip(const std::string& archivePath, const std::string& targetDir,
                std::vector<std::string>& written, std::string& hiba);
+
+// When the archive was written: the newest time among its entries, 0 when it has none or
+// cannot be read.
+std::int64_t archiveTime(const std::string& archivePath);
+
+// The user's words for an error libzip gives (ZIP_ER_...), with the system's error number
+// behind it where it has one (0 otherwise): a damaged archive or one that is not the
+// program's, a full disk, a missing or unreadable file.
+std::string archiveErrorText(int zipError, int systemError);
 
 }  // namespace quorvel

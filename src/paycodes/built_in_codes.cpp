@@ -31,6 +31,12 @@ constexpr const char* kColumns[kColumnCount] = {"nev", "tipus", "kifiz", "szamit
 constexpr const char* kNumericColumns[] = {"szazalek", "szja100", "jarulek", "adatlap1",
                                            "adatlap2", "adoelsz1", "adoelsz2", "havibev"};
 
+// The flags the pay-code form accepts only as "I" or "N" (or "H"): a built-in code ships with
+// every one of them, "N" where the code has no other value, so that it can be saved after a
+// change.
+constexpr const char* kFormFlags[] = {"kifiz", "letilt", "rendszeres", "kuladozo", "AM4gyer", "AK_25",
+                                      "nyj",   "ebj",    "mvj",        "szak",     "TB_MV",   "szochoz"};
+
 struct BuiltIn {
     const char* code;
     const char* values[kColumnCount];  // nullptr: the field keeps the new record's empty value
@@ -38,35 +44,35 @@ struct BuiltIn {
 
 // In the order in which the codes are added.
 constexpr BuiltIn kBuiltIns[] = {
-    {"11T", {"Tanulószerz 06", "1", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"11U", {"Szakképzési szabi.", "1", "I", "0", "0", "N", "N", "1", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"11V", {"Szakképzési BSZ.", "1", "I", "0", "70", "N", "N", "2", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"11X", {"Szakképzési étkezés", "1", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"11H", {"Tanulószerződés BSZ.", "1", "I", "0", "70", "N", "N", "2", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "I", "I", "I", "I", "I", nullptr, "I", "I", "N", "N", "0", "N", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"26K", {"Cafeteria lev.térítés", "2", "I", "0", "100", "I", "I", "0", "0", "I", "0", "N", "N", "N", nullptr, nullptr, nullptr, "I", "I", "N", "N", "N", nullptr, "N", "I", nullptr, "N", "1", nullptr, nullptr, "1", "4", nullptr, nullptr, "304", "D", "06"}},
-    {"50J", {"TB Alap Korr", "0", "N", "0", "100", "N", "N", "0", "0", "N", "0", "N", "N", "N", nullptr, nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", nullptr, "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"27A", {"Széchenyi szál.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"27B", {"Széchenyi vend.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"27C", {"Széchenyi szab.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"27D", {"Egyes MHJ. mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "I", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"40T", {"EKHO TB jár.", "4", "I", "0", "0", "N", "N", "0", "0", "N", "0", "0", "N", "N", "0", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "0", nullptr, nullptr, nullptr, nullptr, nullptr, "657", "C", nullptr}},
+    {"11T", {"Tanulószerz 06", "1", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"11U", {"Szakképzési szabi.", "1", "I", "0", "0", "N", "N", "1", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"11V", {"Szakképzési BSZ.", "1", "I", "0", "70", "N", "N", "2", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"11X", {"Szakképzési étkezés", "1", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "I", nullptr, "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"11H", {"Tanulószerződés BSZ.", "1", "I", "0", "70", "N", "N", "2", "0", "N", "0", "N", "N", "N", "N", "N", "N", "I", "I", "I", "I", "I", "N", "I", "I", "N", "N", "0", "N", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"26K", {"Cafeteria lev.térítés", "2", "I", "0", "100", "I", "I", "0", "0", "I", "0", "N", "N", "N", nullptr, "N", "N", "I", "I", "N", "N", "N", "N", "N", "I", nullptr, "N", "1", nullptr, nullptr, "1", "4", nullptr, nullptr, "304", "D", "06"}},
+    {"50J", {"TB Alap Korr", "0", "N", "0", "100", "N", "N", "0", "0", "N", "0", "N", "N", "N", nullptr, "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", nullptr, "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"27A", {"Széchenyi szál.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"27B", {"Széchenyi vend.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"27C", {"Széchenyi szab.mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"27D", {"Egyes MHJ. mentes", "2", "N", "0", "0", "N", "N", "0", "0", "N", "0", "I", "N", "N", "I", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "I", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"40T", {"EKHO TB jár.", "4", "I", "0", "0", "N", "N", "0", "0", "N", "0", "0", "N", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "0", nullptr, nullptr, nullptr, nullptr, nullptr, "657", "C", nullptr}},
     {"12M", {"Távmunka ktg.tér. AM", "2", "I", "0", "100", "N", "N", "0", "0", "N", "0", "N", "N", "I", nullptr, "N", "N", "N", "N", "N", "N", "N", "N", nullptr, "N", nullptr, nullptr, "0", nullptr, nullptr, "2", "3", "2", "3", "301", "C", nullptr}},
     {"12K", {"Távmunka ktg.tér. AK", "2", "I", "0", "100", "N", "N", "0", "0", "I", "0", "N", "N", "I", nullptr, "I", "I", "N", "N", "N", "N", "N", "I", nullptr, "N", nullptr, nullptr, "0", nullptr, nullptr, "2", "4", "2", "4", "301", "D", nullptr}},
     {"14E", {"EV átalány AK", "1", "I", "7", "0", "I", "N", "0", "0", "I", "0", "N", "N", "I", nullptr, "I", "I", "N", "N", "N", "N", "N", "I", nullptr, "I", nullptr, nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
     {"14F", {"EV átalány AM", "1", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", nullptr, "N", "N", "N", "N", "N", "N", "N", "N", nullptr, "N", nullptr, nullptr, "0", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19A", {"Lelkészi jövedelem", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19B", {"Stóla díj", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19C", {"Lelkészi jutalom", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19K", {"Lelkészi alapbér", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19L", {"Lelkészi szabadság", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19M", {"Szoc. ágazati pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19N", {"Munk.dönt.pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"19P", {"Illetmény pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"49A", {"Tagsági járulék   15", "4", "I", "D", "15", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"49B", {"Személyes MSA      1", "4", "I", "D", "1", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"49C", {"Stóla díj vissza    ", "4", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"53A", {"Fentartói jár     21", "0", "N", "D", "21", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-    {"53B", {"Gyülekezeti MSA    2", "0", "N", "D", "2", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", nullptr, nullptr, "N", "N", "N", "N", "N", nullptr, "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19A", {"Lelkészi jövedelem", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19B", {"Stóla díj", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19C", {"Lelkészi jutalom", "1", "I", "0", "0", "N", "N", "0", "1", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19K", {"Lelkészi alapbér", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19L", {"Lelkészi szabadság", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19M", {"Szoc. ágazati pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19N", {"Munk.dönt.pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"19P", {"Illetmény pótlék", "1", "I", "0", "0", "N", "N", "0", "1", "I", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"49A", {"Tagsági járulék   15", "4", "I", "D", "15", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"49B", {"Személyes MSA      1", "4", "I", "D", "1", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"49C", {"Stóla díj vissza    ", "4", "I", "0", "0", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"53A", {"Fentartói jár     21", "0", "N", "D", "21", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    {"53B", {"Gyülekezeti MSA    2", "0", "N", "D", "2", "N", "N", "0", "0", "N", "0", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "N", "0", "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
 };
 
 // A correction of an existing code: when `flag` is given it must equal (or, with
@@ -208,6 +214,25 @@ private:
     bool heldElsewhere_ = false;
 };
 
+std::size_t columnOf(const char* field) {
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        if (std::strcmp(kColumns[i], field) == 0) return i;
+    throw xb::Error("unknown built-in pay-code field", "JC_JAV");
+}
+
+// A built-in code an older version shipped with blank form flags gets the shipped ones; a flag
+// that holds anything is the user's and stays.
+void fillBlankFlags(RecordView& t, const BuiltIn& b) {
+    if (!find(t, b.code)) return;
+    bool locked = false;
+    for (const char* f : kFormFlags) {
+        if (!t.trimmed(f).empty()) continue;
+        if (!locked && !(locked = t->rlock())) return;
+        t.set(f, xb::Value(b.values[columnOf(f)]));
+    }
+    if (locked) t->unlock();
+}
+
 void lockAndClear(RecordView& t, std::initializer_list<const char*> fields) {
     if (!t->rlock()) return;
     for (const char* f : fields) t.set(f, xb::Value("N"));
@@ -258,6 +283,8 @@ bool JC_JAV() {
 
     for (const char* code : {"19A", "19B", "19C", "19K", "19L", "19M", "19N", "19P", "49A", "49B", "49C", "53A", "53B"})
         add.whenMissing(code);
+
+    for (const BuiltIn& b : kBuiltIns) fillBlankFlags(t, b);
 
     bool complete = true;
     for (const BuiltIn& b : kBuiltIns) complete = find(t, b.code) && complete;

@@ -3,12 +3,16 @@
 // cannot be trusted changing nothing.
 #include <zip.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <set>
 
 #include "company_fixture.h"
 #include "src/company/backup.h"
 #include "src/company/zip_archive.h"
+#include "platform/text/cp852.h"
+#include "platform/text/dates.h"
 #include "src/ui/dates.h"
 
 using namespace company_test;
@@ -30,7 +34,7 @@ struct Backup : CompanyTest {
     void SetUp() override {
         CompanyTest::SetUp();
         inst.buildYear("2022", {"cegek", "cegek2", "param", "help"});
-        fixture::appendRecords(year("cegek.dbf"), {{{"d_cegnev", xb::Value("Alfa Kft.")},
+        fixture::appendRecords(year("cegek.dbf"), {{{"sorszam", xb::Value("    1")}, {"d_cegnev", xb::Value("Alfa Kft.")},
                                                     {"d_egyeb2", xb::Value("A cég megjegyzése,\nkét sorban.")}}});
         fixture::makeTable(year("1/dolgozo.dbf"), "dolgozo",
                            {{{"torzsszam", xb::Value("00001")}, {"nev", xb::Value("Első Elemér")}},
@@ -84,12 +88,18 @@ TEST_F(Backup, ACompanyBackupRestoresToIdenticalFiles) {
     EXPECT_TRUE(entries(year("ment/qrvd.imp")).count("cegek.dbt"));
 
     damage();
-    term.key(xb::K_ENTER).key('i').key(' ');  // the directory the backup wrote, yes, "Vége "
+    // The directory the backup wrote, yes, the report of today's damaged register and the
+    // notice that it kept no later company, "Vége ".
+    term.key(xb::K_ENTER).key('i').key(' ').key(' ').key(' ');
     ASSERT_TRUE(qrvvissza());
+    EXPECT_TRUE(sawText("A mai cégnyilvántartás nem volt olvasható"));
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText("Melyik egységröl kiván visszatölteni : "));
     EXPECT_TRUE(sawText("                Indulhat a visszatöltés ? "));
-    EXPECT_EQ(backedUp(), before);
+    EXPECT_TRUE(sawText("A mentett cég: 1 Alfa Kft."));
+    EXPECT_TRUE(sawText("A mentés napja: " + xb::dtoc(xb::Date::today())));
+    EXPECT_EQ(backedUp(), before);  // the later register record had no company behind it
+    EXPECT_FALSE(std::filesystem::exists(year("vissza.uj")));
     EXPECT_EQ(fixture::readTable(year("1/jegyzet.dbf"))[0]["szoveg"].str(), std::string(3000, 'x') + " vége");
 }
 
@@ -105,7 +115,7 @@ TEST_F(Backup, TheTypedDirectoryIsADirectoryCreatedWhenMissing) {
     EXPECT_TRUE(std::filesystem::is_directory(year("ment")));
 
     damage();
-    term.type("\\Quorvel\\mentes\\uj").key(25).key(xb::K_ENTER).key('I').key(' ');
+    term.type("\\Quorvel\\mentes\\uj").key(25).key(xb::K_ENTER).key('I').key(' ').key(' ').key(' ');
     ASSERT_TRUE(qrvvissza());
     EXPECT_EQ(fixture::readTable(year("1/dolgozo.dbf")).size(), 2u);
 }
@@ -138,21 +148,161 @@ TEST_F(Backup, DeclinedOrLeftWithEscNothingIsWrittenAndVegeStillWaits) {
     EXPECT_TRUE(sawText(" Vége "));
 }
 
-TEST_F(Backup, ADamagedArchiveRestoresNothingOfItself) {
+// A company archive that cannot be trusted refuses the whole restore before anything is
+// written: the year archive, sound as it is, is not unpacked either, so the register never
+// names a company whose data the directory does not hold.
+TEST_F(Backup, ADamagedArchiveRestoresNothing) {
     term.key(xb::K_ENTER).key('I').key(' ');
     ASSERT_TRUE(qrvment1(1));
     std::string zip = fixture::readFile(year("ment/qrvd1.imp"));
     for (size_t i = 45; i < 60 && i < zip.size(); ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
     fixture::writeFile(year("ment/qrvd1.imp"), zip);
     damage();
-    const auto damaged = fixture::snapshot(year("1"));
+    const auto damaged = fixture::snapshot(year(""));
 
-    term.key(xb::K_ENTER).key('I').key(' ').key(' ');
+    term.key(xb::K_ENTER).key(' ').key(' ').key(' ');  // the directory, the refusal, its end, "Vége "
     EXPECT_FALSE(qrvvissza());
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText("QRVd1.imp - a visszatöltés nem sikerült"));
-    EXPECT_EQ(fixture::snapshot(year("1")), damaged);          // not a file of it replaced
-    EXPECT_TRUE(std::filesystem::exists(year("cegek.dbt")));  // the year archive was sound
+    EXPECT_TRUE(sawText("a jelenlegi adatok nem változtak."));
+    EXPECT_FALSE(sawText("Indulhat a visszatöltés"));  // refused before the question
+    EXPECT_TRUE(fixture::snapshot(year("")) == damaged);  // not a file replaced, no staging left
+    EXPECT_FALSE(std::filesystem::exists(year("cegek.dbt")));
+}
+
+// Archives that are not the program's, cut short or damaged inside are refused in the
+// user's words, with the archive's name, and change nothing.
+TEST_F(Backup, ForeignTruncatedAndDamagedArchivesAreRefusedInHungarian) {
+    term.key(xb::K_ENTER).key('I').key(' ');
+    ASSERT_TRUE(qrvment1(1));
+    const std::string good = fixture::readFile(year("ment/qrvd1.imp"));
+    // The entries' data lie after the first local header: spoil the compressed bytes there.
+    std::string spoilt = good;
+    for (size_t i = 80; i < 200 && i < spoilt.size(); ++i) spoilt[i] = static_cast<char>(spoilt[i] ^ 0x33);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    damage();
+    for (const Case& c : std::vector<Case>{{"not an archive", "Ez nem archívum, csak szöveg."},
+                                           {"truncated", good.substr(0, good.size() / 2)},
+                                           {"damaged inside", spoilt}}) {
+        SCOPED_TRACE(c.what);
+        fixture::writeFile(year("ment/qrvd1.imp"), c.bytes);
+        const auto before = fixture::snapshot(year(""));
+        snap.shots.clear();
+        term.key(xb::K_ENTER).key(' ').key(' ').key(' ');
+        EXPECT_FALSE(qrvvissza());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("QRVd1.imp - a visszatöltés nem sikerült"));
+        EXPECT_TRUE(sawText("az archívum sérült, vagy nem a program mentése") ||
+                    sawText("Az archívum sérült, vagy nem a program mentése"));
+        for (const char* english : {"Not a zip", "Zlib error", "error", "CRC", "Premature", "Read error"})
+            EXPECT_FALSE(sawText(english)) << english;
+        EXPECT_TRUE(fixture::snapshot(year("")) == before);
+    }
+}
+
+TEST(ArchiveErrors, EachLibraryErrorHasItsHungarianText) {
+    const std::string damaged = "az archívum sérült, vagy nem a program mentése";
+    const std::pair<std::pair<int, int>, std::string> cases[] = {
+        {{ZIP_ER_NOZIP, 0}, damaged},
+        {{ZIP_ER_INCONS, 0}, damaged},
+        {{ZIP_ER_ZLIB, 0}, damaged},
+        {{ZIP_ER_CRC, 0}, damaged},
+        {{ZIP_ER_EOF, 0}, damaged},
+        {{ZIP_ER_SEEK, ENOSPC}, "betelt a lemez"},
+        {{ZIP_ER_WRITE, ENOSPC}, "betelt a lemez"},
+        {{ZIP_ER_CLOSE, EDQUOT}, "betelt a lemez"},
+        {{ZIP_ER_WRITE, EIO}, "az archívum nem írható"},
+        {{ZIP_ER_OPEN, ENOENT}, "az archívum nem található"},
+        {{ZIP_ER_NOENT, 0}, "az archívum nem található"},
+        {{ZIP_ER_OPEN, EACCES}, "az archívumhoz nincs hozzáférés"},
+        {{ZIP_ER_READ, EIO}, "az archívum nem olvasható"},
+        {{ZIP_ER_MEMORY, 0}, "nincs elég memória"},
+    };
+    for (const auto& [codes, text] : cases)
+        EXPECT_EQ(archiveErrorText(codes.first, codes.second), text) << codes.first << " " << codes.second;
+    EXPECT_NE(archiveErrorText(ZIP_ER_INTERNAL, 0).find("nem kezelhető"), std::string::npos);
+}
+
+// A company added to the register after the backup stays: its register record (with its
+// cegek2 record) is kept beside the restored ones and its directory is left alone; the rest
+// of the year part is the backup's.
+TEST_F(Backup, RestoringACompanyKeepsOneAddedSinceTheBackup) {
+    term.key(xb::K_ENTER).key('I').key(' ');
+    ASSERT_TRUE(qrvment1(1));
+    const auto param = fixture::readFile(year("param.dbf"));
+    fixture::appendRecords(year("cegek.dbf"), {{{"sorszam", xb::Value("    2")}, {"d_cegnev", xb::Value("Béta Bt.")},
+                                                {"d_egyeb2", xb::Value("Később felvett cég")}}});
+    fixture::appendRecords(year("cegek2.dbf"), {{}, {{"d_kint_nap", xb::Value(22)}}});
+    fixture::makeTable(year("2/dolgozo.dbf"), "dolgozo", {{{"torzsszam", xb::Value("00021")}}});
+    const auto second = fixture::snapshot(year("2"));
+    {
+        auto p = xb::Table::open(year("param.dbf"), {true, false});
+        p->goTop();
+        p->put("d_fnev", xb::Value("Átírva a mentés után"));
+    }
+    fixture::writeFile(year("1/dolgozo.dbf"), "elrontva");
+
+    term.key(xb::K_ENTER).key('I').key(' ');
+    ASSERT_TRUE(qrvvissza());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto reg = fixture::readTable(year("cegek.dbf"));
+    ASSERT_EQ(reg.size(), 2u);
+    EXPECT_EQ(reg[0].text("d_cegnev"), "Alfa Kft.");
+    EXPECT_EQ(reg[0]["d_egyeb2"].str(), "A cég megjegyzése,\nkét sorban.");
+    EXPECT_EQ(reg[1].text("d_cegnev"), "Béta Bt.");
+    EXPECT_EQ(reg[1]["sorszam"].str(), "    2");
+    EXPECT_EQ(reg[1]["d_egyeb2"].str(), "Később felvett cég");
+    const auto reg2 = fixture::readTable(year("cegek2.dbf"));
+    ASSERT_EQ(reg2.size(), 2u);
+    EXPECT_DOUBLE_EQ(reg2[1].num("d_kint_nap"), 22);
+    EXPECT_EQ(fixture::snapshot(year("2")), second);
+    EXPECT_EQ(fixture::readFile(year("param.dbf")), param);  // the year part restored
+    EXPECT_EQ(fixture::readTable(year("1/dolgozo.dbf")).size(), 2u);
+    // The name index knows the kept company.
+    wa.select(200);
+    ASSERT_TRUE(wa.use("cegek"));
+    wa.setIndex({"cegek"});
+    EXPECT_TRUE(wa.current().seek(xb::Value("Béta")));
+    EXPECT_EQ(wa.current().recno(), 2u);
+    wa.close();
+}
+
+// Another workstation working in the company keeps the restore from replacing anything: it
+// would go on in the old files and lose what it stores.
+TEST_F(Backup, ARestoreBesideAWorkingWorkstationReplacesNothing) {
+    term.key(xb::K_ENTER).key('I').key(' ');
+    ASSERT_TRUE(qrvment1(1));
+    fixture::appendRecords(year("1/dolgozo.dbf"), {{{"torzsszam", xb::Value("00003")}}});
+    const auto before = fixture::snapshot(year(""));
+    {
+        Peer worker(holding(year("1/dolgozo.dbf"), false));
+        ASSERT_EQ(worker.receive(), '.');
+        term.key(xb::K_ENTER).key('I').key(' ').key(' ');
+        EXPECT_FALSE(qrvvissza());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("Más munkaállomás használja: 1\\DOLGOZO"));
+        EXPECT_TRUE(sawText("a visszatöltés nem indulhat"));
+        EXPECT_TRUE(fixture::snapshot(year("")) == before);
+        worker.send();
+        EXPECT_EQ(worker.finish(), 0);
+    }
+    {
+        Peer reader(holding(year("help.dbf"), false));
+        ASSERT_EQ(reader.receive(), '.');
+        term.key(xb::K_ENTER).key('I').key(' ').key(' ');
+        EXPECT_FALSE(qrvvissza());
+        EXPECT_TRUE(sawText("Más munkaállomás használja: HELP"));
+        EXPECT_TRUE(fixture::snapshot(year("")) == before);
+        reader.send();
+        EXPECT_EQ(reader.finish(), 0);
+    }
+    // Once it has left, the restore goes through.
+    term.key(xb::K_ENTER).key('I').key(' ');
+    EXPECT_TRUE(qrvvissza());
+    EXPECT_EQ(fixture::readTable(year("1/dolgozo.dbf")).size(), 2u);
 }
 
 TEST_F(Backup, ArchiveNamesThatLeaveTheirDirectoryAreRefused) {

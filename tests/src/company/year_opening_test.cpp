@@ -3,9 +3,12 @@
 // employee resets, the carried tables and parameters; the previous year left untouched; the
 // stops before anything changes and the failures reported.
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "company_fixture.h"
+#include "platform/os/file.h"
+#include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "src/company/year_opening.h"
 
@@ -49,7 +52,21 @@ struct YearOpening : CompanyTest {
                              {"szam", xb::Value(1)}, {"bank", xb::Value("11700000-00000000-00000000")}}});
         fixture::makeTable(last("1/mhely.dbf"), "mhely", {{{"mhely", xb::Value("M1")}}});
         fixture::makeTable(last("1/kifhely.dbf"), "kifhely", {{{"kifhely", xb::Value("K1")}}});
-        fixture::makeTable(last("1/havijc.dbf"), "havijc", {{{"torzsszam", xb::Value("00001")}, {"jogcim", xb::Value("100")}}});
+        fixture::makeTable(last("1/havijc.dbf"), "havijc",
+                           {{{"torzsszam", xb::Value("00001")}, {"jogcim", xb::Value("100")}},
+                            {{"torzsszam", xb::Value("00001")}, {"jogcim", xb::Value("L10")}, {"osszeg", xb::Value(3000)}}});
+        // The company's own pay codes beside a built-in one it renamed and one it deleted.
+        fixture::makeTableTsv(last("1/jogcim.dbf"), "jogcim",
+                              xb::cp852::toUtf8("JOGCIM\tNEV\tTIPUS\tKIFIZ\tSZAMITAS\tSZAZALEK\tSZJA\tTB_MV\tSZOCHOZ\tHAVIBEV\tHAVIBEV2\tADOELSZ1\tFLAG\n"
+                                                "100\tHavi alapbér\t1\tI\t1\t0\tI\tI\tI\t300\tD\t4\t1\n"
+                                                "11T\tSaját tanuló\t1\tI\t0\t0\tN\tI\tN\t0\t\t0\t\n"
+                                                "L10\tSzakszerv. tagdíj\t4\tI\t0\t0\t\t\t\t0\t\t0\t1\n"
+                                                "1XX\tTörölt kód\t1\tI\t0\t0\t\t\t\t0\t\t0\t\n"));
+        {
+            auto j = xb::Table::open(last("1/jogcim.dbf"), {true, false});
+            j->goTo(4);
+            j->deleteRecord();
+        }
         fixture::makeTable(last("1/hoz_tart.dbf"), "hoz_tart", {{{"dolgozo", xb::Value("00001")}, {"nev", xb::Value("Kis Gyerek")}}});
         fixture::makeTable(last("1/osterm.dbf"), "osterm",
                            {{{"nev", xb::Value("Termelő Tibor")}, {"tartc1", xb::Value("CSG1")}, {"tartc2", xb::Value("AB1234567")}},
@@ -206,7 +223,7 @@ TEST_F(YearOpening, TheCarriedDirectoryAndTheEmployeeResets) {
     // Side tables and producers.
     EXPECT_EQ(rows("1/mhely.dbf").size(), 1u);
     EXPECT_EQ(rows("1/kifhely.dbf").size(), 1u);
-    EXPECT_EQ(rows("1/havijc.dbf").size(), 1u);
+    EXPECT_EQ(rows("1/havijc.dbf").size(), 2u);
     ASSERT_EQ(rows("1/hoz_tart.dbf").size(), 1u);
     const auto prod = rows("1/osterm.dbf");
     ASSERT_EQ(prod.size(), 1u);  // the producer without a code is removed
@@ -337,4 +354,113 @@ TEST_F(YearOpening, AFailureOnTheWayIsReportedAsNotFinished) {
     EXPECT_TRUE(sawText(" Az évnyitás nem fejeződött be!"));
     EXPECT_TRUE(sawText("jcm.dbf"));
     EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+// The company's own pay codes come with it whole; the built-in codes are this year's, so a
+// built-in code the company renamed last year has this year's name again; every carried
+// standing pay code finds its code.
+TEST_F(YearOpening, CarriesTheCompanysOwnPayCodesWhole) {
+    script({{xb::K_ENTER}, {'N'}, {'I'}}, {true, false, true});
+    ASSERT_TRUE(evnyit());
+
+    const auto shipped = fixture::readTable(year("jogcim.dbf"));
+    ASSERT_FALSE(shipped.empty());
+    std::map<std::string, fixture::Row> codes;
+    for (const auto& r : rows("1/jogcim.dbf")) {
+        EXPECT_FALSE(r.deleted);
+        EXPECT_TRUE(codes.emplace(r.text("JOGCIM"), r).second) << "twice: " << r.text("JOGCIM");
+    }
+    EXPECT_EQ(codes.size(), shipped.size() + 2);  // 100 and L10 beside the built-in ones
+    for (const auto& b : shipped) {
+        ASSERT_TRUE(codes.count(b.text("JOGCIM"))) << b.text("JOGCIM");
+        for (const auto& [field, v] : b.fields) {
+            const xb::Value& got = codes[b.text("JOGCIM")][field];
+            if (v.isNum()) {
+                EXPECT_DOUBLE_EQ(got.num(), v.num()) << b.text("JOGCIM") << " " << field;
+            } else if (v.isChar()) {
+                EXPECT_EQ(got.str(), v.str()) << b.text("JOGCIM") << " " << field;
+            }
+        }
+    }
+    const fixture::Row& base = codes["100"];
+    EXPECT_EQ(base.text("NEV"), "Havi alapbér");
+    EXPECT_EQ(base.text("SZAMITAS"), "1");
+    for (const char* f : {"SZJA", "TB_MV", "SZOCHOZ", "KIFIZ"}) EXPECT_EQ(base.text(f), "I") << f;
+    EXPECT_DOUBLE_EQ(base.num("HAVIBEV"), 300);
+    EXPECT_EQ(base.text("HAVIBEV2"), "D");
+    EXPECT_DOUBLE_EQ(base.num("ADOELSZ1"), 4);
+    EXPECT_EQ(base.text("FLAG"), "1");
+    EXPECT_EQ(codes["L10"].text("NEV"), "Szakszerv. tagdíj");
+    EXPECT_EQ(codes["L10"].text("TIPUS"), "4");
+    EXPECT_EQ(codes["11T"].text("NEV"), "Szakképzési m.szerz.");
+    EXPECT_FALSE(codes.count("1XX"));  // deleted last year
+    for (const auto& h : rows("1/havijc.dbf")) EXPECT_TRUE(codes.count(h.text("JOGCIM"))) << h.text("JOGCIM");
+
+    EXPECT_TRUE(std::filesystem::exists(year("1/jogcim.ntx")));  // the re-index's, over the carried codes
+
+    // A company without a pay-code table last year starts with the shipped codes.
+    EXPECT_EQ(rows("2/jogcim.dbf").size(), shipped.size());
+}
+
+// Last year's installation is read whole: a workstation working there keeps the opening from
+// starting, and while it runs no workstation can write to last year's tables.
+TEST_F(YearOpening, AWorkstationInLastYearStopsItAndNoneWritesThereWhileItRuns) {
+    const auto before = fixture::snapshot(inst.dir("2022"));
+    {
+        Peer worker(holding(last("1/dolgozo.dbf"), false));
+        ASSERT_EQ(worker.receive(), '.');
+        term.timeout().key('I').key(' ');
+        EXPECT_FALSE(evnyit());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("Más munkaállomás használja: 2021\\1\\DOLGOZO"));
+        EXPECT_TRUE(sawText("az évnyitás nem indulhat"));
+        worker.send();
+        EXPECT_EQ(worker.finish(), 0);
+    }
+    EXPECT_EQ(fixture::snapshot(inst.dir("2022")), before);
+
+    // Tries a write into last year's table: 0 when it could lock a record, 1 when refused.
+    auto writer = [&](const std::string& table) {
+        return [path = last(table)](int, int) {
+            auto t = xb::Table::open(path, {false, false});
+            t->goTop();
+            return t->rlock() ? 0 : 1;
+        };
+    };
+    std::vector<int> lateWrites;
+    snap.onWait = [&] {
+        if (!lateWrites.empty() || !sawText("3*Gamma Zrt.")) return;
+        for (const char* t : {"1/dolgozo.dbf", "cegek.dbf"}) lateWrites.push_back(Peer(writer(t)).finish());
+    };
+    const auto lastBefore = fixture::snapshot(inst.dir("2021"));
+    script({{xb::K_ENTER}, {'N'}, {'I'}}, {true, false, true});
+    ASSERT_TRUE(evnyit());
+    EXPECT_EQ(lateWrites, (std::vector<int>{1, 1}));
+    EXPECT_EQ(fixture::snapshot(inst.dir("2021")), lastBefore);
+    // Once it has ended, last year's tables are free again.
+    EXPECT_EQ(Peer(writer("1/dolgozo.dbf")).finish(), 0);
+}
+
+// Last year's installation kept where this workstation may only read it: held against
+// writers all the same, it is carried as before.
+TEST_F(YearOpening, ALastYearThatMayOnlyBeReadIsCarried) {
+    struct ReadOnlyLastYear final : xb::os::FileSystem {
+        xb::os::FileSystem& base = xb::os::posixFileSystem();
+        std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode mode) override {
+            if (p.find("/2021/") != std::string::npos && mode != xb::os::OpenMode::ReadOnly)
+                throw xb::Error("Hozzáférés megtagadva", "open", p);
+            return base.open(p, mode);
+        }
+        bool exists(const std::string& p) override { return base.exists(p); }
+        void remove(const std::string& p) override { base.remove(p); }
+        void rename(const std::string& from, const std::string& to) override { base.rename(from, to); }
+        xb::os::FileId id(const std::string& p) override { return base.id(p); }
+    } readOnly;
+    xb::os::setFileSystem(&readOnly);
+    script({{xb::K_ENTER}, {'N'}, {'I'}}, {true, false, true});
+    const bool done = evnyit();
+    xb::os::setFileSystem(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(rows("cegek.dbf").size(), 2u);
+    EXPECT_EQ(rows("1/dolgozo.dbf").size(), 3u);
 }

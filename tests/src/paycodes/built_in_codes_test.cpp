@@ -102,8 +102,9 @@ TEST_F(BuiltInCodes, AnEmptyTableGetsEveryCodeThenTwentySixKIsCorrectedThenNothi
     struct Cell { const char* code; const char* field; std::string text; };
     for (const Cell& c : std::vector<Cell>{
              {"40T", "TERMADO", "0"}, {"40T", "EGYESMHJ", "0"}, {"40T", "EHO10", "0"}, {"40T", "HAVIBEV2", "C"},
-             {"26K", "STATISZT", "06"}, {"26K", "TB_MV", ""}, {"26K", "AK_25", ""}, {"26K", "RENDSZERES", "I"},
-             {"11H", "TBJ", "I"}, {"11H", "VJAR", "N"}, {"11H", "TB_MV", ""}, {"11T", "TB_MV", "I"},
+             {"26K", "STATISZT", "06"}, {"26K", "TB_MV", "N"}, {"26K", "AK_25", "N"}, {"26K", "RENDSZERES", "I"},
+             {"11H", "TBJ", "I"}, {"11H", "VJAR", "N"}, {"11H", "TB_MV", "N"}, {"11T", "TB_MV", "I"},
+             {"11T", "AM4GYER", "N"}, {"19A", "AK_25", "N"}, {"53B", "TB_MV", "N"}, {"11H", "NYJ", "I"},
              {"49A", "SZAMITAS", "D"}, {"12K", "HAVIBEV2", "D"}, {"19A", "ALAP1", "1"}})
         EXPECT_EQ(code(c.code).text(c.field), c.text) << c.code << " " << c.field;
     struct Num { const char* code; const char* field; double value; };
@@ -122,6 +123,50 @@ TEST_F(BuiltInCodes, AnEmptyTableGetsEveryCodeThenTwentySixKIsCorrectedThenNothi
     const auto before = files();
     EXPECT_TRUE(run());
     EXPECT_EQ(files(), before);
+}
+
+// The flags the pay-code form accepts only as I or N (kifiz and rendszeres also H).
+const char* const kFormFlags[] = {"KIFIZ", "LETILT", "RENDSZERES", "KULADOZO", "AM4GYER", "AK_25",
+                                  "NYJ",   "EBJ",    "MVJ",        "SZAK",     "TB_MV",   "SZOCHOZ"};
+
+bool formAccepts(const std::string& flag) { return flag == "I" || flag == "N" || flag == "H"; }
+
+TEST_F(BuiltInCodes, EveryAddedCodeCarriesTheFlagsItsFormRequires) {
+    EXPECT_TRUE(run());
+    for (const auto& r : table())
+        for (const char* f : kFormFlags) EXPECT_TRUE(formAccepts(r.text(f))) << r.text("JOGCIM") << " " << f;
+}
+
+// The codes of the shipped template, which a new company and every carried company start with.
+TEST_F(BuiltInCodes, TheShippedCodesCarryTheFlagsTheirFormRequires) {
+    const auto rows = fixture::readTable(inst.dir("2022/jogcim.dbf"));
+    ASSERT_EQ(rows.size(), kAdded.size());
+    for (const auto& r : rows)
+        for (const char* f : kFormFlags) EXPECT_TRUE(formAccepts(r.text(f))) << r.text("JOGCIM") << " " << f;
+}
+
+// A company whose built-in codes an older version added with blank flags: the blanks get the
+// shipped values, what a flag holds stays, and the company's own codes are not touched.
+TEST_F(BuiltInCodes, BlankFormFlagsOfBuiltInCodesAreFilled) {
+    codes("JOGCIM\tNEV\tTIPUS\tKIFIZ\tNYJ\tEBJ\tMVJ\tSZAK\tTB_MV\tAM4GYER\tAK_25\tSZOCHOZ\n"
+          "110\tTúlóra\t1\tI\tI\tI\tI\tI\t\t\t\tI\n"
+          "11H\tTanulószerződés BSZ.\t1\tI\tI\tI\tI\tI\t\t\t\tI\n"
+          "11U\tSaját név\t1\tI\tN\tN\tN\tN\tI\tI\t\tN\n");
+    EXPECT_TRUE(run());
+    const auto h = code("11H");
+    for (const char* f : {"TB_MV", "AM4GYER", "AK_25", "LETILT", "RENDSZERES", "KULADOZO"}) EXPECT_EQ(h.text(f), "N") << f;
+    for (const char* f : {"NYJ", "EBJ", "MVJ", "SZAK", "SZOCHOZ", "KIFIZ"}) EXPECT_EQ(h.text(f), "I") << f;
+    const auto u = code("11U");
+    EXPECT_EQ(u.text("NEV"), "Saját név");
+    EXPECT_EQ(u.text("AM4GYER"), "I");  // the user's value
+    EXPECT_EQ(u.text("AK_25"), "N");
+    const auto own = code("110");
+    for (const char* f : {"TB_MV", "AM4GYER", "AK_25"}) EXPECT_EQ(own.text(f), "") << f;
+
+    EXPECT_TRUE(run());  // the added 26K is corrected on the second call
+    const auto before = files();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(files() == before);
 }
 
 TEST_F(BuiltInCodes, OnlyTheOldDisabilityAllowanceIsRaised) {
@@ -157,7 +202,7 @@ TEST_F(BuiltInCodes, ExistingCodesAreCorrectedByTheirNamesAndFlags) {
         for (const char* f : {"NYJ", "EBJ", "MVJ"}) EXPECT_EQ(code(c).text(f), "I") << c << " " << f;
     EXPECT_DOUBLE_EQ(code("261").num("HAVIBEV"), 304);
     EXPECT_DOUBLE_EQ(code("262").num("HAVIBEV"), 0);  // the name test is case-sensitive
-    EXPECT_EQ(code("22A").text("TB_MV"), "");         // only "N" is corrected
+    EXPECT_EQ(code("22A").text("TB_MV"), "");         // only "N" is corrected; not a built-in code
     EXPECT_EQ(code("634")["NEV"].str(), "Hozott nem ön t. jöv");
     EXPECT_EQ(code("40I").text("NEV"), "EKHO foglalk.");
     EXPECT_EQ(code("11T").text("NEV"), "Szakképzési m.szerz.");
@@ -166,7 +211,7 @@ TEST_F(BuiltInCodes, ExistingCodesAreCorrectedByTheirNamesAndFlags) {
     const auto k = code("26K");  // any name: the step without a name test only
     EXPECT_EQ(k.text("SZAK"), "N");
     EXPECT_EQ(k.text("NYJ"), "I");
-    EXPECT_EQ(k.text("AK_25"), "");
+    EXPECT_EQ(k.text("AK_25"), "N");  // a blank form flag of a built-in code is filled
     EXPECT_EQ(table().size(), 13u + kAdded.size() - 3);  // 11H, 11T and 26K were there
 
     // With 100 cleared the walk does not come back.

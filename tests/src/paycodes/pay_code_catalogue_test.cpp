@@ -3,6 +3,7 @@
 // refusal of bad input with the text it shows or its silence.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 #include "src/lookup/lookup.h"
@@ -302,3 +303,35 @@ TEST_F(PayCodeCatalogue, ADeleteOfACodeThatItemsUseSaysSoAndEnterAloneKeepsIt) {
 }
 
 }  // namespace
+
+// The codes as they ship, the template's built-in ones and the sample company's own: each
+// can be renamed and saved without the clerk touching a flag, since every flag the form
+// requires is there.
+TEST_F(PayCodeCatalogue, AShippedCodeCanBeSavedAfterItsNameIsChanged) {
+    struct Case {
+        const char* what;
+        const char* first;  // the first code of the browse
+    };
+    for (const Case& c : {Case{"template", "11H"}, Case{"sample company", "100"}}) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.first) == "11H") {
+            inst.buildYear("2022", {"jogcim"});
+            std::filesystem::copy_file(year("jogcim.dbf"), company("jogcim.dbf"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        } else {
+            fixture::makeTableTsv(company("jogcim.dbf"), "jogcim",
+                                  fixture::readFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/demo/jogcim.tsv"));
+        }
+        std::filesystem::remove(company("jogcim.ntx"));
+        back.shots.clear();
+        term.key(xb::K_ENTER).key(kCtrlY).type("Átnevezett").key(xb::K_PGDN);
+        term.key(xb::K_ENTER);  // "  Igen  "
+        term.key(xb::K_ESC);
+        quorvel::jcim();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(sawText("Kitöltetlen mezö"));
+        bool renamed = false;
+        for (const auto& r : stored()) renamed = renamed || (r.text("JOGCIM") == c.first && r.text("NEV") == "Átnevezett");
+        EXPECT_TRUE(renamed);
+    }
+}
