@@ -17,7 +17,8 @@
 //                    opens and index builds, the form, the sums, the file and its window)
 // One line each:  <what>  seconds S  bytes B  checksum C  peak-rss-mb Z
 // bytes and checksum (FNV-1a, chained over the files in the order named) are those of the
-// files the measurement writes; peak-rss-mb is the child's VmHWM.
+// files the measurement writes; peak-rss-mb is the child's VmHWM. An indented line after it
+// gives the processor time of the measured call as a whole, for figures on a busy machine.
 // Usage: producers_bench [employees (10000)] [producers (10000)] [tickets (120000)] [root]
 #include <cstdio>
 #include <algorithm>
@@ -264,7 +265,12 @@ uint32_t fnv(const std::vector<std::string>& paths, uintmax_t& bytes) {
     bytes = 0;
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
-        for (char c; in.get(c); ++bytes) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        char buf[1 << 16];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+            const auto n = static_cast<size_t>(in.gcount());
+            for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(buf[i])) * 16777619u;
+            bytes += n;
+        }
     }
     return h;
 }
@@ -302,7 +308,9 @@ bool measure(const Bench& b, const char* what, const std::function<double()>& ru
             wa.install();
             wa.setExclusiveDefault(false);
             b.timed->waits.clear();
+            const double cpu0 = bench::cpuMs();
             const double seconds = run();
+            const double cpu = (bench::cpuMs() - cpu0) / 1e3;
             const long peak = statusKb("VmHWM");
             wa.closeAll();
             xb::os::setDefaultDirectory("");
@@ -314,6 +322,7 @@ bool measure(const Bench& b, const char* what, const std::function<double()>& ru
             const uint32_t sum = fnv(files(), bytes);
             std::printf("%-15s seconds %.3f  bytes %ju  checksum %08x  peak-rss-mb %.1f\n", what, seconds, bytes, sum,
                         static_cast<double>(peak) / 1024.0);
+            std::printf("                processor seconds of the whole call %.3f\n", cpu);
         } catch (const xb::Error& e) {
             std::fprintf(stderr, "%s: %s\n", what, e.message().c_str());
             rc = 3;
