@@ -230,6 +230,26 @@ long peakRssKb() {
 
 }  // namespace
 
+// The disk's own cost of one synchronous write where the company lies: the median of 31
+// one-block writes each made durable, what a store's single sync waits for.
+double medianSyncMs(const std::string& dir) {
+    const std::string path = dir + "/sync_probe.tmp";
+    std::vector<double> ms;
+    {
+        std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(path, xb::os::OpenMode::Create);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 31; ++i) {
+            f->write(block.data(), block.size(), static_cast<uint64_t>(i) * block.size());
+            const double t = bench::nowMs();
+            f->sync();
+            ms.push_back(bench::nowMs() - t);
+        }
+    }
+    xb::os::fileSystem().remove(path);
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 int main(int argc, char** argv) {
     const int employees = argc > 1 ? std::atoi(argv[1]) : 10000;
     std::string root;
@@ -291,8 +311,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "payroll_run_bench: %ld stored, %ld confirmed, %ld messages answered, of %d employees\n", stored,
                      answers.confirmed, answers.messages, employees);
     const double per = stored > 0 ? static_cast<double>(stored) : 1.0;
-    std::printf("employees %d  ms-per-employee %.3f  syncs-per-employee %.2f  peak-rss-mb %.1f\n", employees, runMs / per,
-                static_cast<double>(syncs) / per, static_cast<double>(peakKb) / 1024.0);
+    std::printf("employees %d  ms-per-employee %.3f  syncs-per-employee %.2f  peak-rss-mb %.1f  sync-median-ms %.3f\n", employees,
+                runMs / per, static_cast<double>(syncs) / per, static_cast<double>(peakKb) / 1024.0, medianSyncMs(root));
     if (argc <= 2) fs::remove_all(root);
     return stored == employees ? 0 : 1;
 }
