@@ -3,12 +3,12 @@
 #include "src/payroll/result_record.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/text/ascii.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "src/payroll/engine/engine.h"
@@ -24,13 +24,8 @@ namespace {
 constexpr const char* kPaymentKey = "torzsszam+honap+dtoc(kida)";
 
 const xb::FieldDef* findField(const std::vector<xb::FieldDef>& fields, std::string_view name) {
-    for (const xb::FieldDef& f : fields) {
-        if (f.name.size() != name.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(f.name[i])) == std::toupper(static_cast<unsigned char>(name[i]));
-        if (same) return &f;
-    }
+    for (const xb::FieldDef& f : fields)
+        if (xb::ascii::equalNoCase(f.name, name)) return &f;
     return nullptr;
 }
 
@@ -46,8 +41,9 @@ public:
 
     // A number as the field stores it (rounded to its decimals), for the sums of the record.
     double put(const char* name, double v) {
-        if (!check(name, xb::Value(v))) return 0;
-        const xb::FieldDef& f = *findField(fields_, name);
+        const xb::FieldDef* field = check(name, xb::Value(v));
+        if (!field) return 0;
+        const xb::FieldDef& f = *field;
         char buf[40];
         xb::dbf::formatNumber(v, f.width, f.decimals, buf);
         const double stored = xb::dbf::parseNumber(buf, static_cast<size_t>(f.width));
@@ -65,14 +61,16 @@ public:
     std::vector<std::pair<std::string, xb::Value>> take() { return std::move(out_); }
 
 private:
-    bool check(const char* name, const xb::Value& v) {
-        if (!failed_.empty()) return false;
+    // The field the value is to go into, or null (and the record failed) when the table lacks
+    // it or the value does not fit.
+    const xb::FieldDef* check(const char* name, const xb::Value& v) {
+        if (!failed_.empty()) return nullptr;
         const xb::FieldDef* f = findField(fields_, name);
         if (!f || !fitsField(*f, v)) {
             failed_ = name;
-            return false;
+            return nullptr;
         }
-        return true;
+        return f;
     }
 
     const std::vector<xb::FieldDef>& fields_;
