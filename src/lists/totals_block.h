@@ -39,6 +39,11 @@ MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber);
 // stays on the last month. .F. when the list failed.
 bool jarsum(ListRun& run, const ContributionTotals& t, const MonthAllowance& allowance);
 
+// jarbev: after the block of the contribution summary, the pension headcount and the social
+// contribution tax headcount over the results of jar in the summary's ranges and order, each
+// head counted once per run of adjacent records; dolgozo in personnel-number order.
+bool jarbev(ListRun& run, OpenTable& jar, OpenTable& dolgozo);
+
 // VAL of a month text: " 5", "05" and "5 " are 5; a blank one 0.
 int monthValue(std::string_view honap);
 
