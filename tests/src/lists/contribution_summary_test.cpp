@@ -1,9 +1,11 @@
 // The contribution summary against hand-written golden text: its defaults (never those of a
 // brought-in record), itemised and not, typed months, and the screen's refusals.
+#include <filesystem>
 #include <string>
 
 #include "platform/memvar/memvar.h"
 #include "src/lists/lists.h"
+#include "src/ui/report.h"
 #include "tests/src/lists/payday_fixture.h"
 
 using paydaytest::PaydayTest;
@@ -51,6 +53,54 @@ TEST_F(ContributionSummary, ItemisedOneBlockPerResult) {
     quorvel::jar();
     EXPECT_TRUE(golden::sameAs(workFile(), expected("jar.txt", "itemised"), "CP852", "\r\n"));
     EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(ContributionSummary, TypedMonthsAreTheStoredOnes) {
+    // "3" and "03" both select the results stored as " 3": the same list as the defaults.
+    term.type("3").key(xb::K_ENTER).type("03");
+    for (int i = 0; i < 9; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jar();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jar.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(ContributionSummary, ItemisedTakesOnlyIAndN) {
+    // "X" is refused and the cursor stays; "i" becomes "I".
+    for (int i = 0; i < 10; ++i) term.key(xb::K_ENTER);
+    term.type("X").type("i").key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jar();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jar.txt", "itemised"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(ContributionSummary, EscOrNoPrintsNothing) {
+    const std::string work = inst.dir("2022/" + quorvel::listWorkFile());
+    std::filesystem::remove(work);
+    // Esc on the screen: no question follows.
+    term.key(xb::K_ESC);
+    quorvel::jar();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    // "Nem" to the question.
+    for (int i = 0; i < 11; ++i) term.key(xb::K_ENTER);
+    term.keys({xb::K_RIGHT, xb::K_ENTER});
+    quorvel::jar();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(ContributionSummary, DecemberProposesTheTenthOfJanuary) {
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tAMIN\n"
+        "00001\tKovács Ödön\t12\t20230110\tM1\t1\n"
+        "00002\tSzűcs Éva\t  \t\tM2\t1\n");
+    term.key(xb::K_ESC);
+    quorvel::jar();
+    EXPECT_TRUE(sawText("2022.12.01"));
+    EXPECT_TRUE(sawText("2023.01.10"));
 }
 
 }  // namespace
