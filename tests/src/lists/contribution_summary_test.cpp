@@ -74,6 +74,17 @@ TEST_F(ContributionSummary, ItemisedTakesOnlyIAndN) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+TEST_F(ContributionSummary, AWorkPlaceMissingIsRefusedAndTheCursorStays) {
+    // "M9" is refused; the field is typed over from its start, M1 leaves it.
+    for (int i = 0; i < 4; ++i) term.key(xb::K_ENTER);
+    term.type("M9").key(xb::K_ENTER).key(xb::K_HOME).type("M1").key(xb::K_ENTER);
+    for (int i = 0; i < 6; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jar();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jar.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 TEST_F(ContributionSummary, EscOrNoPrintsNothing) {
     const std::string work = inst.dir("2022/" + quorvel::listWorkFile());
     std::filesystem::remove(work);
