@@ -11,6 +11,7 @@
 #include "platform/value/value.h"
 #include "src/lists/payday/payday.h"
 #include "src/lists/summary_output.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel::summary {
 namespace {
@@ -80,7 +81,7 @@ int monthValue(std::string_view honap) { return static_cast<int>(xb::valNumber(h
 void kedvezmenyek(OpenTable& jar, OpenTable& ber) {
     xb::Table& b = *ber;
     const uint32_t rec = b.recno();
-    const int month = monthValue(memText("who"));
+    const int month = monthValue(shared::who.orEmpty());
     double sum = memNumber("kedvezmenyek");
     jar.select();
     xb::Table& j = *jar;
