@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void jar() {}
 void felad() {}
 void fokfel() {}
 void bevall() {}

@@ -41,6 +41,8 @@ constexpr SelectionVariable kSelectionVariables[] = {
     {"jc2", SelectionVariable::Code},    {"jc3", SelectionVariable::Code},     {"wjogcim", SelectionVariable::Code},
     {"ho1", SelectionVariable::Text},    {"ho2", SelectionVariable::Text},     {"absor", SelectionVariable::Yes},
     {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
+    {"am1", SelectionVariable::Text},    {"am2", SelectionVariable::Text},     {"wamin", SelectionVariable::Text},
+    {"teteles", SelectionVariable::No},
 };
 
 xb::Value initialValue(SelectionVariable::Kind kind) {
@@ -141,6 +143,20 @@ xb::Date lastPaymentDate(xb::Table& jar) {
         const xb::Date d = jar.get("kida").date();
         if (!d.empty()) {
             found = d;
+            break;
+        }
+    }
+    jar.goTop();
+    return found;
+}
+
+std::string lastPaidMonth(xb::Table& jar) {
+    std::string found;
+    jar.setOrder(0);
+    for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
+        const std::string honap = jar.get("honap").str();
+        if (honap.find_first_not_of(' ') != std::string::npos && !jar.get("kida").date().empty()) {
+            found = honap;
             break;
         }
     }

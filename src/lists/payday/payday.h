@@ -85,6 +85,11 @@ OpenTable openIn(std::string_view table, std::vector<std::string> indexes = {});
 // table in record order at its first record.
 xb::Date lastPaymentDate(xb::Table& jar);
 
+// The month the summaries propose: the honap of the last record in record order that has a
+// month and a payment date (an employee's brought-in record has neither); "" when none has.
+// Leaves the table in record order at its first record.
+std::string lastPaidMonth(xb::Table& jar);
+
 // The first and the last value of `field` in the table's controlling order into the variables
 // `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
 // last record.
