@@ -6,7 +6,6 @@ namespace quorvel {
 
 void jar() {}
 void felad() {}
-void fokfel() {}
 void bevall() {}
 void MKKIMUT() {}
 void jar_eves() {}

@@ -285,6 +285,8 @@ void storeBusy(ListRun& run) {
     Uzenet(kStoreBusy, colours::PIROS.str());
 }
 
+void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
+
 bool storedResultRelieved(const RecordImage& jar) {
     const std::string honap = text(jar, "honap");
     xb::setVar("who", xb::Value(honap));

@@ -155,6 +155,8 @@ double num(const RecordImage& r, const char* field);
 // output ended, and the screen says why.
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
+// The same for a list whose output has not begun: only the message.
+void storeBusy();
 
 // The social contribution tax relief of a stored result (the engine's Kor_Ke_Jar_SZHA), with
 // `who` set to its month first.
