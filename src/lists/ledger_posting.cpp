@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -265,9 +266,13 @@ bool fkfe(int page, OpenTable& kparam, const std::string& ho1) {
 
 // The posting list: every line with an amount in key order, then the two totals.
 void postingList(OpenTable& fok, OpenTable& kparam, const std::string& ho1, double sumt, double sumk) {
+    // The header comes with the first record, whether or not its line prints: an empty file
+    // has none.
+    std::function<bool(int)> header;
+    if (fok->recCount() > 0) header = [&](int page) { return fkfe(page, kparam, ho1); };
     ListRun run({.pdfName = "FokFel",
                  .printMode = "MAX",
-                 .header = [&](int page) { return fkfe(page, kparam, ho1); },
+                 .header = header,
                  .headerOnFirstLine = true,
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
