@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/os/fault_fs.h"
+#include "platform/os/file.h"
+#include "platform/value/error.h"
 #include "src/lists/lists.h"
 #include "src/ui/open_table.h"
 #include "tests/src/lists/payday_fixture.h"
@@ -221,6 +224,53 @@ TEST_F(LedgerPosting, AnotherWorkstationsHoldKeepsTheFileAlone) {
     quorvel::fokfel();
     EXPECT_TRUE(golden::sameAs(workFile(), posted("month3", "3 "), "CP852", "\r\n"));
     EXPECT_EQ(temporaries(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LedgerPosting, AStoreInProgressPostsNothing) {
+    confirmed("3");
+    quorvel::fokfel();
+    const std::string earlier = fixture::readFile(company("fokfel.dbf"));
+    // Another workstation's store holds ber's file lock throughout: after the bounded wait
+    // the run says so, and neither posts nor asks.
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    removeWorkFile();
+    term.type("7").key(xb::K_ENTER).timeout(10).key(xb::K_ENTER);  // FIL_LOCK's ten pauses, then the message
+    quorvel::fokfel();
+    wa.closeAll();
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(fixture::readFile(company("fokfel.dbf")), earlier);
+    EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())));
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+TEST_F(LedgerPosting, AFullDiskLeavesTheEarlierFile) {
+    confirmed("3");
+    quorvel::fokfel();
+    const std::string earlier = fixture::readFile(company("fokfel.dbf"));
+    // The disk fills at the first write of the fresh copy, or further on in it.
+    for (const uint64_t n : {uint64_t{1}, uint64_t{2}, uint64_t{5}}) {
+        SCOPED_TRACE(n);
+        xb::os::FaultFileSystem fault;
+        xb::os::setFileSystem(&fault);
+        fault.arm(n, xb::os::FaultFileSystem::Fault::DiskFull);
+        term.type("7").key(xb::K_ENTER);
+        EXPECT_THROW(quorvel::fokfel(), xb::Error);
+        xb::os::setFileSystem(nullptr);
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_EQ(fixture::readFile(company("fokfel.dbf")), earlier);
+        EXPECT_EQ(temporaries(), 0u);
+    }
+    confirmed("3");
+    quorvel::fokfel();
+    EXPECT_TRUE(golden::sameAs(workFile(), posted("month3", "3 "), "CP852", "\r\n"));
 }
 
 }  // namespace
