@@ -274,3 +274,17 @@ TEST_F(LedgerPosting, AFullDiskLeavesTheEarlierFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LedgerPosting, AmountsPastThePicturePrintWhole) {
+    // Two results whose sums no longer fit, each of them still fitting its field.
+    fixture::appendTsv(company("jar.dbf"), xb::cp852::toUtf8("TORZSSZAM\tHONAP\tKIDA\tKIF\tEUSZOLGJAR\n"
+                                                              "00001\t 5\t20220610\t617283945\t-617283945\n"
+                                                              "00002\t 5\t20220610\t617283945\t-617283945\n"));
+    confirmed("5");
+    quorvel::fokfel();
+    EXPECT_TRUE(golden::sameAs(workFile(), posted("wide", "5 "), "CP852", "\r\n"));
+}
+
+}  // namespace
