@@ -1,6 +1,7 @@
 // The general-ledger posting file and its posting list: the month's postings against
 // hand-written golden text, the months as typed, Esc and a declined question, and the
 // earlier file kept whole when a run fails or another workstation holds it.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/os/file.h"
 #include "platform/value/error.h"
 #include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
 #include "src/ui/open_table.h"
 #include "tests/src/lists/payday_fixture.h"
 
@@ -285,6 +287,46 @@ TEST_F(LedgerPosting, AmountsPastThePicturePrintWhole) {
     confirmed("5");
     quorvel::fokfel();
     EXPECT_TRUE(golden::sameAs(workFile(), posted("wide", "5 "), "CP852", "\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LedgerPosting, NegativeAmountsKeepTheirSignBeforeTheFirstDigit) {
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    for (const Case c : {Case{-62, "        -62"}, Case{-1500, "     -1,500"}, Case{-999999, "   -999,999"},
+                         Case{1500, "      1,500"}})
+        EXPECT_EQ(quorvel::payday::pic(c.value, "@R 999,999,999"), c.shown) << c.value;
+}
+
+TEST_F(LedgerPosting, TheScreenAndAPageBreakPastRowFiftyEight) {
+    // Sixty job numbers of month 4: the Brutto lines run onto a second page, whose header
+    // comes once the row has passed 58.
+    std::string ber = "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tMUNKASZAM\n";
+    for (int i = 10; i < 70; ++i) ber += "00001\t 4\t20220510\t100\t1000\tJ" + std::to_string(i) + "\n";
+    fixture::appendTsv(company("ber.dbf"), xb::cp852::toUtf8(ber));
+    confirmed("4");
+    quorvel::fokfel();
+    EXPECT_TRUE(sawText(" Járulék összesítő "));
+    EXPECT_TRUE(sawText("Hónap            : 4"));
+    EXPECT_TRUE(sawText("A válogatás indulhat ?"));
+    const std::string out = workFile();
+    const size_t eject = out.find('\f');
+    ASSERT_NE(eject, std::string::npos);
+    const std::string page1 = out.substr(0, eject);
+    // Rows 0 to 59, the last one ended by the eject: the header's nine, then fifty-one lines.
+    EXPECT_EQ(std::count(page1.begin(), page1.end(), '\n'), 59);
+    EXPECT_NE(page1.substr(page1.rfind('\n')).find("J60"), std::string::npos);
+    EXPECT_NE(page1.find("J60"), std::string::npos);
+    EXPECT_EQ(page1.find("J61"), std::string::npos);
+    const std::string page2 = out.substr(eject);
+    EXPECT_NE(page2.find("Lapszám: 2"), std::string::npos);
+    EXPECT_LT(page2.find("Fökönyvi feladási lista"), page2.find("J61"));
+    EXPECT_NE(page2.find("J69"), std::string::npos);
 }
 
 }  // namespace
