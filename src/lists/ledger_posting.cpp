@@ -181,7 +181,9 @@ void reclassify(Postings& p) {
 // returns; the caller renames it into place.
 void buildFresh(const std::string& fresh, OpenTable& tmpl, const Postings& p) {
     tmpl->copyStructure(fresh);
-    std::unique_ptr<xb::Table> into = xb::Table::open(fresh, {.exclusive = true, .readOnly = false});
+    OpenTable made = openTable("fokfel", {.exclusive = true, .direct = true, .hostPath = fresh, .outsideWorkAreas = true});
+    if (!made) throw xb::Error("A főkönyvi feladás új példánya nem nyitható meg", "fokfel", fresh);
+    xb::Table* into = &*made;
     const int kod = into->fieldPos("kod"), anal = into->fieldPos("anal"), tart = into->fieldPos("tart"),
               kov = into->fieldPos("kov"), nev = into->fieldPos("nev"), elojel = into->fieldPos("elojel");
     xb::Table& from = *tmpl;
@@ -221,7 +223,7 @@ void buildFresh(const std::string& fresh, OpenTable& tmpl, const Postings& p) {
     for (const auto& [job, s] : p.gross) append("01", "Brutto", "T", job, s);
     for (const auto& [code, s] : p.deducts) append("13", "Levonás", "K", code, s);
     into->commit();
-    into->close();
+    made.close();
 }
 
 // Holds the company's posting file exclusively for the whole run; a company without one
@@ -322,8 +324,8 @@ void fokfel() {
 
     xb::Screen& s = xb::screen();
     s.clear(5, 10, 22, 70);
-    s.box(5, 10, 22, 70, memText("SIMA"));
-    s.say(5, 20, " Járulék összesítő ", memText("CIAN"));
+    s.box(5, 10, 22, 70, frames::SIMA.str());
+    s.say(5, 20, " Járulék összesítő ", colours::CIAN.str());
     {
         xb::GetList list;
         labelledField(list, 6, 11, "Hónap            :", "ho1", "@K");
@@ -379,7 +381,7 @@ void fokfel() {
     xb::setVar("sumk", Value(sumk));
 
     if (escaped) return;
-    if (!IgenNem(14, 35, "", "       A válogatás indulhat ? ", "", "", memText("FZOLD"))) return;
+    if (!IgenNem(14, 35, "", "       A válogatás indulhat ? ", "", "", colours::FZOLD.str())) return;
     xb::setVar("wok", Value("I"));
     postingList(fok, r.kparam, ho1, sumt, sumk);
 }
