@@ -330,3 +330,24 @@ TEST_F(LedgerPosting, TheScreenAndAPageBreakPastRowFiftyEight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LedgerPosting, TheSharesAreRoundedItemByItemHalvesAwayFromZero) {
+    // Month 6: 29A items of 10 and 30 of an employee without a fund, 25 of a fund member
+    // with ebj "I". 5%: 0.5, 1.5 and 1.25 give 1 + 2 + 1 = 4 (3.25 of their sum would give
+    // 3); 24%: 2 + 7 + 6 = 15; pension at 0.095: 1 + 3 = 4, at 0.015 0.375 gives 0; health 1.
+    fixture::appendTsv(company("ber.dbf"), xb::cp852::toUtf8("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n"
+                                                              "00003\t 6\t20220710\t29A\t10\n"
+                                                              "00003\t 6\t20220710\t29A\t30\n"
+                                                              "00002\t 6\t20220710\t29A\t25\n"));
+    term.type("6").key(xb::K_ENTER).key(xb::K_ESC);
+    quorvel::fokfel();
+    const auto l = ledger();
+    const std::map<std::string, double> credit{{"03|", -4}, {"031|", 4}, {"04|", -1},  {"041|", 1},
+                                               {"081|", -15}, {"082|", 15}, {"091|", -4}, {"092|", 4}};
+    for (const auto& [key, kov] : credit) EXPECT_EQ(l.at(key), std::make_pair(0.0, kov)) << key;
+    EXPECT_EQ(l.count("01|"), 0u);
+}
+
+}  // namespace
