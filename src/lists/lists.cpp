@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void felad() {}
-void fokfel() {}
 void bevall() {}
 void MKKIMUT() {}
 void jar_eves() {}

@@ -195,6 +195,19 @@ bool emit(ListRun& run, int down, const std::string& line) {
     return run.line(down, static_cast<int>(first), xb::rtrim(line.substr(first)));
 }
 
+// A whole number's digits in groups of three, as a picture with commas shows them.
+std::string grouped(const std::string& digits) {
+    const size_t first = digits.find_first_of("0123456789");
+    if (first == std::string::npos) return digits;
+    std::string out = digits.substr(0, first);
+    const std::string d = digits.substr(first);
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) out += ',';
+        out += d[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
@@ -209,6 +222,7 @@ bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std:
             continue;
         }
         s = xb::alltrim(xb::str(t.value, 20, 0));
+        if (t.picture.find(',') != std::string_view::npos) s = grouped(s);
         const int start = std::max(0, end - static_cast<int>(s.size()));
         if (blank(line, start, t.col))
             place(line, start, s);
@@ -300,6 +314,8 @@ void storeBusy(ListRun& run) {
     run.abandon();
     Uzenet(kStoreBusy, colours::PIROS.str());
 }
+
+void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
 
 bool storedResultRelieved(const RecordImage& jar) {
     const std::string honap = text(jar, "honap");

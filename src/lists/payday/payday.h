@@ -107,7 +107,8 @@ struct Total {
 
 // A row of texts and totals, one row down (or `down`). A total that does not fit its
 // picture is printed whole, ending at its column's last position over the blank columns to
-// its left; where those are not blank, on one extra row below at the same place.
+// its left; where those are not blank, on one extra row below at the same place. Printed
+// whole, a number keeps the group commas of a picture that has them.
 bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
                int down = 1);
 
@@ -160,6 +161,8 @@ double num(const RecordImage& r, const char* field);
 // output ended, and the screen says why.
 void printingStopped(ListRun& run);
 void storeBusy(ListRun& run);
+// The same for a list whose output has not begun: only the message.
+void storeBusy();
 
 // The social contribution tax relief of a stored result (the engine's Kor_Ke_Jar_SZHA), with
 // `who` set to its month first.

@@ -74,7 +74,7 @@ const Walk kWalks[] = {
     {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
     {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
     {"324", {"boszms"}, {}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {}},
-    {"327", {"bevall"}, {}},       {"328", {"fokfel"}, {}},      {"329", {"ceka"}, {}},
+    {"327", {"bevall"}, {}},       {"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {}},
     {"32A", {"MKKIMUT"}, {}},      {"32B", {"statiszt"}, {}},    {"32C", {"jar_eves"}, {}},
     {"32D", {"munstat"}, {}},      {"32E", {"szheli"}, {}},      {"331", {"adlap"}, {}},
     {"332", {"beka"}, {}},         {"333", {"nyugli"}, {}},      {"334", {"doltoli"}, {}},
