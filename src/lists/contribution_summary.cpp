@@ -41,8 +41,6 @@ std::string memText(const char* name) {
     return v && v->value.isChar() ? v->value.str() : std::string{};
 }
 
-// " 5" from "5", "05" or " 5", the form honap is stored in.
-std::string storedMonth(const std::string& typed) { return xb::str(summary::monthValue(typed), 2, 0); }
 
 // The payment dates proposed for a month of the tax year: its 1st and the 10th of the next.
 void defaultDates(const std::string& targyev, const std::string& honap) {
@@ -155,8 +153,8 @@ void jar() {
     if (!go) return;
     xb::setVar("wok", Value("I"));
 
-    xb::setVar("ho1", Value(storedMonth(memText("ho1"))));
-    xb::setVar("ho2", Value(storedMonth(memText("ho2"))));
+    xb::setVar("ho1", Value(payday::storedMonth(memText("ho1"))));
+    xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     jt.select();
     jar.setFilter(kRanges);
     double kesz = 0;

@@ -3,6 +3,9 @@
 
 namespace quorvel {
 
+void bemas() {}
+void tm30() {}
+void m30_nyom() {}
 void EKHOIG() {}
 void Efo_IG() {}
 void bev_41() {}

@@ -3,6 +3,10 @@
 
 namespace quorvel {
 
+// The annual certificate M30: its build from the year's payroll, its editor and its print.
+void bemas();
+void tm30();
+void m30_nyom();
 // The EKHO certificates.
 void EKHOIG();
 // The simplified-employment certificates.

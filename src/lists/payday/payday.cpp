@@ -150,6 +150,10 @@ xb::Date lastPaymentDate(xb::Table& jar) {
     return found;
 }
 
+std::string storedMonth(std::string_view typed) {
+    return xb::str(static_cast<double>(static_cast<int>(xb::valNumber(typed))), 2, 0);
+}
+
 std::string lastPaidMonth(xb::Table& jar) {
     std::string found;
     jar.setOrder(0);

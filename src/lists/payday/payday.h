@@ -90,6 +90,10 @@ xb::Date lastPaymentDate(xb::Table& jar);
 // Leaves the table in record order at its first record.
 std::string lastPaidMonth(xb::Table& jar);
 
+// A month as the payroll stores it in honap: "5", "05" and " 5" give " 5"; a blank or letters
+// give " 0". The summaries compare months in this form.
+std::string storedMonth(std::string_view typed);
+
 // The first and the last value of `field` in the table's controlling order into the variables
 // `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
 // last record.

@@ -63,3 +63,9 @@ TEST(PaydaySelection, ARangeHoldsBothOfItsEnds) {
     } cases[] = {{"M01", false}, {"M02", true}, {"M03", true}, {"M05", true}, {"M05 ", false}, {"M06", false}};
     for (const auto& c : cases) EXPECT_EQ(r.holds(c.value), c.held) << c.value;
 }
+
+TEST(PaydaySelection, ATypedMonthTakesThePayrollsForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5", " 5"}, {"05", " 5"}, {" 5", " 5"}, {"5 ", " 5"}, {"12", "12"}, {"  ", " 0"}, {"", " 0"}, {"ab", " 0"}};
+    for (const auto& [typed, stored] : cases) EXPECT_EQ(quorvel::payday::storedMonth(typed), stored) << typed;
+}
