@@ -253,19 +253,37 @@ bool lockSoon(xb::WorkAreas& wa, const OpenTable& t) {
 
 }  // namespace
 
+namespace {
+
+double monotonicMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double g_longestHeldMs = 0;
+
+}  // namespace
+
 StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {
     xb::WorkAreas& wa = areas();
     const int was = wa.selected();
     berLocked_ = lockSoon(wa, ber_);
     if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
     ok_ = berLocked_ && jarLocked_;
+    if (ok_) heldFrom_ = monotonicMs();
     wa.select(was);
 }
 
 StoreLocks::~StoreLocks() {
+    if (ok_) g_longestHeldMs = std::max(g_longestHeldMs, monotonicMs() - heldFrom_);
     if (jarLocked_ && jar_) jar_->unlock();
     if (berLocked_ && ber_) ber_->unlock();
 }
+
+double StoreLocks::longestHeldMs() { return g_longestHeldMs; }
+
+void StoreLocks::resetLongestHeld() { g_longestHeldMs = 0; }
 
 bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {
     gone = false;

@@ -127,9 +127,15 @@ public:
     StoreLocks& operator=(const StoreLocks&) = delete;
     bool ok() const { return ok_; }
 
+    // The longest time in milliseconds that both locks were held at once in this process since
+    // the last reset: what another workstation's store may have waited for.
+    static double longestHeldMs();
+    static void resetLongestHeld();
+
 private:
     const OpenTable &ber_, &jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
+    double heldFrom_ = 0;  // monotonic milliseconds when both were had
 };
 
 // The reader of the stored payroll that the pay-day lists print from. What a list prints of

@@ -104,8 +104,12 @@ protected:
     void contributionMonthsTwoAndThree(bool itemised) {
         term.type("2").key(xb::K_ENTER);
         for (int i = 0; i < 9; ++i) term.key(xb::K_ENTER);
-        if (itemised) term.type("i");
-        term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key('N');
+        // "i" fills the one-character field and leaves it.
+        if (itemised)
+            term.type("i");
+        else
+            term.key(xb::K_ENTER);
+        term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
     }
 };
 
