@@ -1,0 +1,118 @@
+// The SZHA allowance check list against hand-written golden text, its selection case by case,
+// its screen's refusals, and the company's copy of the code table it refreshes.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/text/cp852.h"
+#include "src/lists/lists.h"
+#include "src/ui/report.h"
+#include "tests/src/lists/return_check_fixture.h"
+
+using returntest::ReturnCheckTest;
+
+namespace {
+
+class SzhaList : public ReturnCheckTest {
+protected:
+    // The eight fields in turn (ho1, ho2, mh1, mh2, dg1, dg2, kt1, kt2): "" takes the default,
+    // a text is typed and the field left (one typed full moves on by itself); then the run
+    // confirmed and the viewer left. jar begins with a blank work place, which the check
+    // refuses: mh1 is "M1" unless given.
+    void run(std::vector<std::string> fields = {}) {
+        static const int widths[] = {2, 2, 6, 6, 11, 11, 2, 2};
+        fields.resize(8);
+        if (fields[2].empty()) fields[2] = "M1";
+        for (size_t i = 0; i < fields.size(); ++i) {
+            term.type(fields[i]);
+            if (static_cast<int>(fields[i].size()) < widths[i]) term.key(xb::K_ENTER);
+        }
+        term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+        quorvel::szheli();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+    // The personnel numbers of the printed entries, in print order.
+    std::vector<std::string> entries() {
+        std::vector<std::string> out;
+        const std::string text = workFile();
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            if (text.compare(at, 4, "0000") == 0) out.push_back(text.substr(at, 5));
+        }
+        return out;
+    }
+};
+
+TEST_F(SzhaList, TheDefaults) {
+    // The blank work place the defaults propose is refused: the cursor stays for "M1".
+    run();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("szheli.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_EQ(var("pdffile"), "SZHAElis");
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(SzhaList, TheSelection) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fields;
+        std::vector<std::string> printed;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", {}, {"00001", "00003"}},
+        // Types by value: "17" keeps 00001's, "1 " to "7 " only 00003's 07.
+        {"type 17", {"", "", "", "", "", "", "17", "17"}, {"00001"}},
+        {"types 1 to 7", {"", "", "", "", "", "", "1 ", "7 "}, {"00003"}},
+        // A from above its to selects nothing.
+        {"types backwards", {"", "", "", "", "", "", "29", "01"}, {}},
+        {"months backwards", {"4", "3"}, {}},
+        // Months by value, in work-place and number order: 00001's April and March in M1,
+        // 00002's February (his second February payment has szhak27 0 beside an szhak07 and
+        // is not printed) and 00003's March in M2; January's result has no allowance.
+        {"months 1 to 4", {"1", "4"}, {"00001", "00001", "00002", "00003"}},
+        // Employees as texts.
+        {"employee 00003", {"", "", "", "", "00003", "00003"}, {"00003"}},
+        // The walk ends past the last work place.
+        {"work place M1", {"", "", "", "M1"}, {"00001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c.fields);
+        EXPECT_EQ(entries(), c.printed);
+    }
+}
+
+TEST_F(SzhaList, NothingSelectedPrintsTheZeroTotalsAlone) {
+    run({"", "", "", "", "", "", "29", "01"});
+    const std::string text = workFile();
+    EXPECT_EQ(text.find("SZHA kedvezm"), std::string::npos);
+    EXPECT_NE(text.find("Összesen"), std::string::npos);
+}
+
+TEST_F(SzhaList, TheCompanyCopyOfTheCodeTableIsRefreshed) {
+    // A stale copy with an index of its own; afterwards the year's records.
+    tsv(company("help.dbf"), "help", "TIPUS\tKOD\tNEV\nZ\t99\tRégi\n");
+    fixture::writeFile(company("help.ntx"), "stale");
+    run();
+    const std::vector<fixture::Row> got = fixture::readTable(company("help.dbf"));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].text("KOD"), "17");
+    EXPECT_EQ(got[2].text("TIPUS"), "2");
+    EXPECT_FALSE(std::filesystem::exists(company("help.ntx")));
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("szheli.txt", "defaults"), "CP852", "\r\n"));
+}
+
+TEST_F(SzhaList, EscPrintsNothing) {
+    const std::string work = inst.dir("2022/" + quorvel::listWorkFile());
+    std::filesystem::remove(work);
+    term.key(xb::K_ESC);
+    quorvel::szheli();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+}  // namespace
