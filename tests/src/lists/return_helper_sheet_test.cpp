@@ -59,6 +59,19 @@ TEST_F(HelperSheet, AFirstMonthAfterItsLastGivesZerosAndLeavesTheMonthAlone) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+TEST_F(HelperSheet, AnEmptyPayrollProposesMonthZero) {
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\tHONAP\n");
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);
+    defaultCodes();
+    viewerLeft();
+    quorvel::bevall();
+    EXPECT_NE(workFile().find("Bevallási időszak : 2022. 0- 0.ho"), std::string::npos);
+    EXPECT_EQ(amountOf("Munkáltatói személyi jövedelemadó"), "0");
+    EXPECT_EQ(amountOf("Osztalékelőleg adója"), "0");
+    EXPECT_EQ(var("who"), " 0");
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 TEST_F(HelperSheet, TypedMonthsAreTheStoredOnes) {
     // "3" and "03" both name the month stored as " 3".
     term.type("3").key(xb::K_ENTER).type("03");
@@ -103,6 +116,7 @@ TEST_F(HelperSheet, FiguresCaseByCase) {
         const char* items;  // ber records added to the fixture's
         const char* label;
         const char* amount;
+        const char* results = "";  // jar records added
     };
     const std::vector<Case> cases = {
         // A blank code position matches only items with a blank pay code.
@@ -120,6 +134,8 @@ TEST_F(HelperSheet, FiguresCaseByCase) {
          "00001\tKovács Ödön\t 3\t20220408\t28B\tM1\t600000000\n"
          "00002\tSzűcs Éva\t 3\t20220408\t28B\tM2\t600000000\n",
          "Egyszerűsitett foglalkoztatott közterhe", "1,200,005,000"},
+        // The allowances of the range with their sign reversed: 9500 + 2845.
+        {"allowance", "", "SzHA kedvezmények", "-12,345", "00002\tSzűcs Éva\t 3\t20220408\tM2\t2845\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,11 +144,16 @@ TEST_F(HelperSheet, FiguresCaseByCase) {
             tsv(company("dolgozo.dbf"), "dolgozo",
                 "TORZSSZAM\tNEV\tALLAMPOLG\n00002\tSzűcs Éva\tHun\n00003\tŐri Tamás\t\n");
         fixture::appendTsv(company("ber.dbf"), xb::cp852::toUtf8(std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n") + c.items));
+        fixture::appendTsv(company("jar.dbf"),
+                           xb::cp852::toUtf8(std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZHAK27\n") + c.results));
         for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);
         defaultCodes();
         viewerLeft();
         quorvel::bevall();
         EXPECT_EQ(amountOf(c.label), c.amount);
+        if (std::string(c.what) == "allowance") {
+            EXPECT_NE(workFile().find("    -12,345\r\n"), std::string::npos);
+        }
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
 }

@@ -48,8 +48,11 @@ protected:
 };
 
 TEST_F(SzhaList, TheDefaults) {
-    // The blank work place the defaults propose is refused: the cursor stays for "M1".
+    // The blank work place the defaults propose is refused: the cursor stays for "M1". The
+    // company had no copy of the code table: it has one now.
+    ASSERT_FALSE(std::filesystem::exists(company("help.dbf")));
     run();
+    EXPECT_EQ(fixture::readTable(company("help.dbf")).size(), 3u);
     EXPECT_TRUE(golden::sameAs(workFile(), expected("szheli.txt", "defaults"), "CP852", "\r\n"));
     EXPECT_EQ(var("pdffile"), "SZHAElis");
     EXPECT_EQ(xb::os::defaultDirectory(), "");
@@ -113,6 +116,44 @@ TEST_F(SzhaList, EscPrintsNothing) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_FALSE(std::filesystem::exists(work));
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SzhaList, EachPageNamesTheWorkPlaceOfItsFirstEntry) {
+    // Forty March results in M1 for 00001 and forty in M2 for 00003: several pages, one of
+    // them going on from M1 into M2 under M1's header.
+    std::string more = "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZOCHOZALP\tSZOCHOZADO\tSZHAK27\tSZHAKTIP\tSZHA_KSZAZ\n";
+    for (int i = 0; i < 40; ++i) more += "00001\tKovács Ödön\t 3\t20220408\tM1\t1000\t130\t100\t17\t50\n";
+    for (int i = 0; i < 40; ++i) more += "00003\tŐri Tamás\t 3\t20220408\tM2\t1000\t130\t100\t07\t100\n";
+    fixture::appendTsv(company("jar.dbf"), xb::cp852::toUtf8(more));
+    run();
+    const std::string text = workFile();
+    struct Page {
+        std::string workPlace;
+        std::vector<std::string> entries;
+    };
+    std::vector<Page> pages;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.compare(0, 16, "Munkahely     : ") == 0) pages.push_back({xb::rtrim(line.substr(16, 20)), {}});
+        if (line.compare(0, 4, "0000") == 0 && !pages.empty()) pages.back().entries.push_back(line.substr(0, 5));
+    }
+    ASSERT_GE(pages.size(), 3u);
+    bool mixed = false;
+    for (const Page& p : pages) {
+        ASSERT_FALSE(p.entries.empty());
+        EXPECT_EQ(p.workPlace, p.entries.front() == "00001" ? "Iroda" : "Műhely");
+        if (p.entries.front() == "00001" && p.entries.back() == "00003") mixed = true;
+    }
+    EXPECT_TRUE(mixed);
+    size_t printed = 0;
+    for (const Page& p : pages) printed += p.entries.size();
+    EXPECT_EQ(printed, 82u);
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ TEST_F(WorktimeStatement, TheAllowancesAreCappedByWhatThePaymentBears) {
     }
 }
 
+TEST_F(WorktimeStatement, TotalsThatDoNotFitArePrintedWhole) {
+    // Two bases of 50,000,000: the base total needs nine places of "99999999" and the SZHA
+    // total (2 x 6,500,000) eight of "9999999"; each ends where its column ends. A single
+    // result's line keeps its pictures.
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZH_MKALAP\tSZOCHOZADO\tSZAKKEP\n"
+        "00001\tKovács Ödön\t 3\t20220408\t50000000\t9000000\t0\n"
+        "00002\tSzűcs Éva\t 3\t20220408\t50000000\t9000000\t0\n");
+    run("3", "3");
+    const std::string text = workFile();
+    const size_t at = text.find("Összesen");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = text.substr(at, text.find('\r', at) - at);
+    EXPECT_EQ(line, "Összesen" + std::string(42, ' ') + "100000000" + "13000000" + std::string(9, ' ') + "0");
+    EXPECT_NE(text.find("2022/04/0850000000 6500000"), std::string::npos);
+}
+
 TEST_F(WorktimeStatement, EscOrNoPrintsNothing) {
     const std::string work = inst.dir("2022/" + quorvel::listWorkFile());
     std::filesystem::remove(work);
