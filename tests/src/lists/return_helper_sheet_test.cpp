@@ -143,7 +143,8 @@ TEST_F(HelperSheet, FiguresCaseByCase) {
         if (std::string(c.what) == "citizenship")
             tsv(company("dolgozo.dbf"), "dolgozo",
                 "TORZSSZAM\tNEV\tALLAMPOLG\n00002\tSzűcs Éva\tHun\n00003\tŐri Tamás\t\n");
-        fixture::appendTsv(company("ber.dbf"), xb::cp852::toUtf8(std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n") + c.items));
+        fixture::appendTsv(company("ber.dbf"),
+                           xb::cp852::toUtf8(std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n") + c.items));
         fixture::appendTsv(company("jar.dbf"),
                            xb::cp852::toUtf8(std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZHAK27\n") + c.results));
         for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);

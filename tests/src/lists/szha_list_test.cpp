@@ -157,3 +157,22 @@ TEST_F(SzhaList, EachPageNamesTheWorkPlaceOfItsFirstEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SzhaList, AMissingTypeNameOrEmployeePrintsBlank) {
+    // 00009 is not in dolgozo and type 05 has no "Z" entry: blank number, name and type name;
+    // the line and its amounts print all the same. The employee range, which the check keeps
+    // to known employees, is taken to 00010.
+    fixture::appendTsv(company("dolgozo.dbf"), xb::cp852::toUtf8("TORZSSZAM\tNEV\n00010\tVass Anna\n"));
+    fixture::appendTsv(company("jar.dbf"),
+                       xb::cp852::toUtf8("TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZOCHOZALP\tSZOCHOZADO\tSZHAK27\tSZHAKTIP\n"
+                                         "00009\tKiss Béla\t 3\t20220408\tM2\t1000\t130\t100\t05\n"));
+    run({"", "", "", "", "", "00010"});
+    const std::string text = workFile();
+    const std::string entry = std::string(36, ' ') + "05" + std::string(22, ' ') + "  0  % -os\r\n" +
+                              std::string(39, ' ') + "      1000" + " " + "      130" + " " + "    100" + " " + "       30\r\n";
+    EXPECT_NE(text.find("\r\n" + entry), std::string::npos) << golden::readable(text, "CP852", "\r\n");
+}
+
+}  // namespace

@@ -35,7 +35,8 @@ protected:
             end = text.find('\n', at);
             if (end == std::string::npos) end = text.size();
             const std::string line = text.substr(at, end - at);
-            if (line.size() > 51 && line.compare(0, 4, "0000") == 0) out.push_back(line.substr(0, 5) + " " + line.substr(41, 10));
+            if (line.size() > 51 && line.compare(0, 4, "0000") == 0)
+                out.push_back(line.substr(0, 5) + " " + line.substr(41, 10));
         }
         return out;
     }
@@ -97,7 +98,8 @@ TEST_F(WorktimeStatement, TheAllowancesAreCappedByWhatThePaymentBears) {
         tsv(company("kparam.dbf"), "kparam",
             std::string("CEG1\tTARGYEV\tSZHA_MUNK\tSZAKKEP\nMinta Kft.\t2022\t") + c.rateSzha + "\t" + c.rateSzakkep + "\n");
         tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZH_MKALAP\tSZOCHOZADO\tSZAKKEP\n00001\tKovács Ödön\t 3\t20220408\t" +
+            "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZH_MKALAP\tSZOCHOZADO\tSZAKKEP\n"
+            "00001\tKovács Ödön\t 3\t20220408\t" +
                 std::to_string(c.base) + "\t" + std::to_string(c.szochozado) + "\t" + std::to_string(c.szakkep) + "\n");
         run("3", "3");
         const std::string text = workFile();
