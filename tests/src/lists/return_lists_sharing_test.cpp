@@ -120,6 +120,24 @@ TEST_F(ReturnListsShared, TwoWorkstationsPrintOneCompanysSheetAtOnce) {
     EXPECT_EQ(peer.finish(), 0);
 }
 
+TEST_F(ReturnListsShared, AStoreInProgressStopsTheSheetBeforeItPrints) {
+    // Another workstation's store holds ber's file lock throughout: the sheet's codes are
+    // asked, then after the bounded wait the run says so and prints nothing.
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    std::filesystem::remove(workPath());
+    lists()[0].confirm(term);
+    term.timeout(10).key(xb::K_ENTER);  // FIL_LOCK's ten pauses, then the message
+    quorvel::bevall();
+    wa.closeAll();
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
 class ReturnListsPrinted : public ReturnCheckTest {
 protected:
     void SetUp() override {
