@@ -156,7 +156,8 @@ bool SZKlis(ListRun& run, SzhaTables& t, SzhaTotals& sums) {
     const std::string tipusnev = t.help.text("nev");
     t.dolgozo.select();
     t.dolgozo->seek(Value(torzsszam));
-    const std::string name = xb::left(xb::ltrim(xb::rtrim(t.dolgozo.text("titulus")) + " " + t.dolgozo.text("nev")), 25);
+    const std::string name =
+        xb::left(xb::ltrim(xb::rtrim(t.dolgozo.text("titulus")) + " " + t.dolgozo.text("nev")), 25);
     const bool ok = run.row({{0, t.dolgozo.text("torzsszam")},
                              {11, name},
                              {36, tipus},
