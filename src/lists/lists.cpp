@@ -5,10 +5,7 @@
 namespace quorvel {
 
 void felad() {}
-void bevall() {}
-void MKKIMUT() {}
 void jar_eves() {}
-void szheli() {}
 void bosz() {}
 void boszmh() {}
 void boszgyk() {}
