@@ -14,7 +14,5 @@ void boszmh() {}
 void boszgyk() {}
 void boszms() {}
 void evbosz() {}
-void statiszt() {}
-void munstat() {}
 
 }  // namespace quorvel
