@@ -109,7 +109,7 @@ bool refreshReferenceCopy() {
     OpenTable held;
     const bool existed = xb::os::fileExists(dosDir + "jc_2022", ".dbf");
     if (existed) {
-        held = openTable("jc_2022", {.exclusive = true, .wait = 1, .noIndexes = true, .directory = dosDir});
+        held = openTable("jc_2022", {.exclusive = true, .direct = true, .noIndexes = true, .directory = dosDir});
         if (!held) return true;
     }
     const std::string target = existed ? held->path() : xb::os::fileForWrite(dosDir + "jc_2022", ".dbf");

@@ -5,7 +5,7 @@
 // third sex digit, one entering on 31 March, one leaving on 1 March, one whose leaving date
 // 1999-12-31 stands for none, one with items of February only; items of March with one whose
 // employee is missing and one of a code jogcim lacks, a February item, and a brought-in item
-// and result as the physically last records; a result with base 200000, SZHA 26000 and
+// and result as the physically last records, February's result before March's; a result with base 200000, SZHA 26000 and
 // allowance 6000 over items of 150000 and 50000 flagged for it.
 #pragma once
 
@@ -53,10 +53,10 @@ protected:
         tsv(company("jar.dbf"), "jar",
             "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tEBJ\tEBJ2\tNYJ\tSZOCHOZALP\tSZOCHOZADO\tSZHAK27\tSZAKKEPAL\tSZAKKEP\t"
             "TERMALAP\tTERMADO\n"
+            "00006\tNagy Ilona\t 2\t20220308\tM1\t999\t0\t999\t90000\t11700\t0\t0\t0\t0\t0\n"
             "00001\tKovács Ödön\t 3\t20220408\tM1\t3000\t1000\t20000\t200000\t26000\t6000\t150000\t2250\t50000\t7500\n"
             "00002\tSzűcs Éva\t 3\t20220408\tM2\t200\t0\t1000\t0\t0\t0\t0\t0\t0\t0\n"
             "00009\tVándor Vilmos\t 3\t20220408\tM1\t100\t0\t300\t3000\t390\t0\t0\t0\t0\t0\n"
-            "00006\tNagy Ilona\t 2\t20220308\tM1\t999\t0\t999\t90000\t11700\t0\t0\t0\t0\t0\n"
             "00001\tKovács Ödön\t  \t\tM1\t5000\t0\t5000\t70000\t9100\t0\t0\t0\t0\t0\n");
     }
 
