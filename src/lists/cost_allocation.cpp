@@ -81,15 +81,18 @@ OpenTable holdWorkTable() {
             throw;
         }
     }
-    OpenTable msz = openTable("mszbont", {.exclusive = true, .rebuild = true, .reportBusy = ""});
+    OpenTable msz = openTable("mszbont", {.exclusive = true, .noIndexes = true, .reportBusy = ""});
     if (!msz) return {};
     if (!sameFields(*msz, *tmpl)) {
         const int area = msz.area();
         if (!upgradeToTemplate(msz, "mszbont")) return {};
-        msz = openTable("mszbont", {.exclusive = true, .area = area, .rebuild = true, .reportBusy = ""});
+        msz = openTable("mszbont", {.exclusive = true, .area = area, .noIndexes = true, .reportBusy = ""});
         if (!msz) return {};
     }
     msz->zap();
+    // The index is built on the emptied table while it is held, never on another layout.
+    msz.select();
+    indexOnCatalogue("mszbont", "mszbont", shared::path.str());
     return msz;
 }
 

@@ -57,6 +57,7 @@ TEST_F(CostAllocation, TheParts) {
         "00001\tKovács Ödön\t 3\t20220408\t200000\t26000\t6000\t150000\t2250\t50000\t7500\n"
         "00005\tVass Anna\t 3\t20220408\t3000\t1000\t0\t3000\t3\t1500\t1\n"
         "00001\tKovács Ödön\t  \t\t70000\t9100\t0\t0\t0\t0\t0\n");
+    dropIndexes();
     term.type("3").key(xb::K_ENTER).key(xb::K_ENTER);
     term.key(xb::K_ESC).key('N');
     quorvel::ktgfel();
@@ -98,7 +99,7 @@ TEST_F(CostAllocation, EscAtTheMonthGoesOnWithNothingSelected) {
 
 TEST_F(CostAllocation, TheMonthAndItemisedAreChecked) {
     // 0 and 13 are refused, then 3; "X" is refused, then "i".
-    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("3").key(xb::K_ENTER);
+    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("03");
     term.type("X").type("i");
     term.key(xb::K_ESC).key('N');
     quorvel::ktgfel();

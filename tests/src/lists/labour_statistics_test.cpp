@@ -58,6 +58,7 @@ protected:
     }
     void items(const std::string& rows) {
         tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tAMIN\tORA\tOSSZEG\n" + rows);
+        dropIndexes();
     }
 };
 
@@ -158,7 +159,7 @@ TEST_F(LabourStatistics, TarsasIDropsRowOneSeven) {
 }
 
 TEST_F(LabourStatistics, MonthsOutsideOneToTwelveAreRefusedAndALaterFirstMonthPrintsZeros) {
-    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("5").key(xb::K_ENTER);
+    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("05");
     term.type("3").key(xb::K_ENTER);
     term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::munstat();

@@ -9,6 +9,7 @@
 // allowance 6000 over items of 150000 and 50000 flagged for it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "tests/src/lists/payday_fixture.h"
@@ -58,6 +59,13 @@ protected:
             "00002\tSzűcs Éva\t 3\t20220408\tM2\t200\t0\t1000\t0\t0\t0\t0\t0\t0\t0\n"
             "00009\tVándor Vilmos\t 3\t20220408\tM1\t100\t0\t300\t3000\t390\t0\t0\t0\t0\t0\n"
             "00001\tKovács Ödön\t  \t\tM1\t5000\t0\t5000\t70000\t9100\t0\t0\t0\t0\t0\n");
+    }
+
+    // The company's index files, after a test has rewritten a table under them (the payroll
+    // keeps them in step; a table written directly does not).
+    void dropIndexes() const {
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
     }
 
     // The printed line of the work file that begins with `start`; "" when none does.
