@@ -141,4 +141,28 @@ TEST_F(CostAllocation, ASecondRunForTheCompanyGetsFileFoglaltAndChangesNothing) 
     EXPECT_EQ(parts().size(), 9u);
 }
 
+TEST_F(CostAllocation, TotalsThatDoNotFitArePrintedWhole) {
+    // Two parts of 65 million fit their picture; their job-number and grand totals of 130
+    // million do not, and are printed whole, ending where the picture ends.
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZOCHOZALP\tSZOCHOZADO\tSZHAK27\n"
+        "00001\tKovács Ödön\t 3\t20220408\t1000000000\t130000000\t0\n");
+    tsv(company("ber.dbf"), "ber",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMUNKASZAM\tOSSZEG\n"
+        "00001\tKovács Ödön\t 3\t20220408\t100\tA1\t500000000\n"
+        "00001\tKovács Ödön\t 3\t20220408\t100\tA1\t500000000\n");
+    dropIndexes();
+    term.type("3").key(xb::K_ENTER).type("I");
+    term.key(xb::K_ESC).key('N');
+    quorvel::ktgfel();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string text = work();
+    EXPECT_EQ(text.find('*'), std::string::npos);
+    const std::string whole = "\r\n          130000000       ";
+    size_t count = 0;
+    for (size_t at = text.find(whole); at != std::string::npos; at = text.find(whole, at + 1)) ++count;
+    EXPECT_EQ(count, 2u);
+    EXPECT_NE(text.find("\r\n   100     65000000       "), std::string::npos);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 class StatisticsReport : public StatisticsTest {
 protected:
+    static std::string nulfelText(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
     // The screen taken as proposed and the run confirmed; the viewer left.
     void defaults() { term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}); }
     void leaveViewer() { term.key(xb::K_ESC).key('N'); }
@@ -206,6 +207,33 @@ TEST_F(StatisticsReport, TheCompanyCopyOpenElsewhereIsUsedAsItStands) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(std::filesystem::file_size(company("jc_2022.dbf")), before);
     EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+}
+
+TEST_F(StatisticsReport, TheShippedRowsRunFromOneToSeventyWithMarkedStandIns) {
+    auto t = xb::Table::open(inst.dir("2022/statiszt.dbf"), {});
+    ASSERT_EQ(t->recCount(), 70u);
+    int n = 0;
+    for (t->goTop(); !t->eof(); t->skip()) {
+        ++n;
+        const std::string sor = t->get("sor").str(), megnev = xb::alltrim(t->get("megnev").str());
+        EXPECT_EQ(sor, nulfelText(n));
+        if (n == 32) EXPECT_EQ(megnev, "Egészségbiztosítási járulék");
+        else if (n == 33) EXPECT_EQ(megnev, "Nyugdíjjárulék");
+        else if (n == 54) EXPECT_EQ(megnev, "Napok (107-ig terjedő jogcímek)");
+        else if (n == 57) EXPECT_EQ(megnev, "Órák (107-ig terjedő és 125 jogcím)");
+        else if (n == 60) EXPECT_EQ(megnev, "Órák (102, 104 és 119 jogcím)");
+        else if (n == 70) EXPECT_EQ(megnev, "Létszám teljes munkaidőre átszámítva");
+        else EXPECT_EQ(megnev, nulfelText(n) + ". sor");
+    }
+    // The reference list ships a statistical column, blank, and the work table's template
+    // ships empty with its parts in two decimals.
+    auto jc = xb::Table::open(inst.dir("2022/jc_2022.dbf"), {});
+    ASSERT_GT(jc->recCount(), 0u);
+    for (jc->goTop(); !jc->eof(); jc->skip()) EXPECT_EQ(xb::alltrim(jc->get("statiszt").str()), "");
+    auto msz = xb::Table::open(inst.dir("2022/mszbont.dbf"), {});
+    EXPECT_EQ(msz->recCount(), 0u);
+    for (const char* f : {"MSZOCHOZAD", "MSZAKKEP", "MTERMADO"})
+        EXPECT_EQ(msz->fields()[static_cast<size_t>(msz->fieldPos(f))].decimals, 2) << f;
 }
 
 }  // namespace
