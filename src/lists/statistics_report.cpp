@@ -5,7 +5,6 @@
 // reference list, of which the company keeps a fresh copy.
 #include <array>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,9 +120,10 @@ bool refreshReferenceCopy() {
         ref->copyTo(fresh);
         ref.close();
         {
-            std::unique_ptr<xb::Table> made = xb::Table::open(fresh, {.exclusive = true, .readOnly = false});
+            OpenTable made = openTable("jc_2022", {.exclusive = true, .hostPath = fresh, .outsideWorkAreas = true});
+            if (!made) throw xb::Error("A jogcímtábla másolata nem nyitható meg", "statiszt", fresh);
             made->indexOn(catalogueIndex("jc_2022", "jc_2022", "statistics_report").key, freshNtx);
-            made->close();
+            made.close();
         }
         if (existed) {
             xb::os::renameIntoPlace(freshNtx, ntx);

@@ -180,4 +180,25 @@ TEST_F(LabourStatistics, EscPrintsNothing) {
     EXPECT_TRUE(std::filesystem::exists(inst.dir("2022/jc_2021.ntx")));
 }
 
+TEST_F(LabourStatistics, AReferenceListHeldElsewhereIsReportedAndTheRunGoesOn) {
+    // Another workstation holds the previous year's reference list: "File foglalt " after
+    // NET_USE's tries, a key, and the sheet as before, since the list reads nothing of it.
+    const std::string path = inst.dir("2022/jc_2021.dbf");
+    screens_test::Peer peer([path](int in, int out) -> int {
+        auto t = xb::Table::open(path, {.exclusive = true, .readOnly = false});
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in, 60000);
+        return 0;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5);
+    term.key(xb::K_ENTER);
+    run();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("munstat.txt", "month3"), "CP852", "\r\n"));
+}
+
 }  // namespace
