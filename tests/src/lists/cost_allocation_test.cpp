@@ -45,6 +45,7 @@ TEST_F(CostAllocation, ItemisedMarch) {
     EXPECT_EQ(var("pdffile"), "KTG_FEL");
     EXPECT_EQ(xb::getVar("wsorszam").num(), 1);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+    EXPECT_EQ(temporaries(), 0u);
 }
 
 TEST_F(CostAllocation, TheParts) {

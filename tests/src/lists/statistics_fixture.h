@@ -68,6 +68,14 @@ protected:
             if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
     }
 
+    // Temporaries left in the company directory.
+    size_t temporaries() const {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".tmp") ++n;
+        return n;
+    }
+
     // The printed line of the work file that begins with `start`; "" when none does.
     std::string workLine(const std::string& start) const {
         const std::string text = xb::cp852::toUtf8(workFile());

@@ -139,6 +139,7 @@ TEST_F(StatisticsReport, TheCodeCopyTakesTheReferenceCodesAndKeepsTheOthers) {
     auto copy = xb::Table::open(company("jc_2022.dbf"), {});
     EXPECT_EQ(copy->recCount(), 3u);
     EXPECT_TRUE(std::filesystem::exists(company("jc_2022.ntx")));
+    EXPECT_EQ(temporaries(), 0u);
 }
 
 TEST_F(StatisticsReport, ACodeHeldByAnotherWorkstationIsSkippedAndNamed) {
@@ -234,6 +235,21 @@ TEST_F(StatisticsReport, TheShippedRowsRunFromOneToSeventyWithMarkedStandIns) {
     EXPECT_EQ(msz->recCount(), 0u);
     for (const char* f : {"MSZOCHOZAD", "MSZAKKEP", "MTERMADO"})
         EXPECT_EQ(msz->fields()[static_cast<size_t>(msz->fieldPos(f))].decimals, 2) << f;
+}
+
+TEST_F(StatisticsReport, CellsBeyondTheirPictureArePrintedWhole) {
+    // Eleven items of 999999999 make 10999999989 in row 01: printed whole, never as asterisks.
+    std::string rows;
+    for (int i = 0; i < 11; ++i) rows += "00001\tKovács Ödön\t 3\t20220408\t100\t1\t999999999\n";
+    tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tAMIN\tOSSZEG\n" + rows);
+    dropIndexes();
+    defaults();
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string text = workFile();
+    EXPECT_EQ(text.find('*'), std::string::npos);
+    EXPECT_NE(workLine("01   01. sor").find("10999999989"), std::string::npos);
 }
 
 }  // namespace
