@@ -11,7 +11,5 @@ void boszmh() {}
 void boszgyk() {}
 void boszms() {}
 void evbosz() {}
-void statiszt() {}
-void munstat() {}
 
 }  // namespace quorvel
