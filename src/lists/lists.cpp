@@ -7,7 +7,6 @@ namespace quorvel {
 void felad() {}
 void bevall() {}
 void MKKIMUT() {}
-void jar_eves() {}
 void szheli() {}
 void bosz() {}
 void boszmh() {}

@@ -259,10 +259,26 @@ StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), 
     berLocked_ = lockSoon(wa, ber_);
     if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
     ok_ = berLocked_ && jarLocked_;
+    if (ok_) since_ = std::chrono::steady_clock::now();
     wa.select(was);
 }
 
+namespace {
+
+double& longestLockHold() {
+    static double seconds = 0;
+    return seconds;
+}
+
+}  // namespace
+
+double StoreLocks::longestHeld() { return longestLockHold(); }
+
 StoreLocks::~StoreLocks() {
+    if (ok_) {
+        const std::chrono::duration<double> held = std::chrono::steady_clock::now() - since_;
+        longestLockHold() = std::max(longestLockHold(), held.count());
+    }
     if (jarLocked_ && jar_) jar_->unlock();
     if (berLocked_ && ber_) ber_->unlock();
 }

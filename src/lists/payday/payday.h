@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -126,10 +127,14 @@ public:
     StoreLocks(const StoreLocks&) = delete;
     StoreLocks& operator=(const StoreLocks&) = delete;
     bool ok() const { return ok_; }
+    // The longest time, in seconds, that any of these held both locks in this process: a
+    // store gives up after its two-second wait, so a collection must stay well below it.
+    static double longestHeld();
 
 private:
     const OpenTable &ber_, &jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
+    std::chrono::steady_clock::time_point since_{};
 };
 
 // The reader of the stored payroll that the pay-day lists print from. What a list prints of
