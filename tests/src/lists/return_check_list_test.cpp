@@ -318,3 +318,89 @@ TEST_F(ReturnCheckListPrinted, APrinterGivenUpAtTheFirstHeaderEndsTheListAndSays
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReturnCheckList, AmountsThatDoNotFitArePrintedWhole) {
+    // 00002's January szja of 1,234,567,890 forints: its cell overflows "999999999" and is
+    // printed whole over the blank column before it; its thousands fit, and so does the year
+    // total's "9999999999". The transfer of January (1,234,568 thousand) overflows at 45 and
+    // is printed whole over the blank end of the bank account column.
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZJA\n"
+        "00002\tSzűcs Éva\t 1\t20220208\tM1\t1234567890\n");
+    tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n");
+    confirmed("", "1", false);
+    quorvel::jar_eves();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string printed = golden::readable(workFile(), "CP852", "\r\n");
+    const std::string zeros = "        0        0        0        0        0        0        0        0        0        0        0";
+    EXPECT_NE(printed.find("SZJA     2901234567890" + zeros + "1234567890\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("    e.Ft       1234568" + zeros + "   1234568\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('*'), std::string::npos);
+    // Month asked: January, the default of the only result. Each sum ends where its picture
+    // ends (53, 63, 73); the whole ones begin over the blank column before their own.
+    const std::string whole = "1234568000 " + std::string(8, ' ') + "01234568000\n";
+    EXPECT_NE(printed.find(" 290 SZJA" + std::string(35, ' ') + whole), std::string::npos) << printed;
+    EXPECT_NE(printed.find(xb::cp852::toUtf8("     Utalandó összesen") + std::string(22, ' ') + whole),
+              std::string::npos)
+        << printed;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReturnCheckList, ARowBeginsANewPageOnlyPastRowSixty) {
+    // January: 00002 fills 13 rows of the first group and the proprietor 6 more (19 rows,
+    // printer rows 8 to 45, the rule on 46); 00003's allowances of one type each fill rows of
+    // the second group.
+    const std::string head =
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tSZJA\tSZOCHOZADO\tNYJ\tEBJ\tEBJ2\tTERMADO\tFELSZOLG\tTERMADONK\t"
+        "SZHA_DOLG\tSZHA_MUNK\tEUSZOLGJAR\tSZHA_MKNK\tTB_MV\tSZHAK27\tSZHAKTIP\n"
+        "00002\tSzűcs Éva\t 1\t20220208\tM1\t1\t2\t3\t4\t5\t8\t9\t10\t11\t12\t14\t15\t73\t0\t\n"
+        "00001\tKovács Ödön\t 1\t20220208\tM1\t32\t34\t33\t30\t0\t0\t0\t0\t0\t0\t39\t0\t75\t0\t\n";
+    const struct {
+        const char* what;
+        std::vector<const char*> types;
+        size_t page1Lines;        // printer rows 0 to the last on the first page
+        const char* lastOnPage1;  // the row that prints last on it, or the rule
+        const char* firstOnPage2; // printer row 8 of the second page
+    } cases[] = {
+        // Seven rows end on row 60, the rule on 61: the empty row 20 still begins a new page
+        // with its header, and its group's rule follows the header.
+        {"the empty row on 61", {"06", "09", "10", "11", "17", "18", "19"}, 62, "-----", "-----"},
+        // The eighth row is tested on row 60 and prints on 61 and 62; the ninth begins page 2.
+        {"a row on 60", {"06", "09", "10", "11", "17", "18", "19", "20", "21"}, 63, "    e.Ft", "SZK 21   258"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string results = head;
+        for (const char* t : c.types)
+            results += std::string("00003\tVass Anna\t 1\t20220208\tM2\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1000\t") +
+                       t + "\n";
+        tsv(company("jar.dbf"), "jar", results);
+        tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n");
+        // The tables written anew: the indexes of the case before would not know them.
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
+        confirmed("", "1");  // his rows 33 and 39 meet no record of 125 and 408
+        quorvel::jar_eves();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        const std::string printed = golden::readable(workFile(), "CP852", "\r\n");
+        const size_t ff = printed.find("<FF>");
+        ASSERT_NE(ff, std::string::npos);
+        std::vector<std::string> page1, page2;
+        std::istringstream one(printed.substr(0, ff)), two(printed.substr(ff + 4));
+        for (std::string l; std::getline(one, l);) page1.push_back(l);
+        for (std::string l; std::getline(two, l);) page2.push_back(l);
+        ASSERT_EQ(page1.size(), c.page1Lines);
+        EXPECT_EQ(page1.back().rfind(c.lastOnPage1, 0), 0u) << page1.back();
+        ASSERT_GT(page2.size(), 9u);
+        EXPECT_NE(page2[1].find(xb::cp852::toUtf8("Lapszám: 2")), std::string::npos);
+        EXPECT_EQ(page2[8].rfind(c.firstOnPage2, 0), 0u) << page2[8];
+    }
+}
+
+}  // namespace
