@@ -61,8 +61,9 @@ std::string memText(const char* name) {
     return v && v->value.isChar() ? v->value.str() : std::string{};
 }
 
-// The honap of the last record in record order whose month is above 0 ("" when none), read
-// under the filter the Part gives; then jar in its order by personnel number, at its top.
+// The honap of the last record in record order whose month is above 0 (blank when none), read
+// under the filter that stays for the whole company; then jar in its order by personnel
+// number, at its top.
 std::string defaultMonth(CheckRun& r) {
     xb::Table& jar = *r.jar;
     r.jar.select();
@@ -108,7 +109,7 @@ bool dialog(CheckRun& r) {
     frame.afterRead = [&r, askScope] { return !askScope || applyScope(r); };
     return parameterScreen(frame, [askScope](xb::GetList& list) {
         labelledField(list, 8, 12, "Hónap: ", "who", "99").valid([] {
-            const double m = xb::valNumber(memText("who"));
+            const double m = xb::valNumber(shared::who.str());
             return m <= 12 && m > 0;
         });
         labelledField(list, 10, 12, "Csak az utalandó listát kéri?", "csak_utal", "!")
@@ -242,7 +243,7 @@ bool checkList(ListRun& run, CheckRun& r) {
 // totals over every record, and the tax types the table lacks named below them.
 bool transferList(ListRun& run, CheckRun& r, const std::vector<checks::TransferAmount>& missing) {
     auto& ch = xb::printChannel();
-    const std::string honap = "Hónap:" + memText("who");
+    const std::string honap = "Hónap:" + shared::who.str();
     if (ch.prow() > 40)
         devSay(1, 3, honap);
     else if (!run.line(3, 3, honap))
@@ -307,12 +308,12 @@ void jar_eves() {
     CheckRun r;
     if (!openTables(r)) return;
     r.evazon = r.kparam.text("evazon");
-    xb::setVar("who", Value(defaultMonth(r)));
+    shared::who.handle() = defaultMonth(r);
 
     const bool go = dialog(r);
     // One form of who in the program: the payroll's " 5", whatever the field left.
-    r.month = static_cast<int>(xb::valNumber(memText("who")));
-    if (r.month >= 1 && r.month <= 12) xb::setVar("who", Value(payday::storedMonth(memText("who"))));
+    r.month = static_cast<int>(xb::valNumber(shared::who.str()));
+    if (r.month >= 1 && r.month <= 12) shared::who.handle() = payday::storedMonth(shared::who.str());
     if (!go) return;
     r.transferOnly = memText("csak_utal") == "I";
 

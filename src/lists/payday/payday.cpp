@@ -239,6 +239,12 @@ bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std:
 
 namespace {
 
+double monotonicSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 // Another list reading holds the lock for one employee only: a few quick tries find it free
 // long before the toolkit's wait, whose pauses are meant for a store in progress.
 bool lockSoon(xb::WorkAreas& wa, const OpenTable& t) {
@@ -259,7 +265,7 @@ StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), 
     berLocked_ = lockSoon(wa, ber_);
     if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
     ok_ = berLocked_ && jarLocked_;
-    if (ok_) since_ = std::chrono::steady_clock::now();
+    if (ok_) since_ = monotonicSeconds();
     wa.select(was);
 }
 
@@ -276,8 +282,7 @@ double StoreLocks::longestHeld() { return longestLockHold(); }
 
 StoreLocks::~StoreLocks() {
     if (ok_) {
-        const std::chrono::duration<double> held = std::chrono::steady_clock::now() - since_;
-        longestLockHold() = std::max(longestLockHold(), held.count());
+        longestLockHold() = std::max(longestLockHold(), monotonicSeconds() - since_);
     }
     if (jarLocked_ && jar_) jar_->unlock();
     if (berLocked_ && ber_) ber_->unlock();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -134,7 +133,7 @@ public:
 private:
     const OpenTable &ber_, &jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
-    std::chrono::steady_clock::time_point since_{};
+    double since_ = 0;  // the monotonic clock, in seconds, when both were had
 };
 
 // The reader of the stored payroll that the pay-day lists print from. What a list prints of
