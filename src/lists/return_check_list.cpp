@@ -26,6 +26,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/record_view.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
 
@@ -44,6 +45,19 @@ constexpr const char* kAllButProprietor = "torzsszam # dtsz               .and. 
 constexpr std::string_view kMonthPicture = "999999999";
 constexpr std::string_view kYearPicture = "9999999999";
 const std::string kRule(132, '-');
+
+// The filters as conditions with their texts: the month above 0, and the proprietor's
+// records or everyone else's.
+void monthFilter(const OpenTable& t) {
+    t->setFilter([v = RecordView(*t)]() mutable { return xb::valNumber(v.text("honap")) > 0; }, kMonthAboveZero);
+}
+void scopeFilter(const OpenTable& t, const std::string& dtsz, bool his) {
+    t->setFilter(
+        [v = RecordView(*t), dtsz, his]() mutable {
+            return (v.text("torzsszam") == dtsz) == his && xb::valNumber(v.text("honap")) > 0;
+        },
+        his ? kProprietorOnly : kAllButProprietor);
+}
 
 // The state of one run: its tables, the answers of the dialog and the two row tables.
 struct CheckRun {
@@ -68,7 +82,7 @@ std::string defaultMonth(CheckRun& r) {
     xb::Table& jar = *r.jar;
     r.jar.select();
     jar.setOrder(0);
-    jar.setFilter(kMonthAboveZero);
+    monthFilter(r.jar);
     jar.goBottom();
     const std::string honap = jar.eof() ? std::string("  ") : jar.get("honap").str();
     jar.setOrder(1);
@@ -82,7 +96,7 @@ bool applyScope(CheckRun& r) {
     const std::string scope = memText("ossztip");
     r.ossztip = scope;
     if (scope == "1") {
-        r.jar->setFilter(kMonthAboveZero);
+        monthFilter(r.jar);
         return true;
     }
     if (scope != "2" && scope != "3") return true;
@@ -93,10 +107,10 @@ bool applyScope(CheckRun& r) {
         Uzenet("Hiányzó egyéni vállalkozó:" + r.evazon);
         return false;
     }
-    xb::setVar("dtsz", d.get("torzsszam"));
-    const char* filter = scope == "2" ? kProprietorOnly : kAllButProprietor;
-    r.ber->setFilter(filter);
-    r.jar->setFilter(filter);
+    const std::string dtsz = d.get("torzsszam").str();
+    xb::setVar("dtsz", Value(dtsz));
+    scopeFilter(r.ber, dtsz, scope == "2");
+    scopeFilter(r.jar, dtsz, scope == "2");
     r.jar->goTop();
     return true;
 }
@@ -123,9 +137,11 @@ bool dialog(CheckRun& r) {
     });
 }
 
-// Every employee's results into the month arrays with one seek each, placed into the rows
-// for months 1 to the month asked; then the pay items of the EFO and EKHO codes, every month.
-void collect(CheckRun& r) {
+// Every employee's results into the month arrays with one seek each, read under the store's
+// locks employee by employee (a whole company's would keep a store waiting past its wait),
+// placed into the rows for months 1 to the month asked; then, under the locks once more, the
+// pay items of the EFO and EKHO codes, every month. .F. when the locks were not had.
+bool collect(CheckRun& r) {
     xb::Table& d = *r.dolgozo;
     xb::Table& jar = *r.jar;
     checks::MonthArrays arrays{};
@@ -143,10 +159,14 @@ void collect(CheckRun& r) {
     for (d.goTop(); !d.eof(); d.skip()) {
         const std::string torzsszam = d.get("torzsszam").str();
         const bool proprietor = checks::isProprietor(d.get("adoszam").str(), r.evazon);
-        jar.seek(Value(torzsszam));
-        for (; !jar.eof() && jar.get("torzsszam").str() == torzsszam; jar.skip()) {
-            nho = static_cast<int>(xb::valNumber(jar.get("honap").str()));
-            checks::addResult(arrays, nho, proprietor, jar.get("szhaktip").str(), field);
+        {
+            payday::StoreLocks locks(r.ber, r.jar);
+            if (!locks.ok()) return false;
+            jar.seek(Value(torzsszam));
+            for (; !jar.eof() && jar.get("torzsszam").str() == torzsszam; jar.skip()) {
+                nho = static_cast<int>(xb::valNumber(jar.get("honap").str()));
+                checks::addResult(arrays, nho, proprietor, jar.get("szhaktip").str(), field);
+            }
         }
         checks::placeEmployee(r.tabla, arrays, proprietor, r.month);
         arrays = {};
@@ -154,6 +174,8 @@ void collect(CheckRun& r) {
     xb::setVar("nho", Value(static_cast<double>(nho)));
 
     xb::Table& ber = *r.ber;
+    payday::StoreLocks locks(r.ber, r.jar);
+    if (!locks.ok()) return false;
     ber.setOrder(0);
     for (ber.goTop(); !ber.eof(); ber.skip()) {
         const int m = static_cast<int>(xb::valNumber(ber.get("honap").str()));
@@ -161,6 +183,7 @@ void collect(CheckRun& r) {
         const int row = checks::payItemRow(ber.get("jogcim").str());
         if (row) r.tabla[static_cast<size_t>(row)][static_cast<size_t>(m)] += r.ber.num("osszeg");
     }
+    return true;
 }
 
 // The sums of the month asked into ut_szla, each record written as it stands under the
@@ -317,11 +340,7 @@ void jar_eves() {
     if (!go) return;
     r.transferOnly = memText("csak_utal") == "I";
 
-    {
-        payday::StoreLocks locks(r.ber, r.jar);
-        if (!locks.ok()) return payday::storeBusy();
-        collect(r);
-    }
+    if (!collect(r)) return payday::storeBusy();
     checks::deriveAndTotal(r.tabla);
     checks::roundCumulative(r.tabla, r.kerek);
     const std::vector<checks::TransferAmount> missing = writeTransfers(r);
