@@ -404,3 +404,40 @@ TEST_F(ReturnCheckList, ARowBeginsANewPageOnlyPastRowSixty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReturnCheckListPrinted, ALaterHeaderGivenUpLetsTheListGoOn) {
+    // The printer answers ready to its first two asks (the first page's header) and never
+    // again: the transfer list's header is given up. The list goes on without it, as its
+    // device was left (the screen): no stop, no message of one, the first page printed whole
+    // and the month's sums stored.
+    const std::string d = lp.dir().string();
+    printtest::writeFile(lp.dir() / "bin" / "lpstat",
+                         "#!/bin/sh\nn=$(cat '" + d + "/asked' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" + d +
+                             "/asked'\nif [ $n -le 2 ]; then echo 'system default destination: alap'; "
+                             "else echo 'no system default destination'; fi\n");
+    term.key(xb::K_ENTER).key(xb::K_ENTER).type("1").key(xb::K_ENTER);
+    // Every wait for the printer given up; the message of the tax type the table lacks taken.
+    back.onWait = [&] {
+        const std::vector<std::string> now{xb::screen().save()};
+        if (term.scriptLeft() != 0) return;
+        if (fixture::shown(now, "A nyomtató nem üzemkész"))
+            term.key(xb::K_ESC);
+        else if (fixture::shown(now, "Hiányzó adónem"))
+            term.key(xb::K_ENTER);
+    };
+    quorvel::jar_eves();
+    back.onWait = {};
+    EXPECT_FALSE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    EXPECT_NE(job.find(xb::cp852::toUtf8("Lapszám: 1")), std::string::npos);
+    EXPECT_EQ(job.find(xb::cp852::toUtf8("Lapszám: 2")), std::string::npos);
+    EXPECT_NE(job.find("EKHO 15% 191"), std::string::npos);
+    EXPECT_EQ(sums().at("258"), (std::vector<double>{12000, 0, 0}));
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+}
+
+}  // namespace
