@@ -90,7 +90,7 @@ std::string defaultMonth(CheckRun& r) {
     return honap;
 }
 
-// Step 9 of the dialog: the scope applied to jar and ber; .F. when the proprietor it names
+// Once the dialog's read ends: the scope applied to jar and ber; .F. when the proprietor it names
 // is missing (the message shown).
 bool applyScope(CheckRun& r) {
     const std::string scope = memText("ossztip");
