@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void felad() {}
-void jar_eves() {}
 void bosz() {}
 void boszmh() {}
 void boszgyk() {}

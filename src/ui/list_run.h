@@ -141,6 +141,9 @@ struct ParameterFrame {
     std::string title{};  // at row `top`, column `titleCol`, in CIAN; none when empty
     int titleCol = 20;
     std::string question = "       A válogatás indulhat ? ";  // the second line of IgenNem
+    // What the list does with the fields once the read ends, Esc or not, before the question
+    // (a choice applied, a refusal shown); .F. ends the screen with .F. and no question.
+    std::function<bool()> afterRead{};
 };
 // The same screen in that frame; the question at row 14, column 35 as above.
 bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::GetList&)>& fields);

@@ -126,9 +126,9 @@ public:
     StoreLocks(const StoreLocks&) = delete;
     StoreLocks& operator=(const StoreLocks&) = delete;
     bool ok() const { return ok_; }
-
     // The longest time in milliseconds that both locks were held at once in this process since
-    // the last reset: what another workstation's store may have waited for.
+    // the last reset: what another workstation's store may have waited for. A store gives up
+    // after its two-second wait, so a collection must stay well below it.
     static double longestHeldMs();
     static void resetLongestHeld();
 

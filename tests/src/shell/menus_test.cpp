@@ -75,7 +75,7 @@ const Walk kWalks[] = {
     {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
     {"324", {"boszms"}, {}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {}},
     {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {}},
-    {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {}},
+    {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
     {"332", {"beka"}, {}},         {"333", {"nyugli"}, {}},      {"334", {"doltoli"}, {}},
     {"335", {"muvisz"}, {}},       {"336", {"doltola"}, {}},     {"337", {"szabli"}, {}},
