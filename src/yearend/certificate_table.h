@@ -27,10 +27,11 @@ enum class Renewal {
 
 // Makes the company's m30 what `how` asks for. Only the template is read; a new table is made
 // under a temporary name beside the copy and renamed into place while the old copy is held
-// exclusively, so a failure leaves the old table as it was. False (after "File foglalt " and a
-// key) when the copy or the template could not be had within 5 seconds; true when it is in
-// place. `replaced` (when given) says whether an existing copy was replaced.
-bool renewCertificateTable(const std::string& companyDosDir, Renewal how, bool* replaced = nullptr);
+// exclusively, so a failure leaves the old table as it was. `held`, when given and open, is the
+// company's copy as the caller holds it exclusively: it is used and, when replaced, closed.
+// False (after "File foglalt " and a key) when the copy or the template could not be had
+// within 5 seconds; true when it is in place.
+bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTable* held = nullptr);
 
 // m30 of the current company opened (exclusive by default, NET_USE's 5 s) with the index
 // files of `operation` built afresh, the first controlling. Deleted records are hidden by the
