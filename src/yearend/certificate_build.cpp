@@ -419,14 +419,10 @@ void bemas() {
     r.dolgozo->goTop();
     xb::setVar("dg1", Value(first));
     xb::setVar("dg2", Value(last));
-    // 5
+    // 5: the layout tested before the index is built, since an older layout may lack its key.
+    if (!certificate::renewCertificateTable(path, certificate::Renewal::IfOutdated)) return;
     r.m30 = certificate::openCertificates(certificate::kBuildOrder);
     if (!r.m30) return void(FileFoglalt());
-    if (!r.m30.has(certificate::kLayoutMark)) {
-        if (!certificate::renewCertificateTable(path, certificate::Renewal::Always, &r.m30)) return;
-        r.m30 = certificate::openCertificates(certificate::kBuildOrder);
-        if (!r.m30) return void(FileFoglalt());
-    }
     // 6
     const std::string wdg1 = first, wdg2 = last;
     rangeDialog(r);
