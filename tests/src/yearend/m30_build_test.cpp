@@ -338,5 +338,57 @@ TEST_F(Marks, Row655) {
     }
 }
 
+// The 2022 computed tax: max(0, round((s650b − the exempt income under 25 − s45b − s611b −
+// s610b) × 0.15)), s610b being the family allowance used (csak + csjk) less the monthly
+// contribution allowance / 0.15. One employee at a time, all in January.
+class ComputedTax : public BuildTest {};
+
+TEST_F(ComputedTax, Cases) {
+    struct Case {
+        const char* what;
+        double wage;
+        std::string results;  // CSALKEDV, CSAK, CSJK, AK_25, FOGYKEDV, TB_MV_A, SZAMTB_MV, TB_MV per payment
+        double s610b, s651b, c1c;
+    };
+    const Case cases[] = {
+        // All of it exempt: no tax (the earlier rule taxed the whole 100000).
+        {"under 25 below the cap", 100000, "0\t0\t0\t100000\t0\t0\t0\t0\n", 0, 0, 0},
+        // Exempt up to the monthly cap the engine applied: (700000 − 433700) × 0.15.
+        {"under 25 above the cap", 700000, "0\t0\t0\t433700\t0\t0\t0\t0\n", 0, 39945, 0},
+        // Three children: 300000 used against the tax base, 30000 through the contributions
+        // (4500 of the health-service contribution): s610b 330000 − 4500 / 0.15.
+        {"three children with the contribution allowance", 300000,
+         "330000\t300000\t30000\t0\t0\t300000\t21000\t16500\n", 300000, 0, 4500},
+        // The second payment is offered the month's remainder and uses it: 50000 + 16670, not
+        // 66670 + 16670; (300000 − 66670) × 0.15 = 34999.5, rounded half away from zero.
+        {"two payments in one month", 300000,
+         "66670\t50000\t0\t0\t0\t0\t0\t0\n16670\t16670\t0\t0\t0\t0\t0\t0\n", 66670, 35000, 0},
+        // The disability allowance reduces the base: (200000 − 10000) × 0.15, not 30000 − 10000.
+        {"disabled", 200000, "0\t0\t0\t0\t10000\t0\t0\t0\n", 0, 28500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".ntx" || e.path().filename() == "m30.dbf") std::filesystem::remove(e.path());
+        tsv("dolgozo", "TORZSSZAM\tNEV\tADOSZAM\tAMIN\tALLAMPOLG\tCSJK\n00000000001\tKiss Anna\t8111111111\t1\tHU\tI\n");
+        tsv("jogcim", "JOGCIM\tADOELSZ1\tADOELSZ2\n100\t1\t4\n");
+        tsv("ber", "TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\n00000000001\t 1\t100\t" + std::to_string(static_cast<long>(c.wage)) + "\n");
+        std::string jar = "TORZSSZAM\tHONAP\tNEV\tCSALKEDV\tCSAK\tCSJK\tAK_25\tFOGYKEDV\tTB_MV_A\tSZAMTB_MV\tTB_MV\n";
+        for (size_t at = 0, e; (e = c.results.find('\n', at)) != std::string::npos; at = e + 1)
+            jar += "00000000001\t 1\tKiss Anna\t" + c.results.substr(at, e - at) + "\n";
+        tsv("jar", jar);
+        tsv("hozcsjk", "TORZSSZAM\tHONAP\n");
+        script();
+        quorvel::bemas();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        const auto rows = live();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].num("S650B"), c.wage);
+        EXPECT_NEAR(rows[0].num("S610B"), c.s610b, 0.001);
+        EXPECT_EQ(rows[0].num("S651B"), c.s651b);
+        EXPECT_EQ(rows[0].num("C1C"), c.c1c);
+    }
+}
+
 }  // namespace
 }  // namespace m30test
