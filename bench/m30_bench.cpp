@@ -4,13 +4,19 @@
 // the brought-in family contribution allowance of every tenth employee, and a tax identifier
 // of each employee's own. The company is made by a child process, so the figures are those of
 // the build alone. Prints one line:
-//   employees N  build-ms X  cells-checksum C  peak-rss-mb Z
-// the time from the confirming key to the end of the run, the sum of every numeric field of
-// m30 with its record count, and the most resident memory of the process.
+//   employees N  build-ms X  records R  cells-checksum C  private-before-mb Y  private-most-mb P
+//   peak-rss-mb Z
+// the time from the confirming key to the end of the run, m30's record count and the sum of
+// its numeric fields, the private memory (resident less shared: the tables' mapped pages are
+// the files' cache) before the run and the most it reached during the run, sampled every 2 ms,
+// and the most resident memory of the process, mapped pages included.
 // Usage: m30_bench [employees (1000)] [installation root to leave the files in]
+#include <pthread.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +145,29 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
     }
 }
 
+// The resident memory less its shared part (the pages of the tables' files that the process
+// maps are the files' cache, not its memory), the most of it sampled every two milliseconds.
+long privateKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0, shared = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) != 3) resident = shared = 0;
+        std::fclose(f);
+    }
+    return (resident - shared) * (sysconf(_SC_PAGESIZE) / 1024);
+}
+std::atomic<bool> g_sampling{true};
+std::atomic<long> g_mostPrivateKb{0};
+void* sampler(void*) {
+    while (g_sampling) {
+        const long kb = privateKb();
+        if (kb > g_mostPrivateKb) g_mostPrivateKb = kb;
+        timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    return nullptr;
+}
+
 long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -188,6 +217,8 @@ int main(int argc, char** argv) {
         gen.setExclusiveDefault(false);
         xb::os::setDefaultDirectory("1");
         generate(gen, (root / "2022" / "1").string());
+        // The standing indexes as the program leaves them.
+        for (const char* table : {"dolgozo", "hozcsjk", "jogcim", "ber", "jar"}) quorvel::openTable(table).close();
         gen.closeAll();
         std::fflush(stdout);
         _exit(0);
@@ -207,7 +238,12 @@ int main(int argc, char** argv) {
     // The range kept, "Nem" on the pay codes, "Igen" to the build: timed from that key.
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER, xb::K_ENTER});
     timed.waits.clear();
+    const long startKb = privateKb();
+    pthread_t sampling;
+    pthread_create(&sampling, nullptr, sampler, nullptr);
     quorvel::bemas();
+    g_sampling = false;
+    pthread_join(sampling, nullptr);
     const double end = bench::nowMs();
     const long peakKb = statusKb("VmHWM");
     wa.closeAll();
@@ -223,8 +259,10 @@ int main(int argc, char** argv) {
         for (int f = 0; f < m30->fieldCount(); ++f)
             if (m30->fields()[static_cast<size_t>(f)].type == 'N') sum += m30->get(f).num();
     }
-    std::printf("employees %d  build-ms %.0f  records %u  cells-checksum %.2f  peak-rss-mb %.1f\n", kEmployees, buildMs,
-                n, sum, static_cast<double>(peakKb) / 1024.0);
+    std::printf("employees %d  build-ms %.0f  records %u  cells-checksum %.2f  private-before-mb %.1f  "
+                "private-most-mb %.1f  peak-rss-mb %.1f\n",
+                kEmployees, buildMs, n, sum, static_cast<double>(startKb) / 1024.0,
+                static_cast<double>(g_mostPrivateKb) / 1024.0, static_cast<double>(peakKb) / 1024.0);
     if (!keep) fs::remove_all(root);
     return 0;
 }
