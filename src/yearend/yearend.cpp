@@ -1,10 +1,9 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: each routine here returns at once to the menu that called it.
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
 
 void bemas() {}
-void tm30() {}
 void m30_nyom() {}
 void EKHOIG() {}
 void Efo_IG() {}
