@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
+#include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
+#include "platform/text/text.h"
 #include "src/yearend/certificate_editor.h"
 #include "src/yearend/yearend.h"
 #include "tests/support/screens_fixture.h"
@@ -283,6 +287,59 @@ TEST_F(CertificateEditor, AMissingFormTableStoresNothing) {
     EXPECT_TRUE(sawText("f_m30.dbf"));
     EXPECT_FALSE(sawText("O.k. ?"));
     EXPECT_EQ(stored()[0].text("SNYIL"), "");
+}
+
+// The shipped F_M30: every cell the record screen edits is named once, in its column, and is
+// a field of m30; the cells the form must not offer (s0a, rows 20 and 49) stand only on caption
+// rows; the marks stand alone in column b; the monthly rows name columns a to d; no page runs
+// below row 21.
+TEST_F(CertificateEditor, TheShippedFormNamesEveryEditedCellOnceAndEveryPageFits) {
+    inst.buildYear("2022", {"f_m30", "m30"});
+    const std::vector<LayoutRow> rows = quorvel::loadLayout("f_m30");
+    auto m30 = xb::Table::open(year("m30.dbf"), {});
+    std::map<std::string, int> named;
+    int row = 4;
+    const quorvel::FormSheet& form = quorvel::certificate::entryForm();
+    for (const LayoutRow& r : rows) {
+        SCOPED_TRACE(r.sor + "|" + r.parancs);
+        const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(r.parancs[0])));
+        bool any = false;
+        for (int c = 0; c < 5; ++c) {
+            const std::string name = xb::upper(r.adat[static_cast<size_t>(c)]);
+            if (name.empty()) continue;
+            any = true;
+            // Month 13 is the work values' sum, no field of the table.
+            if (name.rfind("C13", 0) != 0) {
+                EXPECT_GE(m30->fieldPos(name), 0) << name;
+            }
+            if (kind == 'K' || kind == 'C') {
+                EXPECT_TRUE(name == "S0A" || name == "S20A" || name == "S20B" || name == "S49B") << name;
+                continue;
+            }
+            ++named[name];
+            if (name.rfind("S655", 0) == 0) EXPECT_EQ(c, 1) << name;
+            else EXPECT_EQ(name.back() - 'A', c) << name;
+        }
+        if (kind == 'K' || kind == 'C') {
+            ++row;
+            continue;
+        }
+        if (!any) continue;
+        // The headings of the income, tax and monthly tables come before their first line.
+        if (r.sor.rfind("1.", 0) == 0 || xb::trim(r.sor) == "165.") row += 1;
+        if (r.sor.rfind("  1.", 0) == 0) row += 2;
+        ++row;
+        EXPECT_LE(row, 21);
+        if (quorvel::endsPage(form, r.parancs)) row = 4;
+    }
+    const auto& edited = quorvel::certificate::editedFields();
+    for (const std::string& f : edited) {
+        if (f == "NEV" || f == "ADOSZAM" || f == "TORZSSZAM" || f == "S0A") continue;
+        EXPECT_EQ(named[f], 1) << f;
+    }
+    for (int m = 1; m <= 13; ++m)
+        for (char c : {'A', 'B', 'C', 'D'}) EXPECT_EQ(named["C" + std::to_string(m) + c], 1) << m << c;
+    EXPECT_EQ(named.size(), edited.size() - 4 + 12 + 4);
 }
 
 }  // namespace
