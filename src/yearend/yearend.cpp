@@ -4,7 +4,6 @@
 namespace quorvel {
 
 void bemas() {}
-void m30_nyom() {}
 void EKHOIG() {}
 void Efo_IG() {}
 void bev_41() {}
