@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/print/channel.h"
+#include "platform/term/keys.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "src/ui/report.h"
 #include "src/yearend/yearend.h"
 #include "support/golden.h"
@@ -96,6 +100,130 @@ TEST_F(CertificatePrint, TwoCertificatesInTheEmployersAndThePayersVariant) {
     EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/m30_print.txt")["expected"], "CP852", "\r\n"));
     EXPECT_EQ(xb::getVar("pdffile").str(), "M30_list");
     EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");
+}
+
+struct SelectCase {
+    const char* what;
+    const char* people;        // kPeople with these replacements, "from|to" pairs parted by ";"
+    const char* certificates;  // kCertificates likewise, then these records appended
+    const char* more;
+    const char* dg1;           // typed over the first name bound; "" leaves it
+    std::vector<std::string> printed;  // the tax numbers of the first-page block, in order
+    int missing;                       // certificates whose employee is gone
+};
+
+std::string replaced(std::string text, const char* edits) {
+    std::string e = edits;
+    for (size_t at = 0; at < e.size();) {
+        size_t nl = e.find(';', at);
+        if (nl == std::string::npos) nl = e.size();
+        const std::string pair = e.substr(at, nl - at);
+        at = nl + 1;
+        const size_t bar = pair.find('|');
+        if (bar == std::string::npos) continue;
+        const size_t where = text.find(pair.substr(0, bar));
+        if (where != std::string::npos) text.replace(where, bar, pair.substr(bar + 1));
+    }
+    return text;
+}
+
+// Which certificates a run prints: one name chosen prints it whatever its totals; otherwise
+// the four totals must be above 0; sole proprietors and the codes 96 and 60 never print; a
+// gone employee's number is shown and his certificate printed with blank data; the name
+// bounds hold 25 characters.
+TEST_F(CertificatePrint, WhichCertificatesARunPrints) {
+    const SelectCase cases[] = {
+        {"both", "", "", "", "", {"8111111111 ", "8222222222 "}, 0},
+        {"zero totals", "", "\t0\t100\n|\t0\t0\n", "", "", {"8111111111 "}, 0},
+        {"negative totals", "", "\t77\t50\t500\t0\n|\t77\t50\t-5\t0\n;\t0\t100\n|\t0\t0\n", "", "", {}, 0},
+        {"one name, zero totals", "", "\t0\t100\n|\t0\t0\n", "", "NAGY BÉLA", {"8222222222 "}, 0},
+        {"sole proprietor", "\t1\t20\tM1|\t1\t21\tM1", "", "", "", {"8222222222 "}, 0},
+        {"code 96", "\t \t20\tM1|\t \t96\tM1", "", "", "", {"8111111111 "}, 0},
+        {"code 60, chosen by name", "\t \t20\tM1|\t \t60\tM1", "", "", "NAGY BÉLA", {}, 0},
+        {"a gone employee", "", "", "8999999999\t00009\tKOVACS ZOE\tM1\tN\t0\t0\t0\t0\t0\t0\t0\t0\t10\t0\n", "",
+         {"8111111111 ", "           ", "8222222222 "}, 1},
+        // The bound holds the first 25 characters: a name that differs only later is inside.
+        {"a long name", "NAGY BÉLA|NAGYNÉ KOVÁCS ERZSÉBET ANNA", "NAGY BÉLA|NAGYNÉ KOVÁCS ERZSÉBET ANNZ", "", "",
+         {"8111111111 ", "8222222222 "}, 0},
+    };
+    for (const SelectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        back.shots.clear();
+        // The tables are made anew: so are their index files.
+        for (const auto& f : std::filesystem::directory_iterator(company("")))
+            if (xb::lower(f.path().extension().string()) == ".ntx") std::filesystem::remove(f.path());
+        tsv(company("dolgozo.dbf"), "dolgozo", replaced(kPeople, c.people));
+        tsv(company("m30.dbf"), "m30", replaced(kCertificates, c.certificates) + c.more);
+        term.keys({xb::K_ENTER, xb::K_ENTER});
+        if (*c.dg1) term.type(c.dg1);
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        for (int i = 0; i < c.missing; ++i) term.key(' ');
+        term.keys({xb::K_ESC, 'N'});
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        std::vector<std::string> printed;
+        const std::string out = workFile();
+        const std::string label = "azonosító jele  : ";
+        for (size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
+            printed.push_back(out.substr(at + label.size(), 11));
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(sawText("00009"), c.missing > 0);
+        // The closing comes in any case.
+        EXPECT_NE(out.find("-- Vége --"), std::string::npos);
+    }
+}
+
+// A form row that does not compile or names an unknown name stops the run before anything
+// is printed, naming the row.
+TEST_F(CertificatePrint, ABadFormRowStopsTheRunBeforeAnyOutput) {
+    for (const char* bad : {"s2b +", "s999b"}) {
+        SCOPED_TRACE(bad);
+        tsv(year("f_m30.dbf"), "f_m30", std::string(kForm) + "12\t9.\tRossz\t\t" + bad + "\t\t\t\t\n");
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        std::string message;
+        try {
+            quorvel::m30_nyom();
+        } catch (const xb::Error& e) {
+            message = e.what();
+        }
+        wa.closeAll();
+        EXPECT_NE(message.find("Hibás elrendezés tábla: f_m30 (ssz 12)"), std::string::npos) << message;
+        EXPECT_FALSE(workFileExists());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+// Another workstation holding dolgozo or m30: "File foglalt ", a key, and nothing printed.
+TEST_F(CertificatePrint, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing) {
+    for (const char* held : {"dolgozo.dbf", "m30.dbf"}) {
+        SCOPED_TRACE(held);
+        back.shots.clear();
+        Peer peer(fixture::holding(company(held), false));
+        ASSERT_EQ(peer.receive(), '.');
+        term.timeout(5).key(' ');
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_FALSE(workFileExists());
+    }
+}
+
+// Esc in the dialog or the answer no prints nothing.
+TEST_F(CertificatePrint, EscOrNoPrintsNothing) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        if (way == 0) {
+            term.key(xb::K_ESC);
+        } else {
+            term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER});
+        }
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(workFileExists());
+    }
 }
 
 }  // namespace
