@@ -30,7 +30,6 @@
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
-#include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
 #include "src/yearend/yearend.h"
@@ -139,7 +138,7 @@ struct Page {
 bool employer(const std::string& amin) { return above(amin, "0") && below(amin, "6"); }
 
 bool pageHeader(Page& p, PrintRun& r, bool ofEmployer) {
-    const std::string company = xb::left(memText("cegnev"), 40);
+    const std::string company = xb::left(shared::cegnev.str(), 40);
     const std::string tax = taxNumber(cadosz());
     const std::string adoszam = xb::padr(r.dolgozo.text("adoszam"), 11).substr(0, 11);
     if (ofEmployer) {
@@ -168,7 +167,7 @@ bool norm30(PrintRun& r, ListRun& run) {
     p.at(1, 66, "19M30");
     p.at(2, 38, "A Munkáltató, kifizetô összesített igazolása a 2020. évi");
     p.at(3, 49, "személyi jövedelemadó bevallásához");
-    p.down(1, 8, "A munkáltató neve         : " + xb::left(memText("cegnev"), 40));
+    p.down(1, 8, "A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
     p.down(1, 21, "címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
                       trimmed(r.kparam, "cirsz") + " ");
     p.down(1, 21, "adószáma     : " + taxNumber(cadosz()));
