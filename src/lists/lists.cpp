@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void felad() {}
 void bevall() {}
 void MKKIMUT() {}
 void jar_eves() {}
