@@ -199,7 +199,7 @@ enum class Block { Printed, PrinterGivenUp, Failed };
 // begins a new page headed with the next category's name.
 Block amin_szum(ListRun& run, const std::string& aminnev, const Category& k, const std::string& nextName) {
     xb::setVar("aminnev", Value(aminnev));
-    if (!run.row({{1, aminnev}, {30, "járulékai"}}, 2)) return Block::Failed;
+    if (!payday::totalsRow(run, {{1, aminnev}, {30, "járulékai"}}, {}, 2)) return Block::Failed;
     if (!Nyomtato("Alap|")) return Block::PrinterGivenUp;
     const summary::MonthAllowance allowance = [&k](int month) {
         const auto at = k.allowance.find(month);
