@@ -333,6 +333,15 @@ protected:
         PostingSummary::SetUp();
         xb::setVar("lKepernyore", xb::Value(false));
     }
+    // The printer answers ready to its first `asks` questions and never again.
+    void readyFor(int asks) {
+        const std::string d = lp.dir().string();
+        printtest::writeFile(lp.dir() / "bin" / "lpstat",
+                             "#!/bin/sh\nn=$(cat '" + d + "/asked' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" +
+                                 d + "/asked'\nif [ $n -le " + std::to_string(asks) +
+                                 " ]; then echo 'system default destination: alap'; "
+                                 "else echo 'no system default destination'; fi\n");
+    }
     printtest::FakeSpooler lp;
     printtest::PathOverride pathOverride{lp.path()};
 };
@@ -347,6 +356,45 @@ TEST_F(PostingSummaryPrinted, APrinterGivenUpAtTheStartEndsTheList) {
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(PostingSummaryPrinted, APrinterGivenUpAtTheCategoryBlockEndsTheList) {
+    struct Case {
+        int asks;  // the printer's ready answers before the one given up
+        const char* where;
+        bool block;  // whether the totals block and its rule were printed
+    };
+    // The set-up after the category's heading, and the one after its closing rule: the list
+    // ends there, neither repeating the category nor going on to the next.
+    const Case cases[] = {{7, "after the heading", false}, {8, "after the rule", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::filesystem::remove(lp.dir() / "asked");
+        readyFor(c.asks);
+        for (int i = 0; i < 10; ++i) term.key(xb::K_ENTER);
+        term.key(xb::K_ENTER);
+        back.onWait = [&] {
+            const std::vector<std::string> now{xb::screen().save()};
+            // The wait for the printer given up, and the message that says so taken.
+            if (term.scriptLeft() == 0 &&
+                (fixture::shown(now, "A nyomtató nem üzemkész") || fixture::shown(now, "A nyomtatás megszakadt!")))
+                term.key(xb::K_ESC);
+        };
+        const int before = lp.calls();
+        quorvel::felad();
+        back.onWait = {};
+        EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+        EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+        ASSERT_EQ(lp.calls(), before + 1);
+        const std::string job = golden::readable(lp.data(lp.calls()), "CP852", "\r\n");
+        auto has = [&job](const std::string& text) { return job.find(xb::cp852::toUtf8(text)) != std::string::npos; };
+        EXPECT_TRUE(has(" Teljes munkaidős             járulékai"));
+        EXPECT_EQ(has("összesen:"), c.block);
+        EXPECT_EQ(has(std::string(80, '-')), c.block);
+        EXPECT_FALSE(has("Lapszám: 2"));
+        EXPECT_FALSE(has("Vége"));
+        wa.closeAll();
+    }
 }
 
 }  // namespace
