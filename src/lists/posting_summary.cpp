@@ -54,7 +54,7 @@ struct Group {
 // selected pay items.
 struct Category {
     summary::ContributionTotals totals;
-    std::map<int, double> allowance;  // szhak27 by VAL(honap)
+    summary::MonthlyAllowances allowances;
     double baseWage = 0;
 };
 
@@ -149,7 +149,7 @@ bool collect(Collected& c, payday::PaydayRun& r) {
         jar.get(jamin, a);
         Category& k = c.categories[textOf(a)];
         k.totals.add(r.jar);
-        k.allowance[summary::monthValue(textOf(h))] += r.jar.num("szhak27", 0);
+        k.allowances.add(textOf(h), r.jar.num("szhak27", 0));
     }
     return true;
 }
@@ -201,11 +201,7 @@ Block amin_szum(ListRun& run, const std::string& aminnev, const Category& k, con
     xb::setVar("aminnev", Value(aminnev));
     if (!payday::totalsRow(run, {{1, aminnev}, {30, "járulékai"}}, {}, 2)) return Block::Failed;
     if (!Nyomtato("Alap|")) return Block::PrinterGivenUp;
-    const summary::MonthAllowance allowance = [&k](int month) {
-        const auto at = k.allowance.find(month);
-        return at == k.allowance.end() ? 0.0 : at->second;
-    };
-    if (!summary::jarsum(run, k.totals, allowance)) return Block::Failed;
+    if (!summary::jarsum(run, k.totals, k.allowances.allowance())) return Block::Failed;
     xb::setVar("aminnev", Value(nextName));
     if (!run.line(1, 0, std::string(80, '-'))) return Block::Failed;
     if (!Nyomtato("Alap|")) return Block::PrinterGivenUp;

@@ -93,6 +93,22 @@ void kedvezmenyek(OpenTable& jar, OpenTable& ber) {
     jar.select();
 }
 
+void MonthlyAllowances::add(std::string_view honap, double szhak27) { byMonth_[monthValue(honap)] += szhak27; }
+
+double MonthlyAllowances::month(int month) const {
+    const auto at = byMonth_.find(month);
+    return at == byMonth_.end() ? 0 : at->second;
+}
+
+MonthAllowance MonthlyAllowances::allowance() const {
+    return [this](int month) { return this->month(month); };
+}
+
+void kedvezmenyek(const MonthAllowance& allowance) {
+    const double month = allowance(monthValue(shared::who.orEmpty()));
+    xb::setVar("kedvezmenyek", xb::Value(memNumber("kedvezmenyek") + month));
+}
+
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {
     return [&jar, &ber](int) {
         const double before = memNumber("kedvezmenyek");

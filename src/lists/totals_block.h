@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
 
 #include "src/ui/list_run.h"
@@ -26,10 +27,28 @@ struct ContributionTotals {
 // selected.
 using MonthAllowance = std::function<double(int month)>;
 
+// The allowances (szhak27) of the payroll results that a caller's own pass read, summed by
+// the value of their month: the figures kedvezmenyek walks for each month, without walking
+// the results again.
+class MonthlyAllowances {
+public:
+    void add(std::string_view honap, double szhak27);
+    double month(int month) const;
+    // The month's allowance for jarsum and kedvezmenyek; valid while this object lives.
+    MonthAllowance allowance() const;
+
+private:
+    std::map<int, double> byMonth_;
+};
+
 // kedvezmenyek: adds to the variable kedvezmenyek the allowances of the results of `jar`, in
 // its order and through its filter, whose month has the value of `who`; `ber` is back on its
 // record afterwards and `jar` at its end.
 void kedvezmenyek(OpenTable& jar, OpenTable& ber);
+
+// kedvezmenyek over the sums a caller's pass collected: adds the allowance of the month in
+// `who` to the variable kedvezmenyek, the figure the walk above gives over the same results.
+void kedvezmenyek(const MonthAllowance& allowance);
 
 // The month's allowance as kedvezmenyek walks it, for jarsum.
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber);

@@ -11,6 +11,10 @@
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "src/lists/lists.h"
+#include "src/lists/payday/payday.h"
+#include "src/lists/totals_block.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/report.h"
 #include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/payday_fixture.h"
@@ -265,6 +269,39 @@ TEST_F(PostingSummary, WideTotalsAndALongItemTypeName) {
     defaults();
     quorvel::felad();
     EXPECT_TRUE(golden::sameAs(workFile(), expected("felad.txt", "wide"), "CP852", "\r\n"));
+}
+
+// The allowances a pass collected give kedvezmenyek the figure its walk gives over the same
+// results, whatever form the month is stored or asked in; ber stays where it stood.
+TEST_F(PostingSummary, TheCollectedAllowancesAreTheWalkedOnes) {
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tAMIN\tSZHAK27\n"
+        "00001\tKovács Ödön\t 3\t20220408\tM1\t1\t5000\n"
+        "00002\tSzűcs Éva\t03\t20220408\tM2\t1\t200\n"
+        "00004\tNagy Ilona\t 5\t20220608\tM1\t1\t30\n"
+        "00002\tSzűcs Éva\t  \t\tM2\t1\t7\n");
+    xb::Routine frame("PROBA");
+    xb::Private own;
+    own.declare("kedvezmenyek", xb::Value(0.0));
+    quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
+    quorvel::OpenTable ber = quorvel::payday::openIn("ber");
+    quorvel::OpenTable jar = quorvel::payday::openIn("jar");
+    quorvel::summary::MonthlyAllowances collected;
+    for (jar->goTop(); !jar->eof(); jar->skip()) collected.add(jar.text("honap"), jar.num("szhak27"));
+    ber->goTo(4);
+    for (const char* who : {" 3", "03", "3 ", " 5", " 4", "  "}) {
+        SCOPED_TRACE(who);
+        xb::setVar("who", xb::Value(who));
+        xb::setVar("kedvezmenyek", xb::Value(100.0));
+        quorvel::summary::kedvezmenyek(jar, ber);
+        const double walked = xb::getVar("kedvezmenyek").num();
+        xb::setVar("kedvezmenyek", xb::Value(100.0));
+        quorvel::summary::kedvezmenyek(collected.allowance());
+        EXPECT_EQ(xb::getVar("kedvezmenyek").num(), walked);
+        EXPECT_EQ(ber->recno(), 4u);
+    }
+    EXPECT_EQ(collected.month(3), 5200);
+    EXPECT_EQ(collected.month(0), 7);
 }
 
 // Another workstation's payroll store holds the file locks of ber and jar. The collection
