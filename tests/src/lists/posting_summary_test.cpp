@@ -154,6 +154,31 @@ TEST_F(PostingSummary, EscOrNoPrintsNothing) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+TEST_F(PostingSummary, ATableHeldElsewhereEndsTheListWithFileFoglalt) {
+    // Another workstation holds a table exclusively: "File foglalt ", a key, and the list
+    // ends before its screen with nothing printed; the next run goes on as ever.
+    for (const std::string& file : {year("help.dbf"), company("kparam.dbf"), company("jar.dbf")}) {
+        SCOPED_TRACE(file);
+        screens_test::Peer peer(fixture::holding(file, true));
+        ASSERT_EQ(peer.receive(), '.');
+        std::filesystem::remove(workPath());
+        back.shots.clear();
+        term.timeout(5).key(xb::K_ENTER);  // NET_USE's five tries, the key after "File foglalt "
+        quorvel::felad();
+        wa.closeAll();
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_FALSE(sawText("Bérfeladás"));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(workPath()));
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
+    defaults();
+    quorvel::felad();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("felad.txt", "defaults"), "CP852", "\r\n"));
+}
+
 TEST_F(PostingSummary, TheMonthsAsTyped) {
     struct Case {
         const char* from;
