@@ -117,15 +117,16 @@ bool collect(Collected& c, payday::PaydayRun& r) {
               osszeg = ber.fieldPos("osszeg"), nev = ber.fieldPos("nev");
     Value h, d, a, t, j, m, o;
     ber.setOrder(0);
+    // Each bound tested as soon as its field is read: most items of a long year fail the month.
+    auto selected = [&ber](int pos, Value& v, const Value& low, const Value& high) {
+        ber.get(pos, v);
+        return within(low, v, high);
+    };
     for (ber.goTop(); !ber.eof(); ber.skip()) {
         if (ber.deleted()) continue;
-        ber.get(honap, h);
-        ber.get(kida, d);
-        ber.get(amin, a);
-        ber.get(jogcim, j);
-        ber.get(mhely, m);
-        if (!within(s.ho1, h, s.ho2) || !within(s.kd1, d, s.kd2) || !within(s.am1, a, s.am2) ||
-            !within(s.jc1, j, s.jc2) || !within(s.mh1, m, s.mh2))
+        if (!selected(honap, h, s.ho1, s.ho2) || !selected(kida, d, s.kd1, s.kd2) ||
+            !selected(amin, a, s.am1, s.am2) || !selected(jogcim, j, s.jc1, s.jc2) ||
+            !selected(mhely, m, s.mh1, s.mh2))
             continue;
         ber.get(tipus, t);
         ber.get(osszeg, o);
@@ -139,7 +140,9 @@ bool collect(Collected& c, payday::PaydayRun& r) {
     }
 
     xb::Table& jar = *r.jar;
-    const int jhonap = jar.fieldPos("honap"), jkida = jar.fieldPos("kida"), jamin = jar.fieldPos("amin");
+    const int jhonap = jar.fieldPos("honap"), jkida = jar.fieldPos("kida"), jamin = jar.fieldPos("amin"),
+              szhak27 = jar.fieldPos("szhak27");
+    const summary::ContributionFields sums(jar);
     jar.setOrder(0);
     for (jar.goTop(); !jar.eof(); jar.skip()) {
         if (jar.deleted()) continue;
@@ -148,8 +151,9 @@ bool collect(Collected& c, payday::PaydayRun& r) {
         if (!within(s.ho1, h, s.ho2) || !within(s.kd1, d, s.kd2)) continue;
         jar.get(jamin, a);
         Category& k = c.categories[textOf(a)];
-        k.totals.add(r.jar);
-        k.allowances.add(textOf(h), r.jar.num("szhak27", 0));
+        sums.add(k.totals, jar);
+        if (szhak27 >= 0) jar.get(szhak27, o);
+        k.allowances.add(textOf(h), szhak27 >= 0 && o.isNum() ? o.num() : 0);
     }
     return true;
 }

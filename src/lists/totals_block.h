@@ -5,7 +5,9 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
+#include "platform/dbf/table.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 
@@ -26,6 +28,18 @@ struct ContributionTotals {
 // The allowances (szhak27) of one month, 1 to 12, over the payroll results the caller
 // selected.
 using MonthAllowance = std::function<double(int month)>;
+
+// The fields ContributionTotals::add sums, found once in a table: a pass over many results
+// adds each by its position.
+class ContributionFields {
+public:
+    explicit ContributionFields(xb::Table& jar);
+    // Adds the result on which `jar` stands (the table these positions were found in).
+    void add(ContributionTotals& t, xb::Table& jar) const;
+
+private:
+    std::vector<int> pos_;  // -1 for a field the table lacks
+};
 
 // The allowances (szhak27) of the payroll results that a caller's own pass read, summed by
 // the value of their month: the figures kedvezmenyek walks for each month, without walking

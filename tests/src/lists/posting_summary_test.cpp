@@ -329,6 +329,52 @@ TEST_F(PostingSummary, TheCollectedAllowancesAreTheWalkedOnes) {
     EXPECT_EQ(collected.month(0), 7);
 }
 
+// A pass that adds the results by the fields' positions sums every total as the adder by
+// name does.
+TEST_F(PostingSummary, TheSumsByPositionAreTheSumsByName) {
+    const char* fields[] = {"SZJA",      "LINADO",     "SZHA_DOLG",  "SZHA_MUNK", "SZHA_MKNK",  "NYJALAP", "NYJ",
+                            "MNYPN",     "EBJALAP",    "EBJ",        "EBJ2",      "TB_MV_A",    "TB_MV",   "TB_A_KIEG",
+                            "TB_KIEG",   "SZOCHOZALP", "SZOCHOZADO", "TERMALAP",  "TERMADO",    "TERMADONK",
+                            "EUSZOLGJAR", "SZAK",      "KIVAAL",     "KIVAKAL",   "KERKUL",     "KIF",     "SZHAK27"};
+    std::string head = "TORZSSZAM\tHONAP", first = "00001\t 3", second = "00002\t 3";
+    int n = 0;
+    for (const char* f : fields) {
+        ++n;
+        head += std::string("\t") + f;
+        first += "\t" + std::to_string(n);
+        second += "\t" + std::to_string(-100 * n);
+    }
+    tsv(company("jar.dbf"), "jar", head + "\n" + first + "\n" + second + "\n");
+    quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
+    quorvel::OpenTable jar = quorvel::payday::openIn("jar");
+    quorvel::summary::ContributionTotals byName, byPosition;
+    const quorvel::summary::ContributionFields positions(*jar);
+    for (jar->goTop(); !jar->eof(); jar->skip()) {
+        byName.add(jar);
+        positions.add(byPosition, *jar);
+    }
+    const double quorvel::summary::ContributionTotals::*totals[] = {
+        &quorvel::summary::ContributionTotals::wszja,      &quorvel::summary::ContributionTotals::wlinado,
+        &quorvel::summary::ContributionTotals::wszha_dolg, &quorvel::summary::ContributionTotals::wszha_munk,
+        &quorvel::summary::ContributionTotals::wszha_mknk, &quorvel::summary::ContributionTotals::wNyjalap,
+        &quorvel::summary::ContributionTotals::wNyj,       &quorvel::summary::ContributionTotals::wmnypn,
+        &quorvel::summary::ContributionTotals::wEBjalap,   &quorvel::summary::ContributionTotals::wEBj,
+        &quorvel::summary::ContributionTotals::wEBj2,      &quorvel::summary::ContributionTotals::wTB_mv_a,
+        &quorvel::summary::ContributionTotals::wTB_mv,     &quorvel::summary::ContributionTotals::wTB_a_kieg,
+        &quorvel::summary::ContributionTotals::wTB_kieg,   &quorvel::summary::ContributionTotals::wszochozalp,
+        &quorvel::summary::ContributionTotals::wszochozado, &quorvel::summary::ContributionTotals::wtermalap,
+        &quorvel::summary::ContributionTotals::wtermado,   &quorvel::summary::ContributionTotals::wtermadonk,
+        &quorvel::summary::ContributionTotals::weuszolgjar, &quorvel::summary::ContributionTotals::wszak,
+        &quorvel::summary::ContributionTotals::wkivaalap,  &quorvel::summary::ContributionTotals::wkivakalap,
+        &quorvel::summary::ContributionTotals::wkerkul,    &quorvel::summary::ContributionTotals::wkif,
+        &quorvel::summary::ContributionTotals::wszhak27};
+    for (size_t i = 0; i < std::size(totals); ++i) {
+        SCOPED_TRACE(fields[i]);
+        EXPECT_EQ(byPosition.*totals[i], byName.*totals[i]);
+        EXPECT_EQ(byPosition.*totals[i], -99.0 * static_cast<double>(i + 1));
+    }
+}
+
 // Another workstation's payroll store holds the file locks of ber and jar. The collection
 // waits for it and then sees the stored payment whole: the new item and the new result
 // together.
