@@ -266,7 +266,7 @@ void felad() {
     xb::Private own;
     payday::declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "am1", "am2", "wamin", "jc1", "jc2", "wjogcim",
                                    "wnev", "mh1", "mh2", "wmhely", "dg1", "wok"});
-    for (const char* n : {"wosszeg", "xosszeg", "kesz", "keszul", "nlapszam", "lapdob"}) own.declare(n, Value(0.0));
+    for (const char* n : {"kesz", "keszul", "nlapszam", "lapdob"}) own.declare(n, Value(0.0));
     for (const char* n : {"am11", "tp11", "jc11", "aminnev"}) own.declare(n, Value(""));
     own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
     xb::setVar("nyom_mod", Value("MAX"));
