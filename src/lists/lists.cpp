@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void felad() {}
 void bosz() {}
 void boszmh() {}
 void boszgyk() {}

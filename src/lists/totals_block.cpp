@@ -76,6 +76,19 @@ void ContributionTotals::add(OpenTable& jar) {
     for (const Sum& s : kSums) this->*s.total += jar.num(s.field, 0);
 }
 
+ContributionFields::ContributionFields(xb::Table& jar) {
+    for (const Sum& s : kSums) pos_.push_back(jar.fieldPos(s.field));
+}
+
+void ContributionFields::add(ContributionTotals& t, xb::Table& jar) const {
+    xb::Value v;
+    for (size_t i = 0; i < pos_.size(); ++i) {
+        if (pos_[i] < 0) continue;
+        jar.get(pos_[i], v);
+        if (v.isNum()) t.*kSums[i].total += v.num();
+    }
+}
+
 int monthValue(std::string_view honap) { return static_cast<int>(xb::valNumber(honap)); }
 
 void kedvezmenyek(OpenTable& jar, OpenTable& ber) {
@@ -91,6 +104,22 @@ void kedvezmenyek(OpenTable& jar, OpenTable& ber) {
     ber.select();
     b.goTo(rec);
     jar.select();
+}
+
+void MonthlyAllowances::add(std::string_view honap, double szhak27) { byMonth_[monthValue(honap)] += szhak27; }
+
+double MonthlyAllowances::month(int month) const {
+    const auto at = byMonth_.find(month);
+    return at == byMonth_.end() ? 0 : at->second;
+}
+
+MonthAllowance MonthlyAllowances::allowance() const {
+    return [this](int month) { return this->month(month); };
+}
+
+void kedvezmenyek(const MonthAllowance& allowance) {
+    const double month = allowance(monthValue(shared::who.orEmpty()));
+    xb::setVar("kedvezmenyek", xb::Value(memNumber("kedvezmenyek") + month));
 }
 
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
+#include <vector>
 
+#include "platform/dbf/table.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 
@@ -26,10 +29,40 @@ struct ContributionTotals {
 // selected.
 using MonthAllowance = std::function<double(int month)>;
 
+// The fields ContributionTotals::add sums, found once in a table: a pass over many results
+// adds each by its position.
+class ContributionFields {
+public:
+    explicit ContributionFields(xb::Table& jar);
+    // Adds the result on which `jar` stands (the table these positions were found in).
+    void add(ContributionTotals& t, xb::Table& jar) const;
+
+private:
+    std::vector<int> pos_;  // -1 for a field the table lacks
+};
+
+// The allowances (szhak27) of the payroll results that a caller's own pass read, summed by
+// the value of their month: the figures kedvezmenyek walks for each month, without walking
+// the results again.
+class MonthlyAllowances {
+public:
+    void add(std::string_view honap, double szhak27);
+    double month(int month) const;
+    // The month's allowance for jarsum and kedvezmenyek; valid while this object lives.
+    MonthAllowance allowance() const;
+
+private:
+    std::map<int, double> byMonth_;
+};
+
 // kedvezmenyek: adds to the variable kedvezmenyek the allowances of the results of `jar`, in
 // its order and through its filter, whose month has the value of `who`; `ber` is back on its
 // record afterwards and `jar` at its end.
 void kedvezmenyek(OpenTable& jar, OpenTable& ber);
+
+// kedvezmenyek over the sums a caller's pass collected: adds the allowance of the month in
+// `who` to the variable kedvezmenyek, the figure the walk above gives over the same results.
+void kedvezmenyek(const MonthAllowance& allowance);
 
 // The month's allowance as kedvezmenyek walks it, for jarsum.
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber);

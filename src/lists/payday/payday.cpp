@@ -132,19 +132,22 @@ std::string storedMonth(std::string_view typed) {
     return xb::str(static_cast<double>(static_cast<int>(xb::valNumber(typed))), 2, 0);
 }
 
-std::string lastPaidMonth(xb::Table& jar) {
-    std::string found;
+PaidPeriod lastPaidPeriod(xb::Table& jar) {
+    PaidPeriod found;
     jar.setOrder(0);
     for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
         const std::string honap = jar.get("honap").str();
-        if (honap.find_first_not_of(' ') != std::string::npos && !jar.get("kida").date().empty()) {
-            found = honap;
+        const xb::Date kida = jar.get("kida").date();
+        if (honap.find_first_not_of(' ') != std::string::npos && !kida.empty()) {
+            found = {honap, kida};
             break;
         }
     }
     jar.goTop();
     return found;
 }
+
+std::string lastPaidMonth(xb::Table& jar) { return lastPaidPeriod(jar).honap; }
 
 void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
     t.goTop();

@@ -100,6 +100,15 @@ xb::Date lastPaymentDate(xb::Table& jar);
 // Leaves the table in record order at its first record.
 std::string lastPaidMonth(xb::Table& jar);
 
+// The month and payment date of the last result in record order that has both (an
+// employee's brought-in record has neither): what the posting summary proposes. A blank month
+// and an empty date when none has. Leaves the table in record order at its first record.
+struct PaidPeriod {
+    std::string honap;
+    xb::Date kida;
+};
+PaidPeriod lastPaidPeriod(xb::Table& jar);
+
 // A month as the payroll stores it in honap: "5", "05" and " 5" give " 5"; a blank or letters
 // give " 0". The summaries compare months in this form.
 std::string storedMonth(std::string_view typed);

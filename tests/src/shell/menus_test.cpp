@@ -73,7 +73,7 @@ const Walk kWalks[] = {
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
     {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
     {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
-    {"324", {"boszms"}, {}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {}},
+    {"324", {"boszms"}, {}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
     {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {}},
     {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
