@@ -78,7 +78,13 @@ void Headcounts::add() {
     const std::string torzsszam = torzsszam_ < 0 ? jar_.text("torzsszam") : j.get(torzsszam_).str("FIELDGET");
     const double nyjalap = number(j, nyjalap_), szochozalp = number(j, szochozalp_);
     dolgozo_.select();
-    dolgozo_->seek(xb::Value(torzsszam));
+    // The records of one employee follow each other: dolgozo still stands where the seek of
+    // the same number went for the record before, unless something moved it since.
+    if (!sought_ || torzsszam != *sought_ || dolgozo_->recno() != soughtRecno_) {
+        dolgozo_->seek(xb::Value(torzsszam));
+        sought_ = torzsszam;
+        soughtRecno_ = dolgozo_->recno();
+    }
     const std::string number = dolgozoText(number_, "torzsszam");
     const bool pension =
         dolgozoText(nyj_, "nyj") == "I" && dolgozoText(ebj_, "ebj") == "I" && !fundMember() && nyjalap > 0;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +99,8 @@ private:
     int number_, nyj_, ebj_;                // positions in dolgozo
     double f13_ = 0, f18_ = 0;
     std::string elozo_ = " ";
+    std::optional<std::string> sought_;  // the number dolgozo was last sought by
+    uint32_t soughtRecno_ = 0;           // and where that seek left it
 };
 
 // jarbev over the counts that the summary's own pass gathered: its lines alone.
