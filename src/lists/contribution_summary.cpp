@@ -1,6 +1,7 @@
 // The contribution summary jar: the payroll results of a range of months, payment dates, work
 // places, employees and employment categories in work-place and name order, when itemised one
 // block per result, then the totals block and the headcounts.
+#include <cstdint>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -130,7 +131,9 @@ void jar() {
     xb::setVar("am1", Value("0"));
     xb::setVar("am2", Value("9"));
 
-    // Work place, then name; equal keys in record order.
+    // Work place, then name; equal keys in record order. The order holds the records there
+    // are now: those another workstation appends later are not in it, and not counted.
+    const uint32_t ordered = jar.recCount();
     jt.indexFor("contribution_summary");
     jar.goTop();
 
@@ -169,10 +172,11 @@ void jar() {
     xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     jt.select();
     jar.setFilter(kRanges);
-    // The count for the progress bar alone: in record order, which reads the file straight
-    // through instead of one index look-up a record.
+    // The count for the progress bar alone, of the records the order holds: in record order,
+    // which reads the file straight through instead of one index look-up a record.
     jar.setOrder(0);
-    const double kesz = static_cast<double>(jar.count());
+    jar.goTop();
+    const double kesz = static_cast<double>(jar.count({}, [&jar, ordered] { return jar.recno() <= ordered; }));
     jar.setOrder(1);
     xb::setVar("kesz", Value(kesz));
     jar.goTop();
