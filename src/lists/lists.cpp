@@ -9,11 +9,6 @@ void bevall() {}
 void MKKIMUT() {}
 void jar_eves() {}
 void szheli() {}
-void bosz() {}
-void boszmh() {}
-void boszgyk() {}
-void boszms() {}
-void evbosz() {}
 void statiszt() {}
 void munstat() {}
 

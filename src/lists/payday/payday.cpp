@@ -43,6 +43,8 @@ constexpr SelectionVariable kSelectionVariables[] = {
     {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
     {"am1", SelectionVariable::Text},    {"am2", SelectionVariable::Text},     {"wamin", SelectionVariable::Text},
     {"teteles", SelectionVariable::No},
+    {"msz1", SelectionVariable::Text},   {"msz2", SelectionVariable::Text},    {"gy1", SelectionVariable::Text},
+    {"gy2", SelectionVariable::Text},
 };
 
 xb::Value initialValue(SelectionVariable::Kind kind) {
@@ -168,6 +170,21 @@ std::string lastPaidMonth(xb::Table& jar) {
     return found;
 }
 
+PaidPeriod lastPaidPeriod(xb::Table& jar) {
+    PaidPeriod found;
+    jar.setOrder(0);
+    for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
+        const std::string honap = jar.get("honap").str();
+        const xb::Date kida = jar.get("kida").date();
+        if (honap.find_first_not_of(' ') != std::string::npos && !kida.empty()) {
+            found = {honap, kida};
+            break;
+        }
+    }
+    jar.goTop();
+    return found;
+}
+
 void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
     t.goTop();
     const xb::Value v = t.get(field);
@@ -253,18 +270,35 @@ bool lockSoon(xb::WorkAreas& wa, const OpenTable& t) {
 
 }  // namespace
 
+namespace {
+
+double g_longestHold = 0;
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+double longestStoreHold() { return g_longestHold; }
+void resetLongestStoreHold() { g_longestHold = 0; }
+
 StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {
     xb::WorkAreas& wa = areas();
     const int was = wa.selected();
     berLocked_ = lockSoon(wa, ber_);
     if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
     ok_ = berLocked_ && jarLocked_;
+    if (ok_) since_ = monotonicSeconds();
     wa.select(was);
 }
 
 StoreLocks::~StoreLocks() {
     if (jarLocked_ && jar_) jar_->unlock();
     if (berLocked_ && ber_) ber_->unlock();
+    if (ok_) g_longestHold = std::max(g_longestHold, monotonicSeconds() - since_);
 }
 
 bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {

@@ -90,6 +90,13 @@ xb::Date lastPaymentDate(xb::Table& jar);
 // Leaves the table in record order at its first record.
 std::string lastPaidMonth(xb::Table& jar);
 
+// The month and the payment date of that same record: both empty when none has them.
+struct PaidPeriod {
+    std::string honap;
+    xb::Date kida;
+};
+PaidPeriod lastPaidPeriod(xb::Table& jar);
+
 // A month as the payroll stores it in honap: "5", "05" and " 5" give " 5"; a blank or letters
 // give " 0". The summaries compare months in this form.
 std::string storedMonth(std::string_view typed);
@@ -130,7 +137,13 @@ public:
 private:
     const OpenTable &ber_, &jar_;
     bool berLocked_ = false, jarLocked_ = false, ok_ = false;
+    double since_ = 0;
 };
+
+// The longest time, in seconds, this process held the store's locks through StoreLocks since
+// the last reset: a store waits 2 s for them, so a list's hold must stay well below.
+double longestStoreHold();
+void resetLongestStoreHold();
 
 // The reader of the stored payroll that the pay-day lists print from. What a list prints of
 // one employee is read under the store's locks (StoreLocks), copied into memory, and the
