@@ -46,11 +46,11 @@ struct Variant {
 };
 
 constexpr Variant kByPayCode{"BOSZ", "Berossz", nullptr, nullptr, "", "Bérösszesitő ", "Kifiz.dát.   : ", false};
-constexpr Variant kByJob{"BOSZMS",          "Berossz_ms",         "wage_summary_by_job", "munkaszam", "Msz:",
+constexpr Variant kByJob{"BOSZMS",          "Berossz_ms",         "wage_sum_by_job", "munkaszam", "Msz:",
                          "Bérösszesitő (Msz)", "Kifiz.dát.   : ", false};
-constexpr Variant kByUnit{"BOSZGYK",            "Berossz_gyk",         "wage_summary_by_unit", "gyujto", "Egység:",
+constexpr Variant kByUnit{"BOSZGYK",            "Berossz_gyk",         "wage_sum_by_unit", "gyujto", "Egység:",
                           "Bérösszesitő (Egység)", "Kifiz.dátum  : ", false};
-constexpr Variant kByPlace{"BOSZMH",             "Berossz_mh",         "wage_summary_by_place", "mhely", "Mh:",
+constexpr Variant kByPlace{"BOSZMH",             "Berossz_mh",         "wage_sum_by_place", "mhely", "Mh:",
                            "Bérösszesitő (M.hely)", "Kifiz.dat.   : ", true};
 
 std::string memText(const char* name) {
