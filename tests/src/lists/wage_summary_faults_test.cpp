@@ -8,6 +8,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "src/lists/lists.h"
+#include "src/ui/report.h"
 #include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/wage_summary_fixture.h"
 
@@ -66,6 +67,29 @@ TEST_F(WageSummaryFaults, TheAnnualSumsPrintWhole) {
         << out;
     EXPECT_TRUE(hasLine(out, "                   11000014989"));
     EXPECT_EQ(out.find('*'), std::string::npos);
+}
+
+TEST_F(WageSummaryFaults, ATableAnotherHoldsEndsTheListAsEscWould) {
+    const struct {
+        const char* file;
+        void (*list)();
+    } cases[] = {{"kparam.dbf", quorvel::bosz},    {"dolgozo.dbf", quorvel::bosz}, {"mhely.dbf", quorvel::boszms},
+                 {"ber.dbf", quorvel::boszmh},     {"ber.dbf", quorvel::evbosz},  {"jogcim.dbf", quorvel::evbosz}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        screens_test::Peer peer(fixture::holding(company(c.file), true));
+        ASSERT_EQ(peer.receive(), '.');
+        std::filesystem::remove(inst.dir("2022/" + quorvel::listWorkFile()));
+        term.timeout(5).key(xb::K_ENTER);  // NET_USE's five tries, the key after "File foglalt "
+        c.list();
+        wa.closeAll();
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())));
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
 }
 
 class WageSummaryPrinted : public WageSummaryTest {
