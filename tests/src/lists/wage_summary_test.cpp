@@ -106,4 +106,18 @@ TEST_F(WageSummary, TheSelectionsBounds) {
     }
 }
 
+TEST_F(WageSummary, MunkaberIsLeftOutWhenTheWageTypeItemsCancelOut) {
+    // 100 and 110 are wage types and sum to 0 between them; 200 is not one.
+    tsv(company("ber.dbf"), "ber",
+        std::string(kItemHeader) +
+            "00001\tKovács Ödön\t 3\t20220408\t100\tM1\tMS1\tGY1\t5000\t0\t0\t0\n"
+            "00002\tSzűcs Éva\t 3\t20220408\t110\tM2\tMS1\tGY1\t-5000\t0\t0\t0\n"
+            "00003\tŐri Tamás\t 3\t20220408\t200\tM1\tMS1\tGY1\t7000\t0\t0\t0\n");
+    enters(15);
+    confirmAndView();
+    quorvel::bosz();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(totals(workFile()), "100 5000;110 -5000;200 7000");
+}
+
 }  // namespace
