@@ -82,4 +82,26 @@ TEST_F(AnnualSummary, WhichCodesPrintAndWhere) {
     }
 }
 
+TEST_F(AnnualSummary, APageIsBegunBeforeACodeWithItemsEvenWhenItPrintsNothing) {
+    // Eighteen blocks of three rows end on row 60 (the header's last row is 6); code 118's
+    // items cancel out: its page test begins page 2, and no block follows. Code 119 has no
+    // items and reaches no test.
+    std::string codes = "JOGCIM\tNEV\tTABLA\n", items = kItemHeader;
+    for (int c = 100; c <= 119; ++c) {
+        codes += std::to_string(c) + "\tKód " + std::to_string(c) + "\tI\n";
+        if (c < 118) items += "00001\tKovács Ödön\t 3\t20220408\t" + std::to_string(c) + "\tM1\t\t\t1000\t0\t0\t0\n";
+    }
+    items += "00001\tKovács Ödön\t 3\t20220408\t118\tM1\t\t\t5\t0\t0\t0\n"
+             "00001\tKovács Ödön\t 3\t20220408\t118\tM1\t\t\t-5\t0\t0\t0\n";
+    tsv(company("jogcim.dbf"), "jogcim", codes);
+    tsv(company("ber.dbf"), "ber", items);
+    const std::string out = run();
+    EXPECT_NE(out.find("117  Kód 117"), std::string::npos);
+    EXPECT_EQ(out.find("118  Kód 118"), std::string::npos);
+    const size_t second = out.find("Lapszám: 2");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(out.find("Kód", second), std::string::npos);
+    EXPECT_EQ(out.find("Lapszám: 3"), std::string::npos);
+}
+
 }  // namespace
