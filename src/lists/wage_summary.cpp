@@ -46,12 +46,12 @@ struct Variant {
 };
 
 constexpr Variant kByPayCode{"BOSZ", "Berossz", nullptr, nullptr, "", "Bérösszesitő ", "Kifiz.dát.   : ", false};
-constexpr Variant kByJob{"BOSZMS",          "Berossz_ms",         "wage_sum_by_job", "munkaszam", "Msz:",
-                         "Bérösszesitő (Msz)", "Kifiz.dát.   : ", false};
-constexpr Variant kByUnit{"BOSZGYK",            "Berossz_gyk",         "wage_sum_by_unit", "gyujto", "Egység:",
-                          "Bérösszesitő (Egység)", "Kifiz.dátum  : ", false};
-constexpr Variant kByPlace{"BOSZMH",             "Berossz_mh",         "wage_sum_by_place", "mhely", "Mh:",
-                           "Bérösszesitő (M.hely)", "Kifiz.dat.   : ", true};
+constexpr Variant kByJob{"BOSZMS", "Berossz_ms", "wage_sum_by_job", "munkaszam",
+                         "Msz:", "Bérösszesitő (Msz)", "Kifiz.dát.   : ", false};
+constexpr Variant kByUnit{"BOSZGYK", "Berossz_gyk", "wage_sum_by_unit", "gyujto",
+                          "Egység:", "Bérösszesitő (Egység)", "Kifiz.dátum  : ", false};
+constexpr Variant kByPlace{"BOSZMH", "Berossz_mh", "wage_sum_by_place", "mhely",
+                           "Mh:", "Bérösszesitő (M.hely)", "Kifiz.dat.   : ", true};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
