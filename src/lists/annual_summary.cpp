@@ -115,10 +115,11 @@ void evbosz() {
     if (!(jar = payday::openIn("jar", {"jar"}))) return;
     ber.indexFor("annual_summary", {"ber"});
 
+    // Collected before the output opens, so that a store in progress leaves the work file alone.
+    std::map<std::string, MonthSums> sums;
+    if (!collect(ber, jar, sums)) return payday::storeBusy();
     ListRun run({.pdfName = "Evossz", .printMode = "MIN", .startStyle = "", .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    std::map<std::string, MonthSums> sums;
-    if (!collect(ber, jar, sums)) return payday::storeBusy(run);
 
     double nlapszam = 1;
     if (!evboszfe(kparam, nlapszam)) return payday::printingStopped(run);

@@ -440,12 +440,13 @@ void summarise(const Variant& v) {
     if (!rangesConfirmed()) return;
     r.itemised = memText("teteles") == "I";
 
-    ListRun run({.pdfName = v.pdfName, .printMode = "MAX", .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
     xb::setVar("ho1", Value(payday::storedMonth(memText("ho1"))));
     xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     if (v.operation) r.t.ber.indexFor(v.operation, {"ber"});
-    if (!collect(r, Selection::fromScreen())) return payday::storeBusy(run);
+    // Collected before the output opens, so that a store in progress leaves the work file alone.
+    if (!collect(r, Selection::fromScreen())) return payday::storeBusy();
+    ListRun run({.pdfName = v.pdfName, .printMode = "MAX", .autoBreak = false});
+    if (!run.ok()) return payday::printingStopped(run);
     const bool whole = v.operation ? printGrouped(run, r) : printByPayCode(run, r);
     if (whole) run.finish();
 }

@@ -1,6 +1,7 @@
 // The wage summaries' mended faults: totals printed whole where their picture is too narrow,
-// a printer given up at the start ending the list, and two workstations listing one company
-// at once, each with its own work indexes and work file.
+// a printer given up at the start ending the list, a busy table or a store in progress ending
+// it before its output, and two workstations listing one company at once, each with its own
+// work indexes and work file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +91,32 @@ TEST_F(WageSummaryFaults, ATableAnotherHoldsEndsTheListAsEscWould) {
         peer.send();
         EXPECT_EQ(peer.finish(), 0);
     }
+}
+
+TEST_F(WageSummaryFaults, AStoreInProgressStopsTheListBeforeItsOutput) {
+    // Another workstation's store holds ber's file lock throughout: after the bounded wait the
+    // list says so, and neither prints nor shows the viewer.
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    const struct {
+        const char* name;
+        void (*list)();
+        int enters;
+    } cases[] = {{"bosz", quorvel::bosz, 16}, {"boszmh", quorvel::boszmh, 16}, {"evbosz", quorvel::evbosz, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(inst.dir("2022/" + quorvel::listWorkFile()));
+        enters(c.enters);
+        term.timeout(10).key(xb::K_ENTER);  // FIL_LOCK's ten pauses, then the message
+        c.list();
+        wa.closeAll();
+        EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())));
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+    }
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
 }
 
 class WageSummaryPrinted : public WageSummaryTest {
