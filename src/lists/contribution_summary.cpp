@@ -34,8 +34,6 @@ constexpr const char* kRanges =
     "<= ho2  .and.   kd1 <=            kida  .and. kida               <= kd2  .and.   am1 <=            amin  .and. "
     "amin               <= am2  .and.   dg1 <= torzsszam   .and. torzsszam   <= dg2";
 
-// The category range: the pick list on Down and the check of the code type "2" of help.
-constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);

@@ -263,10 +263,10 @@ TEST_F(Menus, TheCertificateItemsRunTheirLeafOnlyPastTheNotice) {
         const char* barOn;
     };
     const Case cases[] = {
-        // The fresh company holds none of their tables: tm30 names the missing employee table
-        // and waits for a key; m30_nyom names kparam and mhely as missing and then gives up on
+        // The fresh company holds none of their tables: bemas and tm30 name the missing employee
+        // table and wait for a key; m30_nyom names kparam and mhely as missing and then gives up on
         // the work places, a key at each of its four waits.
-        {"63", '!', {}, {"bemas"}, 1, "3. M30 összesítés"},
+        {"63", '!', {' '}, {"bemas"}, 1, "3. M30 összesítés"},
         {"64", '!', {' '}, {"tm30"}, 1, "4. M30 módosítás"},
         {"65", '!', {' ', ' ', ' ', ' '}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
         {"63", 'x', {}, {}, 0, "1. Havi bevallás"},
