@@ -154,9 +154,14 @@ const std::vector<List>& lists() {
         {"boszmh (defaults)", [](xb::HeadlessBackend& t) { enters(t, 16); }, quorvel::boszmh,
          {"wage_summary", "wage_sum_by_place"}},
         {"evbosz", [](xb::HeadlessBackend&) {}, quorvel::evbosz, {"annual_summary"}},
-        // Months 1 to 12 on their screens, once they are built; stubs return at once until then.
-        {"statiszt", [](xb::HeadlessBackend&) {}, quorvel::statiszt, {}},
-        {"munstat", [](xb::HeadlessBackend&) {}, quorvel::munstat, {}},
+        {"statiszt (defaults)", [](xb::HeadlessBackend& t) { enters(t, 6); }, quorvel::statiszt, {}},
+        {"munstat (months 1 to 12)",
+         [](xb::HeadlessBackend& t) { t.type("1").key(xb::K_ENTER).type("12").key(xb::K_ENTER).key(xb::K_ENTER); },
+         quorvel::munstat,
+         {}},
+        {"ktgfel (month 12)", [](xb::HeadlessBackend& t) { t.type("12").key(xb::K_ENTER).key(xb::K_ENTER); },
+         quorvel::ktgfel,
+         {}},
     };
     return all;
 }
