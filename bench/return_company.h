@@ -39,11 +39,6 @@ namespace bench {
 
 inline std::string schemaDir() { return std::string(QUORVEL_SOURCE_DIR) + "/schema"; }
 
-inline void createTable(const std::string& table, const std::string& dir) {
-    const auto schema = xb::readSchemaFile(schemaDir() + "/" + table + ".txt");
-    xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
-}
-
 // A template of the year directory with the records schema/data ships for it (the layouts).
 inline void installShipped(const std::string& table, const std::string& yearDir) {
     quorvel::installTable(schemaDir(), table, yearDir, true);
