@@ -266,6 +266,13 @@ std::function<bool()> document(const char* file, const char* mode, const char* p
 
 bool leaveMenu() { return false; }
 
+// An item still under development: the notice "fejlesztés alatt" comes first, and only its
+// closing key "!" goes on into the leaf cycle; any other key ends the menu, as the item
+// did while it ran nothing.
+std::function<bool()> gatedLeafItem(const char* name, void (*leaf)()) {
+    return [run = leafItem(name, leaf)] { return Uzenet("fejlesztés alatt") == '!' ? run() : false; };
+}
+
 bool producersMenu() {
     AlapParam();
     scr().setColor(colours::ZOLDF.str());
@@ -531,9 +538,9 @@ void adobev() {
         item("1. Havi bevallás         ", opens(hadobe)).hintAt(21, 18),
         leaf("2. Bevallás kódok        ", "jcoszko2", jcoszko2).hintAt(21, 18),
         separator(),
-        item("3. M30 összesítés   ", leaveMenu).hintAt(21, 18),
-        item("4. M30 módosítás    ", leaveMenu).hintAt(21, 18),
-        item("5. M30 nyomtatás    ", leaveMenu).hintAt(21, 18),
+        item("3. M30 összesítés   ", gatedLeafItem("bemas", bemas)).hintAt(21, 18),
+        item("4. M30 módosítás    ", gatedLeafItem("tm30", tm30)).hintAt(21, 18),
+        item("5. M30 nyomtatás    ", gatedLeafItem("m30_nyom", m30_nyom)).hintAt(21, 18),
         leaf("6. EKHO igazolás        ", "EKHOIG", EKHOIG),
         leaf("7. Egysz.fogl. igazolás", "Efo_IG", Efo_IG),
         item("8. 22SZJA XML            ", leaveMenu),

@@ -235,7 +235,9 @@ TEST_F(Menus, AKeyThatIsNoItemsHotLetterIsNotFound) {
 }
 
 TEST_F(Menus, TheTaxMenusEmptyItemsEndItAndTheBarOpensItAgain) {
-    for (const char* path : {"63", "64", "65", "68"}) {
+    // Items 3, 4 and 5 now stop at their notice first (see the gate's test below); item 8
+    // still runs nothing.
+    for (const char* path : {"68"}) {
         SCOPED_TRACE(path);
         fresh();
         keys(path, {xb::K_ALT_X});
@@ -243,6 +245,53 @@ TEST_F(Menus, TheTaxMenusEmptyItemsEndItAndTheBarOpensItAgain) {
         EXPECT_TRUE(leaves.empty());
         // The tax menu was shown again, its bar on item 1, before Alt-X.
         EXPECT_EQ(at(shot(-1), 6, 53, 16), "1. Havi bevallás");
+    }
+}
+
+// The certificate items show "fejlesztés alatt"; the key "!" that closes the notice runs the
+// leaf cycle and the tax menu comes back on the item, any other key ends the tax menu as the
+// items did before (the main menu opens it again at item 1). The items formerly ended the
+// menu with no message at all.
+TEST_F(Menus, TheCertificateItemsRunTheirLeafOnlyPastTheNotice) {
+    struct Case {
+        const char* path;
+        int key;
+        std::vector<int> more;  // the leaf's own keys
+        std::vector<std::string> leaves;
+        int chosen;
+        const char* barOn;
+    };
+    const Case cases[] = {
+        // tm30 finds no certificate table in the fresh company: "File foglalt " and a key.
+        {"63", '!', {}, {"bemas"}, 1, "3. M30 összesítés"},
+        {"64", '!', {' '}, {"tm30"}, 1, "4. M30 módosítás"},
+        {"65", '!', {}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
+        {"63", 'x', {}, {}, 0, "1. Havi bevallás"},
+        {"64", xb::K_ENTER, {}, {}, 0, "1. Havi bevallás"},
+        // Esc on the notice ends the tax menu as Esc in it does: the bar waits, the box stays shut.
+        {"65", xb::K_ESC, {}, {}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.key));
+        fresh();
+        chosen = 0;
+        keys(c.path, {c.key});
+        for (int k : c.more) term.key(k);
+        term.key(xb::K_ALT_X);
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_EQ(leaves, c.leaves);
+        EXPECT_EQ(chosen, c.chosen);
+        bool noticed = false;
+        for (const std::string& s : snap.shots)
+            for (int row = 0; row < 25; ++row)
+                noticed = noticed || Snapshots::rowOf(s, row).find("fejlesztés alatt") != std::string::npos;
+        EXPECT_TRUE(noticed);
+        if (!c.barOn) {
+            EXPECT_NE(at(shot(-1), 6, 53, 16), "1. Havi bevallás");
+            continue;
+        }
+        const std::string bar = c.barOn;
+        EXPECT_EQ(at(shot(-1), c.key == '!' ? 6 + (c.path[1] - '0') : 6, 53, static_cast<int>(bar.size())), bar);
     }
 }
 
