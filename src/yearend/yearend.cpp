@@ -7,7 +7,5 @@ void tm30() {}
 void m30_nyom() {}
 void EKHOIG() {}
 void Efo_IG() {}
-void bev_41() {}
-void bev_42() {}
 
 }  // namespace quorvel
