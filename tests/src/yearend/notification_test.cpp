@@ -228,6 +228,27 @@ TEST_F(Notifications, AFailingWriteKeepsTheEarlierFile) {
     EXPECT_EQ(xmlcheck::schemaProblems(file("1E.xml")), "");
 }
 
+// Another workstation holding dolgozo, or kparam exclusively: "File foglalt ", no dialog and
+// no file, for both notifications.
+TEST_F(Notifications, AnotherWorkstationHoldingATable) {
+    for (bool e : {false, true}) {
+        for (const char* table : {"dolgozo", "kparam"}) {
+            SCOPED_TRACE(std::string(table) + (e ? " 22T1042E" : " 22T1041"));
+            fixture::Peer peer(fixture::holding(company(std::string(table) + ".dbf"), true));
+            ASSERT_EQ(peer.receive(), '.');
+            back.shots.clear();
+            // dolgozo: NET_USE's five tries; kparam is opened once, without retries.
+            if (std::string(table) == "dolgozo") term.timeout(5);
+            term.key(' ');
+            e ? quorvel::bev_42() : quorvel::bev_41();
+            EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+            EXPECT_TRUE(sawText("File foglalt "));
+            EXPECT_FALSE(sawText("Dolgozó   (v) :"));
+            EXPECT_EQ(apeh(), std::vector<std::string>{});
+        }
+    }
+}
+
 // APEH standing as a file: the failure and its reason, no closing window, the file untouched.
 TEST_F(Notifications, AFailureShowsItsReason) {
     fixture::writeFile(inst.dir("2022/apeh"), "a file");

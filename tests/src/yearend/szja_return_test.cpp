@@ -152,5 +152,64 @@ TEST_F(SzjaReturn, AnotherWorkstationHoldingATable) {
     }
 }
 
+// A full disk or an I/O error at each write of a run and a process killed at each of its
+// changes: the file is the earlier one or the whole new one, never a part, and the closing
+// window comes only with the whole one; the temporary a killed process left is gone after
+// the next run.
+TEST_F(SzjaReturn, AFailingWriteKeepsTheEarlierFile) {
+    using Fault = xb::os::FaultFileSystem::Fault;
+    // A run counted: its writes and changes, the certificate index's among them.
+    xb::os::FaultFileSystem counting;
+    xb::os::setFileSystem(&counting);
+    dialog("1");
+    quorvel::bev_53();
+    xb::os::setFileSystem(nullptr);
+    ASSERT_EQ(term.scriptLeft(), 0u);
+    const std::string whole = file("1.xml");
+    ASSERT_TRUE(golden::sameAs(whole, expected("szja_return.golden", "certified"), "WINDOWS-1250", "\r\n"));
+    struct Case {
+        Fault fault;
+        uint64_t at;
+    };
+    std::vector<Case> cases;
+    for (uint64_t n = 1; n <= counting.writes(); ++n) cases.push_back({Fault::DiskFull, n});
+    for (uint64_t n = 1; n <= counting.writes(); ++n) cases.push_back({Fault::IoError, n});
+    for (uint64_t n = 1; n <= counting.changes(); ++n) cases.push_back({Fault::Crash, n});
+    bool kept = false;  // some fault met the file itself
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.fault)) + " " + std::to_string(c.at));
+        fixture::writeFile(inst.dir("2022/apeh/1.xml"), "earlier");
+        fixture::Peer writer([&] {
+            back.shots.clear();
+            dialog("1", "", xb::K_ENTER, false);
+            term.key(' ').key(' ').key(' ');
+            xb::os::FaultFileSystem faulty;
+            faulty.arm(c.at, c.fault);
+            xb::os::setFileSystem(&faulty);
+            try {
+                quorvel::bev_53();
+            } catch (const xb::Error&) {
+                // A table's index that could not be built: the leaf boundary's part.
+            }
+            xb::os::setFileSystem(nullptr);
+            return sawText("Az XML fájl elkészült.") ? 1 : 0;
+        });
+        const int window = writer.finish();
+        const std::string now = file("1.xml");
+        EXPECT_TRUE(now == "earlier" || now == whole) << now.size();
+        kept = kept || (now == "earlier" && c.fault == Fault::DiskFull);
+        if (window == 1) {
+            EXPECT_EQ(now, whole);
+        }
+        EXPECT_TRUE(window == 0 || window == 1) << window;
+    }
+    EXPECT_TRUE(kept);
+    dialog("1");
+    quorvel::bev_53();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(apeh(), std::vector<std::string>{"1.xml"});
+    EXPECT_EQ(file("1.xml"), whole);
+}
+
 }  // namespace
 }  // namespace annualxmltest
