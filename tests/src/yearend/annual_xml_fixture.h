@@ -64,6 +64,22 @@ protected:
         return text;
     }
 
+    // The closing window's picture: its words in ZOLDF, the highlighted ones in PIROS over
+    // the same words of their line, and the rows given in PIROS alone.
+    void expectWindowColours(const std::vector<std::pair<int, int>>& piros) const {
+        const std::string* shot = nullptr;
+        for (const std::string& s : back.shots)
+            if (fixture::shotText(s, 2, 4, 22) == "Az XML fájl elkészült.") shot = &s;
+        ASSERT_NE(shot, nullptr);
+        const int zoldf = fixture::shotAttr(*shot, 2, 4), red = fixture::shotAttr(*shot, 3, 14);
+        EXPECT_NE(zoldf, red);
+        EXPECT_EQ(fixture::shotAttr(*shot, 3, 13), zoldf);
+        EXPECT_EQ(fixture::shotAttr(*shot, 21, 64), zoldf);
+        for (const auto& [row, col] : piros) EXPECT_EQ(fixture::shotAttr(*shot, row, col), red) << row << "," << col;
+        EXPECT_EQ(fixture::shotAttr(*shot, 9, 29), zoldf);
+        EXPECT_EQ(fixture::shotText(*shot, 12, 30, 10), "Ellenőrzés");
+    }
+
     // The dialog: the number typed (nothing for Esc), the file name kept or typed over, the
     // answer, and a key for the closing window when the file is made.
     void dialog(const std::string& number, const std::string& name = "", int answer = xb::K_ENTER,

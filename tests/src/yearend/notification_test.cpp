@@ -71,6 +71,7 @@ TEST_F(Notifications, TheDialogAndTheClosingWindowOf22T1041) {
                              "    menüpontban a munkakör nevét ki kell tölteni!!!!!!!!!!!!!!!!",
                              "2./ Az ÁNYK programban az Ellenőrzés menüpontban az", " Kilépés [ESC] "})
         EXPECT_TRUE(sawText(text)) << text;
+    expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {12, 39}});
     // The employee's name shown after the field once the number was found.
     EXPECT_TRUE(sawText("Kovács Éva Mária"));
 }

@@ -73,6 +73,7 @@ TEST_F(SzjaReturn, TheDialogAndTheClosingWindow) {
                              "A 1053 bevallás adatait a 10M30 nyomtatvány adataival kell", "ellenőrizni.",
                              " Kilépés [ESC] "})
         EXPECT_TRUE(sawText(text)) << text;
+    expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {18, 4}, {19, 4}});
 }
 
 // A company's own bev_53 replaces the shipped rows: no rows give an empty file, an empty
