@@ -179,7 +179,10 @@ void bev_42() {
     fileNameField(list);
     labelledField(list, 11, 6, "Foglalkoztatás kezdete       :", "fogl_kezd");
     // Whole days 0 to 999, so every accepted count has its three-digit form in the file.
-    labelledField(list, 12, 6, "Foglalkoztatás m.napok száma :", "fogl_nap", "999");
+    labelledField(list, 12, 6, "Foglalkoztatás m.napok száma :", "fogl_nap", "999").valid([] {
+        const double days = xb::getVar("fogl_nap").num();
+        return days >= 0 && days <= 999;
+    });
     xb::read(list);
     const std::string wfajl = xb::alltrim(xb::getVar("wfajl").str()) + "E";  // 4
     releaseLookupKeys();

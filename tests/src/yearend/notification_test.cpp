@@ -106,6 +106,19 @@ TEST_F(Notifications, The22T1042EFilesMatchTheirGoldens) {
         EXPECT_TRUE(sawText(text)) << text;
 }
 
+// The working days are whole numbers 0 to 999: a minus sign typed is refused at the field, so
+// every count written has its three digits.
+TEST_F(Notifications, ANegativeCountOfDaysIsRefused) {
+    term.type("1").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::ctrlKey('Y')).type("-5").key(xb::K_ENTER);
+    term.key(xb::K_HOME).key(xb::ctrlKey('Y')).type("7").key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key('x');
+    quorvel::bev_42();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    ASSERT_EQ(apeh(), std::vector<std::string>{"1E.xml"});
+    EXPECT_EQ(xmlcheck::text(file("1E.xml"), "//*[local-name()='mezo'][@eazon='0B0001D0009AA']"), "007");
+}
+
 // The typed name is trimmed and ".xml" appended (22T1042E puts "E" before it); the proposal
 // is the first 8 characters of the number; a cleared name still gives ".xml".
 TEST_F(Notifications, TheFileNames) {

@@ -76,6 +76,32 @@ TEST_F(SzjaReturn, TheDialogAndTheClosingWindow) {
     expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {18, 4}, {19, 4}});
 }
 
+// The certificate is the record of the employee's own tax identifier: a blank one or one that
+// only begins another's finds none (a seek with it stood on another employee's record), and
+// every cell is "0" with ws10c empty.
+TEST_F(SzjaReturn, OnlyTheEmployeesOwnCertificateIsRead) {
+    employees(
+        "1\tKovács Éva Mária\t\t\t\t\t\t\t\t\t8123456780\t\t\t\t\t\t\t\t\t0\t\t\t\t\n"
+        "5\tÜres Adószám\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t0\t\t\t\t\n"
+        "6\tRövid Adószám\t\t\t\t\t\t\t\t\t812345678\t\t\t\t\t\t\t\t\t0\t\t\t\t\n");
+    const struct {
+        const char* number;
+        const char* ws1d;
+        const char* ws10c;
+    } cases[] = {{"1", "1500000", ""}, {"5", "0", ""}, {"6", "0", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        dialog(c.number);
+        quorvel::bev_53();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        const std::string bytes = file(std::string(c.number) + ".xml");
+        EXPECT_EQ(xmlcheck::problems(bytes), "");
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='mezo'][@eazon='ws1d']"), c.ws1d);
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='mezo'][@eazon='ws10c']"), c.ws10c);
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='mezo'][@eazon='ws2b']"), c.ws1d == std::string("0") ? "0" : "10");
+    }
+}
+
 // A company's own bev_53 replaces the shipped rows: no rows give an empty file, an empty
 // first row writes nothing before the next line's line end, a row that does not compile or
 // gives no text names its row and leaves no file (and an earlier one whole).
