@@ -3,8 +3,6 @@
 
 namespace quorvel {
 
-void tm30() {}
-void m30_nyom() {}
 void EKHOIG() {}
 void Efo_IG() {}
 

@@ -1,0 +1,229 @@
+// The print of the annual certificates: two certificates against their hand-written golden
+// text (both variants, the page header rows, the d column as b - c), which certificates a run
+// prints (one name chosen, the four totals, sole proprietors, a missing employee, long names),
+// a bad form row stopping the run before any output, and the tables another workstation holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/print/channel.h"
+#include "platform/term/keys.h"
+#include "platform/text/cp852.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/ui/report.h"
+#include "src/yearend/yearend.h"
+#include "support/golden.h"
+#include "support/print_setup.h"
+#include "tests/support/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+const char* const kForm =
+    "SSZ\tSOR\tTEXT1\tADAT_A\tADAT_B\tADAT_C\tADAT_D\tADAT_E\tPRINT\n"
+    "10\t1.\tBevétel sor\t\t\t\ts1d\t\t\n"
+    "20\t0.\tJel\ts0a\t\t\t\t\t2\n"
+    "30\t2.\tNulla\t\ts2b\t \t\t\t3\n"
+    "40\t57.\tKerekítés\t\ts57b\t\t\t\tP\n"
+    "50\t  1.\t\tc1a\tc1b\tc1c\tc1d\t\t\n"
+    "60\t 13.\t\tc13a\tc13b\tc13c\tc13d\t\t\n";
+
+const char* const kPeople =
+    "TORZSSZAM\tNEV\tTITULUS\tLEANY\tANYJANEVE\tADOSZAM\tSZUL_DAT\tSZULHELY\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\t"
+    "HAZSZAM\tAMIN\tAMIN_NY\tMHELY\n"
+    "00001\tKISS ANNA\tdr.\t\tNAGY ÉVA\t8111111111\t19900506\tPécs\t7621\tPécs\tKossuth\tutca\t2.\t1\t20\tM1\n"
+    "00002\tNAGY BÉLA\t\tSZABÓ BÉLA\tKISS ÉVA\t8222222222\t19850102\tGyőr\t9021\tGyőr\tFő\ttér\t3.\t \t20\tM1\n";
+
+const char* const kCertificates =
+    "ADOSZAM\tTORZSSZAM\tNEV\tMHELY\tS0A\tS1D\tS2B\tS57B\tC1A\tC1B\tC1C\tC1D\tC2B\tS65D\tS18D\n"
+    "8111111111\t00001\tKISS ANNA\tM1\tI\t1000\t0\t12.5\t100\t500\t200\t77\t50\t500\t0\n"
+    "8222222222\t00002\tNAGY BÉLA\tM1\tN\t2000\t0\t0\t0\t0\t0\t0\t0\t0\t100\n";
+
+class CertificatePrint : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        fixture::declarePublics({{"lNemIrt", true},      {"nBm", 3},           {"wsorszam", 1},
+                                 {"terminal", "3"},      {"cNyTipus", "EPSON-ESC/P"},
+                                 {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""},     {"pdffile", ""},
+                                 {"nyom_mod", "MAX"},    {"who", "  "},        {"spulfi", ""},
+                                 {"lKepernyore", true},  {"MostNyomtat", false}});
+        xb::setVar("path", Value("1"));
+        xb::setVar("cegnev", Value("Minta Kft."));
+        xb::setVar("cegadoszam", Value("12345678-2-13"));
+        std::filesystem::create_directories(inst.dir("spool"));
+        fixture::spoolToScreen(inst.dir("spool"), "3");
+        std::filesystem::create_directories(company(""));
+        tsv(company("kparam.dbf"), "kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
+        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\nM1\tIroda\n");
+        tsv(company("dolgozo.dbf"), "dolgozo", kPeople);
+        tsv(company("m30.dbf"), "m30", kCertificates);
+        tsv(year("f_m30.dbf"), "f_m30", kForm);
+    }
+    void TearDown() override {
+        try {
+            xb::printChannel().closePrinter();
+        } catch (...) {
+        }
+        xb::os::setDefaultDirectory("");
+        xb::setCentury(true);
+        ScreensTest::TearDown();
+    }
+    static void tsv(const std::string& path, const char* schema, const std::string& text) {
+        fixture::makeTableTsv(path, schema, xb::cp852::toUtf8(text));
+    }
+    std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
+    std::string workFile() const { return fixture::readFile(inst.dir("2022/" + quorvel::listWorkFile())); }
+    bool workFileExists() const { return std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())); }
+    // The dialog's four fields as they stand, the question's yes, the viewer left unprinted.
+    void acceptAll() {
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.keys({xb::K_ESC, 'N'});
+    }
+    int count(const std::string& text) const {
+        const std::string out = workFile();
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(CertificatePrint, TwoCertificatesInTheEmployersAndThePayersVariant) {
+    acceptAll();
+    quorvel::m30_nyom();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/m30_print.txt")["expected"], "CP852", "\r\n"));
+    EXPECT_EQ(xb::getVar("pdffile").str(), "M30_list");
+    EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");
+}
+
+struct SelectCase {
+    const char* what;
+    const char* people;        // kPeople with these replacements, "from|to" pairs parted by ";"
+    const char* certificates;  // kCertificates likewise, then these records appended
+    const char* more;
+    const char* dg1;           // typed over the first name bound; "" leaves it
+    std::vector<std::string> printed;  // the tax numbers of the first-page block, in order
+    int missing;                       // certificates whose employee is gone
+};
+
+std::string replaced(std::string text, const char* edits) {
+    std::string e = edits;
+    for (size_t at = 0; at < e.size();) {
+        size_t nl = e.find(';', at);
+        if (nl == std::string::npos) nl = e.size();
+        const std::string pair = e.substr(at, nl - at);
+        at = nl + 1;
+        const size_t bar = pair.find('|');
+        if (bar == std::string::npos) continue;
+        const size_t where = text.find(pair.substr(0, bar));
+        if (where != std::string::npos) text.replace(where, bar, pair.substr(bar + 1));
+    }
+    return text;
+}
+
+// Which certificates a run prints: one name chosen prints it whatever its totals; otherwise
+// the four totals must be above 0; sole proprietors and the codes 96 and 60 never print; a
+// gone employee's number is shown and his certificate printed with blank data; the name
+// bounds hold 25 characters.
+TEST_F(CertificatePrint, WhichCertificatesARunPrints) {
+    const SelectCase cases[] = {
+        {"both", "", "", "", "", {"8111111111 ", "8222222222 "}, 0},
+        {"zero totals", "", "\t0\t100\n|\t0\t0\n", "", "", {"8111111111 "}, 0},
+        {"negative totals", "", "\t77\t50\t500\t0\n|\t77\t50\t-5\t0\n;\t0\t100\n|\t0\t0\n", "", "", {}, 0},
+        {"one name, zero totals", "", "\t0\t100\n|\t0\t0\n", "", "NAGY BÉLA", {"8222222222 "}, 0},
+        {"sole proprietor", "\t1\t20\tM1|\t1\t21\tM1", "", "", "", {"8222222222 "}, 0},
+        {"code 96", "\t \t20\tM1|\t \t96\tM1", "", "", "", {"8111111111 "}, 0},
+        {"code 60, chosen by name", "\t \t20\tM1|\t \t60\tM1", "", "", "NAGY BÉLA", {}, 0},
+        {"a gone employee", "", "", "8999999999\t00009\tKOVACS ZOE\tM1\tN\t0\t0\t0\t0\t0\t0\t0\t0\t10\t0\n", "",
+         {"8111111111 ", "           ", "8222222222 "}, 1},
+        // The bound holds the first 25 characters: a name that differs only later is inside.
+        {"a long name", "NAGY BÉLA|NAGYNÉ KOVÁCS ERZSÉBET ANNA", "NAGY BÉLA|NAGYNÉ KOVÁCS ERZSÉBET ANNZ", "", "",
+         {"8111111111 ", "8222222222 "}, 0},
+    };
+    for (const SelectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        back.shots.clear();
+        // The tables are made anew: so are their index files.
+        for (const auto& f : std::filesystem::directory_iterator(company("")))
+            if (xb::lower(f.path().extension().string()) == ".ntx") std::filesystem::remove(f.path());
+        tsv(company("dolgozo.dbf"), "dolgozo", replaced(kPeople, c.people));
+        tsv(company("m30.dbf"), "m30", replaced(kCertificates, c.certificates) + c.more);
+        term.keys({xb::K_ENTER, xb::K_ENTER});
+        if (*c.dg1) term.type(c.dg1);
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        for (int i = 0; i < c.missing; ++i) term.key(' ');
+        term.keys({xb::K_ESC, 'N'});
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        std::vector<std::string> printed;
+        const std::string out = workFile();
+        const std::string label = "azonosító jele  : ";
+        for (size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
+            printed.push_back(out.substr(at + label.size(), 11));
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(sawText("00009"), c.missing > 0);
+        // The closing comes in any case.
+        EXPECT_NE(out.find("-- Vége --"), std::string::npos);
+    }
+}
+
+// A form row that does not compile or names an unknown name stops the run before anything
+// is printed, naming the row.
+TEST_F(CertificatePrint, ABadFormRowStopsTheRunBeforeAnyOutput) {
+    for (const char* bad : {"s2b +", "s999b"}) {
+        SCOPED_TRACE(bad);
+        tsv(year("f_m30.dbf"), "f_m30", std::string(kForm) + "12\t9.\tRossz\t\t" + bad + "\t\t\t\t\n");
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        std::string message;
+        try {
+            quorvel::m30_nyom();
+        } catch (const xb::Error& e) {
+            message = e.what();
+        }
+        wa.closeAll();
+        EXPECT_NE(message.find("Hibás elrendezés tábla: f_m30 (ssz 12)"), std::string::npos) << message;
+        EXPECT_FALSE(workFileExists());
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+// Another workstation holding dolgozo or m30: "File foglalt ", a key, and nothing printed.
+TEST_F(CertificatePrint, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing) {
+    for (const char* held : {"dolgozo.dbf", "m30.dbf"}) {
+        SCOPED_TRACE(held);
+        back.shots.clear();
+        Peer peer(fixture::holding(company(held), false));
+        ASSERT_EQ(peer.receive(), '.');
+        term.timeout(5).key(' ');
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_FALSE(workFileExists());
+    }
+}
+
+// Esc in the dialog or the answer no prints nothing.
+TEST_F(CertificatePrint, EscOrNoPrintsNothing) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        if (way == 0) {
+            term.key(xb::K_ESC);
+        } else {
+            term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER});
+        }
+        quorvel::m30_nyom();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(workFileExists());
+    }
+}
+
+}  // namespace
