@@ -264,8 +264,6 @@ std::function<bool()> document(const char* file, const char* mode, const char* p
 
 // ---- 6. Adó --------------------------------------------------------------------------------
 
-bool leaveMenu() { return false; }
-
 // An item still under development: the notice "fejlesztés alatt" comes first, and only its
 // closing key "!" goes on into the leaf cycle; any other key ends the menu, as the item
 // did while it ran nothing.
@@ -543,7 +541,7 @@ void adobev() {
         item("5. M30 nyomtatás    ", gatedLeafItem("m30_nyom", m30_nyom)).hintAt(21, 18),
         leaf("6. EKHO igazolás        ", "EKHOIG", EKHOIG),
         leaf("7. Egysz.fogl. igazolás", "Efo_IG", Efo_IG),
-        item("8. 22SZJA XML            ", leaveMenu),
+        item("8. 22SZJA XML            ", gatedLeafItem("bev_53", bev_53)),
         leaf("9. 22T1041 XML         ", "bev_41", bev_41),
         leaf("A. 22T1042E XML        ", "bev_42", bev_42),
     });

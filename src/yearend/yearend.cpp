@@ -5,7 +5,5 @@ namespace quorvel {
 
 void EKHOIG() {}
 void Efo_IG() {}
-void bev_41() {}
-void bev_42() {}
 
 }  // namespace quorvel

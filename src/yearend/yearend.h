@@ -11,6 +11,8 @@ void m30_nyom();
 void EKHOIG();
 // The simplified-employment certificates.
 void Efo_IG();
+// The personal income tax return file 22SZJA of one employee, from the template bev_53.
+void bev_53();
 // The XML file of form 22T1041.
 void bev_41();
 // The XML file of form 22T1042E.

@@ -94,7 +94,7 @@ const Walk kWalks[] = {
     {"612", {"thab"}, {' '}},      {"6131", {"osterm"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, ' '}},     {"6132", {"felvas"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},
     {"614", {"hav_ossz"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC}},     {"615", {"hav_xml"}, {' ', xb::K_ESC, ' '}},     {"616", {"ev_bev"}, {xb::K_ESC, xb::K_ESC}},
     {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
-    {"69", {"bev_41"}, {}},        {"6A", {"bev_42"}, {}},
+    {"69", {"bev_41"}, {' '}},     {"6A", {"bev_42"}, {' '}},
 };
 
 TEST_F(Menus, EveryItemReachesItsLeafAfterTheCompanySelectionAndComesBack) {
@@ -236,12 +236,12 @@ TEST_F(Menus, AKeyThatIsNoItemsHotLetterIsNotFound) {
 }
 
 TEST_F(Menus, TheTaxMenusEmptyItemsEndItAndTheBarOpensItAgain) {
-    // Items 3, 4 and 5 now stop at their notice first (see the gate's test below); item 8
-    // still runs nothing.
+    // Items 3, 4, 5 and 8 now stop at their notice first (see the gate's test below): a key
+    // other than "!" there ends the tax menu as item 8 did when it ran nothing.
     for (const char* path : {"68"}) {
         SCOPED_TRACE(path);
         fresh();
-        keys(path, {xb::K_ALT_X});
+        keys(path, {'x', xb::K_ALT_X});
         EXPECT_EQ(runLoop(), 0);
         EXPECT_TRUE(leaves.empty());
         // The tax menu was shown again, its bar on item 1, before Alt-X.
@@ -269,6 +269,9 @@ TEST_F(Menus, TheCertificateItemsRunTheirLeafOnlyPastTheNotice) {
         {"63", '!', {' '}, {"bemas"}, 1, "3. M30 összesítés"},
         {"64", '!', {' '}, {"tm30"}, 1, "4. M30 módosítás"},
         {"65", '!', {' ', ' ', ' ', ' '}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
+        // bev_53 finds no certificate table in the fresh company: "File foglalt " and a key.
+        {"68", '!', {' '}, {"bev_53"}, 1, "8. 22SZJA XML"},
+        {"68", 'x', {}, {}, 0, "1. Havi bevallás"},
         {"63", 'x', {}, {}, 0, "1. Havi bevallás"},
         {"64", xb::K_ENTER, {}, {}, 0, "1. Havi bevallás"},
         // Esc on the notice ends the tax menu as Esc in it does: the bar waits, the box stays shut.
