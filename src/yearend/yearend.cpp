@@ -4,8 +4,6 @@
 namespace quorvel {
 
 void bemas() {}
-void EKHOIG() {}
-void Efo_IG() {}
 void bev_41() {}
 void bev_42() {}
 
