@@ -12,6 +12,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/report.h"
 #include "src/yearend/yearend.h"
 #include "support/golden.h"
@@ -243,20 +244,75 @@ TEST_F(EkhoCertificate, NoEmployeeOnlyEscLeaves) {
     EXPECT_FALSE(sawText("  Listázás indulhat  ?  "));
 }
 
-// Another workstation holding dolgozo or ber: "File foglalt ", a key, and nothing printed.
+// Another workstation holding dolgozo or ber (which the run wants alone), or kparam alone:
+// "File foglalt ", a key, and nothing printed.
 TEST_F(EkhoCertificate, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing) {
-    for (const char* held : {"dolgozo.dbf", "ber.dbf"}) {
-        SCOPED_TRACE(held);
+    struct Held {
+        const char* file;
+        bool exclusive;
+    };
+    for (const Held& h : {Held{"dolgozo.dbf", false}, Held{"ber.dbf", false}, Held{"kparam.dbf", true}}) {
+        SCOPED_TRACE(h.file);
         back.shots.clear();
-        Peer peer(fixture::holding(company(held), false));
+        Peer peer(fixture::holding(company(h.file), h.exclusive));
         ASSERT_EQ(peer.receive(), '.');
-        term.timeout(5).key(' ');
+        // NET_USE's five tries wait for a key; kparam's one plain try does not.
+        if (!h.exclusive) term.timeout(5);
+        term.key(' ');
         quorvel::EKHOIG();
         wa.closeAll();
         EXPECT_EQ(term.scriptLeft(), 0u);
         EXPECT_TRUE(sawText("File foglalt"));
         EXPECT_FALSE(std::filesystem::exists(workPath()));
     }
+}
+
+// A payment that a crash left half stored: its "29E" item.
+quorvel::StoredPayment leftPayment(const char* torzsszam) {
+    const xb::Date paid = xb::Date::fromYmd(2022, 4, 8);
+    quorvel::StoredPayment p;
+    p.key = {torzsszam, "04", paid};
+    p.withResult = false;
+    p.items.push_back({{"torzsszam", Value(torzsszam)}, {"honap", Value("04")}, {"kida", Value(paid)},
+                       {"jogcim", Value("29E")}, {"osszeg", Value(123456.0)}});
+    return p;
+}
+
+// A store a crash left half done is completed before the items are read, so its item is on
+// the certificate; a store still in progress stops the run before anything is printed.
+TEST_F(EkhoCertificate, AStoreJournalIsCompletedFirstAndAStoreInProgressStopsTheRun) {
+    items("");
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
+    tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\n29E\tEKHO alap\n");
+    const std::string journal = company(quorvel::journalName("3"));
+    fixture::writeFile(journal, quorvel::encodeJournal(leftPayment("00002"), 0));
+    acceptAll();
+    quorvel::EKHOIG();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(after("                  azonosító jele  : "), std::vector<std::string>{"8222222222 "});
+    EXPECT_EQ(after("    bevétel és levont adója          "),
+              std::vector<std::string>{"         123456        0        0        0"});
+
+    std::filesystem::remove(workPath());
+    fixture::writeFile(journal, quorvel::encodeJournal(leftPayment("00001"), 1));
+    const std::string dir = company("");
+    Peer storing([dir](int in, int out) -> int {
+        auto lock = quorvel::EmployeeLock::tryTake(dir, leftPayment("00001").key);
+        Peer::sendOn(out, lock ? 'L' : 'X');
+        Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(storing.receive(), 'L');
+    term.key(xb::K_ENTER);  // the message
+    quorvel::EKHOIG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    storing.send();
+    EXPECT_EQ(storing.finish(), 0);
 }
 
 }  // namespace

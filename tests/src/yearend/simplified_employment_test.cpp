@@ -281,14 +281,21 @@ TEST_F(SimplifiedEmployment, EscNoAndAnUnknownPayCodePrintNothing) {
     }
 }
 
-// Another workstation holding dolgozo or ber: "File foglalt ", a key, and nothing printed.
+// Another workstation holding dolgozo or ber (which the run wants alone), or kparam alone:
+// "File foglalt ", a key, and nothing printed.
 TEST_F(SimplifiedEmployment, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing) {
-    for (const char* held : {"dolgozo.dbf", "ber.dbf"}) {
-        SCOPED_TRACE(held);
+    struct Held {
+        const char* file;
+        bool exclusive;
+    };
+    for (const Held& h : {Held{"dolgozo.dbf", false}, Held{"ber.dbf", false}, Held{"kparam.dbf", true}}) {
+        SCOPED_TRACE(h.file);
         back.shots.clear();
-        Peer peer(fixture::holding(company(held), false));
+        Peer peer(fixture::holding(company(h.file), h.exclusive));
         ASSERT_EQ(peer.receive(), '.');
-        term.timeout(5).key(' ');
+        // NET_USE's five tries wait for a key; kparam's one plain try does not.
+        if (!h.exclusive) term.timeout(5);
+        term.key(' ');
         quorvel::Efo_IG();
         wa.closeAll();
         EXPECT_EQ(term.scriptLeft(), 0u);
