@@ -184,7 +184,8 @@ void EKHOIG() {
     }
     OpenOptions exclusive;
     exclusive.exclusive = true;
-    exclusive.indexes = {"dolgozo"};
+    // Personnel-number order for the walk; the name order second, for the pick list of F6.
+    exclusive.indexes = {"dolgozo", "dolgozon"};
     r.dolgozo = openTable("dolgozo", exclusive);
     if (!r.dolgozo) {
         FileFoglalt();

@@ -234,6 +234,28 @@ TEST_F(EkhoCertificate, EscOrNoPrintsNothing) {
     }
 }
 
+// F6 in the first range field lists the employees by name; Esc there leaves the number as
+// it was and the field is left.
+TEST_F(EkhoCertificate, F6ListsTheEmployeesByName) {
+    std::string people = kPeople;
+    people.replace(people.find("KISS ANNA"), 9, "VARGA ANNA");
+    tsv(company("dolgozo.dbf"), "dolgozo", people);
+    term.keys({xb::K_F6, xb::K_ESC, xb::K_ESC});
+    quorvel::EKHOIG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    bool listed = false;
+    for (const std::string& shot : back.shots) {
+        std::string text;
+        for (int r = 0; r < 25; ++r) text += fixture::shotRow(shot, r) + "\n";
+        if (text.find(" Dolgozó (NÉV szerint)") == std::string::npos) continue;
+        listed = true;
+        EXPECT_LT(text.find("NAGY BÉLA"), text.find("VARGA ANNA"));
+        EXPECT_LT(text.find("TÓTH IMRE"), text.find("VARGA ANNA"));
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+}
+
 // With no employee the range fields start empty and are refused; only Esc leaves.
 TEST_F(EkhoCertificate, NoEmployeeOnlyEscLeaves) {
     tsv(company("dolgozo.dbf"), "dolgozo", "TORZSSZAM\tNEV\n");
