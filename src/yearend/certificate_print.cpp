@@ -251,7 +251,11 @@ void m30_nyom() {
         FileFoglalt();
         return;
     }
-    r.rows = loadLayout(kLayout);
+    try {
+        r.rows = loadLayout(kLayout);
+    } catch (const xb::Error&) {
+        return;  // the open has named the missing table and waited for its key
+    }
     OpenOptions people;
     people.exclusive = true;
     // The name order for the dialog, the personnel-number order for the print loop.

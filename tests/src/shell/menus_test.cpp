@@ -262,10 +262,12 @@ TEST_F(Menus, TheCertificateItemsRunTheirLeafOnlyPastTheNotice) {
         const char* barOn;
     };
     const Case cases[] = {
-        // tm30 finds no certificate table in the fresh company: "File foglalt " and a key.
+        // The fresh company holds none of their tables: tm30 names the missing employee table
+        // and waits for a key; m30_nyom names kparam and mhely as missing and then gives up on
+        // the work places, a key at each of its four waits.
         {"63", '!', {}, {"bemas"}, 1, "3. M30 összesítés"},
         {"64", '!', {' '}, {"tm30"}, 1, "4. M30 módosítás"},
-        {"65", '!', {}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
+        {"65", '!', {' ', ' ', ' ', ' '}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
         {"63", 'x', {}, {}, 0, "1. Havi bevallás"},
         {"64", xb::K_ENTER, {}, {}, 0, "1. Havi bevallás"},
         // Esc on the notice ends the tax menu as Esc in it does: the bar waits, the box stays shut.
