@@ -256,6 +256,27 @@ TEST_F(EkhoCertificate, F6ListsTheEmployeesByName) {
     EXPECT_FALSE(std::filesystem::exists(workPath()));
 }
 
+// The dialog's frame, label and fields where the run puts them, and the question in its box
+// below; Esc at the question prints nothing.
+TEST_F(EkhoCertificate, TheDialogOnTheScreen) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ESC});
+    quorvel::EKHOIG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_FALSE(back.shots.empty());
+    const std::string& dialog = back.shots.front();
+    EXPECT_EQ(fixture::shotText(dialog, 6, 10, 1), "┌");
+    EXPECT_EQ(fixture::shotText(dialog, 14, 75, 1), "┘");
+    EXPECT_EQ(fixture::shotText(dialog, 8, 16, 24), "Dolgozó tól-ig    (v) : ");
+    EXPECT_EQ(fixture::shotText(dialog, 8, 41, 11), "00001      ");
+    EXPECT_EQ(fixture::shotText(dialog, 8, 54, 11), "00004      ");
+    const std::string& question = back.shots.back();
+    bool asked = false;
+    for (int row = 15; row < 21; ++row)
+        asked = asked || fixture::shotText(question, row, 36, 40).find("  Listázás indulhat  ?  ") != std::string::npos;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+}
+
 // With no employee the range fields start empty and are refused; only Esc leaves.
 TEST_F(EkhoCertificate, NoEmployeeOnlyEscLeaves) {
     tsv(company("dolgozo.dbf"), "dolgozo", "TORZSSZAM\tNEV\n");

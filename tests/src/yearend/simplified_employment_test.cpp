@@ -259,6 +259,27 @@ TEST_F(SimplifiedEmployment, ThePayCodeAndThePaymentDatesTyped) {
     }
 }
 
+// The form's frame, labels and fields with their defaults where the run puts them.
+TEST_F(SimplifiedEmployment, TheFormOnTheScreen) {
+    term.key(xb::K_ESC);
+    quorvel::Efo_IG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_FALSE(back.shots.empty());
+    const std::string& form = back.shots.front();
+    EXPECT_EQ(fixture::shotText(form, 6, 10, 1), "┌");
+    EXPECT_EQ(fixture::shotText(form, 14, 75, 1), "┘");
+    struct Place {
+        int row, col;
+        const char* text;
+    };
+    for (const Place& p : {Place{8, 16, "Dolgozó tól-ig    (v) : "}, Place{8, 41, "00001      "}, Place{8, 54, "00003      "},
+                           Place{9, 16, "Kifiz dat tól-ig  (v) : "}, Place{9, 41, "2022.01.01"}, Place{9, 54, "2022.12.31"},
+                           Place{10, 16, "Jogcím            (v) : "}, Place{10, 41, "28A"}}) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(fixture::shotText(form, p.row, p.col, static_cast<int>(std::strlen(p.text))), p.text);
+    }
+}
+
 // Esc in the form asks nothing and prints nothing; "Nem" prints nothing either; a pay code
 // that jogcim lacks is refused, and Esc then leaves; no table stays open.
 TEST_F(SimplifiedEmployment, EscNoAndAnUnknownPayCodePrintNothing) {
