@@ -15,6 +15,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/report.h"
 #include "src/yearend/yearend.h"
 #include "support/golden.h"
@@ -323,6 +324,29 @@ TEST_F(SimplifiedEmployment, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing
         EXPECT_TRUE(sawText("File foglalt"));
         EXPECT_FALSE(std::filesystem::exists(workPath()));
     }
+}
+
+// A store a crash left half done is completed before the items are read: its "28A" item is
+// on the certificate.
+TEST_F(SimplifiedEmployment, AStoreJournalIsCompletedBeforeTheItemsAreRead) {
+    items("");
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
+    const xb::Date paid = xb::Date::fromYmd(2022, 4, 8);
+    quorvel::StoredPayment p;
+    p.key = {"00002", "04", paid};
+    p.withResult = false;
+    p.items.push_back({{"torzsszam", Value("00002")}, {"honap", Value("04")}, {"kida", Value(paid)},
+                       {"jogcim", Value("28A")}, {"tol", Value(paid)}, {"ig", Value(paid)},
+                       {"osszeg", Value(12345.0)}});
+    const std::string journal = company(quorvel::journalName("3"));
+    fixture::writeFile(journal, quorvel::encodeJournal(p, 0));
+    acceptAll();
+    leaveViewer();
+    quorvel::Efo_IG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(after("                  azonosító jele  : "), std::vector<std::string>{"8222222222 "});
+    EXPECT_EQ(after("          2022.04.08  április      2022.04.08     2022.04.08     "), std::vector<std::string>{" 12345"});
 }
 
 // A second run starts again from the defaults, whatever the first one typed.
