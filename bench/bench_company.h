@@ -1,23 +1,32 @@
 // The generated company of the benchmarks: its employees from MINSTD
 // (s = s * 48271 mod 2147483647, seed 20220601), torzsszam i with leading zeros to 11 digits,
 // nev one of eight words and i, mhely 1 + r % 20; the payroll fields and monthly pay items of
-// the engine's benchmark drawn from the same generator; the clock and memory figures they
-// print, and the headless back end that times the waits for scripted keys.
+// the engine's benchmark drawn from the same generator; the pay-day benchmarks' company with its
+// months stored through the program's own store; the clock and memory figures they print, and
+// the headless back end that times the waits for scripted keys.
 #pragma once
 
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
 #include "platform/term/backend.h"
 #include "platform/term/headless.h"
+#include "platform/text/dates.h"
 #include "platform/value/value.h"
+#include "src/payroll/payroll_store.h"
+#include "src/ui/open_table.h"
 
 namespace bench {
 
@@ -97,6 +106,159 @@ inline std::vector<BenchItem> payrollMonth(double alapber, uint32_t r) {
     if (r % 11 == 4) out.push_back({"155", 15000, 0});
     if (r % 5 == 0) out.push_back({"300", 5000, 0});
     return out;
+}
+
+// A new empty table of schema/<table>.txt in a host directory.
+inline void createTable(const std::string& table, const std::string& dir) {
+    const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
+    xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
+}
+
+// A table of the default directory opened alone in work area 1.
+inline xb::Table& useAlone(xb::WorkAreas& wa, const char* table) {
+    xb::WorkAreas::UseOptions ex;
+    ex.exclusive = 1;
+    wa.select(1);
+    if (!wa.use(table, ex)) std::abort();
+    return wa.current();
+}
+
+// What a benchmark adds to the pay-day company: more tables, fields and results.
+struct PayrollCompany {
+    int employees = 1000;
+    int months = 2;
+    std::vector<std::string> moreTables;                          // created empty beside the payroll's
+    std::function<void(xb::Table& kparam)> kparam;                // more company parameters
+    std::function<void(xb::WorkAreas&)> moreMasters;              // written after the pay codes
+    std::function<void(xb::Table&, int i, uint32_t r)> employee;  // more fields of employee i
+    // More fields of a payment's items and result: its gross pay and social security amount.
+    std::function<void(quorvel::StoredPayment&, double penz, double tb)> payment;
+};
+
+// The pay-day benchmarks' company in a host directory that is the default directory: five
+// payment places, twenty work places, five pay codes, the employees (bench::generateEmployees,
+// with a base wage, class "1", leave days and insurance code "20 ") and their payroll of months
+// 1 to c.months, one payment an employee and month paid on the 8th of the next month, each
+// through the program's own store under its lock, as a payroll run stores it; the master tables
+// written straight.
+inline void generatePayrollCompany(xb::WorkAreas& wa, const std::string& companyDir, const PayrollCompany& c) {
+    using xb::Value;
+    constexpr int kPlaces = 5, kWorkPlaces = 20;
+    for (const char* t : {"kparam", "mhely", "kifhely", "ber", "jar", "dolgozo", "jogcim"}) createTable(t, companyDir);
+    for (const std::string& t : c.moreTables) createTable(t, companyDir);
+    auto put = [](xb::Table& t, const char* f, Value v) { t.put(f, std::move(v)); };
+    xb::Table& k = useAlone(wa, "kparam");
+    k.appendBlank();
+    put(k, "ceg1", Value("Generált Kft."));
+    for (auto [f, v] : {std::pair<const char*, double>{"tb_mv", 0.185}, {"nyj", 0.0}, {"mnyp", 0.0},
+                        {"szochozado", 0.13}})
+        put(k, f, Value(v));
+    if (c.kparam) c.kparam(k);
+    wa.close();
+    xb::Table& kh = useAlone(wa, "kifhely");
+    for (int p = 1; p <= kPlaces; ++p) {
+        kh.appendBlank();
+        put(kh, "kifhely", Value(padded(p, 6)));
+        put(kh, "nev", Value("Pénztár " + std::to_string(p)));
+    }
+    wa.close();
+    xb::Table& mh = useAlone(wa, "mhely");
+    for (int m = 1; m <= kWorkPlaces; ++m) {
+        mh.appendBlank();
+        put(mh, "mhely", Value(padded(m, 6)));
+        put(mh, "nev", Value("Munkahely " + std::to_string(m)));
+        put(mh, "kifhely", Value(padded(1 + m % kPlaces, 6)));
+    }
+    wa.close();
+    xb::Table& jc = useAlone(wa, "jogcim");
+    struct Code {
+        const char *code, *nev, *tipus, *kifiz, *termado, *szabi;
+    };
+    for (const Code& pc : {Code{"100", "Alapbér", "1", "I", "", ""}, Code{"200", "Jutalom", "2", "I", "", ""},
+                           Code{"250", "Étkezési utalvány", "2", "N", "I", ""},
+                           Code{"300", "Szabadság", "1", "I", "", "1"}, Code{"600", "Letiltás", "4", "I", "", ""}}) {
+        jc.appendBlank();
+        put(jc, "jogcim", Value(pc.code));
+        put(jc, "nev", Value(pc.nev));
+        put(jc, "tipus", Value(pc.tipus));
+        put(jc, "kifiz", Value(pc.kifiz));
+        put(jc, "termado", Value(pc.termado));
+        put(jc, "szabi", Value(pc.szabi));
+    }
+    wa.close();
+    if (c.moreMasters) c.moreMasters(wa);
+    Minstd g;
+    std::vector<uint32_t> draws;
+    xb::Table& d = useAlone(wa, "dolgozo");
+    generateEmployees(d, c.employees, g, [&](xb::Table& t, int i, uint32_t r) {
+        draws.push_back(r);
+        put(t, "alapber", Value(200000.0 + r % 400000));
+        put(t, "amin", Value("1"));
+        put(t, "szabi", Value(20.0 + r % 10));
+        put(t, "amin_ny", Value("20 "));
+        if (c.employee) c.employee(t, i, r);
+    });
+    wa.close();
+    wa.closeAll();
+
+    quorvel::OpenOptions o;
+    o.indexes = {"berd", "berm", "ber"};
+    quorvel::OpenTable ber = quorvel::openTable("ber", o);
+    o.indexes = {"jard", "jar", "jarm"};
+    quorvel::OpenTable jar = quorvel::openTable("jar", o);
+    o.indexes = {"jogcim"};
+    quorvel::OpenTable jogcim = quorvel::openTable("jogcim", o);
+    if (!ber || !jar || !jogcim) std::abort();
+    ber->setOrder(1);  // berd: the store's order
+    quorvel::StoreOptions so;
+    so.companyHostDir = companyDir;
+    so.terminal = "1";
+    for (int m = 1; m <= c.months; ++m) {
+        const std::string honap = (m < 10 ? " " : "") + std::to_string(m);
+        const xb::Date kida = xb::stod("2022" + padded(m + 1, 2) + "08");
+        for (int i = 1; i <= c.employees; ++i) {
+            const uint32_t draw = draws[static_cast<size_t>(i - 1)];
+            const uint32_t r = draw ^ static_cast<uint32_t>(m) * 2654435761u;
+            const std::string torzs = padded(i, 11);
+            const std::string nev = std::string(kWords[draw % 8]) + " " + std::to_string(i);
+            const std::string mhely = padded(1 + draw % kWorkPlaces, 6);
+            const double base = 200000 + r % 400000, leave = (r % 3 == 0) ? 8 * 2 : 0, ded = (r % 5 == 0) ? 15000 : 0;
+            quorvel::StoredPayment p;
+            p.key = {torzs, honap, kida};
+            auto item = [&](const char* code, double osszeg, double nap) {
+                p.items.push_back({{"torzsszam", Value(torzs)}, {"nev", Value(nev)},       {"honap", Value(honap)},
+                                   {"kida", Value(kida)},       {"jogcim", Value(code)},   {"mhely", Value(mhely)},
+                                   {"osszeg", Value(osszeg)},   {"nap", Value(nap)},       {"ora", Value(nap * 8)},
+                                   {"szamla", Value("117730161111111100000000")}});
+            };
+            item("100", base, 20);
+            if (leave > 0) item("300", 20000, 2);
+            if (ded > 0) item("600", ded, 0);
+            const double penz = base + (leave > 0 ? 20000 : 0), tb = penz * 0.185, szja = penz * 0.15;
+            const double kif = penz - tb - szja - ded;
+            p.result.torzsszam = torzs;
+            p.result.honap = honap;
+            p.result.kida = kida;
+            p.result.fields = {{"torzsszam", Value(torzs)},
+                               {"nev", Value(nev)},
+                               {"honap", Value(honap)},
+                               {"kida", Value(kida)},
+                               {"mhely", Value(mhely)},
+                               {"kifhely", Value(padded(1 + (1 + draw % kWorkPlaces) % kPlaces, 6))},
+                               {"amin_ny", Value("20 ")},
+                               {"korjar", Value("N")},
+                               {"penz", Value(penz)},
+                               {"szjaalap", Value(penz)},
+                               {"tb_mv", Value(tb)},
+                               {"szja", Value(szja)},
+                               {"levon", Value(ded)},
+                               {"kif", Value(kif - std::fmod(kif, 5))},
+                               {"szochozado", Value(penz * 0.13)}};
+            if (c.payment) c.payment(p, penz, tb);
+            auto lock = quorvel::EmployeeLock::tryTake(companyDir, p.key);
+            if (!lock || !quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, so, lock.get()).ok()) std::abort();
+        }
+    }
 }
 
 // <chrono> cannot be compiled to code page 852 (it holds a "µs" literal).

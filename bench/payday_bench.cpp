@@ -15,7 +15,6 @@
 // Usage: payday_bench [employees (1000)] [installation root to leave the files in] [pdf]
 #include <cstdio>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -28,7 +27,6 @@
 #include <vector>
 
 #include "bench/bench_company.h"
-#include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
@@ -36,10 +34,8 @@
 #include "platform/term/headless.h"
 #include "platform/term/keys.h"
 #include "platform/text/dates.h"
-#include "platform/value/date.h"
 #include "src/lists/lists.h"
 #include "src/lookup/lookup.h"
-#include "src/payroll/payroll_store.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
 #include "src/ui/viewer.h"
@@ -49,136 +45,8 @@ namespace {
 namespace fs = std::filesystem;
 using xb::Value;
 
-constexpr int kMonths = 2, kPlaces = 5, kWorkPlaces = 20;
+constexpr int kMonths = 2;
 int kEmployees = 1000;
-
-void create(const std::string& table, const std::string& dir) {
-    const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
-    xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
-}
-
-xb::Table& use(xb::WorkAreas& wa, const char* table) {
-    xb::WorkAreas::UseOptions ex;
-    ex.exclusive = 1;
-    wa.select(1);
-    if (!wa.use(table, ex)) std::abort();
-    return wa.current();
-}
-
-void put(xb::Table& t, const char* f, Value v) { t.put(f, std::move(v)); }
-
-void generate(xb::WorkAreas& wa, const std::string& companyDir) {
-    for (const char* t : {"kparam", "mhely", "kifhely", "ber", "jar", "dolgozo", "jogcim"}) create(t, companyDir);
-    xb::Table& k = use(wa, "kparam");
-    k.appendBlank();
-    put(k, "ceg1", Value("Generált Kft."));
-    for (auto [f, v] : {std::pair<const char*, double>{"tb_mv", 0.185}, {"nyj", 0.0}, {"mnyp", 0.0},
-                        {"szochozado", 0.13}})
-        put(k, f, Value(v));
-    wa.close();
-    xb::Table& kh = use(wa, "kifhely");
-    for (int p = 1; p <= kPlaces; ++p) {
-        kh.appendBlank();
-        put(kh, "kifhely", Value(bench::padded(p, 6)));
-        put(kh, "nev", Value("Pénztár " + std::to_string(p)));
-    }
-    wa.close();
-    xb::Table& mh = use(wa, "mhely");
-    for (int m = 1; m <= kWorkPlaces; ++m) {
-        mh.appendBlank();
-        put(mh, "mhely", Value(bench::padded(m, 6)));
-        put(mh, "nev", Value("Munkahely " + std::to_string(m)));
-        put(mh, "kifhely", Value(bench::padded(1 + m % kPlaces, 6)));
-    }
-    wa.close();
-    xb::Table& jc = use(wa, "jogcim");
-    struct Code {
-        const char *code, *nev, *tipus, *kifiz, *termado, *szabi;
-    };
-    for (const Code& c : {Code{"100", "Alapbér", "1", "I", "", ""}, Code{"200", "Jutalom", "2", "I", "", ""},
-                          Code{"250", "Étkezési utalvány", "2", "N", "I", ""},
-                          Code{"300", "Szabadság", "1", "I", "", "1"}, Code{"600", "Letiltás", "4", "I", "", ""}}) {
-        jc.appendBlank();
-        put(jc, "jogcim", Value(c.code));
-        put(jc, "nev", Value(c.nev));
-        put(jc, "tipus", Value(c.tipus));
-        put(jc, "kifiz", Value(c.kifiz));
-        put(jc, "termado", Value(c.termado));
-        put(jc, "szabi", Value(c.szabi));
-    }
-    wa.close();
-    bench::Minstd g;
-    std::vector<uint32_t> draws;
-    xb::Table& d = use(wa, "dolgozo");
-    bench::generateEmployees(d, kEmployees, g, [&](xb::Table& t, int, uint32_t r) {
-        draws.push_back(r);
-        put(t, "alapber", Value(200000.0 + r % 400000));
-        put(t, "amin", Value("1"));
-        put(t, "szabi", Value(20.0 + r % 10));
-        put(t, "amin_ny", Value("20 "));
-    });
-    wa.close();
-    wa.closeAll();
-
-    // The payroll through the program's own store, one payment an employee and month.
-    quorvel::OpenOptions o;
-    o.indexes = {"berd", "berm", "ber"};
-    quorvel::OpenTable ber = quorvel::openTable("ber", o);
-    o.indexes = {"jard", "jar", "jarm"};
-    quorvel::OpenTable jar = quorvel::openTable("jar", o);
-    o.indexes = {"jogcim"};
-    quorvel::OpenTable jogcim = quorvel::openTable("jogcim", o);
-    if (!ber || !jar || !jogcim) std::abort();
-    ber->setOrder(1);  // berd: the store's order
-    quorvel::StoreOptions so;
-    so.companyHostDir = companyDir;
-    so.terminal = "1";
-    for (int m = 1; m <= kMonths; ++m) {
-        const std::string honap = (m < 10 ? " " : "") + std::to_string(m);
-        const xb::Date kida = xb::stod("2022" + bench::padded(m + 1, 2) + "08");
-        for (int i = 1; i <= kEmployees; ++i) {
-            const uint32_t draw = draws[static_cast<size_t>(i - 1)];
-            const uint32_t r = draw ^ static_cast<uint32_t>(m) * 2654435761u;
-            const std::string torzs = bench::padded(i, 11);
-            const std::string nev = std::string(bench::kWords[draw % 8]) + " " + std::to_string(i);
-            const std::string mhely = bench::padded(1 + draw % kWorkPlaces, 6);
-            const double base = 200000 + r % 400000, leave = (r % 3 == 0) ? 8 * 2 : 0, ded = (r % 5 == 0) ? 15000 : 0;
-            quorvel::StoredPayment p;
-            p.key = {torzs, honap, kida};
-            auto item = [&](const char* code, double osszeg, double nap) {
-                p.items.push_back({{"torzsszam", Value(torzs)}, {"nev", Value(nev)},       {"honap", Value(honap)},
-                                   {"kida", Value(kida)},       {"jogcim", Value(code)},   {"mhely", Value(mhely)},
-                                   {"osszeg", Value(osszeg)},   {"nap", Value(nap)},       {"ora", Value(nap * 8)},
-                                   {"szamla", Value("117730161111111100000000")}});
-            };
-            item("100", base, 20);
-            if (leave > 0) item("300", 20000, 2);
-            if (ded > 0) item("600", ded, 0);
-            const double penz = base + (leave > 0 ? 20000 : 0), tb = penz * 0.185, szja = penz * 0.15;
-            const double kif = penz - tb - szja - ded;
-            p.result.torzsszam = torzs;
-            p.result.honap = honap;
-            p.result.kida = kida;
-            p.result.fields = {{"torzsszam", Value(torzs)},
-                               {"nev", Value(nev)},
-                               {"honap", Value(honap)},
-                               {"kida", Value(kida)},
-                               {"mhely", Value(mhely)},
-                               {"kifhely", Value(bench::padded(1 + (1 + draw % kWorkPlaces) % kPlaces, 6))},
-                               {"amin_ny", Value("20 ")},
-                               {"korjar", Value("N")},
-                               {"penz", Value(penz)},
-                               {"szjaalap", Value(penz)},
-                               {"tb_mv", Value(tb)},
-                               {"szja", Value(szja)},
-                               {"levon", Value(ded)},
-                               {"kif", Value(kif - std::fmod(kif, 5))},
-                               {"szochozado", Value(penz * 0.13)}};
-            auto lock = quorvel::EmployeeLock::tryTake(companyDir, p.key);
-            if (!lock || !quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, so, lock.get()).ok()) std::abort();
-        }
-    }
-}
 
 // The resident memory (its private part) every two milliseconds, from a thread of its own.
 struct Sample {
@@ -279,7 +147,10 @@ int main(int argc, char** argv) {
         gen.install();
         gen.setExclusiveDefault(false);
         xb::os::setDefaultDirectory("1");
-        generate(gen, (root / "2022" / "1").string());
+        bench::PayrollCompany company;
+        company.employees = kEmployees;
+        company.months = kMonths;
+        bench::generatePayrollCompany(gen, (root / "2022" / "1").string(), company);
         for (auto [table, indexes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
                  {"dolgozo", {"dolgozo", "dolgozon"}}, {"jogcim", {"jogcim"}},   {"ber", {"berd", "berm", "ber"}},
                  {"jar", {"jar", "jarm", "jard"}},      {"mhely", {"mhely"}},     {"kifhely", {"kifhely"}}}) {

@@ -61,154 +61,47 @@ namespace {
 namespace fs = std::filesystem;
 using xb::Value;
 
-constexpr int kMonths = 6, kPlaces = 5, kWorkPlaces = 20, kFormsMonth = 3;
+constexpr int kMonths = 6, kFormsMonth = 3;
 constexpr uint64_t kProducerSeed = 20220317;
 int kEmployees = 10000, kProducers = 10000, kTickets = 120000;
 // The sole proprietor among the employees, and his tax identification number.
 constexpr int kProprietor = 4321;
 const char* const kEvazon = "8123456780";
 
-void create(const std::string& table, const std::string& dir) {
-    const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
-    xb::createTableFromSchema(schema, dir + "/" + table + ".dbf");
-}
-
-xb::Table& use(xb::WorkAreas& wa, const char* table) {
-    xb::WorkAreas::UseOptions ex;
-    ex.exclusive = 1;
-    wa.select(1);
-    if (!wa.use(table, ex)) std::abort();
-    return wa.current();
-}
-
+void create(const std::string& table, const std::string& dir) { bench::createTable(table, dir); }
+xb::Table& use(xb::WorkAreas& wa, const char* table) { return bench::useAlone(wa, table); }
 void put(xb::Table& t, const char* f, Value v) { t.put(f, std::move(v)); }
 
-// The master tables and months 1 to 6 through the payroll store, as the pay-day benchmark
-// makes them; the proprietor's employee record carries his tax number.
+// The master tables and months 1 to 6 through the payroll store, the pay-day benchmarks'
+// company; the proprietor's employee record carries his tax number, and the month of the
+// producers' forms has its monthly return header.
 void generatePayroll(xb::WorkAreas& wa, const std::string& companyDir) {
-    for (const char* t : {"kparam", "mhely", "kifhely", "ber", "jar", "dolgozo", "jogcim", "hav00"}) create(t, companyDir);
-    xb::Table& k = use(wa, "kparam");
-    k.appendBlank();
-    put(k, "ceg1", Value("Generált Kft."));
-    for (auto [f, v] : {std::pair<const char*, double>{"tb_mv", 0.185}, {"nyj", 0.0}, {"mnyp", 0.0},
-                        {"szochozado", 0.13}})
-        put(k, f, Value(v));
-    put(k, "evazon", Value(kEvazon));
-    put(k, "targyev", Value("2022"));
-    wa.close();
-    xb::Table& kh = use(wa, "kifhely");
-    for (int p = 1; p <= kPlaces; ++p) {
-        kh.appendBlank();
-        put(kh, "kifhely", Value(bench::padded(p, 6)));
-        put(kh, "nev", Value("Pénztár " + std::to_string(p)));
-    }
-    wa.close();
-    xb::Table& mh = use(wa, "mhely");
-    for (int m = 1; m <= kWorkPlaces; ++m) {
-        mh.appendBlank();
-        put(mh, "mhely", Value(bench::padded(m, 6)));
-        put(mh, "nev", Value("Munkahely " + std::to_string(m)));
-        put(mh, "kifhely", Value(bench::padded(1 + m % kPlaces, 6)));
-    }
-    wa.close();
-    xb::Table& jc = use(wa, "jogcim");
-    struct Code {
-        const char *code, *nev, *tipus, *kifiz, *termado, *szabi;
+    bench::PayrollCompany c;
+    c.employees = kEmployees;
+    c.months = kMonths;
+    c.moreTables = {"hav00"};
+    c.kparam = [](xb::Table& k) {
+        put(k, "evazon", Value(kEvazon));
+        put(k, "targyev", Value("2022"));
     };
-    for (const Code& c : {Code{"100", "Alapbér", "1", "I", "", ""}, Code{"200", "Jutalom", "2", "I", "", ""},
-                          Code{"250", "Étkezési utalvány", "2", "N", "I", ""},
-                          Code{"300", "Szabadság", "1", "I", "", "1"}, Code{"600", "Letiltás", "4", "I", "", ""}}) {
-        jc.appendBlank();
-        put(jc, "jogcim", Value(c.code));
-        put(jc, "nev", Value(c.nev));
-        put(jc, "tipus", Value(c.tipus));
-        put(jc, "kifiz", Value(c.kifiz));
-        put(jc, "termado", Value(c.termado));
-        put(jc, "szabi", Value(c.szabi));
-    }
-    wa.close();
-    // The monthly return's header of the producers' forms' month.
-    xb::Table& h = use(wa, "hav00");
-    h.appendBlank();
-    put(h, "adoszam", Value("12345678242"));
-    put(h, "nev", Value("Generált Kft."));
-    put(h, "tol", Value(xb::Date::fromYmd(2022, kFormsMonth, 1)));
-    put(h, "ig", Value(xb::Date::fromYmd(2022, kFormsMonth, 31)));
-    wa.close();
-    bench::Minstd g;
-    std::vector<uint32_t> draws;
-    xb::Table& d = use(wa, "dolgozo");
-    bench::generateEmployees(d, kEmployees, g, [&](xb::Table& t, int i, uint32_t r) {
-        draws.push_back(r);
-        put(t, "alapber", Value(200000.0 + r % 400000));
-        put(t, "amin", Value("1"));
-        put(t, "szabi", Value(20.0 + r % 10));
-        put(t, "amin_ny", Value("20 "));
+    c.moreMasters = [](xb::WorkAreas& w) {
+        xb::Table& h = use(w, "hav00");
+        h.appendBlank();
+        put(h, "adoszam", Value("12345678242"));
+        put(h, "nev", Value("Generált Kft."));
+        put(h, "tol", Value(xb::Date::fromYmd(2022, kFormsMonth, 1)));
+        put(h, "ig", Value(xb::Date::fromYmd(2022, kFormsMonth, 31)));
+        w.close();
+    };
+    c.employee = [](xb::Table& t, int i, uint32_t) {
         put(t, "adoszam", Value(i == kProprietor ? std::string(kEvazon) : "8" + bench::padded(i, 9)));
         if (i == kProprietor) put(t, "vall_M_ber", Value(260000.0));
-    });
-    wa.close();
-    wa.closeAll();
-
-    quorvel::OpenOptions o;
-    o.indexes = {"berd", "berm", "ber"};
-    quorvel::OpenTable ber = quorvel::openTable("ber", o);
-    o.indexes = {"jard", "jar", "jarm"};
-    quorvel::OpenTable jar = quorvel::openTable("jar", o);
-    o.indexes = {"jogcim"};
-    quorvel::OpenTable jogcim = quorvel::openTable("jogcim", o);
-    if (!ber || !jar || !jogcim) std::abort();
-    ber->setOrder(1);  // berd: the store's order
-    quorvel::StoreOptions so;
-    so.companyHostDir = companyDir;
-    so.terminal = "1";
-    for (int m = 1; m <= kMonths; ++m) {
-        const std::string honap = (m < 10 ? " " : "") + std::to_string(m);
-        const xb::Date kida = xb::stod("2022" + bench::padded(m + 1, 2) + "08");
-        for (int i = 1; i <= kEmployees; ++i) {
-            const uint32_t draw = draws[static_cast<size_t>(i - 1)];
-            const uint32_t r = draw ^ static_cast<uint32_t>(m) * 2654435761u;
-            const std::string torzs = bench::padded(i, 11);
-            const std::string nev = std::string(bench::kWords[draw % 8]) + " " + std::to_string(i);
-            const std::string mhely = bench::padded(1 + draw % kWorkPlaces, 6);
-            const double base = 200000 + r % 400000, leave = (r % 3 == 0) ? 8 * 2 : 0, ded = (r % 5 == 0) ? 15000 : 0;
-            quorvel::StoredPayment p;
-            p.key = {torzs, honap, kida};
-            auto item = [&](const char* code, double osszeg, double nap) {
-                p.items.push_back({{"torzsszam", Value(torzs)}, {"nev", Value(nev)},       {"honap", Value(honap)},
-                                   {"kida", Value(kida)},       {"jogcim", Value(code)},   {"mhely", Value(mhely)},
-                                   {"osszeg", Value(osszeg)},   {"nap", Value(nap)},       {"ora", Value(nap * 8)},
-                                   {"szamla", Value("117730161111111100000000")}});
-            };
-            item("100", base, 20);
-            if (leave > 0) item("300", 20000, 2);
-            if (ded > 0) item("600", ded, 0);
-            const double penz = base + (leave > 0 ? 20000 : 0), tb = penz * 0.185, szja = penz * 0.15;
-            const double kif = penz - tb - szja - ded;
-            p.result.torzsszam = torzs;
-            p.result.honap = honap;
-            p.result.kida = kida;
-            p.result.fields = {{"torzsszam", Value(torzs)},
-                               {"nev", Value(nev)},
-                               {"honap", Value(honap)},
-                               {"kida", Value(kida)},
-                               {"mhely", Value(mhely)},
-                               {"kifhely", Value(bench::padded(1 + (1 + draw % kWorkPlaces) % kPlaces, 6))},
-                               {"amin_ny", Value("20 ")},
-                               {"korjar", Value("N")},
-                               {"penz", Value(penz)},
-                               {"szjaalap", Value(penz)},
-                               {"tb_mv", Value(tb)},
-                               {"szamTB_mv", Value(tb)},
-                               {"szja", Value(szja)},
-                               {"levon", Value(ded)},
-                               {"kif", Value(kif - std::fmod(kif, 5))},
-                               {"szochozalp", Value(penz)},
-                               {"szochozado", Value(penz * 0.13)}};
-            auto lock = quorvel::EmployeeLock::tryTake(companyDir, p.key);
-            if (!lock || !quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, so, lock.get()).ok()) std::abort();
-        }
-    }
+    };
+    c.payment = [](quorvel::StoredPayment& p, double penz, double tb) {
+        p.result.fields.push_back({"szamTB_mv", Value(tb)});
+        p.result.fields.push_back({"szochozalp", Value(penz)});
+    };
+    bench::generatePayrollCompany(wa, companyDir, c);
 }
 
 // The register and the tickets, written straight: the year directory's empty templates, and

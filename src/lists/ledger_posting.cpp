@@ -25,6 +25,7 @@
 #include "platform/text/text.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "src/lists/totals_block.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -69,7 +70,8 @@ struct Postings {
     std::map<std::string, Sides> fixed;    // by code as the map names it ("02 ", "34")
     std::map<std::string, Sides> gross;    // "01 " by job number
     std::map<std::string, Sides> deducts;  // "13 " by pay code
-    double ebj = 0, eba = 0, nyba = 0, ny05 = 0, ny85 = 0, allowances = 0;
+    double ebj = 0, eba = 0, nyba = 0, ny05 = 0, ny85 = 0;
+    summary::MonthlyAllowances allowances;
 };
 
 // The items' pay codes that post to a fixed pair: credit code, debit code.
@@ -142,7 +144,7 @@ void postResult(Postings& p, OpenTable& r) {
     add("35", false, r.num("nyj_10"));
     add("36 ", true, r.num("tb_kieg"));
     add("361", false, r.num("tb_kieg"));
-    p.allowances += r.num("szhak27");
+    p.allowances.add(r.text("honap"), r.num("szhak27"));
 }
 
 // The month's items and results, read as the payroll store leaves them whole: under the
@@ -161,10 +163,10 @@ bool collect(Postings& p, int month, payday::PaydayRun& r) {
 }
 
 // The map's fixed lines at the end of the posting: the allowances and the 29A shares.
-void reclassify(Postings& p) {
+void reclassify(Postings& p, double allowances) {
     auto& f = p.fixed;
-    f["08 "].tart -= p.allowances;
-    f["081"].kov -= p.allowances;
+    f["08 "].tart -= allowances;
+    f["081"].kov -= allowances;
     f["03 "].kov -= p.ny05 + p.ny85;
     f["031"].kov = p.ny05 + p.ny85;
     f["04 "].kov -= p.ebj;
@@ -346,8 +348,10 @@ void fokfel() {
     }
     r.ber.close();
     r.jar.close();
-    xb::setVar("kedvezmenyek", Value(p.allowances));
-    reclassify(p);
+    // The month's allowances, as the results collected above hold them.
+    xb::setVar("kedvezmenyek", Value(0.0));
+    summary::kedvezmenyek(p.allowances.allowance());
+    reclassify(p, xb::getVar("kedvezmenyek").num());
     xb::setVar("EBJ_tobb", Value(p.ebj));
     xb::setVar("EBA_tobb", Value(p.eba));
     xb::setVar("NYBA_tobb", Value(p.nyba));

@@ -43,5 +43,7 @@ void evbosz();
 void statiszt();
 // The labour statistics.
 void munstat();
+// The cost allocation by job number; no menu calls it.
+void ktgfel();
 
 }  // namespace quorvel

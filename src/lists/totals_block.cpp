@@ -2,7 +2,9 @@
 #include "src/lists/totals_block.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/memvar/memvar.h"
@@ -72,8 +74,42 @@ bool line(ListRun& run, std::string_view label, double base, double amount) {
 
 }  // namespace
 
-void ContributionTotals::add(OpenTable& jar) {
-    for (const Sum& s : kSums) this->*s.total += jar.num(s.field, 0);
+static_assert(std::size(kSums) == std::tuple_size_v<ContributionTotals::Fields>);
+
+void ContributionTotals::add(OpenTable& jar) { add(of(*jar, fieldsOf(jar))); }
+
+ContributionTotals::Fields ContributionTotals::fieldsOf(RecordView& jar) {
+    Fields at{};
+    for (size_t i = 0; i < at.size(); ++i) at[i] = jar.pos(kSums[i].field);
+    return at;
+}
+
+ContributionTotals ContributionTotals::of(xb::Table& jar, const Fields& at) {
+    ContributionTotals r;
+    xb::Value v;
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (at[i] < 0) continue;
+        jar.get(at[i], v);
+        r.*kSums[i].total = v.isNum() ? v.numUnchecked() : 0;
+    }
+    return r;
+}
+
+void ContributionTotals::add(const ContributionTotals& other) {
+    for (const Sum& s : kSums) this->*s.total += other.*s.total;
+}
+
+ContributionFields::ContributionFields(xb::Table& jar) {
+    for (const Sum& s : kSums) pos_.push_back(jar.fieldPos(s.field));
+}
+
+void ContributionFields::add(ContributionTotals& t, xb::Table& jar) const {
+    xb::Value v;
+    for (size_t i = 0; i < pos_.size(); ++i) {
+        if (pos_[i] < 0) continue;
+        jar.get(pos_[i], v);
+        if (v.isNum()) t.*kSums[i].total += v.num();
+    }
 }
 
 int monthValue(std::string_view honap) { return static_cast<int>(xb::valNumber(honap)); }
@@ -93,6 +129,22 @@ void kedvezmenyek(OpenTable& jar, OpenTable& ber) {
     jar.select();
 }
 
+void MonthlyAllowances::add(std::string_view honap, double szhak27) { byMonth_[monthValue(honap)] += szhak27; }
+
+double MonthlyAllowances::month(int month) const {
+    const auto at = byMonth_.find(month);
+    return at == byMonth_.end() ? 0 : at->second;
+}
+
+MonthAllowance MonthlyAllowances::allowance() const {
+    return [this](int month) { return this->month(month); };
+}
+
+void kedvezmenyek(const MonthAllowance& allowance) {
+    const double month = allowance(monthValue(shared::who.orEmpty()));
+    xb::setVar("kedvezmenyek", xb::Value(memNumber("kedvezmenyek") + month));
+}
+
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {
     return [&jar, &ber](int) {
         const double before = memNumber("kedvezmenyek");
@@ -102,6 +154,11 @@ MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {
         xb::setVar("kedvezmenyek", xb::Value(before));
         return month;
     };
+}
+
+xb::Value whoAfterAllowances() {
+    const int first = monthValue(memText("ho1")), last = monthValue(memText("ho2"));
+    return first <= last ? xb::Value(xb::str(last, 2, 0)) : xb::getVar("who");
 }
 
 bool jarsum(ListRun& run, const ContributionTotals& t, const MonthAllowance& allowance) {

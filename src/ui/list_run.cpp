@@ -185,7 +185,9 @@ bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::G
         list.clear();
     }
     kb.setKey(xb::K_DOWN, {});
-    if (kb.lastKey() == xb::K_ESC) return false;
+    const bool escaped = kb.lastKey() == xb::K_ESC;
+    if (frame.afterRead && !frame.afterRead()) return false;
+    if (escaped) return false;
     return IgenNem(14, 35, "", frame.question, "", "", memText("FZOLD"));
 }
 

@@ -1,9 +1,8 @@
-// Not yet built: each routine here returns at once to the menu that called it.
+// Not yet built: each of these routines returns at once to the menu that called it.
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
 
-void bemas() {}
 void bev_41() {}
 void bev_42() {}
 

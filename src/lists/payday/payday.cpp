@@ -43,6 +43,8 @@ constexpr SelectionVariable kSelectionVariables[] = {
     {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
     {"am1", SelectionVariable::Text},    {"am2", SelectionVariable::Text},     {"wamin", SelectionVariable::Text},
     {"teteles", SelectionVariable::No},
+    {"msz1", SelectionVariable::Text},   {"msz2", SelectionVariable::Text},    {"gy1", SelectionVariable::Text},
+    {"gy2", SelectionVariable::Text},
 };
 
 xb::Value initialValue(SelectionVariable::Kind kind) {
@@ -109,31 +111,9 @@ std::string countsText(const std::array<double, 12>& counts) {
     return out;
 }
 
-namespace {
-
-bool storedPayroll(std::string_view table) { return table == "ber" || table == "jar" || table == "jogcim"; }
-
-// Before the first of the stored payroll's tables opens: a store a crash left half done is
-// completed, and a list never reads a store still in progress (that store's few
-// milliseconds are waited for).
-bool journalsCompleted(std::string_view table) {
-    if (!storedPayroll(table)) return true;
-    for (const char* alias : {"ber", "jar", "jogcim"})
-        if (areas().areaOf(alias) != 0) return true;
-    const int was = areas().selected();
-    const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
-    areas().select(was);
-    if (!done) Uzenet(kStoreBusy, colours::PIROS.str());
-    return done;
-}
-
-}  // namespace
 
 OpenTable openIn(std::string_view table, std::vector<std::string> indexes) {
-    if (!journalsCompleted(table)) return {};
-    OpenTable t = openTable(table, {.indexes = std::move(indexes)});
-    if (!t) FileFoglalt();
-    return t;
+    return openStoredPayroll(table, std::move(indexes), kStoreBusy);
 }
 
 xb::Date lastPaymentDate(xb::Table& jar) {
@@ -154,19 +134,22 @@ std::string storedMonth(std::string_view typed) {
     return xb::str(static_cast<double>(static_cast<int>(xb::valNumber(typed))), 2, 0);
 }
 
-std::string lastPaidMonth(xb::Table& jar) {
-    std::string found;
+PaidPeriod lastPaidPeriod(xb::Table& jar) {
+    PaidPeriod found;
     jar.setOrder(0);
     for (jar.goBottom(); !jar.bof() && !jar.eof(); jar.skip(-1)) {
         const std::string honap = jar.get("honap").str();
-        if (honap.find_first_not_of(' ') != std::string::npos && !jar.get("kida").date().empty()) {
-            found = honap;
+        const xb::Date kida = jar.get("kida").date();
+        if (honap.find_first_not_of(' ') != std::string::npos && !kida.empty()) {
+            found = {honap, kida};
             break;
         }
     }
     jar.goTop();
     return found;
 }
+
+std::string lastPaidMonth(xb::Table& jar) { return lastPaidPeriod(jar).honap; }
 
 void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
     t.goTop();
@@ -177,95 +160,7 @@ void bounds(xb::Table& t, const char* field, const char* first, const char* seco
     xb::setVar(last, t.get(field));
 }
 
-std::string pic(double value, std::string_view picture) { return xb::transform(xb::Value(value), picture); }
 
-namespace {
-
-void place(std::string& line, int col, std::string_view s) {
-    const size_t at = static_cast<size_t>(col);
-    if (line.size() < at + s.size()) line.resize(at + s.size(), ' ');
-    line.replace(at, s.size(), s);
-}
-
-bool blank(const std::string& line, int from, int to) {
-    for (int i = from; i < to; ++i)
-        if (i < static_cast<int>(line.size()) && line[static_cast<size_t>(i)] != ' ') return false;
-    return true;
-}
-
-bool emit(ListRun& run, int down, const std::string& line) {
-    const size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) return run.line(down, 0, "");
-    return run.line(down, static_cast<int>(first), xb::rtrim(line.substr(first)));
-}
-
-// A whole number's digits in groups of three, as a picture with commas shows them.
-std::string grouped(const std::string& digits) {
-    const size_t first = digits.find_first_of("0123456789");
-    if (first == std::string::npos) return digits;
-    std::string out = digits.substr(0, first);
-    const std::string d = digits.substr(first);
-    for (size_t i = 0; i < d.size(); ++i) {
-        if (i > 0 && (d.size() - i) % 3 == 0) out += ',';
-        out += d[i];
-    }
-    return out;
-}
-
-}  // namespace
-
-bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
-               int down) {
-    std::string line, extra;
-    for (const ListRun::Cell& c : texts) place(line, c.col, c.text);
-    for (const Total& t : totals) {
-        std::string s = pic(t.value, t.picture);
-        const int end = t.col + static_cast<int>(s.size());
-        if (s.find('*') == std::string::npos) {
-            place(line, t.col, s);
-            continue;
-        }
-        s = xb::alltrim(xb::str(t.value, 20, 0));
-        if (t.picture.find(',') != std::string_view::npos) s = grouped(s);
-        const int start = std::max(0, end - static_cast<int>(s.size()));
-        if (blank(line, start, t.col))
-            place(line, start, s);
-        else
-            place(extra, start, s);
-    }
-    if (!emit(run, down, line)) return false;
-    return extra.empty() || emit(run, 1, extra);
-}
-
-namespace {
-
-// Another list reading holds the lock for one employee only: a few quick tries find it free
-// long before the toolkit's wait, whose pauses are meant for a store in progress.
-bool lockSoon(xb::WorkAreas& wa, const OpenTable& t) {
-    t.select();
-    for (int i = 0; i < 200; ++i) {
-        if (wa.current().flock()) return true;
-        timespec pause{0, 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    return FIL_LOCK(5);
-}
-
-}  // namespace
-
-StoreLocks::StoreLocks(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {
-    xb::WorkAreas& wa = areas();
-    const int was = wa.selected();
-    berLocked_ = lockSoon(wa, ber_);
-    if (berLocked_) jarLocked_ = lockSoon(wa, jar_);
-    ok_ = berLocked_ && jarLocked_;
-    wa.select(was);
-}
-
-StoreLocks::~StoreLocks() {
-    if (jarLocked_ && jar_) jar_->unlock();
-    if (berLocked_ && ber_) ber_->unlock();
-}
 
 bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {
     gone = false;
@@ -307,11 +202,6 @@ std::string trimmed(const RecordImage& r, const char* field) { return xb::rtrim(
 double num(const RecordImage& r, const char* field) {
     const xb::Value& v = value(r, field);
     return v.isNum() ? v.num() : 0;
-}
-
-void printingStopped(ListRun& run) {
-    run.abandon();
-    Uzenet(" A nyomtatás megszakadt! ", colours::PIROS.str());
 }
 
 void storeBusy(ListRun& run) {

@@ -15,11 +15,21 @@
 #include "platform/memvar/memvar.h"
 #include "platform/value/date.h"
 #include "platform/value/value.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/list_run.h"
+#include "src/ui/list_totals.h"
 #include "src/ui/open_table.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel::payday {
+
+// The totals and the printer's end live in the toolkit, the store's locks with the payroll;
+// the lists name them as their own.
+using quorvel::pic;
+using quorvel::printingStopped;
+using quorvel::StoreLocks;
+using quorvel::Total;
+using quorvel::totalsRow;
 
 // A range of the selection, both ends included.
 struct Range {
@@ -90,6 +100,15 @@ xb::Date lastPaymentDate(xb::Table& jar);
 // Leaves the table in record order at its first record.
 std::string lastPaidMonth(xb::Table& jar);
 
+// The month and payment date of the last result in record order that has both (an
+// employee's brought-in record has neither): what the posting summary proposes. A blank month
+// and an empty date when none has. Leaves the table in record order at its first record.
+struct PaidPeriod {
+    std::string honap;
+    xb::Date kida;
+};
+PaidPeriod lastPaidPeriod(xb::Table& jar);
+
 // A month as the payroll stores it in honap: "5", "05" and " 5" give " 5"; a blank or letters
 // give " 0". The summaries compare months in this form.
 std::string storedMonth(std::string_view typed);
@@ -99,38 +118,6 @@ std::string storedMonth(std::string_view typed);
 // last record.
 void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last);
 
-// A number in its picture.
-std::string pic(double value, std::string_view picture);
-
-// One cell of a totals row: a number in its picture ending where the picture ends.
-struct Total {
-    int col;
-    double value;
-    std::string_view picture;
-};
-
-// A row of texts and totals, one row down (or `down`). A total that does not fit its
-// picture is printed whole, ending at its column's last position over the blank columns to
-// its left; where those are not blank, on one extra row below at the same place. Printed
-// whole, a number keeps the group commas of a picture that has them.
-bool totalsRow(ListRun& run, const std::vector<ListRun::Cell>& texts, const std::vector<Total>& totals,
-               int down = 1);
-
-// The locks under which a list reads one employee's stored payment: the file locks of ber
-// and then jar, as the payroll store takes them, with the toolkit's bounded wait; released
-// when the reading ends. A lock not had in time gives ok() false.
-class StoreLocks {
-public:
-    StoreLocks(const OpenTable& ber, const OpenTable& jar);
-    ~StoreLocks();
-    StoreLocks(const StoreLocks&) = delete;
-    StoreLocks& operator=(const StoreLocks&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    const OpenTable &ber_, &jar_;
-    bool berLocked_ = false, jarLocked_ = false, ok_ = false;
-};
 
 // The reader of the stored payroll that the pay-day lists print from. What a list prints of
 // one employee is read under the store's locks (StoreLocks), copied into memory, and the
@@ -161,9 +148,8 @@ std::string text(const RecordImage& r, const char* field);
 std::string trimmed(const RecordImage& r, const char* field);
 double num(const RecordImage& r, const char* field);
 
-// A list that cannot start or go on because the printer was given up, or a lock not had: the
-// output ended, and the screen says why.
-void printingStopped(ListRun& run);
+// A list that cannot go on because a lock was not had: the output ended, and the screen
+// says why.
 void storeBusy(ListRun& run);
 // The same for a list whose output has not begun: only the message.
 void storeBusy();

@@ -1,0 +1,462 @@
+// The certificate build run: the company's m30 made current, the employee range asked for,
+// the pay codes' certificate rows optionally taken from the reference list, and the range's
+// certificates rebuilt from the year's pay items, payroll results and brought-in allowance.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/entry/settings.h"
+#include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/term/screen.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/date.h"
+#include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/yesno.h"
+#include "src/yearend/certificate_table.h"
+#include "src/yearend/yearend.h"
+
+namespace quorvel {
+
+using xb::Value;
+
+namespace {
+
+using certificate::monthCell;
+
+constexpr int kMonths = 12;
+
+// A pay code as the accumulation reads it: the cell its items go to (its field position in
+// m30, -1 for none) and whether it counts into CHOZOTT.
+struct PayCode {
+    int cell = -1;
+    bool broughtIn = false;  // "66B" to "66D"
+};
+
+// The employee the walk of the pay items or the results stands on, looked up once per
+// personnel number.
+struct Employee {
+    std::string torzsszam;
+    bool selected = false;
+    std::string adoszam, amin, csjk, ebj2;
+    uint32_t certificate = 0;  // the m30 record of its tax identifier, 0 for none
+};
+
+// Field positions of m30 for the cells the run computes, resolved once per run.
+struct Cells {
+    explicit Cells(xb::Table& m) : t(m) {}
+    int at(const std::string& name) {
+        auto [it, fresh] = pos.try_emplace(name, -1);
+        if (fresh) it->second = t.fieldPos(name);
+        if (it->second < 0) throw xb::Error("Hiányzó mező az M30-ban: " + name, "bemasol");
+        return it->second;
+    }
+    double get(const std::string& name) { return t.get(at(name)).num(); }
+    // Stores the value with the field's two decimals; the next read gives what was stored.
+    void set(const std::string& name, double v) { t.put(at(name), Value(v)); }
+    void add(const std::string& name, double v) { set(name, get(name) + v); }
+    xb::Table& t;
+    std::unordered_map<std::string, int> pos;
+};
+
+// Everything the build works on.
+struct BuildRun {
+    OpenTable ber, jar, jogcim, hozcsjk, dolgozo, m30;
+    std::string dg1, dg2;
+    // The year's exempt income under 25 of each certificate record, by record number: the
+    // computed tax leaves it out, and m30 has no cell for it.
+    std::vector<double> exemptUnder25;
+};
+
+std::string var(const char* name) { return xb::getVar(name).str(); }
+
+// Texts compare as many characters as the right-hand text has.
+bool beginsWith(const std::string& s, std::string_view with) { return s.compare(0, with.size(), with) == 0; }
+
+void waitForKey(const std::string& message) {
+    xb::Screen& s = scr();
+    const std::string image = s.save();
+    Muvelet(message, colours::PIROS.orEmpty());
+    xb::keyboard().inkey(0);
+    s.restore(image);
+}
+
+bool inRange(const BuildRun& r, const std::string& torzsszam) { return torzsszam >= r.dg1 && torzsszam <= r.dg2; }
+
+// The selection of the employees whose items and results count: the range, relation code not
+// "60", no exit before the last day of 2020 (a date, whatever the date format).
+bool selected(const BuildRun& r, RecordView& d) {
+    static const xb::Date cutOff = xb::Date::fromYmd(2020, 12, 31);
+    const xb::Date kilepes = d.date("kilepes");
+    return inRange(r, d.text("torzsszam")) && !beginsWith(d.text("amin_ny"), "60") &&
+           (kilepes.empty() || kilepes >= cutOff);
+}
+
+// The certificate record of a tax identifier among the range's visible records; 0 for none.
+uint32_t certificateOf(BuildRun& r, const std::string& adoszam) {
+    return r.m30->seek(Value(adoszam), false) ? r.m30->recno() : 0;
+}
+
+// The employee of a personnel number, read when the walk reaches a new one.
+void lookUp(BuildRun& r, Employee& e, const std::string& torzsszam) {
+    if (e.torzsszam == torzsszam && !e.torzsszam.empty()) return;
+    e = Employee{};
+    e.torzsszam = torzsszam;
+    if (!r.dolgozo->seek(Value(torzsszam), false) || !selected(r, r.dolgozo)) return;
+    e.selected = true;
+    e.adoszam = r.dolgozo.text("adoszam");
+    e.amin = r.dolgozo.text("amin");
+    e.csjk = r.dolgozo.text("csjk");
+    e.ebj2 = r.dolgozo.text("ebj2");
+    e.certificate = certificateOf(r, e.adoszam);
+}
+
+// A walk over a table in personnel-number order, from the range's first number to its last.
+template <class Body>
+void walkRange(BuildRun& r, OpenTable& t, Body body) {
+    for (t->seek(Value(r.dg1), true); !t->eof() && t.text("torzsszam") <= r.dg2; t->skip()) body();
+}
+
+// Step 1: the pay codes' rows and columns checked, and each one's cell resolved once.
+std::unordered_map<std::string, PayCode> checkPayCodes(BuildRun& r) {
+    std::unordered_map<std::string, PayCode> codes;
+    RecordView& j = r.jogcim;
+    for (j->goTop(); !j->eof(); j->skip()) {
+        const std::string code = j.text("jogcim");
+        const double row = j.num("adoelsz1"), column = j.num("adoelsz2");
+        PayCode pc;
+        pc.broughtIn = code >= "66B" && code.compare(0, 3, "66D") <= 0;
+        std::string message;
+        if (row >= 1) {
+            const std::string cell = certificate::cellName(row, column);
+            pc.cell = r.m30->fieldPos(cell);
+            if (pc.cell < 0) message = certificate::missingCellMessage(code, row, cell);
+        }
+        if (message.empty() && !certificate::admissible(row, column))
+            message = certificate::inadmissibleMessage(code, row);
+        if (!message.empty()) waitForKey(message);
+        codes[code] = pc;
+    }
+    return codes;
+}
+
+// Step 2: the range's certificates marked deleted.
+void removeRange(BuildRun& r) {
+    xb::Table& m = *r.m30;
+    for (m.goTop(); !m.eof(); m.skip()) m.deleteRecord();
+}
+
+// Step 4: one record per tax identifier of the selected employees, with the row-0 mark.
+void makeRecords(BuildRun& r) {
+    RecordView& d = r.dolgozo;
+    RecordView& m = r.m30;
+    for (d->seek(Value(r.dg1), true); !d->eof() && d.text("torzsszam") <= r.dg2; d->skip()) {
+        if (!selected(r, d)) continue;
+        const std::string adoszam = d.text("adoszam");
+        if (!m->seek(Value(adoszam), false)) m->appendBlank();
+        m.setText("torzsszam", d.text("torzsszam"));
+        m.setText("adoszam", adoszam);
+        m.setText("nev", d.text("nev"));
+        m.setText("mhely", d.text("mhely"));
+        std::string ws0a = "N";
+        const Value key(d.text("torzsszam"));
+        RecordView& b = r.ber;
+        for (bool on = b->seek(key, false); on; on = b->skipInKey(key))
+            if (b.text("jogcim") >= "600") ws0a = "I";
+        m.setText("s0a", ws0a);
+    }
+    if (r.exemptUnder25.size() < m->recCount() + 1) r.exemptUnder25.resize(m->recCount() + 1, 0.0);
+}
+
+// Step 5: every pay item of the range into the cell its pay code names.
+void addPayItems(BuildRun& r, const std::unordered_map<std::string, PayCode>& codes, Cells& cells) {
+    RecordView& b = r.ber;
+    Employee e;
+    walkRange(r, r.ber, [&] {
+        lookUp(r, e, b.text("torzsszam"));
+        if (!e.selected || e.certificate == 0) return;
+        r.m30->goTo(e.certificate);
+        const std::string code = b.text("jogcim");
+        const auto it = codes.find(code);
+        const PayCode pc = it == codes.end() ? PayCode{} : it->second;
+        const double osszeg = b.num("osszeg");
+        if (pc.cell >= 0) cells.t.put(pc.cell, Value(cells.t.get(pc.cell).num() + osszeg));
+        if (pc.broughtIn) cells.add("CHOZOTT", osszeg);
+        const int month = static_cast<int>(xb::val(b.text("honap")).num());
+        if (e.amin.find_first_of("678") == 0 && b.num("szja100") == 0 && month >= 1 && month <= kMonths &&
+            code != "154" && code != "157")
+            cells.add(monthCell(month, 'a'), b.num("szjaalap"));
+    });
+}
+
+// Step 6: the payroll results of the range into their cells and the monthly table.
+void addResults(BuildRun& r, Cells& cells) {
+    RecordView& j = r.jar;
+    Employee e;
+    walkRange(r, r.jar, [&] {
+        lookUp(r, e, j.text("torzsszam"));
+        if (!e.selected) return;
+        if (e.certificate == 0) {
+            waitForKey(j.text("torzsszam"));
+            return;
+        }
+        r.m30->goTo(e.certificate);
+        cells.add("S55B", j.num("szak"));
+        cells.add("S65D", j.num("szja"));
+        cells.add("S65D", j.num("linado"));
+        if (!beginsWith(j.text("nev"), " ")) {
+            // What the payments used of the family allowance: each payment's csalkedv is what
+            // was still available to it, so a second payment of a month would count it again.
+            cells.add("S610B", j.num("csak") + j.num("csjk"));
+            cells.add("S611B", j.num("ehazkedv"));
+        }
+        cells.add("S45B", j.num("fogykedv"));
+        r.exemptUnder25[e.certificate] += j.num("ak_25");
+        const int month = static_cast<int>(xb::val(j.text("honap")).num());
+        if ((j.num("csalkedv") >= 0 || beginsWith(e.csjk, "I")) && month >= 1 && month <= kMonths) {
+            const double jarszor = beginsWith(e.ebj2, "I") ? 0.17 : 0.14;
+            // The contribution the family allowance took off: the year's rules keep it in the
+            // health-service contribution, computed and paid.
+            const double reduction = j.num("szamtb_mv") - j.num("tb_mv");
+            const std::string a = monthCell(month, 'a'), b = monthCell(month, 'b'), c = monthCell(month, 'c');
+            if (!e.amin.empty() && e.amin.find_first_of("678") == 0) {
+                cells.set(b, cells.get(a) * jarszor);
+            } else {
+                cells.add(a, j.num("tb_mv_a"));
+                cells.add(b, j.num("szamtb_mv"));
+            }
+            cells.add(c, reduction);
+        }
+    });
+}
+
+// Step 7: the derived cells of one record, each assignment reading what the one before stored.
+void deriveCells(Cells& c, double exemptUnder25) {
+    static const char* const kSplitRows[] = {"2", "3", "6", "7", "8", "14", "16", "17"};
+    static const char* const kRateRows[] = {"165", "167", "168", "173", "175"};
+    auto s = [](const char* row, char col) { return std::string("S") + row + static_cast<char>(col - 'a' + 'A'); };
+    for (char col : {'b', 'c', 'd'}) c.set(s("7", col), c.get(s("7", col)) + c.get(s("8", col)));  // 1
+    for (const char* row : kSplitRows) c.set(s(row, 'b'), c.get(s(row, 'b')) + c.get(s(row, 'c')));  // 2
+    for (const char* row : kSplitRows) c.set(s(row, 'd'), c.get(s(row, 'b')) - c.get(s(row, 'c')));  // 3
+    c.set("S1D", c.get("S1D") - c.get("S55B"));                                                       // 4
+    double s18d = 0;
+    for (const char* row : {"1", "2", "3", "4", "5", "6", "7", "14", "16", "17"}) s18d += c.get(s(row, 'd'));
+    c.set("S18D", s18d);                                                         // 5
+    for (const char* row : kRateRows) c.set(s(row, 'c'), c.get(s(row, 'b')));    // 6
+    for (const char* row : kRateRows) c.set(s(row, 'd'), c.get(s(row, 'b')) * 0.15);  // 7
+    for (const char* row : kRateRows) c.set(s(row, 'e'), c.get(s(row, 'd')));    // 8
+    double s176c = 0, s67e = 0;
+    for (const char* row : kRateRows) s176c += c.get(s(row, 'c'));
+    c.set("S176C", s176c);  // 9
+    for (const char* row : kRateRows) s67e += c.get(s(row, 'e'));
+    c.set("S67E", s67e);                                                     // 10
+    c.set("S56A", c.get("S56B") * 0.15);                                     // 11
+    c.set("S65D", c.get("S65D") - c.get("S67E") - c.get("S56A"));           // 12
+    c.set("S650B", std::max(c.get("S18D") + c.get("S176C"), 0.0));          // 13
+    double taken = 0;
+    for (int m = 1; m <= kMonths; ++m) taken += c.get(monthCell(m, 'c'));
+    c.set("S610B", c.get("S610B") - taken / 0.15);  // 14
+    // 15: the year's tax base leaves out the exempt income under 25, and the disability
+    // allowance reduces the base, not the tax.
+    const double base = c.get("S650B") - exemptUnder25 - c.get("S45B") - c.get("S611B") - c.get("S610B");
+    c.set("S651B", std::max(0.0, xb::round(base * 0.15, 0)));
+    c.set("S652B", c.get("S65D") + c.get("S67E"));                     // 16
+    c.set("S653B", c.get("S65D") + c.get("S67E") - c.get("S651B"));   // 17
+}
+
+// Step 8: the marks, the layout mark and the brought-in allowance of one record.
+void markRecord(BuildRun& r, Cells& c) {
+    RecordView& m = r.m30;
+    const std::string torzsszam = m.text("torzsszam");
+    const bool found = r.dolgozo->seek(Value(torzsszam), false);
+    const std::string allampolg = found ? r.dolgozo.text("allampolg") : std::string();
+    double ekho = 0;
+    const Value key(torzsszam);
+    RecordView& b = r.ber;
+    for (bool on = b->seek(key, false); on; on = b->skipInKey(key))
+        if (b.text("jogcim") == "29E") ekho += b.num("osszeg");
+    if (std::fabs(c.get("S653B")) > 1000 || c.get("S2C") > c.get("S2B") * 0.9 || c.get("S6C") > c.get("S6B") * 0.9 ||
+        !beginsWith(allampolg, "HU") || c.get("S16B") + c.get("S17B") > 0 || ekho > 0 || c.get("S45B") > 0)
+        m.setText("s655a", "X");
+    if (xb::alltrim(m.text("s655a")).empty()) m.setText("s655b", "X");
+    m.setText("snyil", "....");
+    RecordView& h = r.hozcsjk;
+    for (int month = 1; month <= kMonths; ++month) {
+        if (!h->seek(Value(torzsszam + xb::str(month, 2, 0)), false)) continue;
+        c.add(monthCell(month, 'a'), h.num("jalap"));
+        c.add(monthCell(month, 'b'), h.num("jarul"));
+        c.add(monthCell(month, 'c'), h.num("erv"));
+    }
+}
+
+// bemasol: the range's certificates rebuilt, the steps as whole passes in their order.
+void bemasol(BuildRun& r) {
+    const auto codes = checkPayCodes(r);  // 1
+    removeRange(r);                       // 2
+    // 3: the selection is tested employee by employee (selected()).
+    makeRecords(r);  // 4
+    Cells cells(*r.m30);
+    addPayItems(r, codes, cells);  // 5
+    addResults(r, cells);          // 6
+    xb::Table& m = *r.m30;
+    for (m.goTop(); !m.eof(); m.skip()) deriveCells(cells, r.exemptUnder25[m.recno()]);  // 7
+    for (m.goTop(); !m.eof(); m.skip()) markRecord(r, cells);                            // 8
+    m.clearFilter();  // 9
+    m.commit();
+    r.jar.select();
+}
+
+// Step 3: each table exclusively with its order on the personnel number or the code.
+bool openPayrollTables(BuildRun& r) {
+    auto open = [](OpenTable& t, const char* name, const char* index) {
+        t = openTable(name, {.exclusive = true, .indexes = {index}});
+        if (!t) FileFoglalt();
+        return bool(t);
+    };
+    return open(r.ber, "ber", "ber") && open(r.jar, "jar", "jar") && open(r.jogcim, "jogcim", "jogcim");
+}
+
+// The reference list of the certificate rows: the company's copy when it holds one, else the
+// year directory's; read shared, in code order in memory, never written.
+struct ReferenceRow {
+    std::string jogcim;
+    double adoelsz1 = 0, adoelsz2 = 0;
+};
+bool readReferenceList(std::vector<ReferenceRow>& rows) {
+    const bool own = xb::os::fileExists(xb::alltrim(shared::path.str()) + "\\jc_2020", ".dbf");
+    OpenTable t = own ? openTable("jc_2020", {.noIndexes = true}) : openTemplate("jc_2020");
+    if (!t) {
+        FileFoglalt();
+        return false;
+    }
+    for (t->goTop(); !t->eof(); t->skip()) {
+        if (t->deleted()) continue;
+        rows.push_back({t.text("jogcim"), t.num("adoelsz1"), t.num("adoelsz2")});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.jogcim < b.jogcim; });
+    return true;
+}
+
+// Step 7 on "Igen": every listed pay code takes the list's row and column.
+void takeReferenceRows(BuildRun& r, const std::vector<ReferenceRow>& rows) {
+    RecordView& j = r.jogcim;
+    for (const ReferenceRow& row : rows) {
+        if (!j->seek(Value(row.jogcim), false)) continue;
+        j.setNum("adoelsz1", row.adoelsz1);
+        j.setNum("adoelsz2", row.adoelsz2);
+    }
+    j->commit();
+}
+
+// Step 6: the range dialog on the employee lookups.
+void rangeDialog(BuildRun& r) {
+    xb::Screen& s = scr();
+    s.clear(5, 10, 12, 70);
+    s.box(5, 10, 12, 70, frames::SIMA.orEmpty());
+    r.dolgozo.select();
+    xb::GetList list;
+    labelledField(list, 8, 11, "Dolgozótól (\x19):", "dg1", "@K").when([] { return lookupCall("dghlpa"); }).valid([] {
+        return lookupCall("dgvan1");
+    });
+    labelledField(list, 9, 11, "      -ig  (\x19):", "dg2", "@K").when([] { return lookupCall("dghlpb"); }).valid([] {
+        return lookupCall("dgvan2");
+    });
+    xb::read(list);
+    list.clear();
+    r.dolgozo->goTop();
+}
+
+}  // namespace
+
+void bemas() {
+    xb::Routine frame("BEMAS");
+    xb::Private own;
+    own.declare("wtorzs", Value(std::string(11, ' ')));
+    own.declare("dg1", Value(std::string()));
+    own.declare("dg2", Value(std::string()));
+    // 1
+    xb::tableSettings().deletedHidden = true;
+    xb::entrySettings().confirm = true;
+    scr().setCursor(1);
+    const std::string path = xb::alltrim(shared::path.str());
+    if (!certificate::renewCertificateTable(path, certificate::Renewal::IfMissing)) return;
+    DefaultDirectory dir(path);  // 2
+    // A payment store a crash left is completed before the payroll is read.
+    if (!completePayrollJournals(path, 2)) {
+        Uzenet(" A bérek tárolása folyik, az összesítés leállt! ", colours::PIROS.orEmpty());
+        return;
+    }
+    BuildRun r;
+    // 3
+    if (!openPayrollTables(r)) return;
+    std::vector<ReferenceRow> reference;
+    if (!readReferenceList(reference)) return;
+    r.hozcsjk = openTable("hozcsjk", {.exclusive = true, .indexes = {"hozcsjk"}});
+    if (!r.hozcsjk) return void(FileFoglalt());
+    r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo"}});
+    if (!r.dolgozo) return void(FileFoglalt());
+    // 4
+    r.dolgozo->goTop();
+    const std::string first = r.dolgozo.text("torzsszam");
+    r.dolgozo->goBottom();
+    const std::string last = r.dolgozo.text("torzsszam");
+    r.dolgozo->goTop();
+    xb::setVar("dg1", Value(first));
+    xb::setVar("dg2", Value(last));
+    // 5: the layout tested before the index is built, since an older layout may lack its key.
+    if (!certificate::renewCertificateTable(path, certificate::Renewal::IfOutdated)) return;
+    r.m30 = certificate::openCertificates(certificate::kBuildOrder);
+    if (!r.m30) return void(FileFoglalt());
+    // 6
+    const std::string wdg1 = first, wdg2 = last;
+    rangeDialog(r);
+    bool wok = false;
+    // 7
+    if (IgenNem(14, 35, " Kéri a jogcimek összesitési kódjainak ", " automatikus beállitását ?             ",
+                " (Ellenörizze a beállitásokat!)        ", "", colours::FZOLD.orEmpty())) {
+        wok = true;
+        takeReferenceRows(r, reference);
+    }
+    // 8
+    wok = false;
+    xb::keyboard().setKey(xb::K_DOWN, {});
+    xb::keyboard().setKey(xb::K_F6, {});
+    if (xb::keyboard().lastKey() != xb::K_ESC)
+        wok = IgenNem(14, 35, "", " összesit     ?     ", "", "", colours::FZOLD.orEmpty());
+    r.dg1 = var("dg1");
+    r.dg2 = var("dg2");
+    // 9
+    if (wok && r.dg1 == wdg1 && r.dg2 == wdg2) {
+        if (!certificate::renewCertificateTable(path, certificate::Renewal::Always, &r.m30)) return;
+    }
+    // 10
+    r.m30 = OpenTable();
+    r.m30 = certificate::openCertificates(certificate::kBuildOrder);
+    if (!r.m30) return void(FileFoglalt());
+    const std::string dg1 = r.dg1, dg2 = r.dg2;
+    RecordView& mv = r.m30;
+    r.m30->setFilter([&mv, dg1, dg2] { return mv.text("torzsszam") >= dg1 && mv.text("torzsszam") <= dg2; },
+                     "torzsszam >= dg1  .and. torzsszam <= dg2");
+    r.m30->goTop();
+    // 11
+    if (wok) bemasol(r);
+    // 12: the handles close the tables.
+}
+
+}  // namespace quorvel

@@ -1,0 +1,127 @@
+// The annual certificate table m30: the company's copy made from the year directory's template,
+// its work indexes per run, its cells by row and column, and the admissible rows and columns.
+#include "src/yearend/certificate_table.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "platform/os/path.h"
+#include "platform/os/replace_file.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/ui/netuse.h"
+#include "src/ui/prelude.h"
+
+namespace quorvel::certificate {
+
+namespace {
+
+// The columns each row may take; row 0 takes only column 0 (no cell).
+struct Admissible {
+    std::initializer_list<int> rows;
+    int firstColumn, lastColumn;
+};
+constexpr Admissible kAdmissible[] = {
+    {{0}, 0, 0},
+    {{1, 4, 5, 18, 65}, 4, 4},
+    {{2, 3, 6, 7, 8, 14, 16, 17}, 2, 4},
+    {{165, 167, 168, 173, 175}, 2, 5},
+    {{20, 56}, 1, 2},
+    {{49, 55, 57, 610, 611, 650, 651, 652, 653, 654}, 2, 2},
+};
+
+// A whole number written as the numeric fields hold it, or -1 for anything else, which no
+// row of the table matches.
+int whole(double v) { return v == static_cast<int>(v) ? static_cast<int>(v) : -1; }
+
+// The template's structure under a temporary name beside the company's copy, renamed over it
+// while `held` still holds the old copy; then the old copy is let go.
+bool replaceWithEmptyTemplate(OpenTable& held) {
+    OpenTable tmpl = openTemplate("m30");
+    if (!tmpl) {
+        FileFoglalt();
+        return false;
+    }
+    const std::string target = held->path();
+    xb::os::removeLeftoverTemporaries(target);
+    const std::string fresh = xb::os::temporaryName(target);
+    try {
+        tmpl->copyStructure(fresh);
+        tmpl.close();
+        xb::os::renameIntoPlace(fresh, target);
+    } catch (...) {
+        xb::os::removeQuietly(fresh);
+        throw;
+    }
+    held.close();
+    return true;
+}
+
+}  // namespace
+
+bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTable* held) {
+    const std::string company = xb::alltrim(companyDosDir) + "\\m30";
+    if (!(held && *held) && !xb::os::fileExists(company, ".dbf")) {
+        // The template holds no records: its copy is the empty table.
+        xb::os::copyFileIfMissing(".\\m30.dbf", company + ".dbf");
+        if (xb::os::fileExists(company, ".dbf")) return true;
+        throw xb::Error("Alapvető adatbázis hiánya:   m30", "renewCertificateTable");
+    }
+    if (how == Renewal::IfMissing) return true;
+    OpenTable own;
+    if (!(held && *held)) {
+        own = openTable("m30", {.exclusive = true, .noIndexes = true, .directory = xb::alltrim(companyDosDir)});
+        if (!own) {
+            FileFoglalt();
+            return false;
+        }
+        held = &own;
+    }
+    if (how == Renewal::IfOutdated && held->has(kLayoutMark)) return true;
+    return replaceWithEmptyTemplate(*held);
+}
+
+OpenTable openCertificates(std::string_view operation, bool exclusive) {
+    return openTable("m30", {.exclusive = exclusive, .operation = std::string(operation)});
+}
+
+std::string rowText(double adoelsz1) { return xb::ltrim(xb::str(adoelsz1, 3, 0)); }
+
+std::string columnLetter(double adoelsz1, double adoelsz2) {
+    if (adoelsz1 < 1) return "A";
+    const std::string c = xb::ltrim(xb::str(adoelsz2, 3, 0));
+    // The comparison of texts: as many characters as the right-hand text has.
+    if (c.empty() || c.compare(0, 1, "1") <= 0) return "A";
+    if (c == "2") return "B";
+    if (c == "3") return "C";
+    if (c == "4") return "D";
+    if (c == "5") return "E";
+    return c;
+}
+
+std::string cellName(double adoelsz1, double adoelsz2) {
+    return "S" + rowText(adoelsz1) + columnLetter(adoelsz1, adoelsz2);
+}
+
+std::string monthCell(int month, char column) {
+    return "C" + std::to_string(month) + static_cast<char>(xb::upper(std::string(1, column))[0]);
+}
+
+bool admissible(double adoelsz1, double adoelsz2) {
+    const int row = whole(adoelsz1), column = whole(adoelsz2);
+    for (const Admissible& a : kAdmissible)
+        if (std::find(a.rows.begin(), a.rows.end(), row) != a.rows.end())
+            return column >= a.firstColumn && column <= a.lastColumn;
+    return false;
+}
+
+std::string inadmissibleMessage(std::string_view jogcim, double adoelsz1) {
+    return "Hibás a jogcimben az adoelsz mezö értéke! Jogcim:" + std::string(jogcim) + "; Adoelsz1: " +
+           xb::str(adoelsz1, 3, 0);
+}
+
+std::string missingCellMessage(std::string_view jogcim, double adoelsz1, std::string_view cell) {
+    return inadmissibleMessage(jogcim, adoelsz1) + "; cella: " + std::string(cell) + " nincs az M30-ban";
+}
+
+}  // namespace quorvel::certificate

@@ -1,0 +1,255 @@
+// The statistics report against hand-written golden text, the full-time equivalent of the
+// headcount row, the month checks, the copy of the statistical codes (a record another
+// workstation holds is skipped and named), the headcount check's key waits and the company's
+// copy of the reference list while another workstation has it open.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "src/lists/lists.h"
+#include "tests/src/lists/statistics_fixture.h"
+
+using statstest::StatisticsTest;
+
+namespace {
+
+class StatisticsReport : public StatisticsTest {
+protected:
+    static std::string nulfelText(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+    // The screen taken as proposed and the run confirmed; the viewer left.
+    void defaults() { term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}); }
+    void leaveViewer() { term.key(xb::K_ESC).key('N'); }
+    std::string statisztikaiKod(const std::string& code) {
+        auto t = xb::Table::open(company("jogcim.dbf"), {});
+        for (t->goTop(); !t->eof(); t->skip())
+            if (t->get("jogcim").str() == code) return t->get("statiszt").str();
+        return "?";
+    }
+};
+
+TEST_F(StatisticsReport, MarchWithTheFullTimeEquivalents) {
+    defaults();
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(var("pdffile"), "Statiszt");
+    EXPECT_EQ(var("nyom_mod"), "MIN");
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(StatisticsReport, FullTimeEquivalentOfMarch) {
+    struct Case {
+        const char* what;
+        const char* belepes;
+        const char* kilepes;
+        const char* kotora;
+        const char* fo;
+    };
+    const std::vector<Case> cases = {
+        {"entry on 31 March: 1 day of 31", "20220331", "", "8", "0.032"},
+        {"entry on 16 March: 16 days", "20220316", "", "8", "0.516"},
+        {"entry in April: none", "20220401", "", "8", "0.000"},
+        {"leaving on 1 March: 1 day", "20200101", "20220301", "8", "0.032"},
+        {"leaving on 31 March: 31 days", "20200101", "20220331", "8", "1.000"},
+        {"leaving on 28 February: 0", "20200101", "20220228", "8", "0.000"},
+        {"leaving on 1999-12-31 counts as none", "20200101", "19991231", "8", "1.000"},
+        {"leaving on 2000-01-01 counts as none", "20200101", "20000101", "8", "1.000"},
+        {"4 hours a day, the whole month: 0.5", "20200101", "", "4", "0.500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tsv(company("dolgozo.dbf"), "dolgozo",
+            std::string("TORZSSZAM\tNEV\tFEOR\tAMIN\tSZEMSZAM\tKOTORA\tKOTORAHETI\tBELEPES\tKILEPES\n") +
+                "00001\tKovács Ödön\t41\t1\t18005101234\t" + c.kotora + "\t40\t" + c.belepes + "\t" + c.kilepes + "\n");
+        dropIndexes();
+        defaults();
+        leaveViewer();
+        quorvel::statiszt();
+        const std::string row = workLine("70   ");
+        ASSERT_FALSE(row.empty());
+        EXPECT_EQ(xb::alltrim(row.substr(row.size() - 10)), c.fo);
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+TEST_F(StatisticsReport, MonthsOutsideOneToTwelveAreRefused) {
+    // "0" and "13" are refused and the cursor stays; "3" is taken.
+    term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("03");
+    term.type("13").key(xb::K_HOME).type("3 ");
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(workFile().find("(Hónaptól:03-ig:3 )"), std::string::npos);
+    EXPECT_EQ(xb::alltrim(workLine("01   ").substr(workLine("01   ").size() - 10)), "153000");
+}
+
+TEST_F(StatisticsReport, AFirstMonthAfterTheLastPrintsZeros) {
+    term.type("5").key(xb::K_ENTER).type("3").key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    leaveViewer();
+    quorvel::statiszt();
+    for (const char* sor : {"01   ", "32   ", "54   "}) {
+        const std::string line = workLine(sor);
+        EXPECT_EQ(xb::alltrim(line.substr(line.size() - 10)), "0") << sor;
+    }
+    const std::string fte = workLine("70   ");
+    EXPECT_EQ(xb::alltrim(fte.substr(fte.size() - 10)), "0.000");
+}
+
+TEST_F(StatisticsReport, TheThresholdLeavesOutWholeEmployees) {
+    // 20 weekly hours: 00003 (19.99) and the missing 00009 (0) are left out of all three
+    // passes; 00002 at exactly 20 stays.
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("20").key(xb::K_ENTER);
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto last = [this](const char* sor) {
+        const std::string line = workLine(sor);
+        return xb::alltrim(line.substr(line.size() - 10));
+    };
+    EXPECT_EQ(last("01   "), "150000");
+    EXPECT_EQ(last("03   "), "0");
+    EXPECT_EQ(last("05   "), "10000");
+    EXPECT_EQ(last("32   "), "4200");
+    EXPECT_EQ(last("70   "), "2.016");
+}
+
+TEST_F(StatisticsReport, TheCodeCopyTakesTheReferenceCodesAndKeepsTheOthers) {
+    // The reference list gives 100 "07" and a blank code for 105; 777 is not the company's.
+    tsv(inst.dir("2022/jc_2022.dbf"), "jc_2022", "JOGCIM\tSTATISZT\n100\t07\n105\t\n777\t08\n");
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.type("I");
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::alltrim(statisztikaiKod("100")), "07");
+    EXPECT_EQ(xb::alltrim(statisztikaiKod("105")), "05 54");
+    EXPECT_EQ(xb::alltrim(statisztikaiKod("200")), "14");
+    const std::string row7 = workLine("07   ");
+    EXPECT_EQ(xb::alltrim(row7.substr(row7.size() - 10)), "153000");
+    const std::string row1 = workLine("01   ");
+    EXPECT_EQ(xb::alltrim(row1.substr(row1.size() - 10)), "0");
+    // The company's copy is the reference list, with its index.
+    auto copy = xb::Table::open(company("jc_2022.dbf"), {});
+    EXPECT_EQ(copy->recCount(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(company("jc_2022.ntx")));
+    EXPECT_EQ(temporaries(), 0u);
+}
+
+TEST_F(StatisticsReport, ACodeHeldByAnotherWorkstationIsSkippedAndNamed) {
+    tsv(inst.dir("2022/jc_2022.dbf"), "jc_2022", "JOGCIM\tSTATISZT\n100\t07\n200\t15\n");
+    const std::string path = company("jogcim.dbf");
+    screens_test::Peer peer([path](int in, int out) -> int {
+        auto t = xb::Table::open(path, {.exclusive = false, .readOnly = false});
+        for (t->goTop(); !t->eof(); t->skip())
+            if (t->get("jogcim").str() == "100") break;
+        if (!t->rlock()) return 91;
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in, 60000);
+        return 0;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.type("I");
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.timeout(10);       // the bounded wait for the record's lock
+    term.key(xb::K_ENTER);  // the message
+    leaveViewer();
+    quorvel::statiszt();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(sawText("Foglalt jogcím, a statisztikai kód nem változott: 100"));
+    EXPECT_EQ(xb::alltrim(statisztikaiKod("100")), "01");
+    EXPECT_EQ(xb::alltrim(statisztikaiKod("200")), "15");
+}
+
+TEST_F(StatisticsReport, TheHeadcountCheckWaitsForAKeyPerEmployee) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("I");
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    // 00001, 00002, 00003 and 00005 are counted: four waits, any key.
+    term.type("x").key(xb::K_ESC).key(xb::K_ENTER).type(" ");
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("00002      Szűcs Éva"));
+    EXPECT_TRUE(sawText(" Fizik RM Nő"));
+    EXPECT_TRUE(sawText("00003      Őri Tamás"));
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+}
+
+TEST_F(StatisticsReport, TheCompanyCopyOpenElsewhereIsUsedAsItStands) {
+    // A first run makes the copy; another workstation then has it open while a second run
+    // starts, with a changed reference list: the copy is not replaced, and the run goes on.
+    term.key(xb::K_ESC);
+    quorvel::statiszt();
+    ASSERT_TRUE(std::filesystem::exists(company("jc_2022.dbf")));
+    const auto before = std::filesystem::file_size(company("jc_2022.dbf"));
+    tsv(inst.dir("2022/jc_2022.dbf"), "jc_2022", "JOGCIM\tSTATISZT\n100\t07\n");
+    const std::string path = company("jc_2022.dbf");
+    screens_test::Peer peer([path](int in, int out) -> int {
+        auto t = xb::Table::open(path, {.exclusive = false, .readOnly = true});
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in, 60000);
+        return t->recCount() > 0 ? 0 : 93;
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    defaults();
+    leaveViewer();
+    quorvel::statiszt();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(company("jc_2022.dbf")), before);
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+}
+
+TEST_F(StatisticsReport, TheShippedRowsRunFromOneToSeventyWithMarkedStandIns) {
+    auto t = xb::Table::open(inst.dir("2022/statiszt.dbf"), {});
+    ASSERT_EQ(t->recCount(), 70u);
+    int n = 0;
+    for (t->goTop(); !t->eof(); t->skip()) {
+        ++n;
+        const std::string sor = t->get("sor").str(), megnev = xb::alltrim(t->get("megnev").str());
+        EXPECT_EQ(sor, nulfelText(n));
+        if (n == 32) EXPECT_EQ(megnev, "Egészségbiztosítási járulék");
+        else if (n == 33) EXPECT_EQ(megnev, "Nyugdíjjárulék");
+        else if (n == 54) EXPECT_EQ(megnev, "Napok (107-ig terjedő jogcímek)");
+        else if (n == 57) EXPECT_EQ(megnev, "Órák (107-ig terjedő és 125 jogcím)");
+        else if (n == 60) EXPECT_EQ(megnev, "Órák (102, 104 és 119 jogcím)");
+        else if (n == 70) EXPECT_EQ(megnev, "Létszám teljes munkaidőre átszámítva");
+        else EXPECT_EQ(megnev, nulfelText(n) + ". sor");
+    }
+    // The reference list ships a statistical column, blank, and the work table's template
+    // ships empty with its parts in two decimals.
+    auto jc = xb::Table::open(inst.dir("2022/jc_2022.dbf"), {});
+    ASSERT_GT(jc->recCount(), 0u);
+    for (jc->goTop(); !jc->eof(); jc->skip()) EXPECT_EQ(xb::alltrim(jc->get("statiszt").str()), "");
+    auto msz = xb::Table::open(inst.dir("2022/mszbont.dbf"), {});
+    EXPECT_EQ(msz->recCount(), 0u);
+    for (const char* f : {"MSZOCHOZAD", "MSZAKKEP", "MTERMADO"})
+        EXPECT_EQ(msz->fields()[static_cast<size_t>(msz->fieldPos(f))].decimals, 2) << f;
+}
+
+TEST_F(StatisticsReport, CellsBeyondTheirPictureArePrintedWhole) {
+    // Eleven items of 999999999 make 10999999989 in row 01: printed whole, never as asterisks.
+    std::string rows;
+    for (int i = 0; i < 11; ++i) rows += "00001\tKovács Ödön\t 3\t20220408\t100\t1\t999999999\n";
+    tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tAMIN\tOSSZEG\n" + rows);
+    dropIndexes();
+    defaults();
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string text = workFile();
+    EXPECT_EQ(text.find('*'), std::string::npos);
+    EXPECT_NE(workLine("01   01. sor").find("10999999989"), std::string::npos);
+}
+
+}  // namespace
