@@ -93,7 +93,8 @@ const Walk kWalks[] = {
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
     {"612", {"thab"}, {' '}},      {"6131", {"osterm"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, ' '}},     {"6132", {"felvas"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},
     {"614", {"hav_ossz"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC, xb::K_ESC}},     {"615", {"hav_xml"}, {' ', xb::K_ESC, ' '}},     {"616", {"ev_bev"}, {xb::K_ESC, xb::K_ESC}},
-    {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {}},       {"67", {"Efo_IG"}, {}},
+    // EKHOIG and Efo_IG (66, 67) find no kparam in the fresh company: its message and a key.
+    {"62", {"jcoszko2"}, {' '}},      {"66", {"EKHOIG"}, {' '}},    {"67", {"Efo_IG"}, {' '}},
     {"69", {"bev_41"}, {' '}},     {"6A", {"bev_42"}, {' '}},
 };
 

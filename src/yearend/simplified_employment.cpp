@@ -1,0 +1,313 @@
+// The simplified-employment certificates Efo_IG: for a range of employees, a range of payment
+// dates and one pay code ("28A" unless typed otherwise), each payment a line (efo_li) under
+// the head, then the total, the months and days of entitlement, the qualification sentence
+// and the explanation for the year's return (efo_veg), to the printer or to the viewer.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/table.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
+#include "platform/memvar/memvar.h"
+#include "platform/print/channel.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/list_run.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/texts.h"
+#include "src/ui/yesno.h"
+#include "src/yearend/yearend.h"
+
+namespace quorvel {
+
+namespace {
+
+using xb::Value;
+
+constexpr const char* kRoutine = "EFO_IG";
+const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+const std::string kRule(80, '-');
+// A head is repeated before a line that would start below this print row.
+constexpr int kLastLineRow = 44;
+
+const std::array<const char*, 12> kMonths = {"január",    "február", "március",  "április",
+                                             "május",     "június",  "július",   "augusztus",
+                                             "szeptember", "október", "november", "december"};
+
+const char* const kExplanation[] = {
+    "Önnek csak abban az esetben kell bevallania a 2022. évi szja",
+    "bevallásában az  egyszerűsített  foglalkoztatásból  származó",
+    "jövedelmét, ha az egyszerűsített foglalkoztatásból  származó",
+    "bevétele meghaladja a mentesített keretösszeget, és akkor is",
+    "csak a mentesített keretösszeg  feletti  jövedelmrészt  kell",
+    "szerepeltetni a 22SZJA bevallás 1. sorában. ",
+    "Mentesített keretösszeg  számítása:  foglalkoztatás  naptári",
+    "napjainak száma szorozva  az  1 napi  minimálbér  130 %-ával",
+    "(11960 Ft/nap), vagy  szakképzettséget  igénylő  tevékenység",
+    "esetén 1 napi garantált bérminimum 130 %-ával(15548 Ft/nap).",
+    "Amennyiben  jövedelme  e  szorzat  (mentesített keretösszeg)",
+    "alatt van, akkor nem kell a 2022. évi szja  bevallásban egy-",
+    "szerűsített foglalkoztatásból származó jövedelmét feltüntet-",
+    "ni, de ha a jövedelme felette van a mentesített keretösszeg-",
+    "nek, akkor a mentesített keretösszeg feletti  jövedelmet fel",
+    "kell tüntetni a 2022. évi szja bevallásban.",
+};
+
+// The text comparisons of the run: only as many characters as the right-hand text has.
+bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
+bool above(std::string_view a, std::string_view b) { return a.substr(0, b.size()) > b; }
+bool beginsWith(std::string_view a, std::string_view b) { return a.substr(0, b.size()) == b; }
+
+struct EfoRun {
+    OpenTable kparam, dolgozo, jogcim, ber;
+};
+
+std::string trimmed(OpenTable& t, const char* field) { return t ? xb::rtrim(t.text(field)) : std::string(); }
+
+std::string dateText(const xb::Date& d) { return xb::dtoc(d); }
+
+// The sheet's output positions: an absolute print row (a row above the current one starts a
+// new page), rows below the last line, and further text on the same row.
+struct Sheet {
+    ListRun& run;
+    bool at(int row, int col, std::string_view text) { return run.line(row - xb::printChannel().prow(), col, text); }
+    bool down(int rows, int col, std::string_view text) { return run.line(rows, col, text); }
+    bool same(int col, std::string_view text) { return run.at(col, text); }
+};
+
+void head(EfoRun& r, Sheet& p, bool first) {
+    OpenTable& d = r.dolgozo;
+    p.at(1, 36, "Igazolás");
+    if (!first) p.same(60, "Lap: 2.");
+    p.at(2, 10, "       az egyszerűsített foglalkozás alapján történő ");
+    p.at(3, 10, "        foglalkoztatás során kifizetett összegekről");
+    p.at(4, 10, "              a 2022. évi SZJA bevalláshoz");
+    p.down(4, 0, " Az igazolás kiállítójának neve   : " + xb::left(shared::cegnev.str(), 40));
+    p.down(1, 0,
+           "                     címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
+               trimmed(r.kparam, "cirsz") + " ");
+    p.down(1, 0, "                     adószáma     : " + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
+    p.down(2, 0, "        A magánszemély neve       : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
+    p.down(1, 0, "                  azonosító jele  : " + xb::transform(Value(d.text("adoszam")), "@R 99999999999"));
+    p.down(1, 0, "                  címe            : " + d.text("irsz") + " " + d.text("lakhely"));
+    p.down(1, 0, std::string(36, ' ') + trimmed(d, "utca") + " " + trimmed(d, "kozterjel") + " " + trimmed(d, "hazszam"));
+    p.down(2, 0, kRule);
+    p.down(1, 10, "Kifizetés   Érintett       M u n k a v é g z é s     Kifizetett");
+    p.down(1, 10, "dátuma       hónap           tól             ig        összeg  ");
+    p.down(1, 0, kRule);
+}
+
+// efo_li: the head when due, then the line of the current ber item.
+bool efo_li(EfoRun& r, ListRun& run) {
+    Sheet p{run};
+    r.ber.select();
+    const bool first = xb::getVar("elso").str() == "I";
+    if (first || xb::printChannel().prow() > kLastLineRow) head(r, p, first);
+    OpenTable& b = r.ber;
+    p.down(1, 10, dateText(b.date("kida")));
+    const double month = xb::valNumber(b.text("honap"));
+    if (month >= 1 && month <= 12 && month == static_cast<int>(month))
+        p.same(22, kMonths[static_cast<size_t>(month) - 1]);
+    p.same(35, dateText(b.date("tol")));
+    p.same(50, dateText(b.date("ig")));
+    return p.same(65, xb::transform(Value(b.num("osszeg")), "999999"));
+}
+
+// efo_veg: the closing block when a month of entitlement was counted; the counts back to 0.
+bool efo_veg(EfoRun& r, ListRun& run) {
+    Sheet p{run};
+    const double jogho = xb::getVar("jogho").num();
+    bool ok = run.ok();
+    if (jogho > 0) {
+        p.down(1, 10, "Összesen                  :");
+        p.same(64, xb::transform(xb::getVar("wosszeg"), "9999999"));
+        p.down(2, 10, "Jogosultsági hónapok száma:" + xb::transform(Value(jogho), "99"));
+        p.down(1, 10, "Jogosultsági napok   száma:" + xb::transform(xb::getVar("jognap"), "999"));
+        if (beginsWith(r.dolgozo.text("FEOR"), "9")) {
+            p.down(2, 10, "A magánszemély tevékenysége középfokú  szakképzettséget  nem");
+            p.down(1, 10, "igényel, bérét a minimálbér figyelembevételével állapítottuk");
+            p.down(1, 10, "meg.");
+        } else {
+            p.down(2, 10, "A magánszemély tevékenysége min. középfokú  szakképzettséget");
+            p.down(1, 10, "igényel, bérét a  garantárt  bérminimun  figyelembevételével");
+            p.down(1, 10, "állapítottuk meg.");
+        }
+        p.down(2, 10, "Tájékoztatás az 22SZJA szja bevallás kitöltéséhez:");
+        for (const char* line : kExplanation) p.down(1, 10, line);
+        p.down(3, 10, "Az igazolást a 2022. évi adóbevalláshoz állítottuk ki.");
+        p.down(3, 10, "................202... .......... hó ... nap.    ...................");
+        ok = p.down(1, 10, "                                                  cégszerű aláírása");
+        xb::setVar("elso", Value("I"));
+    }
+    xb::setVar("jogho", Value(0.0));
+    xb::setVar("jognap", Value(0.0));
+    return ok;
+}
+
+// One employee's items of the pay code and the payment-date range, in the order of the ber
+// index, reached by a seek and a walk; .F. when the list failed.
+bool certify(EfoRun& r, ListRun& run, const std::string& torzsszam, const std::string& wjogcim, xb::Date kd1,
+             xb::Date kd2) {
+    OpenTable& b = r.ber;
+    b.select();
+    xb::setVar("elso", Value("I"));
+    xb::setVar("jogho", Value(0.0));
+    xb::setVar("jognap", Value(0.0));
+    xb::setVar("wosszeg", Value(0.0));
+    double previousMonth = 0;
+    bool any = false;
+    const std::string key = torzsszam + wjogcim;
+    for (bool found = b->seek(Value(key)); found && !b->eof(); b->skip(1)) {
+        if (b.text("torzsszam") != torzsszam || b.text("jogcim") != wjogcim) break;
+        const xb::Date kida = b.date("kida");
+        if (kida < kd1 || kida > kd2) continue;
+        if (!efo_li(r, run)) return false;
+        any = true;
+        xb::setVar("wosszeg", Value(xb::getVar("wosszeg").num() + b.num("osszeg")));
+        const xb::Date tol = b.date("tol"), ig = b.date("ig");
+        // An item without both ends of its work period adds no days.
+        if (!tol.empty() && !ig.empty()) xb::setVar("jognap", Value(xb::getVar("jognap").num() + (ig - tol) + 1));
+        const double month = xb::valNumber(b.text("honap"));
+        if (month != previousMonth) {
+            xb::setVar("jogho", Value(xb::getVar("jogho").num() + 1));
+            previousMonth = month;
+        }
+        xb::setVar("elso", Value("N"));
+        b.select();
+    }
+    if (!any) return true;
+    r.dolgozo.select();
+    return efo_veg(r, run);
+}
+
+// The entry form: the employee range, the payment-date range and the pay code; .F. when it
+// was left with Esc or the answer was not yes.
+bool entryForm() {
+    xb::Screen& sc = scr();
+    xb::Keyboard& kb = xb::keyboard();
+    sc.setCursor(1);
+    sc.clear(6, 10, 14, 75);
+    sc.box(6, 10, 14, 75, frames::SIMA.str());
+    const std::string people = "Dolgozó tól-ig    (v) : ", dates = "Kifiz dat tól-ig  (v) : ",
+                      code = "Jogcím            (v) : ";
+    sc.say(8, 16, people);
+    sc.say(9, 16, dates);
+    sc.say(10, 16, code);
+    {
+        xb::GetList list;
+        list.add(8, 16 + xb::len(people) + 1, "dg1", "@K")
+            .when([] { return lookupCall("dghlpa"); })
+            .valid([] { return lookupCall("dgvan"); });
+        list.add(8, 54, "dg2", "@K")
+            .when([] { return lookupCall("dghlpb"); })
+            .valid([] { return lookupCall("dgvan"); });
+        list.add(9, 16 + xb::len(dates) + 1, "kd1", "@K");
+        list.add(9, 54, "kd2", "@K");
+        list.add(10, 16 + xb::len(code) + 1, "wjogcim", "!!!")
+            .when([] { return lookupCall("jchlpa"); })
+            .valid([] { return lookupCall("jcvan"); });
+        xb::read(list);
+    }
+    const bool escaped = kb.lastKey() == xb::K_ESC;
+    kb.setKey(xb::K_DOWN, {});
+    kb.setKey(xb::K_F6, {});
+    if (escaped) return false;
+    if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
+    return xb::getVar("wok").str() == "I" && kb.lastKey() != xb::K_ESC;
+}
+
+}  // namespace
+
+void Efo_IG() {
+    xb::Routine frame(kRoutine);
+    xb::tableSettings().deletedHidden = true;
+    // A store a crash left half done is completed before the items are read; one still in
+    // progress is never read half made.
+    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
+        Uzenet(kStoreBusy, colours::PIROS.str());
+        return;
+    }
+    EfoRun r;
+    r.kparam = openTable("kparam", {.direct = true});
+    if (!r.kparam) {
+        FileFoglalt();
+        return;
+    }
+    OpenOptions exclusive;
+    exclusive.exclusive = true;
+    // Personnel-number order for the walk; the name order second, for the pick list of F6.
+    exclusive.indexes = {"dolgozo", "dolgozon"};
+    r.dolgozo = openTable("dolgozo", exclusive);
+    if (!r.dolgozo) {
+        FileFoglalt();
+        return;
+    }
+    r.jogcim = openTable("jogcim", {.indexes = {"jogcim"}});
+    if (!r.jogcim) {
+        FileFoglalt();
+        return;
+    }
+    exclusive.indexes = {"ber"};
+    r.ber = openTable("ber", exclusive);
+    if (!r.ber) {
+        FileFoglalt();
+        return;
+    }
+    // The run's variables, which the lookups and the sheet read and set by name.
+    xb::Private vars;
+    r.dolgozo->goTop();
+    vars.declare("dg1", Value(r.dolgozo.text("torzsszam")));
+    vars.declare("wtorzs", Value(r.dolgozo.text("torzsszam")));
+    r.dolgozo->goBottom();
+    vars.declare("dg2", Value(r.dolgozo.text("torzsszam")));
+    r.dolgozo->goTop();
+    r.ber->goTop();
+    vars.declare("kd1", Value(xb::Date::fromYmd(2022, 1, 1)));
+    vars.declare("kd2", Value(xb::Date::fromYmd(2022, 12, 31)));
+    vars.declare("wjogcim", Value("28A"));
+    vars.declare("wnev", Value(""));
+    vars.declare("wok", Value("N"));
+    vars.declare("elso", Value("I"));
+    vars.declare("wosszeg", Value(0.0));
+    vars.declare("jogho", Value(0.0));
+    vars.declare("jognap", Value(0.0));
+    vars.declare("wsorsz", Value(""));
+    vars.declare("spulfi", Value(""));
+
+    if (!entryForm()) return;
+    scr().setCursor(0);
+    const std::string dg1 = xb::getVar("dg1").str(), dg2 = xb::getVar("dg2").str();
+    const std::string wjogcim = xb::padr(xb::getVar("wjogcim").str(), 3).substr(0, 3);
+    const Value& from = xb::getVar("kd1");
+    const Value& to = xb::getVar("kd2");
+    const xb::Date kd1 = from.isDate() ? from.date() : xb::Date(), kd2 = to.isDate() ? to.date() : xb::Date();
+    const Value& serial = xb::getVar("wsorszam");
+    xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
+
+    ListRun run({.pdfName = "EfoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false});
+    if (!run.ok()) return;
+    r.dolgozo.select();
+    for (r.dolgozo->seek(Value(dg1), true); !r.dolgozo->eof(); r.dolgozo->skip(1)) {
+        const std::string torzsszam = r.dolgozo.text("torzsszam");
+        if (above(torzsszam, dg2)) break;
+        if (below(torzsszam, dg1)) continue;
+        if (!certify(r, run, torzsszam, wjogcim, kd1, kd2)) break;
+        r.dolgozo.select();
+    }
+    xb::setVar("spulfi", Value(listWorkFile()));
+    run.finish();
+}
+
+}  // namespace quorvel
