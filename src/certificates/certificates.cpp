@@ -9,7 +9,6 @@ void jovig() {}
 void adlap() {}
 void beka() {}
 void ceka() {}
-void szabli() {}
 void donyil() {}
 void dobe() {}
 void apa_ig() {}
