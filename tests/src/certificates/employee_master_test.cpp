@@ -138,4 +138,42 @@ TEST_F(EmployeeMaster, AnEntryThatPassesRow59EndsThePage) {
     EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 1);
 }
 
+TEST_F(EmployeeMaster, SheetsAgainstTheirGolden) {
+    term.key(xb::K_ENTER).type("M2");
+    for (int i = 0; i < 7; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ESC).key('N');
+    quorvel::doltola();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("doltola.txt", "three"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(var("pdffile"), "D_Torzslap");
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(EmployeeMaster, SheetWindowAcceptsATypedNumberNoEmployeeHas) {
+    // The employee check looks up wtorzs, so "15", which no employee has, bounds the range as
+    // text: "1" and "10" come in, "2" to "5" stay out; by name, Kovács before Szűcs.
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);
+    term.type("15").key(xb::K_ENTER).type("N").key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::doltola();
+    const std::string out = workFile();
+    EXPECT_NE(out.find("Törzsszám       : 1 "), std::string::npos);
+    EXPECT_LT(out.find("Kovács Ödön"), out.find("Szűcs Éva"));
+    EXPECT_NE(out.find("Lapszám: 2"), std::string::npos);
+    EXPECT_EQ(out.find("Lapszám: 3"), std::string::npos);
+    for (const char* left : {"Törzsszám       : 2 ", "Törzsszám       : 3 ", "Törzsszám       : 5 "})
+        EXPECT_EQ(out.find(left), std::string::npos) << left;
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(EmployeeMaster, SheetNamesIgnoreThePickListsFilter) {
+    // The category pick list opened on Down leaves help filtered to kind "2"; the wage form's
+    // name of kind "1" is still printed.
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_DOWN, xb::K_ENTER});
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::doltola();
+    EXPECT_NE(workFile().find("Bérforma        : 1      Havibér"), std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 }  // namespace
