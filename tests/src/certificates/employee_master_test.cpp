@@ -10,6 +10,7 @@
 #include "platform/text/text.h"
 #include "src/certificates/certificates.h"
 #include "tests/src/certificates/employee_list_frame_fixture.h"
+#include "tests/support/peer.h"
 
 using employee_lists_test::EmployeeListTest;
 
@@ -174,6 +175,30 @@ TEST_F(EmployeeMaster, SheetNamesIgnoreThePickListsFilter) {
     quorvel::doltola();
     EXPECT_NE(workFile().find("Bérforma        : 1      Havibér"), std::string::npos);
     EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(EmployeeMaster, TwoWorkstationsPrintTheGroupedListAtOnce) {
+    // Each builds the work index of its own workstation and gets the list it gets alone.
+    auto script = [](xb::HeadlessBackend& t) {
+        for (int i = 0; i < 8; ++i) t.key(xb::K_ENTER);
+        t.key(xb::K_ESC).key('N');
+    };
+    screens_test::Peer other([this, script](int in, int out) -> int {
+        xb::setVar("terminal", xb::Value("4"));
+        script(term);
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in, 20000);
+        quorvel::doltoli();
+        return golden::sameAs(workFile(), expected("doltoli.txt", "grouped"), "CP852", "\r\n") ? 0 : 1;
+    });
+    ASSERT_EQ(other.receive(), '.');
+    script(term);
+    other.send();
+    quorvel::doltoli();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("doltoli.txt", "grouped"), "CP852", "\r\n"));
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(company("dolgozmn_3.ntx")));
+    EXPECT_TRUE(std::filesystem::exists(company("dolgozmn_4.ntx")));
 }
 
 }  // namespace
