@@ -9,9 +9,6 @@ void jovig() {}
 void adlap() {}
 void beka() {}
 void ceka() {}
-void doltoli() {}
-void doltola() {}
-void szabli() {}
 void donyil() {}
 void dobe() {}
 void apa_ig() {}
