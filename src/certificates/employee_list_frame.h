@@ -74,10 +74,8 @@ Bounds firstAndLast(xb::Table& t, const char* field);
 // The window's variables, each declared private to the leaf with its starting value.
 void declareWindow(xb::Private& own, std::initializer_list<std::pair<const char*, xb::Value>> vars);
 
-// The range lookups the lists add to the toolkit's: the employment categories into am1 and
-// am2 (the code's name shown at column 45), and the master sheet's employees, whose check
-// looks up wtorzs, so any typed number serves as a bound.
-inline constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
+// The range lookup the lists add to the toolkit's (kCategoryRange is the toolkit's): the
+// master sheet's employees, whose check looks up wtorzs, so any typed number serves as a bound.
 inline constexpr RangeLookups kSheetEmployeeRange{{"dghlpa", "dgvan", "dghlpb", "dgvan"}, "dg1", "dg2"};
 
 // Two "@K" range fields, the labels at column 11 of `row` and the next row, the fields one
