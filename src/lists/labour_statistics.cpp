@@ -289,19 +289,25 @@ void munstat() {
     for (jc.goTop(); !jc.eof(); jc.skip())
         codes.emplace(r.jogcim.text("jogcim"), PayCode{r.jogcim.text("statiszt"), r.jogcim.num("havibev")});
 
-    // The month's items as one store left them, in the ber index's order; the locks go
-    // before anything is printed.
+    // The months' items in the ber index's order, each employee's as one store left them: his
+    // items are read under the store's locks, which go before the next employee's, so a store
+    // never waits on the whole table; nothing is printed before the last is read.
     std::vector<Item> items;
     {
-        const payday::StoreLocks locks(r.ber, r.jar);
-        if (!locks.ok()) return payday::storeBusy();
-        xb::Table& ber = *r.ber;
-        for (ber.goTop(); !ber.eof(); ber.skip()) {
+        const payday::PayrollReader reader(r.ber, r.jar);
+        const auto wanted = [&r, m1, m2] {
             const std::string h = r.ber.text("honap");
             const int m = static_cast<int>(xb::val(h).num());
-            if (xb::alltrim(h).empty() || m < m1 || m > m2) continue;
-            items.push_back({r.ber.text("torzsszam"), r.ber.text("jogcim"), r.ber.text("amin"), r.ber.num("osszeg"),
-                             r.ber.num("ora")});
+            return !xb::alltrim(h).empty() && m >= m1 && m <= m2;
+        };
+        xb::Table& ber = *r.ber;
+        std::vector<RecordImage> one;
+        for (ber.goTop(); !ber.eof();) {
+            one.clear();
+            if (!reader.employeeItems(ber, one, wanted)) return payday::storeBusy();
+            for (const RecordImage& i : one)
+                items.push_back({payday::text(i, "torzsszam"), payday::text(i, "jogcim"), payday::text(i, "amin"),
+                                 payday::num(i, "osszeg"), payday::num(i, "ora")});
         }
     }
     Sheet s;

@@ -77,11 +77,14 @@ bool inMonths(const std::string& honap, const std::string& ho1, const std::strin
     return ho1 <= honap && honap <= ho2;
 }
 
-// The passes over jar, fused into one: every figure as its own pass would sum it.
-void jarFigures(OpenTable& jt, Figures& f, const std::string& ho1, const std::string& ho2) {
+// The passes over jar, fused into one: every figure as its own pass would sum it, and the
+// allowances of every result walked by month, as kedvezmenyek's walks would add them.
+void jarFigures(OpenTable& jt, Figures& f, summary::MonthlyAllowances& allowances, const std::string& ho1,
+                const std::string& ho2) {
     xb::Table& jar = *jt;
     jt.select();
     for (jar.goTop(); !jar.eof(); jar.skip()) {
+        allowances.add(jt.text("honap"), jt.num("szhak27", 0));
         if (!inMonths(jt.text("honap"), ho1, ho2)) continue;
         const auto n = [&jt](const char* field) { return jt.num(field, 0); };
         f.s04 += n("termado");
@@ -260,21 +263,24 @@ void bevall() {
     const Codes dividend = payCodes(11, "Osztalék 15%-os        :   ", {"152", "   ", "   ", "   ", "   "}, 3);
     const Codes childcare = payCodes(13, "GYED, GYES, GYET       :   ", {"205", "210", "   ", "   ", "   "}, 5);
     Figures f;
+    summary::MonthlyAllowances allowances;
     {
         payday::StoreLocks locks(r.ber, r.jar);
         if (!locks.ok()) return payday::storeBusy();
-        jarFigures(r.jar, f, ho1, ho2);
+        jarFigures(r.jar, f, allowances, ho1, ho2);
         f.s37 = f.szha;
         berFigures(r.ber, r.dolgozo, f, ho1, ho2, advance, dividend, childcare);
         f.s39 -= f.s41;
-        xb::setVar("kedvezmenyek", Value(0.0));
-        for (int ik = summary::monthValue(ho1), last = summary::monthValue(ho2); ik <= last; ++ik) {
-            xb::setVar("ik", Value(static_cast<double>(ik)));
-            xb::setVar("who", Value(xb::str(ik, 2, 0)));
-            summary::kedvezmenyek(r.jar, r.ber);
-        }
-        f.kedvezmenyek = xb::getVar("kedvezmenyek").num();
     }
+    // The allowances month by month from the sums the pass collected: the locks are not held
+    // for a walk of jar per month.
+    xb::setVar("kedvezmenyek", Value(0.0));
+    for (int ik = summary::monthValue(ho1), last = summary::monthValue(ho2); ik <= last; ++ik) {
+        xb::setVar("ik", Value(static_cast<double>(ik)));
+        xb::setVar("who", Value(xb::str(ik, 2, 0)));
+        summary::kedvezmenyek(allowances.allowance());
+    }
+    f.kedvezmenyek = xb::getVar("kedvezmenyek").num();
 
     ListRun run({.pdfName = "Bevall",
                  .printMode = "MAX",
