@@ -5,7 +5,6 @@ namespace quorvel {
 
 void nyugli() {}
 void muvisz() {}
-void jovig() {}
 void adlap() {}
 void beka() {}
 void ceka() {}
