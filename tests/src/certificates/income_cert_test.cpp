@@ -1,0 +1,70 @@
+// The income certificate: the printout against hand-written golden text from the chosen start
+// month, the entry screen's defaults and refusals, Esc and "Nem", and a printer given up.
+#include <filesystem>
+#include <string>
+
+#include "platform/os/path.h"
+#include "src/certificates/certificates.h"
+#include "tests/src/certificates/income_cert_fixture.h"
+
+using incomecerttest::IncomeCertTest;
+
+namespace {
+
+class IncomeCert : public IncomeCertTest {};
+
+TEST_F(IncomeCert, DefaultsTheFirstEmployeeOfTheResultsFromMonthOne) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(xb::K_ESC).key('N');
+    quorvel::jovig();
+    EXPECT_TRUE(sawText("Jövedelem igazolás nyomtatása"));
+    EXPECT_TRUE(sawText("Dolgozó       (v): 00001"));
+    EXPECT_TRUE(sawText("Hónaptól:           1"));
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jovig.txt", "garnishment"), "CP852", "\r\n"));
+    EXPECT_EQ(var("pdffile"), "Jovig");
+    EXPECT_EQ(var("nyom_mod"), "MAX");
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(IncomeCert, StartMonthZeroIsAcceptedAndTakesTheBlankMonth) {
+    term.key(xb::K_ENTER).type("0").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jovig();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jovig.txt", "from_month_0"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(IncomeCert, RefusedCodeAndMonthKeepTheCursor) {
+    // 99999 is no employee, 13 no month: each is typed over, and what follows prints.
+    term.type("99999").key(xb::K_ENTER).key(xb::K_HOME).type("00002").key(xb::K_ENTER);
+    term.type("13").key(xb::K_HOME).type("12").key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jovig();
+    EXPECT_TRUE(sawText("Nagy Éva"));
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jovig.txt", "month_12"), "CP852", "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(IncomeCert, EscOrNoPrintsNothing) {
+    std::filesystem::remove(workPath());
+    term.key(xb::K_ESC);
+    quorvel::jovig();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    wa.closeAll();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER});
+    quorvel::jovig();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(IncomeCert, AnEmptyResultsTableLeavesTheEmployeeBlank) {
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\tHONAP\tSZJAALAP\n");
+    term.key(xb::K_ESC);
+    quorvel::jovig();
+    EXPECT_TRUE(sawText("Dolgozó       (v):             "));
+    EXPECT_FALSE(sawText("Dolgozó       (v): 0"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+}  // namespace
