@@ -5,6 +5,7 @@
 
 #include "platform/os/path.h"
 #include "src/certificates/certificates.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/src/certificates/income_cert_fixture.h"
 
 using incomecerttest::IncomeCertTest;
@@ -64,6 +65,41 @@ TEST_F(IncomeCert, AnEmptyResultsTableLeavesTheEmployeeBlank) {
     quorvel::jovig();
     EXPECT_TRUE(sawText("Dolgozó       (v):             "));
     EXPECT_FALSE(sawText("Dolgozó       (v): 0"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+// To the printer: the whole certificate reaches it; a printer given up at the set-up ends
+// the run with nothing sent, the output back on the screen and no end line.
+class IncomeCertPrinted : public IncomeCert {
+protected:
+    void SetUp() override {
+        IncomeCert::SetUp();
+        xb::setVar("lKepernyore", xb::Value(false));
+    }
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+};
+
+TEST_F(IncomeCertPrinted, TheCertificateEndsWithTheEndLineAndTheEject) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    quorvel::jovig();
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    EXPECT_NE(job.find(xb::cp852::toUtf8("összeget tartalmazza.")), std::string::npos);
+    EXPECT_NE(job.find(xb::cp852::toUtf8("    -- Vége --  ")), std::string::npos);
+    EXPECT_NE(job.find("<FF>"), std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(IncomeCertPrinted, APrinterGivenUpEndsTheRunAndSaysSo) {
+    lp.noDefault();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::jovig();
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
