@@ -3,7 +3,6 @@
 
 namespace quorvel {
 
-void nyugli() {}
 void muvisz() {}
 void adlap() {}
 void beka() {}
