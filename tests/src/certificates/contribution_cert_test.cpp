@@ -48,7 +48,7 @@ TEST_F(ContributionCert, AWorkPlaceRangeSumsOnlyItsResultsAndTheGrossStaysWhole)
     term.keys({xb::K_ENTER}).key(xb::K_HOME).type("M2").key(xb::K_ENTER);
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(xb::K_ESC).key('N');
     quorvel::nyugli();
-    const std::string out = xb::cp852::toUtf8(workFile());
+    const std::string out = workFile();
     const std::string first = out.substr(0, out.find('\f'));
     const char* rows[] = {
         "kifizetések bruttó összege:  388000",
@@ -74,7 +74,7 @@ TEST_F(ContributionCert, WithoutLeaversKeepsThoseWhoLeftBefore2000) {
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("X").type("i");
     term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::nyugli();
-    const std::string out = xb::cp852::toUtf8(workFile());
+    const std::string out = workFile();
     EXPECT_NE(out.find("A biztosított neve:      Kovács Ödön"), std::string::npos);
     EXPECT_EQ(out.find("Nagy Éva"), std::string::npos);
     EXPECT_NE(out.find("A biztosított neve:      Régi Pál"), std::string::npos);
