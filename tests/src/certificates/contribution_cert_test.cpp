@@ -112,6 +112,42 @@ TEST_F(ContributionCert, ARefusedCodeKeepsTheCursorAndEscOrNoPrintsNothing) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+// Another workstation holds the company parameters: "File foglalt " and a key, and the run
+// ends as after Esc.
+TEST_F(ContributionCert, BusyCompanyParametersEndTheRunUnprinted) {
+    std::filesystem::remove(workPath());
+    screens_test::Peer peer(fixture::holding(company("kparam.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_ENTER);
+    quorvel::nyugli();
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+// A store another workstation keeps under way holds the lock of ber past the bounded wait:
+// the run says so and prints nothing rather than a half-stored payment.
+TEST_F(ContributionCert, AStoreHeldElsewhereStopsTheRunBeforePrinting) {
+    std::filesystem::remove(workPath());
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    // The lock's ten pauses, then the message.
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER})
+        .timeout(10)
+        .key(xb::K_ENTER);
+    quorvel::nyugli();
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(workPath()) && !workFile().empty());
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
 class ContributionCertPrinted : public ContributionCert {
 protected:
     void SetUp() override {
