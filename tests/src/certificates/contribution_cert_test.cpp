@@ -148,6 +148,30 @@ TEST_F(ContributionCert, AStoreHeldElsewhereStopsTheRunBeforePrinting) {
     EXPECT_EQ(peer.finish(), 0);
 }
 
+// Workstation 4 prints the certificates while workstation 3 does the same: each has its own
+// work file and no work index is shared, and each gets what it alone would get.
+TEST_F(ContributionCert, TwoWorkstationsAtOnceEachGetTheWholeRun) {
+    auto run = [this] {
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.key(xb::K_ESC).key('N');
+        quorvel::nyugli();
+        return workFile();
+    };
+    screens_test::Peer peer([&](int in, int out) {
+        xb::setVar("terminal", xb::Value("4"));
+        screens_test::Peer::sendOn(out);
+        const bool same = golden::sameAs(run(), expected("nyugli.txt", "defaults"), "CP852", "\r\n");
+        screens_test::Peer::sendOn(out, same ? 'y' : 'n');
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    EXPECT_TRUE(golden::sameAs(run(), expected("nyugli.txt", "defaults"), "CP852", "\r\n"));
+    EXPECT_EQ(peer.receive(), 'y');
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 class ContributionCertPrinted : public ContributionCert {
 protected:
     void SetUp() override {
