@@ -16,7 +16,7 @@
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "src/certificates/certificates.h"
-#include "src/lookup/members.h"
+#include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colours.h"
 #include "src/ui/list_run.h"

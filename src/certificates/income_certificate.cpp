@@ -14,7 +14,7 @@
 #include "platform/text/text.h"
 #include "platform/value/ops.h"
 #include "src/certificates/certificates.h"
-#include "src/lookup/members.h"
+#include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colours.h"
 #include "src/ui/list_run.h"

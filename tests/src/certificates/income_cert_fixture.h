@@ -56,6 +56,8 @@ protected:
             "00001\tKovács Ödön\t 2\t20220320\t50000\t7500\t0\t1000\t0\t0\t0\t0\t0\n"
             "00001\tKovács Ödön\t12\t20230105\t400000\t60000\t0\t0\t0\t0\t0\t0\t0\n");
         tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tJOGCIM\tOSSZEG\n");
+        // The catalogue a store of the payroll reads.
+        tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tTIPUS\n100\tAlapbér\t1\n");
         tsv(company("havijc.dbf"), "havijc",
             "TORZSSZAM\tJOGCIM\tHATAROZAT\n"
             "00002\t310\t45/2020\n"

@@ -5,6 +5,7 @@
 
 #include "platform/os/path.h"
 #include "src/certificates/certificates.h"
+#include "src/payroll/payroll_store.h"
 #include "tests/platform/print/fixtures.h"
 #include "tests/src/certificates/income_cert_fixture.h"
 
@@ -100,6 +101,55 @@ TEST_F(IncomeCert, AStoreHeldElsewhereStopsTheRunBeforePrinting) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
+}
+
+// Kovács Ödön's payment of month 5 as a store left it in its journal.
+quorvel::StoredPayment mayPayment() {
+    const xb::Date paid = xb::Date::fromYmd(2022, 6, 3);
+    quorvel::StoredPayment p;
+    p.key = {"00001", " 5", paid};
+    p.items.push_back({{"torzsszam", xb::Value("00001")}, {"honap", xb::Value(" 5")}, {"kida", xb::Value(paid)},
+                       {"jogcim", xb::Value("100")}, {"osszeg", xb::Value(70000.0)}});
+    p.result.torzsszam = "00001";
+    p.result.honap = " 5";
+    p.result.kida = paid;
+    p.result.fields = {{"torzsszam", xb::Value("00001")}, {"honap", xb::Value(" 5")}, {"kida", xb::Value(paid)},
+                       {"szjaalap", xb::Value(70000.0)}, {"szja", xb::Value(10500.0)}};
+    return p;
+}
+
+// A journal a crash left is completed before the certificate reads: month 5 is on it.
+TEST_F(IncomeCert, AJournalLeftByACrashIsCompletedBeforeTheRead) {
+    const std::string journal = company(quorvel::journalName("2"));
+    fixture::writeFile(journal, quorvel::encodeJournal(mayPayment(), 0));
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(xb::K_ESC).key('N');
+    quorvel::jovig();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_NE(workFile().find("          2022/05             70000               59500\r\n"), std::string::npos) << workFile();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+// A store under way on another workstation: the run stops before printing and says so.
+TEST_F(IncomeCert, AStoreInProgressStopsTheRunWithNothingRead) {
+    std::filesystem::remove(workPath());
+    const std::string journal = company(quorvel::journalName("2"));
+    fixture::writeFile(journal, quorvel::encodeJournal(mayPayment(), 0));
+    const std::string dir = company("");
+    screens_test::Peer storing([dir](int in, int out) -> int {
+        auto lock = quorvel::EmployeeLock::tryTake(dir, mayPayment().key);
+        screens_test::Peer::sendOn(out, lock ? 'L' : 'X');
+        screens_test::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(storing.receive(), 'L');
+    term.key(xb::K_ENTER);  // the message
+    quorvel::jovig();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(workPath()));
+    storing.send();
+    EXPECT_EQ(storing.finish(), 0);
 }
 
 // To the printer: the whole certificate reaches it; a printer given up at the set-up ends
