@@ -21,6 +21,10 @@
 // An indented line gives the processor time of the whole call, and the time to the viewer's
 // first wait with the viewer's own time that was taken off it.
 // Usage: summaries_bench [employees (10000)] [installation root to leave the files in]
+//                        [--reuse] [measurement ...]
+// --reuse takes the company the root already holds from an earlier run with the same
+// number of employees instead of making it again, so that a profiler sees the lists alone;
+// named measurements run alone, in their order above.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +113,7 @@ struct Bench {
     fs::path root;
     xb::HeadlessBackend* term = nullptr;
     bench::Timed* timed = nullptr;
+    std::set<std::string> only;  // the measurements named on the command line; empty: all
     std::string workFile() const { return (root / "2022" / "wrk1_1.txt").string(); }
 };
 
@@ -116,6 +122,7 @@ struct Bench {
 // scripted key from the end has been taken.
 bool measure(const Bench& b, const char* what, const std::function<void()>& keys, const std::function<void()>& list,
              size_t fromEnd) {
+    if (!b.only.empty() && !b.only.count(what)) return true;
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) std::abort();
@@ -178,7 +185,21 @@ int main(int argc, char** argv) {
     const bool keep = argc > 2;
     Bench b;
     b.root = keep ? fs::path(argv[2]) : fs::temp_directory_path() / "summaries_bench";
-    fs::remove_all(b.root);
+    bool reuse = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) == "--reuse")
+            reuse = true;
+        else
+            b.only.insert(argv[i]);
+    }
+    // The employee count beside the company, so that a reused one is known to fit.
+    const fs::path made = b.root / "company-employees.txt";
+    if (reuse) {
+        std::ifstream in(made);
+        int n = 0;
+        reuse = (in >> n) && n == kEmployees;
+    }
+    if (!reuse) fs::remove_all(b.root);
     fs::create_directories(b.root / "2022" / "1");
     xb::os::setInstallationRoot(b.root.string());
     xb::os::setWorkingDirectory((b.root / "2022").string());
@@ -210,35 +231,41 @@ int main(int argc, char** argv) {
 
     // The company is made by a child, so that none of its memory counts below.
     const double t0 = bench::nowMs();
-    const pid_t child = fork();
-    if (child < 0) std::abort();
-    if (child == 0) {
-        xb::WorkAreas gen;
-        gen.install();
-        gen.setExclusiveDefault(false);
-        xb::os::setDefaultDirectory("1");
-        generate(gen, b.root / "2022");
-        for (auto [table, indexes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
-                 {"dolgozo", {"dolgozo", "dolgozon"}}, {"jogcim", {"jogcim"}},   {"ber", {"berd", "berm", "ber"}},
-                 {"jar", {"jar", "jarm", "jard"}},      {"mhely", {"mhely"}},     {"kifhely", {"kifhely"}}}) {
-            quorvel::OpenOptions o;
-            o.indexes = indexes;
-            quorvel::openTable(table, o).close();
+    if (reuse) {
+        std::printf("company of %d employees, months 1 to %d stored, taken from %s\n", kEmployees, kMonths,
+                    b.root.string().c_str());
+    } else {
+        const pid_t child = fork();
+        if (child < 0) std::abort();
+        if (child == 0) {
+            xb::WorkAreas gen;
+            gen.install();
+            gen.setExclusiveDefault(false);
+            xb::os::setDefaultDirectory("1");
+            generate(gen, b.root / "2022");
+            for (auto [table, indexes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+                     {"dolgozo", {"dolgozo", "dolgozon"}}, {"jogcim", {"jogcim"}},   {"ber", {"berd", "berm", "ber"}},
+                     {"jar", {"jar", "jarm", "jard"}},      {"mhely", {"mhely"}},     {"kifhely", {"kifhely"}}}) {
+                quorvel::OpenOptions o;
+                o.indexes = indexes;
+                quorvel::openTable(table, o).close();
+            }
+            xb::os::setDefaultDirectory("");
+            quorvel::openTable("help", {.indexes = {"help"}}).close();
+            gen.closeAll();
+            std::fflush(stdout);
+            _exit(0);
         }
-        xb::os::setDefaultDirectory("");
-        quorvel::openTable("help", {.indexes = {"help"}}).close();
-        gen.closeAll();
-        std::fflush(stdout);
-        _exit(0);
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "summaries_bench: the company could not be made\n");
+            return 1;
+        }
+        std::ofstream(made) << kEmployees << '\n';
+        std::printf("company of %d employees, months 1 to %d stored through the payroll store, made in %.1f s "
+                    "(not timed below)\n",
+                    kEmployees, kMonths, (bench::nowMs() - t0) / 1e3);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "summaries_bench: the company could not be made\n");
-        return 1;
-    }
-    std::printf("company of %d employees, months 1 to %d stored through the payroll store, made in %.1f s "
-                "(not timed below)\n",
-                kEmployees, kMonths, (bench::nowMs() - t0) / 1e3);
 
     // The range screens: months 1 to 6 with the payment dates from the first of January, or
     // the defaults, then the confirmation and the viewer left.

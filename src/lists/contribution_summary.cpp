@@ -1,6 +1,7 @@
 // The contribution summary jar: the payroll results of a range of months, payment dates, work
 // places, employees and employment categories in work-place and name order, when itemised one
 // block per result, then the totals block and the headcounts.
+#include <cstdint>
 #include <string>
 
 #include "platform/dbf/table.h"
@@ -33,8 +34,6 @@ constexpr const char* kRanges =
     "<= ho2  .and.   kd1 <=            kida  .and. kida               <= kd2  .and.   am1 <=            amin  .and. "
     "amin               <= am2  .and.   dg1 <= torzsszam   .and. torzsszam   <= dg2";
 
-// The category range: the pick list on Down and the check of the code type "2" of help.
-constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
@@ -50,32 +49,44 @@ void defaultDates(const std::string& targyev, const std::string& honap) {
     xb::setVar("kd2", Value(next.empty() ? xb::Date() : xb::Date::fromYmd(next.year(), next.month(), 10)));
 }
 
-// jarx: the block of one payroll result, when itemised.
-bool jarx(ListRun& run, OpenTable& j) {
+// The positions of the fields of jar that the run reads besides the sums, resolved once.
+struct ResultFields {
+    explicit ResultFields(OpenTable& j) : torzsszam(j.pos("torzsszam")), nev(j.pos("nev")), honap(j.pos("honap")) {}
+    int torzsszam, nev, honap;
+};
+
+// A text field by its position; one the table lacks is read by name, which reports it.
+std::string textAt(OpenTable& j, int pos, const char* field) {
+    return pos < 0 ? j.text(field) : j->get(pos).str("FIELDGET");
+}
+
+// jarx: the block of one payroll result `r`, when itemised.
+bool jarx(ListRun& run, OpenTable& j, const ResultFields& f, const summary::ContributionTotals& r) {
     if (memText("teteles") != "I") return true;
-    const auto amount = [&run, &j](const char* label, const char* field) {
-        return summary::amountLine(run, 30, label, nullptr, j.num(field, 0));
+    const auto amount = [&run](const char* label, double value) {
+        return summary::amountLine(run, 30, label, nullptr, value);
     };
-    const auto based = [&run, &j](const char* label, const char* base, const char* field) {
-        const double b = j.num(base, 0);
-        return summary::amountLine(run, 30, label, &b, j.num(field, 0));
+    const auto based = [&run](const char* label, double base, double value) {
+        return summary::amountLine(run, 30, label, &base, value);
     };
-    bool ok = run.pageBreak(55) && run.line(2, 0, j.text("torzsszam") + " " + j.text("nev")) &&
-              amount("SZJA", "szja") && amount("Lineáris adó", "linado") && amount("SZHA levonás", "szha_dolg") &&
-              amount("SZHA term.", "szha_munk") && amount("SZHA term.NK", "szha_mknk");
-    ok = ok && run.pageBreak(60) && (j.num("nyj", 0) <= 0 || based("Nyugdíjjárulék", "nyjalap", "nyj"));
-    ok = ok && run.pageBreak(60) && (j.num("ebj", 0) <= 0 || based("EBJ term", "ebjalap", "ebj"));
-    ok = ok && run.pageBreak(60) && (j.num("ebj2", 0) <= 0 || based("EBJ pénz", "ebjalap", "ebj2"));
-    ok = ok && run.pageBreak(60) && based("TB járulék", "tb_mv_a", "tb_mv") &&
-         based("TB kiegészítés", "tb_a_kieg", "tb_kieg");
-    ok = ok && run.pageBreak(60) && based("Szoc.Hoz.Adó", "szochozalp", "szochozado");
-    ok = ok && run.pageBreak(60) && based("BKJ. adó   ", "termalap", "termado") && amount("BKJ. adó NK ", "termadonk");
-    ok = ok && run.pageBreak(60) && (j.num("euszolgjar", 0) == 0 || amount("EÜ szolg. jár.", "euszolgjar"));
-    ok = ok && run.pageBreak(60) && (j.num("szak", 0) == 0 || amount("Érdekképviselet", "szak"));
-    ok = ok && run.pageBreak(60) && based("KIVA alap kedv nélk / Kedv ", "kivaal", "kivakal");
-    ok = ok && run.pageBreak(60) && amount("Kerekítési különbözet", "kerkul") && amount("Kifizetendő", "kif") &&
+    bool ok = run.pageBreak(55) &&
+              run.line(2, 0, textAt(j, f.torzsszam, "torzsszam") + " " + textAt(j, f.nev, "nev")) &&
+              amount("SZJA", r.wszja) && amount("Lineáris adó", r.wlinado) && amount("SZHA levonás", r.wszha_dolg) &&
+              amount("SZHA term.", r.wszha_munk) && amount("SZHA term.NK", r.wszha_mknk);
+    ok = ok && run.pageBreak(60) && (r.wNyj <= 0 || based("Nyugdíjjárulék", r.wNyjalap, r.wNyj));
+    ok = ok && run.pageBreak(60) && (r.wEBj <= 0 || based("EBJ term", r.wEBjalap, r.wEBj));
+    ok = ok && run.pageBreak(60) && (r.wEBj2 <= 0 || based("EBJ pénz", r.wEBjalap, r.wEBj2));
+    ok = ok && run.pageBreak(60) && based("TB járulék", r.wTB_mv_a, r.wTB_mv) &&
+         based("TB kiegészítés", r.wTB_a_kieg, r.wTB_kieg);
+    ok = ok && run.pageBreak(60) && based("Szoc.Hoz.Adó", r.wszochozalp, r.wszochozado);
+    ok = ok && run.pageBreak(60) && based("BKJ. adó   ", r.wtermalap, r.wtermado) &&
+         amount("BKJ. adó NK ", r.wtermadonk);
+    ok = ok && run.pageBreak(60) && (r.weuszolgjar == 0 || amount("EÜ szolg. jár.", r.weuszolgjar));
+    ok = ok && run.pageBreak(60) && (r.wszak == 0 || amount("Érdekképviselet", r.wszak));
+    ok = ok && run.pageBreak(60) && based("KIVA alap kedv nélk / Kedv ", r.wkivaalap, r.wkivakalap);
+    ok = ok && run.pageBreak(60) && amount("Kerekítési különbözet", r.wkerkul) && amount("Kifizetendő", r.wkif) &&
          run.line(1, 28, "Kedvezmények");
-    return ok && summary::sor_ki(run, "SZHA kedvezmény       ", 0, j.num("szhak27", 0));
+    return ok && summary::sor_ki(run, "SZHA kedvezmény       ", 0, r.wszhak27);
 }
 
 }  // namespace
@@ -118,7 +129,9 @@ void jar() {
     xb::setVar("am1", Value("0"));
     xb::setVar("am2", Value("9"));
 
-    // Work place, then name; equal keys in record order.
+    // Work place, then name; equal keys in record order. The order holds the records there
+    // are now: those another workstation appends later are not in it, and not counted.
+    const uint32_t ordered = jar.recCount();
     jt.indexFor("contribution_summary");
     jar.goTop();
 
@@ -157,8 +170,12 @@ void jar() {
     xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     jt.select();
     jar.setFilter(kRanges);
-    double kesz = 0;
-    for (jar.goTop(); !jar.eof(); jar.skip()) ++kesz;
+    // The count for the progress bar alone, of the records the order holds: in record order,
+    // which reads the file straight through instead of one index look-up a record.
+    jar.setOrder(0);
+    jar.goTop();
+    const double kesz = static_cast<double>(jar.count({}, [&jar, ordered] { return jar.recno() <= ordered; }));
+    jar.setOrder(1);
     xb::setVar("kesz", Value(kesz));
     jar.goTop();
 
@@ -168,27 +185,36 @@ void jar() {
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     if (!summary::jarfe2(run)) return;
+    // One pass gathers the sums, the allowances of each month and both headcounts, which the
+    // totals block and jarbev would otherwise walk the selection for again, eight times.
+    const summary::ContributionTotals::Fields summed = summary::ContributionTotals::fieldsOf(jt);
+    const ResultFields fields(jt);
     summary::ContributionTotals totals;
+    summary::MonthlyAllowances allowances;
+    r.dolgozo->setOrder(1);
+    summary::Headcounts heads(jt, r.dolgozo, summary::whoAfterAllowances());
     double keszul = 0;
     bool ok = true;
     for (; ok && !jar.eof(); jar.skip()) {
         ++keszul;
         xb::setVar("keszul", Value(keszul));
         if (xb::printChannel().prow() > 62) ok = run.pageBreak(62) && summary::jarfe2(run);
-        ok = ok && jarx(run, jt);
+        const summary::ContributionTotals result = summary::ContributionTotals::of(jar, summed);
+        ok = ok && jarx(run, jt, fields, result);
         if (!ok) break;
-        totals.add(jt);
+        totals.add(result);
+        allowances.add(textAt(jt, fields.honap, "honap"), result.wszhak27);
+        heads.add();
         jt.select();
         callNyOFF();
-        scr().say(19, 16, jt.text("nev"));
+        scr().say(19, 16, textAt(jt, fields.nev, "nev"));
         if (!run.progress(keszul, kesz)) {
             payday::printingStopped(run);
             return;
         }
         jt.select();
     }
-    ok = ok && summary::jarsum(run, totals, summary::walkedAllowance(jt, r.ber)) &&
-         summary::jarbev(run, jt, r.dolgozo);
+    ok = ok && summary::jarsum(run, totals, allowances.allowance()) && summary::jarbev(run, heads);
     if (!ok) return;
     jar.clearFilter();
     run.finish();

@@ -37,10 +37,6 @@ using xb::Value;
 
 constexpr std::string_view kAmount = "999999999";
 
-// The category range: the pick list on Down and the check of the code type "2" of help.
-constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
-// The pay-code range, checked against jogcim.
-constexpr RangeLookups kPayCodeRange{{"jchlpa", "jcvan1", "jchlpb", "jcvan2"}, "jc1", "jc2"};
 
 // The pay items of one category, item type and pay code.
 struct Group {

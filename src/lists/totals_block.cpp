@@ -2,7 +2,9 @@
 #include "src/lists/totals_block.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/memvar/memvar.h"
@@ -72,8 +74,29 @@ bool line(ListRun& run, std::string_view label, double base, double amount) {
 
 }  // namespace
 
-void ContributionTotals::add(OpenTable& jar) {
-    for (const Sum& s : kSums) this->*s.total += jar.num(s.field, 0);
+static_assert(std::size(kSums) == std::tuple_size_v<ContributionTotals::Fields>);
+
+void ContributionTotals::add(OpenTable& jar) { add(of(*jar, fieldsOf(jar))); }
+
+ContributionTotals::Fields ContributionTotals::fieldsOf(RecordView& jar) {
+    Fields at{};
+    for (size_t i = 0; i < at.size(); ++i) at[i] = jar.pos(kSums[i].field);
+    return at;
+}
+
+ContributionTotals ContributionTotals::of(xb::Table& jar, const Fields& at) {
+    ContributionTotals r;
+    xb::Value v;
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (at[i] < 0) continue;
+        jar.get(at[i], v);
+        r.*kSums[i].total = v.isNum() ? v.numUnchecked() : 0;
+    }
+    return r;
+}
+
+void ContributionTotals::add(const ContributionTotals& other) {
+    for (const Sum& s : kSums) this->*s.total += other.*s.total;
 }
 
 ContributionFields::ContributionFields(xb::Table& jar) {
@@ -131,6 +154,11 @@ MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {
         xb::setVar("kedvezmenyek", xb::Value(before));
         return month;
     };
+}
+
+xb::Value whoAfterAllowances() {
+    const int first = monthValue(memText("ho1")), last = monthValue(memText("ho2"));
+    return first <= last ? xb::Value(xb::str(last, 2, 0)) : xb::getVar("who");
 }
 
 bool jarsum(ListRun& run, const ContributionTotals& t, const MonthAllowance& allowance) {

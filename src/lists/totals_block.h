@@ -2,14 +2,20 @@
 // that the block, the posting file and the monthly return helper sheet sum.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/value/value.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
+#include "src/ui/record_view.h"
 
 namespace quorvel::summary {
 
@@ -23,6 +29,15 @@ struct ContributionTotals {
 
     // Adds the result on which `jar` stands.
     void add(OpenTable& jar);
+
+    // The positions in one table of the summed fields (-1 where it lacks one, which then
+    // reads 0), resolved once, so that a pass reads each record without a look-up by name.
+    using Fields = std::array<int, 27>;
+    static Fields fieldsOf(RecordView& jar);
+    // The result on which `jar` stands, each total holding its own field's value.
+    static ContributionTotals of(xb::Table& jar, const Fields& at);
+    // Adds the totals of another, a result read by of() among them.
+    void add(const ContributionTotals& other);
 };
 
 // The allowances (szhak27) of one month, 1 to 12, over the payroll results the caller
@@ -67,6 +82,10 @@ void kedvezmenyek(const MonthAllowance& allowance);
 // The month's allowance as kedvezmenyek walks it, for jarsum.
 MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber);
 
+// The `who` that jarsum leaves behind: the last month of ho1 to ho2 right-aligned in two
+// positions, or `who` as it stands when the range is empty.
+xb::Value whoAfterAllowances();
+
 // jarsum: the totals block after the lines of a summary. kedvezmenyek := 0, then for every
 // month from VAL(ho1) to VAL(ho2) `who` holds it (" 5") and its allowance is added; `who`
 // stays on the last month. .F. when the list failed.
@@ -76,6 +95,34 @@ bool jarsum(ListRun& run, const ContributionTotals& t, const MonthAllowance& all
 // contribution tax headcount over the results of jar in the summary's ranges and order, each
 // head counted once per run of adjacent records; dolgozo in personnel-number order.
 bool jarbev(ListRun& run, OpenTable& jar, OpenTable& dolgozo);
+
+// The two headcounts of jarbev gathered record by record, both in one walk: add() for each
+// record walked in the summary's order, on which `jar` stands; dolgozo in personnel-number
+// order. Private fund membership is judged for the month `who` (a text of two) that `who`
+// will hold when jarbev prints, set only while it is judged.
+class Headcounts {
+public:
+    Headcounts(OpenTable& jar, OpenTable& dolgozo, xb::Value who);
+    void add();
+    double pension() const { return f13_; }
+    double tax() const { return f18_; }
+
+private:
+    bool fundMember();
+    std::string dolgozoText(int pos, const char* field);
+
+    OpenTable &jar_, &dolgozo_;
+    xb::Value who_;
+    int torzsszam_, nyjalap_, szochozalp_;  // positions in jar
+    int number_, nyj_, ebj_;                // positions in dolgozo
+    double f13_ = 0, f18_ = 0;
+    std::string elozo_ = " ";
+    std::optional<std::string> sought_;  // the number dolgozo was last sought by
+    uint32_t soughtRecno_ = 0;           // and where that seek left it
+};
+
+// jarbev over the counts that the summary's own pass gathered: its lines alone.
+bool jarbev(ListRun& run, const Headcounts& counts);
 
 // VAL of a month text: " 5", "05" and "5 " are 5; a blank one 0.
 int monthValue(std::string_view honap);

@@ -170,6 +170,10 @@ inline constexpr RangeLookups kPaymentPlaceRange{{"khhlpa", "khvan1", "khhlpb", 
 // Employees into dg1 and dg2, the pick list in number order with F6 for name order, the
 // name shown past the field.
 inline constexpr RangeLookups kEmployeeRange{{"dghlpa", "dgvan1", "dghlpb", "dgvan2"}, "dg1", "dg2"};
+// Pay codes into jc1 and jc2, the name shown at column 45.
+inline constexpr RangeLookups kPayCodeRange{{"jchlpa", "jcvan1", "jchlpb", "jcvan2"}, "jc1", "jc2"};
+// Employment categories into am1 and am2: the pick list and the check of help's type "2".
+inline constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
 // Employees into dg1 and dg2, the pick list in name order, nothing shown beside.
 inline constexpr RangeLookups kEmployeeByNameRange{{"dghlpc", "dgvan3", "dghlpd", "dgvan4"}, "dg1", "dg2"};
 

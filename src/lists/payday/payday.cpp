@@ -43,6 +43,8 @@ constexpr SelectionVariable kSelectionVariables[] = {
     {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
     {"am1", SelectionVariable::Text},    {"am2", SelectionVariable::Text},     {"wamin", SelectionVariable::Text},
     {"teteles", SelectionVariable::No},
+    {"msz1", SelectionVariable::Text},   {"msz2", SelectionVariable::Text},    {"gy1", SelectionVariable::Text},
+    {"gy2", SelectionVariable::Text},
 };
 
 xb::Value initialValue(SelectionVariable::Kind kind) {

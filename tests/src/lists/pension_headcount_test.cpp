@@ -108,6 +108,9 @@ TEST_F(PensionHeadcount, TheCasesOfTheCounts) {
         // Their blank numbers are equal: the two count once, after 00001.
         {"two missing employees", row("00001", 0, 1000) + row("00008", 1000, 1000) + row("00009", 1000, 1000), "   0",
          "   2"},
+        // The second record of the same missing employee finds the same blank number.
+        {"a missing employee twice", row("00001", 0, 1000) + row("00008", 1000, 1000) + row("00008", 1000, 1000),
+         "   0", "   2"},
         // A blank number equals the single blank the walk starts from.
         {"a missing one first", row("00009", 1000, 1000), "   0", "   0"},
         {"no record", "", "   0", "   0"},

@@ -13,6 +13,10 @@
 #include "platform/value/error.h"
 #include "src/lists/lists.h"
 #include "src/payroll/payroll_store.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/toolkit_hooks.h"
 #include "tests/platform/print/fixtures.h"
 #include "tests/src/lists/summary_fixture.h"
 
@@ -80,6 +84,54 @@ TEST_F(SummarySharing, TwoWorkstationsPrintingTheContributionSummaryGetWhatEachA
     EXPECT_EQ(peer.finish(), 0);
     EXPECT_TRUE(std::filesystem::exists(company("jarx_3.ntx")));
     EXPECT_TRUE(std::filesystem::exists(company("jarx_4.ntx")));
+}
+
+// Workstation 4 stores a result of month 3 while workstation 3 stands at the summary's
+// question: the order built before the screen does not hold it, so it is neither listed nor
+// counted, and the progress bar still ends at 100 %.
+TEST_F(SummarySharing, AResultAppendedAtTheQuestionIsNeitherListedNorCounted) {
+    screens_test::Peer peer([&](int in, int out) -> int {
+        screens_test::Peer::receiveOn(in, 60000);
+        quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
+        quorvel::OpenTable j = quorvel::openTable("jar");
+        if (!j || !j->appendBlank()) return 91;
+        j.setText("torzsszam", "00001");
+        j.setText("nev", "Kovács Ödön");
+        j.setText("honap", " 3");
+        j.setDate("kida", xb::Date::fromYmd(2022, 4, 8));
+        j.setText("mhely", "M1");
+        j.setText("amin", "1");
+        j.setNum("szja", 1000);
+        j->unlock();
+        j.close();
+        screens_test::Peer::sendOn(out);
+        return 0;
+    });
+    contributionMonthsTwoAndThree(false);
+    const size_t before = term.scriptLeft();
+    bool told = false;
+    back.onWait = [&] {
+        // The months, the payment dates, the ranges and "Tételes" taken: the question.
+        if (told || before - term.scriptLeft() != 12) return;
+        told = true;
+        peer.send();
+        EXPECT_EQ(peer.receive(30000), '.');
+    };
+    // The progress window as the list leaves it, before the viewer covers it.
+    std::string progress;
+    const auto nyOFFMost = quorvel::toolkitHooks().nyOFFMost;
+    quorvel::toolkitHooks().nyOFFMost = [&] {
+        progress = term.text(10, 32, 15);
+        return nyOFFMost ? nyOFFMost() : true;
+    };
+    quorvel::jar();
+    back.onWait = {};
+    quorvel::toolkitHooks().nyOFFMost = nyOFFMost;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("jar_company.txt", "months2to3"), "CP852", "\r\n"));
+    EXPECT_EQ(progress, "Elkészült:100 %");
 }
 
 // Workstation 4 runs the posting file and stands in its month field, then at its question;

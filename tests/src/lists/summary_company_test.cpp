@@ -1,5 +1,6 @@
 // The contribution summary of the small summary company against hand-written golden text:
-// two months itemised and not, with a total and headcounts too wide for their pictures.
+// two months itemised and not, with a total and headcounts too wide for their pictures, and
+// the fund membership of the headcount judged for the month the totals block leaves.
 #include <string>
 
 #include "src/lists/lists.h"
@@ -24,6 +25,21 @@ TEST_F(SummaryTest, TheContributionSummaryOfTwoMonthsItemisedAndNot) {
         EXPECT_EQ(var("who"), " 3");
         EXPECT_EQ(xb::os::defaultDirectory(), "");
     }
+}
+
+TEST_F(SummaryTest, FundMembershipIsJudgedForTheMonthTheAllowanceLoopLeaves) {
+    // `who` is "05" before the run, when 00003 is already a fund member; in February, the
+    // month the totals block leaves in `who`, he is not, and his pension base counts him.
+    ASSERT_EQ(var("who"), "05");
+    term.type("2").key(xb::K_ENTER).type("2").key(xb::K_ENTER);
+    for (int i = 0; i < 9; ++i) term.key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::jar();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string list = workFile();
+    EXPECT_NE(list.find(" Nyugdíjjárulék köteles létszám                  1\r\n"), std::string::npos) << list;
+    EXPECT_NE(list.find(" Szociális hozzájárulási adó                     3\r\n"), std::string::npos) << list;
+    EXPECT_EQ(var("who"), " 2");
 }
 
 TEST_F(SummaryTest, TenThousandHeadsArePrintedWhole) {

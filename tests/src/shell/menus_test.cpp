@@ -71,9 +71,10 @@ const Walk kWalks[] = {
     {"22", {"ber2"}, {xb::K_ESC, xb::K_ESC}},          {"23", {"ell"}, {xb::K_ESC}},          {"24", {"szmegn"}, {xb::K_ESC, xb::K_ESC}},
     {"25", {"TB_alap_kalk"}, {20, xb::K_ESC}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
-    {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {'N'}},
-    {"321", {"bosz", "evbosz"}, {'I'}}, {"322", {"boszmh"}, {}}, {"323", {"boszgyk"}, {}},
-    {"324", {"boszms"}, {}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
+    {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {xb::K_ESC, 'N'}},
+    // evbosz prints to the printer here: its wait given up, then the message.
+    {"321", {"bosz", "evbosz"}, {xb::K_ESC, 'I', xb::K_ESC, xb::K_ESC}}, {"322", {"boszmh"}, {xb::K_ESC}},
+    {"323", {"boszgyk"}, {xb::K_ESC}}, {"324", {"boszms"}, {xb::K_ESC}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
     {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {}},
     {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
@@ -262,10 +263,10 @@ TEST_F(Menus, TheCertificateItemsRunTheirLeafOnlyPastTheNotice) {
         const char* barOn;
     };
     const Case cases[] = {
-        // The fresh company holds none of their tables: tm30 names the missing employee table
-        // and waits for a key; m30_nyom names kparam and mhely as missing and then gives up on
+        // The fresh company holds none of their tables: bemas and tm30 name the missing employee
+        // table and wait for a key; m30_nyom names kparam and mhely as missing and then gives up on
         // the work places, a key at each of its four waits.
-        {"63", '!', {}, {"bemas"}, 1, "3. M30 összesítés"},
+        {"63", '!', {' '}, {"bemas"}, 1, "3. M30 összesítés"},
         {"64", '!', {' '}, {"tm30"}, 1, "4. M30 módosítás"},
         {"65", '!', {' ', ' ', ' ', ' '}, {"m30_nyom"}, 1, "5. M30 nyomtatás"},
         {"63", 'x', {}, {}, 0, "1. Havi bevallás"},
