@@ -3,9 +3,7 @@
 
 namespace quorvel {
 
-void nyugli() {}
 void muvisz() {}
-void jovig() {}
 void adlap() {}
 void beka() {}
 void ceka() {}

@@ -2,6 +2,9 @@
 // insurance-period certificate as the menus call them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace quorvel {
 
 // The certificate of the contributions deducted.
@@ -34,5 +37,20 @@ void csk_nyilat();
 void cnylis();
 // The collection of the insurance-period certificate data.
 void cnyosz();
+
+// An amount of forints in Hungarian words followed by " Forint ", rounded to whole forints
+// ("Egymillió-kettöszázharmincnégyezerötszázhatvanhét Forint "); 0 gives the suffix alone, a
+// negative amount "Mínusz " and the words of its absolute value, and from 1,000,000,000 on a
+// group with "milliárd-" stands in front.
+std::string betuvel(double ft);
+// The words of a group of three digit characters with leading blanks ("135": egyszázharmincöt).
+std::string szazas(std::string_view szam);
+// The words of one digit character: units, tens with nothing after and tens before a units
+// word. A blank, "0" and any other text give the empty string.
+std::string egyes(std::string_view ee);
+std::string tizes(std::string_view ee);
+std::string tizen(std::string_view ee);
+// Makes betuvel, szazas, egyes, tizes and tizen reachable by name from evaluated text.
+void registerCertificateFunctions();
 
 }  // namespace quorvel

@@ -19,6 +19,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/certificates/certificates.h"
 #include "src/company/company.h"
 #include "src/lookup/lookup.h"
 #include "src/masterdata/masterdata.h"
@@ -190,6 +191,7 @@ MainMenuState startUp() {
     fillHooks();
     registerUiFunctions();
     registerLookupFunctions();
+    registerCertificateFunctions();
     registerReturnFunctions();
     // The return file takes the producers' forms from their own subsystem.
     setProducerFormsHook(producerForms);
