@@ -1,15 +1,20 @@
-// Benchmark: the annual certificate build over the whole employee table of a generated
-// company whose months 1 to 6 are stored by the program's own store (each employee's payment
-// under its lock, through its journal), with pay codes 100, 101 and 150 on row 1, column D,
-// the brought-in family contribution allowance of every tenth employee, and a tax identifier
-// of each employee's own. The company is made by a child process, so the figures are those of
-// the build alone. Prints one line:
+// Benchmark: the annual certificates of a generated company whose months 1 to 6 are stored
+// by the program's own store (each employee's payment under its lock, through its journal),
+// with pay codes 100, 101 and 150 on row 1, column D, the brought-in family contribution
+// allowance of every tenth employee, and a tax identifier of each employee's own. The company
+// is made by a child process, and each measurement runs in a child of its own, so that the
+// figures are those of the one run alone. Prints, for the build over the whole employee table:
 //   employees N  build-ms X  records R  cells-checksum C  private-before-mb Y  private-most-mb P
 //   peak-rss-mb Z
 // the time from the confirming key to the end of the run, m30's record count and the sum of
 // its numeric fields, the private memory (resident less shared: the tables' mapped pages are
 // the files' cache) before the run and the most it reached during the run, sampled every 2 ms,
-// and the most resident memory of the process, mapped pages included.
+// and the most resident memory of the process, mapped pages included; then, for the print of
+// every certificate on the shipped F_M30 into the work text file, the viewer left at once:
+//   m30_nyom  seconds S  bytes B  checksum H  private-most-mb P  peak-rss-mb Z
+// the time from the confirming key to the viewer's first wait less the viewer's own opening
+// (measured alone over the same file), the work file's size and FNV-1a checksum, and memory as
+// above.
 // Usage: m30_bench [employees (1000)] [installation root to leave the files in]
 #include <pthread.h>
 #include <sys/wait.h>
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +47,8 @@
 #include "src/payroll/payroll_store.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
+#include "src/ui/report.h"
+#include "src/ui/viewer.h"
 #include "src/yearend/yearend.h"
 
 namespace {
@@ -67,7 +75,20 @@ xb::Table& use(xb::WorkAreas& wa, const char* table) {
 void put(xb::Table& t, const char* f, Value v) { t.put(f, std::move(v)); }
 
 void generate(xb::WorkAreas& wa, const std::string& companyDir) {
-    for (const char* t : {"ber", "jar", "dolgozo", "jogcim", "hozcsjk"}) create(t, companyDir);
+    for (const char* t : {"ber", "jar", "dolgozo", "jogcim", "hozcsjk", "mhely", "kparam"}) create(t, companyDir);
+    xb::Table& mh = use(wa, "mhely");
+    for (int m = 1; m <= kWorkPlaces; ++m) {
+        mh.appendBlank();
+        put(mh, "mhely", Value(bench::padded(m, 6)));
+        put(mh, "nev", Value("Munkahely " + std::to_string(m)));
+    }
+    wa.close();
+    xb::Table& kp = use(wa, "kparam");
+    kp.appendBlank();
+    put(kp, "ccim", Value("Budapest"));
+    put(kp, "cutca", Value("Fő utca 1."));
+    put(kp, "cirsz", Value("1011"));
+    wa.close();
     xb::Table& jc = use(wa, "jogcim");
     for (auto [code, row, column] : {std::tuple<const char*, double, double>{"100", 1, 4}, {"101", 1, 4}, {"150", 1, 4},
                                      {"300", 0, 0}}) {
@@ -168,6 +189,15 @@ void* sampler(void*) {
     return nullptr;
 }
 
+// The FNV-1a checksum of a file and its size.
+uint32_t fnv(const std::string& path, uintmax_t& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t h = 2166136261u;
+    bytes = 0;
+    for (char c; in.get(c); ++bytes) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
 long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -231,38 +261,106 @@ int main(int argc, char** argv) {
     std::printf("company of %d employees, months 1 to %d stored through the payroll store, made in %.1f s "
                 "(not timed below)\n",
                 kEmployees, kMonths, (bench::nowMs() - t0) / 1e3);
-    xb::WorkAreas wa;
-    wa.install();
-    wa.setExclusiveDefault(false);
+    // One measurement in a child of its own; false when it failed.
+    auto measure = [&](const char* what, const std::function<void(xb::WorkAreas&)>& run) {
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0) std::abort();
+        if (pid == 0) {
+            int rc = 0;
+            try {
+                xb::WorkAreas wa;
+                wa.install();
+                wa.setExclusiveDefault(false);
+                run(wa);
+            } catch (const xb::Error& e) {
+                std::fprintf(stderr, "%s: %s\n", what, e.message().c_str());
+                rc = 3;
+            }
+            std::fflush(stdout);
+            std::fflush(stderr);
+            _exit(rc);
+        }
+        int st = 0;
+        return waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    };
 
-    // The range kept, "Nem" on the pay codes, "Igen" to the build: timed from that key.
-    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER, xb::K_ENTER});
-    timed.waits.clear();
-    const long startKb = privateKb();
-    pthread_t sampling;
-    pthread_create(&sampling, nullptr, sampler, nullptr);
-    quorvel::bemas();
-    g_sampling = false;
-    pthread_join(sampling, nullptr);
-    const double end = bench::nowMs();
-    const long peakKb = statusKb("VmHWM");
-    wa.closeAll();
-    xb::os::setDefaultDirectory("");
-    const double buildMs = timed.waits.empty() ? 0 : end - timed.waits.back().left;
+    const bool built = measure("bemas", [&](xb::WorkAreas& wa) {
+        // The range kept, "Nem" on the pay codes, "Igen" to the build: timed from that key.
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_RIGHT, xb::K_ENTER, xb::K_ENTER});
+        timed.waits.clear();
+        const long startKb = privateKb();
+        pthread_t sampling;
+        pthread_create(&sampling, nullptr, sampler, nullptr);
+        quorvel::bemas();
+        g_sampling = false;
+        pthread_join(sampling, nullptr);
+        const double end = bench::nowMs();
+        const long peakKb = statusKb("VmHWM");
+        wa.closeAll();
+        xb::os::setDefaultDirectory("");
+        const double buildMs = timed.waits.empty() ? 0 : end - timed.waits.back().left;
 
-    // The cells' checksum: every numeric field of every record.
-    auto m30 = xb::Table::open((root / "2022" / "1" / "m30.dbf").string(), {false, true});
-    double sum = 0;
-    const uint32_t n = m30->recCount();
-    for (uint32_t r = 1; r <= n; ++r) {
-        m30->goTo(r);
-        for (int f = 0; f < m30->fieldCount(); ++f)
-            if (m30->fields()[static_cast<size_t>(f)].type == 'N') sum += m30->get(f).num();
-    }
-    std::printf("employees %d  build-ms %.0f  records %u  cells-checksum %.2f  private-before-mb %.1f  "
-                "private-most-mb %.1f  peak-rss-mb %.1f\n",
-                kEmployees, buildMs, n, sum, static_cast<double>(startKb) / 1024.0,
-                static_cast<double>(g_mostPrivateKb) / 1024.0, static_cast<double>(peakKb) / 1024.0);
+        // The cells' checksum: every numeric field of every record.
+        auto m30 = xb::Table::open((root / "2022" / "1" / "m30.dbf").string(), {false, true});
+        double sum = 0;
+        const uint32_t n = m30->recCount();
+        for (uint32_t r = 1; r <= n; ++r) {
+            m30->goTo(r);
+            for (int f = 0; f < m30->fieldCount(); ++f)
+                if (m30->fields()[static_cast<size_t>(f)].type == 'N') sum += m30->get(f).num();
+        }
+        std::printf("employees %d  build-ms %.0f  records %u  cells-checksum %.2f  private-before-mb %.1f  "
+                    "private-most-mb %.1f  peak-rss-mb %.1f\n",
+                    kEmployees, buildMs, n, sum, static_cast<double>(startKb) / 1024.0,
+                    static_cast<double>(g_mostPrivateKb) / 1024.0, static_cast<double>(peakKb) / 1024.0);
+    });
+
+    // The print of every certificate on the shipped form, into the work text file.
+    create("f_m30", (root / "2022").string());
+    xb::loadShippedRecords((root / "2022" / "f_m30.dbf").string(),
+                           std::string(QUORVEL_SOURCE_DIR) + "/schema/data/f_m30.tsv");
+    for (auto [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"lKepernyore", Value(true)}, {"lNemIrt", Value(true)},          {"nBm", Value(3)},
+             {"cNyTipus", Value("EPSON-ESC/P")}, {"cNyKimenet", Value("LPT1")}, {"WIN_NYOM", Value("")},
+             {"pdffile", Value("")},       {"nyom_mod", Value("MAX")},        {"who", Value("  ")},
+             {"spulfi", Value("")},        {"cegadoszam", Value("12345678-2-42")}})
+        xb::declarePublic(name, value);
+    xb::setVar("cegnev", Value("Generált Kft."));
+    const std::string workFile = (root / "2022" / quorvel::listWorkFile()).string();
+    const bool printed = built && measure("m30_nyom", [&](xb::WorkAreas& wa) {
+        // The four bounds as proposed, "Igen" to the print, the viewer left at once.
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC, 'N'});
+        timed.waits.clear();
+        pthread_t sampling;
+        pthread_create(&sampling, nullptr, sampler, nullptr);
+        quorvel::m30_nyom();
+        g_sampling = false;
+        pthread_join(sampling, nullptr);
+        const long peakKb = statusKb("VmHWM");
+        wa.closeAll();
+        xb::os::setDefaultDirectory("");
+        const std::vector<bench::Timed::Wait> waits = timed.waits;
+        const size_t left = term.scriptLeft();
+        // The viewer alone over the same file, to take its own opening off.
+        double viewer = 0;
+        if (fs::exists(workFile)) {
+            term.key(xb::K_ESC).key('N');
+            const double s = bench::nowMs();
+            quorvel::MegNez(quorvel::listWorkFile());
+            viewer = bench::nowMs() - s;
+        }
+        // From the confirming key (the third wait from the end) to the viewer's first.
+        const size_t n = waits.size();
+        const double span = left == 0 && n >= 3 ? waits[n - 2].entered - waits[n - 3].left : 0;
+        uintmax_t bytes = 0;
+        const uint32_t sum = fs::exists(workFile) ? fnv(workFile, bytes) : 0;
+        std::printf("m30_nyom  seconds %.3f  bytes %ju  checksum %08x  private-most-mb %.1f  peak-rss-mb %.1f\n",
+                    span - viewer > 0 ? (span - viewer) / 1e3 : 0.0, bytes, sum,
+                    static_cast<double>(g_mostPrivateKb) / 1024.0, static_cast<double>(peakKb) / 1024.0);
+        std::printf("          to the viewer's first wait %.3f s, the viewer alone %.3f s%s\n", span / 1e3,
+                    viewer / 1e3, left ? "  (the print did not take all its scripted keys)" : "");
+    });
     if (!keep) fs::remove_all(root);
-    return 0;
+    return built && printed ? 0 : 1;
 }
