@@ -10,9 +10,6 @@ void jovig() {}
 void adlap() {}
 void beka() {}
 void ceka() {}
-void doltoli() {}
-void doltola() {}
-void szabli() {}
 void cnylis() {}
 void cnyosz() {}
 
