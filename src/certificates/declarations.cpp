@@ -7,26 +7,21 @@
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
-#include "platform/term/keyboard.h"
-#include "platform/term/keys.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
-#include "platform/value/ops.h"
 #include "platform/value/value.h"
 #include "src/certificates/certificates.h"
-#include "src/lookup/members.h"
+#include "src/certificates/employee_list_frame.h"
 #include "src/ui/list_run.h"
-#include "src/ui/list_totals.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
 
 using xb::Value;
+using namespace employee_lists;
 
 // One printed line: written at column 1 as one string of `width` characters whose first
 // character that is not a blank stands at column `start`. No text: the employee's line.
@@ -161,16 +156,6 @@ void creditForm(OpenTable& d) {
     }
 }
 
-bool between(const std::string& lo, const std::string& v, const std::string& hi) {
-    return xb::compare(Value(lo), Value(v), "<=") <= 0 && xb::compare(Value(v), Value(hi), "<=") <= 0;
-}
-
-OpenTable openCompany(std::string_view name, OpenOptions o) {
-    o.directory = shared::path.str();
-    o.reportBusy = "";
-    return openTable(name, o);
-}
-
 struct Declaration {
     const char* title;
     const char* pdfName;
@@ -181,66 +166,49 @@ struct Declaration {
 void declarationRun(const Declaration& m) {
     xb::Routine frame(m.family ? "csk_nyilat" : "aj_nyil");
     xb::Private own;
-    for (const char* n : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "spulfi"}) own.declare(n, Value(""));
-    own.declare("wok", Value("N"));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
-    xb::setVar("nyom_mod", Value(m.printMode));
-    xb::setVar("pdffile", Value(m.pdfName));
-    struct YearDirectoryAfter {
-        ~YearDirectoryAfter() { xb::os::setDefaultDirectory(""); }
-    } back;
+    declareWindow(own, {{"wok", Value("N")},
+                        {"wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam"))))},
+                        {"spulfi", Value("")}});
+    CompanyScope scope(m.pdfName, m.printMode);
 
-    OpenTable kparam = openCompany("kparam", {.direct = true});
+    OpenTable kparam = openParams();
     if (!kparam) return;
-    OpenTable mhely = openCompany("mhely", {.indexes = {"mhely"}});
+    OpenTable mhely = openCompanyTable("mhely", {"mhely"});
     if (!mhely) return;
     // The work-place defaults come from the employees, in work-place order; the rest of the
     // run is in personnel-number order, with the name order second for the pick list.
-    OpenTable dolgozo = openCompany("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}});
+    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
-    auto bound = [&](bool first, const char* field) {
-        first ? dt.goTop() : dt.goBottom();
-        return dt.eof() ? std::string{} : dolgozo.text(field);
-    };
     dt.setOrder(3);
-    const std::string mh1 = bound(true, "mhely"), mh2 = bound(false, "mhely");
+    const Bounds mh = firstAndLast(dt, "mhely");
     dt.setOrder(1);
-    const std::string dg1 = bound(true, "torzsszam"), dg2 = bound(false, "torzsszam");
-    for (auto [n, v] : {std::pair{"mh1", mh1}, {"wmhely", mh1}, {"mh2", mh2}, {"dg1", dg1}, {"wtorzs", dg1}, {"dg2", dg2}})
-        xb::setVar(n, Value(v));
+    const Bounds dg = firstAndLast(dt, "torzsszam");
+    declareWindow(own, {{"mh1", Value(mh.first)},
+                        {"wmhely", Value(mh.first)},
+                        {"mh2", Value(mh.last)},
+                        {"dg1", Value(dg.first)},
+                        {"wtorzs", Value(dg.first)},
+                        {"dg2", Value(dg.last)}});
 
-    const bool go = parameterScreen(m.title, [](xb::GetList& list) {
-        labelledRange(list,
-                      {.row = 7,
-                       .from = "Munkahelytől     (v):",
-                       .to = "        -ig      (v):",
-                       .lookups = kWorkPlaceRange,
-                       .picture = "@K"},
-                      lookupCall);
-        labelledRange(list,
-                      {.row = 9,
-                       .from = "Dolgozótól       (v):",
-                       .to = "      -ig        (v):",
-                       .lookups = kEmployeeRange,
-                       .picture = "@K"},
-                      lookupCall);
+    const bool go = selectionWindow(m.title, [](xb::GetList& list) {
+        rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
+        rangeFields(list, 9, "Dolgozótól       (v):", "      -ig        (v):", kEmployeeRange);
     });
-    xb::keyboard().setKey(xb::K_F6, {});
     if (!go) return;
     xb::setVar("wok", Value("I"));
 
     const std::string a1 = varText("mh1"), a2 = varText("mh2"), b1 = varText("dg1"), b2 = varText("dg2");
     auto passes = [&] {
-        if (!between(a1, dolgozo.text("mhely"), a2) || !between(b1, dolgozo.text("torzsszam"), b2)) return false;
-        const Value amin(dolgozo.text("amin"));
-        if (!m.family) return xb::compare(amin, Value("6")) < 0;
-        return xb::compare(amin, Value("9")) < 0 && !xb::equal(Value(dolgozo.text("amin_ny")), Value("60"));
+        if (!inRange(dolgozo.text("mhely"), a1, a2) || !inRange(dolgozo.text("torzsszam"), b1, b2)) return false;
+        const std::string amin = dolgozo.text("amin");
+        if (!m.family) return amin < std::string("6");
+        return amin < std::string("9") && !textEquals(dolgozo.text("amin_ny"), "60");
     };
 
     // No page header, no count and no progress: the printer attributes once, then the forms.
-    ListRun run({.pdfName = m.pdfName, .printMode = m.printMode});
-    if (!run.ok()) return printingStopped(run);
+    ListRun run({.pdfName = scope.pdfName(), .printMode = scope.printMode()});
+    if (!run.ok()) return printingGivenUp(run);
     auto& ch = xb::printChannel();
     if (!m.family) devSay(0, 0, ".");
     dolgozo.select();

@@ -5,28 +5,21 @@
 #include <string_view>
 
 #include "platform/dbf/table.h"
-#include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/path.h"
 #include "platform/print/channel.h"
-#include "platform/term/keyboard.h"
-#include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
-#include "platform/value/ops.h"
 #include "platform/value/value.h"
 #include "src/certificates/certificates.h"
-#include "src/lookup/members.h"
+#include "src/certificates/employee_list_frame.h"
 #include "src/ui/list_run.h"
-#include "src/ui/list_totals.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
-#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/texts.h"
 
@@ -34,6 +27,7 @@ namespace quorvel {
 namespace {
 
 using xb::Value;
+using namespace employee_lists;
 
 // The tables a form reads besides the employee's record.
 struct FormTables {
@@ -68,15 +62,13 @@ void put(ListRun& run, int row, int col, std::string_view text) {
         run.at(col, text);
 }
 
-std::string date(OpenTable& t, const char* field) { return xb::dtoc(t.date(field)); }
+std::string date(OpenTable& t, const char* field) { return dateText(t.date(field)); }
 
-std::string today() { return xb::dtoc(xb::Date::today()); }
+std::string today() { return dateText(xb::Date::today()); }
 
-// The first record of help whose key begins with `key`; blanks when there is none.
-std::string codeName(FormTables& t, const std::string& key) {
-    xb::Table& h = *t.help;
-    h.seek(Value(key));
-    const std::string name = h.found() ? t.help.text("nev") : std::string(t.help.text("nev").size(), ' ');
+// The first record of help whose key begins with the kind and the code; blanks when none.
+std::string codeOf(FormTables& t, std::string_view kind, const std::string& code) {
+    std::string name = codeName(t.help, kind, code);
     t.dolgozo.select();
     return name;
 }
@@ -125,7 +117,7 @@ void certificate(ListRun& run, FormTables& t, bool notice) {
     put(run, 38, 0, (notice ? "  adóazonosító:" : "  adó száma   :") + d.text("adoszam"));
     const int n = notice ? 1 : 0;  // the occupation row pushes the rest down
     if (notice) put(run, 39, 0, "  FEOR        :" + d.text("feor"));
-    put(run, 39 + n, 0, "  alkalmazása :" + codeName(t, "2" + d.text("amin")));
+    put(run, 39 + n, 0, "  alkalmazása :" + codeOf(t, "2", d.text("amin")));
     put(run, 40 + n, 0, "  mv.kezdete  :" + date(d, "belepes"));
     put(run, 41 + n, 0, "  foglalk.hely:........................");
     put(run, 44 + n, 0, "Kelt: ................. " + k.text("targyev") + ". év .......... hó ..... nap");
@@ -176,7 +168,7 @@ void emuli(ListRun& run, FormTables& t) {
     put(run, 27, 60, " Szül.idő:" + date(d, "szul_dat"));
     put(run, 28, 0, "    Állampolgársága : " + d.text("allampolg"));
     put(run, 28, 60, startsWith(xb::upper(d.text("allampolg")), "MAGYAR") ? " Kód: HUN " : " Kód: .. ");
-    put(run, 29, 0, "    Iskolai végzett.: " + d.text("iskola") + "  " + codeName(t, "I" + d.text("iskola")));
+    put(run, 29, 0, "    Iskolai végzett.: " + d.text("iskola") + "  " + codeOf(t, "I", d.text("iskola")));
     // The qualification: the first code that begins with the employee's, blanks when none.
     OpenTable& q = *t.szakkep;
     q->seek(Value(d.text("szakkep")));
@@ -201,100 +193,63 @@ void emuli(ListRun& run, FormTables& t) {
     put(run, 44, 0, kDashes);
 }
 
-bool between(const std::string& lo, const std::string& v, const std::string& hi) {
-    return xb::compare(Value(lo), Value(v), "<=") <= 0 && xb::compare(Value(v), Value(hi), "<=") <= 0;
-}
-
-OpenTable openCompany(std::string_view name, OpenOptions o) {
-    o.directory = shared::path.str();
-    o.reportBusy = "";
-    return openTable(name, o);
-}
-
 // The selection and print run of the whole family.
 void certificateRun(const Member& m) {
     xb::Routine frame("donyil");
     xb::Private own;
-    for (const char* n : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs"}) own.declare(n, Value(""));
-    own.declare("wok", Value("N"));
-    own.declare("kesz", Value(0.0));
-    own.declare("keszul", Value(0.0));
-    own.declare("nlapszam", Value(0.0));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
-    own.declare("spulfi", Value(""));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value(m.pdfName));
-    // The year directory again on every way out.
-    struct YearDirectoryAfter {
-        ~YearDirectoryAfter() { xb::os::setDefaultDirectory(""); }
-    } back;
+    declareWindow(own, {{"wok", Value("N")},
+                        {"kesz", Value(0.0)},
+                        {"keszul", Value(0.0)},
+                        {"nlapszam", Value(0.0)},
+                        {"wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam"))))},
+                        {"spulfi", Value("")}});
+    CompanyScope scope(m.pdfName, "MAX");
 
-    OpenTable kparam = openCompany("kparam", {.direct = true});
+    OpenTable kparam = openParams();
     if (!kparam) return;
-    OpenTable dolgozo = openCompany("dolgozo", {.indexes = {"dolgozo", "dolgozon"}});
+    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon"});
     if (!dolgozo) return;
-    OpenTable help = openTable("help", {.indexes = {"help"}, .reportBusy = ""});
+    OpenTable help = openCodes();
     if (!help) return;
     OpenTable szakkep;
     if (m.qualifications) {
-        // Built afresh at every run, renamed into place whole, so another workstation never
-        // reads it half built.
-        szakkep = openCompany("szakkep", {.indexes = {"szakkep"}, .rebuild = true});
+        // Built afresh at every run and renamed into place whole, so that another workstation
+        // never reads it half built.
+        szakkep = openTable("szakkep", {.indexes = {"szakkep"}, .rebuild = true, .reportBusy = ""});
         if (!szakkep) return;
     }
-    OpenTable mhely = openCompany("mhely", {.indexes = {"mhely"}});
+    OpenTable mhely = openCompanyTable("mhely", {"mhely"});
     if (!mhely) return;
 
+    // The work places from the work-place table, not from the employees.
     xb::Table& dt = *dolgozo;
-    dt.goTop();
-    const std::string dg1 = dt.eof() ? std::string{} : dolgozo.text("torzsszam");
-    dt.goBottom();
-    const std::string dg2 = dt.eof() ? std::string{} : dolgozo.text("torzsszam");
-    mhely->goTop();
-    const std::string mh1 = mhely->eof() ? std::string{} : mhely.text("mhely");
-    mhely->goBottom();
-    const std::string mh2 = mhely->eof() ? std::string{} : mhely.text("mhely");
-    xb::setVar("dg1", Value(dg1));
-    xb::setVar("wtorzs", Value(dg1));
-    xb::setVar("dg2", Value(dg2));
-    xb::setVar("mh1", Value(mh1));
-    xb::setVar("wmhely", Value(mh1));
-    xb::setVar("mh2", Value(mh2));
+    const Bounds dg = firstAndLast(dt, "torzsszam");
+    const Bounds mh = firstAndLast(*mhely, "mhely");
+    declareWindow(own, {{"mh1", Value(mh.first)},
+                        {"wmhely", Value(mh.first)},
+                        {"mh2", Value(mh.last)},
+                        {"dg1", Value(dg.first)},
+                        {"wtorzs", Value(dg.first)},
+                        {"dg2", Value(dg.last)}});
 
-    const bool go = parameterScreen(m.title, [](xb::GetList& list) {
-        labelledRange(list,
-                      {.row = 7,
-                       .from = "Munkahelytől     (v):",
-                       .to = "        -ig      (v):",
-                       .lookups = kWorkPlaceRange,
-                       .picture = "@K"},
-                      lookupCall);
-        labelledRange(list,
-                      {.row = 9,
-                       .from = "Dolgozótól       (v):",
-                       .to = "      -ig        (v):",
-                       .lookups = kEmployeeRange,
-                       .picture = "@K"},
-                      lookupCall);
+    const bool go = selectionWindow(m.title, [](xb::GetList& list) {
+        rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
+        rangeFields(list, 9, "Dolgozótól       (v):", "      -ig        (v):", kEmployeeRange);
     });
-    xb::keyboard().setKey(xb::K_F6, {});
     if (!go) return;
     xb::setVar("wok", Value("I"));
 
     const std::string a1 = varText("mh1"), a2 = varText("mh2"), b1 = varText("dg1"), b2 = varText("dg2");
-    auto selected = [&] { return between(a1, dolgozo.text("mhely"), a2) && between(b1, dolgozo.text("torzsszam"), b2); };
+    auto selected = [&] {
+        return inRange(dolgozo.text("mhely"), a1, a2) && inRange(dolgozo.text("torzsszam"), b1, b2);
+    };
 
     FormTables tables{kparam, dolgozo, help, m.qualifications ? &szakkep : nullptr};
-    ListRun run({.pdfName = m.pdfName,
-                 .printMode = "MAX",
-                 .header =
-                     [](int page) {
-                         xb::setVar("nlapszam", Value(double(page)));
-                         return LapFejlec(-2, page) && Nyomtato("Alap|");
-                     },
-                 .headerOnFirstLine = true,
-                 .autoBreak = false});
-    if (!run.ok()) return printingStopped(run);
+    ListRun run(listSetup(scope, [](int page) {
+        xb::setVar("nlapszam", Value(double(page)));
+        return pageHeader(page, "Alap|");
+    }));
+    if (!run.ok()) return printingGivenUp(run);
 
     double kesz = 0;
     dolgozo.select();
@@ -306,12 +261,12 @@ void certificateRun(const Member& m) {
         if (!selected()) continue;
         xb::setVar("keszul", Value(++keszul));
         // Every certificate on a page of its own; a printer given up ends the run.
-        if (!run.pageBreak(-1)) return printingStopped(run);
+        if (!run.pageBreak(-1)) return printingGivenUp(run);
         m.form(run, tables);
-        if (!run.ok()) return printingStopped(run);
+        if (!run.ok()) return printingGivenUp(run);
         const std::string line = dolgozo.text("torzsszam") + dolgozo.text("nev");
         xb::screen().say(19, 16, line);
-        if (!run.progress(keszul, kesz)) return printingStopped(run);
+        if (!run.progress(keszul, kesz)) return printingGivenUp(run);
         dolgozo.select();
     }
     run.finish();
