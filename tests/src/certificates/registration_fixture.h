@@ -1,7 +1,7 @@
 // The small company of the certificate and declaration tests, its tables written directly:
-// two work places, employees numbered "1", "10", "2", "3" and "4" stored left-aligned (one
-// with a title, one at a work place the work-place table lacks, categories 1, 5, 8, 9 and a
-// letter, relationship codes 20, 601, 160, 6 and 60, a leaver and a future leaver), school
+// two work places, employees numbered "1", "10", "2", "3", "4" and "5" stored left-aligned
+// (one with a title, one at a work place the work-place table lacks, categories 1, 5, 8, 2, a
+// letter and 9, relationship codes 20, 601, 160, 6, 60 and 20, leavers and a future leaver), school
 // and qualification codes found and missing, and allowance items of pay code 119 of several
 // months and payment dates with a negative and a fractional day count.
 #pragma once
@@ -62,11 +62,14 @@ protected:
             "2\t\tNagy Ilona\t\tM9\t8\t160\t8311111111\t111111111\t\tKis Ida\tSzeged\t"
             "19900505\tXYZ\t6720\tSzeged\tKárász\tutca\t5.\t20190101\t\t4\t200000\t"
             "\t05\t101\t\n"
-            "3\t\tŐri Tamás\t\tM1\t9\t6\t8322222222\t222222222\t1\tBak Éva\tGyőr\t"
+            "3\t\tŐri Tamás\t\tM1\t2\t6\t8322222222\t222222222\t1\tBak Éva\tGyőr\t"
             "19850303\tHUN\t9021\tGyőr\tBaross\tút\t7.\t20180101\t20991231\t0\t100000\t"
             "1\t05\t101\t\n"
             "4\t\tFekete Béla\t\tM2\tA\t60\t8333333333\t333333333\t1\tFehér Ilona\tEger\t"
             "19700707\tHUN\t3300\tEger\tDobó\ttér\t1.\t20150101\t\t8\t250000\t"
+            "1\t05\t101\t\n"
+            "5\t\tVörös Pál\t\tM1\t9\t20\t8344444444\t444444444\t1\tPap Éva\tVác\t"
+            "19660606\tHUN\t2600\tVác\tPiac\ttér\t9.\t20100101\t20220101\t8\t260000\t"
             "1\t05\t101\t\n");
         tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tSZABI\n119\tApa munkaidő kedv.\t\n300\tSzabadság\t1\n");
         tsv(company("jar.dbf"), "jar",

@@ -54,7 +54,7 @@ TEST_F(Registration, TheWindowOffersTheTablesBounds) {
     EXPECT_TRUE(sawText("Munkahelytől     (v): M1    "));
     EXPECT_TRUE(sawText("        -ig      (v): M2    "));
     EXPECT_TRUE(sawText("Dolgozótól       (v): 1          "));
-    EXPECT_TRUE(sawText("      -ig        (v): 4          "));
+    EXPECT_TRUE(sawText("      -ig        (v): 5          "));
 }
 
 TEST_F(Registration, EscAndNoPrintNothing) {
@@ -89,7 +89,8 @@ TEST_F(Registration, NoEmployeeInBothRangesPrintsOnlyTheEnd) {
 }
 
 TEST_F(Registration, ANarrowedWorkPlaceRangeStillReadsToTheEnd) {
-    // M1 only: "1" and, after "10" (M2) and "2" (M9), "3" (M1): two pages; "4" (M2) none.
+    // M1 only: "1" and, after "10" (M2) and "2" (M9), "3" and "5" (M1): three pages; "4" (M2)
+    // none.
     term.key(xb::K_ENTER).type("M1").key(xb::K_ENTER).keys({xb::K_ENTER, xb::K_ENTER});
     term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::dobe();
@@ -98,8 +99,9 @@ TEST_F(Registration, ANarrowedWorkPlaceRangeStillReadsToTheEnd) {
     EXPECT_NE(out.find("Őri Tamás"), std::string::npos);
     EXPECT_EQ(out.find("Szűcs Éva"), std::string::npos);
     EXPECT_EQ(out.find("Fekete"), std::string::npos);
-    EXPECT_NE(out.find("Lapszám: 2"), std::string::npos);
-    EXPECT_EQ(out.find("Lapszám: 3"), std::string::npos);
+    EXPECT_NE(out.find("Vörös Pál"), std::string::npos);
+    EXPECT_NE(out.find("Lapszám: 3"), std::string::npos);
+    EXPECT_EQ(out.find("Lapszám: 4"), std::string::npos);
 }
 
 }  // namespace
