@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/os/path.h"
+#include "platform/os/process.h"
+#include "src/ui/dates.h"
 #include "src/certificates/certificates.h"
 #include "tests/src/certificates/registration_fixture.h"
 
@@ -102,6 +104,26 @@ TEST_F(Registration, ANarrowedWorkPlaceRangeStillReadsToTheEnd) {
     EXPECT_NE(out.find("Vörös Pál"), std::string::npos);
     EXPECT_NE(out.find("Lapszám: 3"), std::string::npos);
     EXPECT_EQ(out.find("Lapszám: 4"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registration, TheViewersPdfShowsTheSectionSignAndTheAccents) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("10").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_F11).timeout();
+    quorvel::donyil();
+    const std::string pdf = company(quorvel::hhnn(xb::Date::today()) + "_nyilvvet.pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const auto text = xb::runProgram({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.output;
+    const auto utf8 = [](const char* s) { return xb::cp852::toUtf8(s); };
+    EXPECT_NE(text.output.find("TBJ. 46.\xc2\xa7 (1) bek."), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find(utf8("Kovács Ödön")), std::string::npos);
+    EXPECT_NE(text.output.find(utf8("Szűcs Éva")), std::string::npos);
+    EXPECT_NE(text.output.find(utf8("nyilvántartásba vételéről")), std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace
