@@ -54,3 +54,19 @@ TEST_F(Father, EscAndNoLeaveTheWorkFileAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Father, F6ChoosesTheEmployeeByNameAndIsUnboundAfterwards) {
+    // The first name in name order is Fekete Béla, number "4".
+    term.key(xb::K_F6).key(xb::K_CTRL_PGUP).key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    quorvel::apa_ig();
+    EXPECT_TRUE(sawText(" Dolgozó (NÉV szerint)"));
+    EXPECT_TRUE(sameAsGolden("father.txt", "none"));
+    EXPECT_EQ(xb::keyboard().handlerOf(xb::K_F6), nullptr);
+    EXPECT_EQ(xb::keyboard().handlerOf(xb::K_DOWN), nullptr);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+}  // namespace
