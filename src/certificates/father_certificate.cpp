@@ -18,7 +18,7 @@
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
-#include "src/lookup/members.h"
+#include "src/lookup/lookup.h"
 #include "src/ui/netuse.h"
 #include "src/ui/record_screen.h"
 

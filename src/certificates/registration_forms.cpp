@@ -20,7 +20,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -150,9 +150,9 @@ void emuli(ListRun& run, FormTables& t) {
     put(run, 10, 0, "I.  Munkáltatóra vonatkozó adatok");
     put(run, 11, 0, "    Adószám/adóazon.: " + companyTaxNumber());
     put(run, 12, 0, "    Megnevezés      : " + k.text("ceg1"));
-    put(run, 13, 0, "    Székhely cime   : " + memText("ceghelyseg"));
-    put(run, 14, 0, "                    : " + memText("cegutca"));
-    put(run, 15, 0, "                    : " + memText("cegirany"));
+    put(run, 13, 0, "    Székhely cime   : " + shared::ceghelyseg.str());
+    put(run, 14, 0, "                    : " + shared::cegutca.str());
+    put(run, 15, 0, "                    : " + shared::cegirany.str());
     put(run, 16, 0, "    Telephely cime  : " + k.text("ccim"));
     put(run, 17, 0, "                    : " + k.text("cutca"));
     put(run, 18, 0, "                    : " + k.text("cirsz"));
