@@ -77,3 +77,20 @@ TEST_F(Declaration, NobodyPassingPrintsTheEndAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Declaration, EscAndNoLeaveTheWorkFileAlone) {
+    fixture::writeFile(workFilePath(), "earlier list");
+    for (void (*run)() : {quorvel::csk_nyilat, quorvel::aj_nyil}) {
+        term.key(xb::K_ESC);
+        run();
+        term.key(xb::K_ENTER).type("M2").keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(xb::K_RIGHT).key(xb::K_ENTER);
+        run();
+    }
+    EXPECT_EQ(workFile(), "earlier list");
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+}  // namespace
