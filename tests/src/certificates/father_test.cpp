@@ -129,3 +129,28 @@ TEST_F(FatherStore, AStoreInProgressStopsTheRunBeforeItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Father, TheDaysPrintThroughTwoPositions) {
+    struct Case {
+        const char* items;  // employee "4"'s allowance days
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"4\t\t 3\t20220408\t119\t60\n4\t\t 4\t20220506\t119\t40\n", "**"},
+        {"4\t\t 3\t20220408\t119\t99.4\n", "99"},
+        {"4\t\t 3\t20220408\t119\t2.25\n4\t\t 3\t20220408\t119\t-3\n", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        tsv(company("ber.dbf"), "ber", std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tNAP\n") + c.items);
+        term.type("4").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key('N');
+        quorvel::apa_ig();
+        EXPECT_NE(workFile().find(std::string("A kedvezményezett napok száma: ") + c.printed + ".\r\n"), std::string::npos)
+            << workFile();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+}  // namespace
