@@ -1,4 +1,5 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// Not yet built: each routine here returns at once to the menu that called it; the built ones
+// live in their own files.
 #include "src/certificates/certificates.h"
 
 namespace quorvel {
@@ -7,10 +8,6 @@ void muvisz() {}
 void adlap() {}
 void beka() {}
 void ceka() {}
-void donyil() {}
-void dobe() {}
-void apa_ig() {}
-void csk_nyilat() {}
 void cnylis() {}
 void cnyosz() {}
 

@@ -29,10 +29,14 @@ void szabli();
 void donyil();
 // The certificate of the insured person's notification.
 void dobe();
+// The unified labour register data sheets; no menu item calls it.
+void EMUNYI();
 // The certificate of the father's working-time allowance.
 void apa_ig();
 // The advance-tax declaration on the family allowance.
 void csk_nyilat();
+// The advance-tax declaration on the tax credit, two to a page; no menu item calls it.
+void aj_nyil();
 // The insurance-period certificate print.
 void cnylis();
 // The collection of the insurance-period certificate data.
