@@ -1,10 +1,9 @@
-// Not yet built: every routine returns at once to the menu that called it.
+// The menu leaves of the subsystem not yet built: each returns at once to the menu.
 #include "src/certificates/certificates.h"
 
 namespace quorvel {
 
 void nyugli() {}
-void muvisz() {}
 void jovig() {}
 void adlap() {}
 void beka() {}
