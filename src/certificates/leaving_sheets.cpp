@@ -1,6 +1,7 @@
 // The sheets of the leaving certificates for one employee, each from the top of a page: the
 // employer's certificate, the job-seeker data sheet, the court-order data sheet and the
 // income certificate for health-insurance benefits.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -38,8 +39,6 @@ void same(int col, std::string_view s) { at(prow(), col, s); }
 std::string dateText(xb::Date d) { return xb::dtoc(d); }
 // A number in `w` characters, whole, asterisks when it does not fit.
 std::string width(double v, int w) { return xb::str(v, w, 0); }
-// A computed number in the default numeric form.
-std::string plain(double v) { return xb::str(Value(v)); }
 
 std::string varStr(const char* name) { return varText(name); }
 double varNum(const char* name) { return xb::getVar(name).num(); }
@@ -293,20 +292,35 @@ const char* const kItemHeader = "Kifiz       Hónap        tól         ig      
 
 void nameLine(Tables& t) { at(1, 0, "A dolgozó neve    :" + t.dolgozo.text("titulus") + t.dolgozo.text("nev")); }
 
+// A month's cell as the runtime's arithmetic leaves it: an amount times 1.5 carries one
+// decimal, a sum the most decimals of its terms, so the default numeric form shows the half.
+struct Cell {
+    double value = 0;
+    int decimals = 0;
+    void add(double v, int dec) {
+        value += v;
+        decimals = std::max(decimals, dec);
+    }
+};
+using Months = std::array<Cell, 12>;
+
+std::string plain(const Cell& c) { return xb::str(Value(c.value, 0, c.decimals)); }
+
 // The twelve month lines and their total.
-void monthLines(const std::array<double, 12>& rejov, const std::string& label) {
-    double sum = 0;
+void monthLines(const Months& rejov, const std::string& label) {
+    Cell sum;
     for (int n = 1; n <= 12; ++n) {
+        const Cell& c = rejov[static_cast<size_t>(n - 1)];
         down(1, 10, label + xb::str(n, 2));
-        same(20, plain(rejov[static_cast<size_t>(n - 1)]));
-        sum += rejov[static_cast<size_t>(n - 1)];
+        same(20, plain(c));
+        sum.add(c.value, c.decimals);
     }
     down(1, 10, "Össz.:");
     same(20, plain(sum));
 }
 
 // An item's month cell; none for a month outside 1 to 12 (brought-in data has a blank one).
-double* cell(std::array<double, 12>& rejov, const RecordImage& item) {
+Cell* cell(Months& rejov, const RecordImage& item) {
     const int m = month(item);
     return m >= 1 && m <= 12 ? &rejov[static_cast<size_t>(m - 1)] : nullptr;
 }
@@ -335,24 +349,28 @@ void sheet4(Tables& t, const Employee& e) {
 
     headLines(t, blanks(30) + "JÖVEDELEMIGAZOLÁS");
     down(1, 0, "Rendszeres jövedelmek:");
-    std::array<double, 12> rejov{};
+    Months rejov{};
     if (van_elozo_eve(t, first))
         for (const RecordImage& item : e.ber21) {
             if (text(item, "rendszeres") != "I") continue;
-            double* c = cell(rejov, item);
-            if (c && codeOf(t, item).tbMv) *c += amin6 ? num(item, "osszeg") * 1.5 : num(item, "osszeg");
+            Cell* c = cell(rejov, item);
+            if (!c || !codeOf(t, item).tbMv) continue;
+            if (amin6)
+                c->add(num(item, "osszeg") * 1.5, 1);
+            else
+                c->add(num(item, "osszeg"), 0);
         }
     monthLines(rejov, prevLabel);
 
-    rejov.fill(0);
+    rejov.fill({});
     for (const RecordImage& item : e.ber) {
         if (text(item, "rendszeres") != "I") continue;
-        double* c = cell(rejov, item);
-        if (c && codeOf(t, item).tbMv) *c += num(item, "osszeg");
+        Cell* c = cell(rejov, item);
+        if (c && codeOf(t, item).tbMv) c->add(num(item, "osszeg"), 0);
     }
     if (amin6)
         for (const RecordImage& result : e.jar)
-            if (double* c = cell(rejov, result); c && *c < num(result, "ebjalap")) *c = num(result, "ebjalap");
+            if (Cell* c = cell(rejov, result); c && c->value < num(result, "ebjalap")) *c = {num(result, "ebjalap"), 0};
     down(1, 0, kRule);
     monthLines(rejov, yearLabel);
     down(1, 0, kRule);
@@ -377,10 +395,10 @@ void sheet4(Tables& t, const Employee& e) {
     const double prevSum = van_elozo_eve(t, first) ? nonRegular(e.ber21, false) : 0;
     // The total one blank after its label, which runs to column 24.
     down(1, 10, std::string(kPreviousYearText) + ".évi össz.:");
-    same(26, plain(prevSum));
+    same(26, plain(Cell{prevSum, 0}));
     const double yearSum = nonRegular(e.ber, true);
     down(1, 10, std::string(kTaxYearText) + ".évi össz.:");
-    same(26, plain(yearSum));
+    same(26, plain(Cell{yearSum, 0}));
     down(1, 0, kRule);
     if (prow() > 60) nameLine(t);
     down(1, 0, "Távollétek:");

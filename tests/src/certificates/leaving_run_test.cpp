@@ -58,4 +58,42 @@ TEST_F(LeavingRun, EmployerCertificateListsTheMaintenanceOrdersOfItsRange) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+TEST_F(LeavingRun, JobSeekerSheetPrintsTheFiguresAsEdited) {
+    select("NINN", "20220520");
+    // 16. typed over, then the edit left with Esc on 17.
+    term.key(xb::K_ENTER).type("01234567").key(xb::K_ESC);
+    leave();
+    quorvel::muvisz();
+    EXPECT_TRUE(same(workFile(), "sheet2_edited"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, CourtOrderSheet) {
+    struct Case {
+        const char* employee;
+        const char* day;
+        bool asked;
+        const char* section;
+    };
+    for (const Case& c : {Case{"", "20220520", false, "sheet3_none"}, Case{"00003", "", true, "sheet3_orders"}}) {
+        SCOPED_TRACE(c.section);
+        select("NNIN", c.day, c.employee);
+        if (c.asked) term.type("N");
+        keepFigures();
+        leave();
+        quorvel::muvisz();
+        EXPECT_TRUE(same(workFile(), c.section));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+TEST_F(LeavingRun, HealthInsuranceIncomeOfClassSix) {
+    select("NNNI", "", "00002");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    EXPECT_TRUE(same(workFile(), "sheet4_class6"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 }  // namespace
