@@ -1,5 +1,6 @@
 // The small company of the leaving-certificate tests, its tables written directly: employees
-// with and without a title and a birth name, one of class 6, leaving on several days; pay
+// with and without a title and a birth name, one of class 6, leaving on several days (one past
+// the reference-period table, 2023/05/01); pay
 // codes with and without a contribution base, an absence code, the sick-leave code 103, the
 // non-regular 29A, maintenance codes flagged "I", "N" and blank; standing codes with and
 // without an order number and one the catalogue lacks; last year's items under a number
@@ -43,7 +44,9 @@ protected:
             "00003\tŐri Tamás\t\tŐri Tamás\tTóth Éva\tGyőr\t19751231\t111222333\t8111222333\t9021\tGyőr\tBaross\tút\t"
             "7.\tsofőr\tfelmondás\t20190301\t20220630\tM2\t250000\t1\t1\t8416\tsofőr\n"
             "00004\tNagy Ilona\t\t\tFehér Anna\tSzeged\t19900505\t444555666\t8444555666\t6720\tSzeged\tKárász\tutca\t"
-            "5.\tügyintéző\t\t20200101\t\tM1\t200000\t1\t1\t4190\tügyintéző\n");
+            "5.\tügyintéző\t\t20200101\t\tM1\t200000\t1\t1\t4190\tügyintéző\n"
+            "00005\tTóth Béla\t\t\tTóth Anna\tEger\t19850606\t777888999\t8777888999\t3300\tEger\tDobó\ttér\t"
+            "1.\tportás\tfelmondás\t20200101\t20230501\tM1\t100000\t1\t1\t9310\tportás\n");
         tsv(company("jar.dbf"), "jar",
             "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tEBJALAP\n"
             "00001\tKovács Ödön\t 3\t20220408\tM1\t300000\n"
@@ -65,7 +68,8 @@ protected:
             "00001\tKovács Ödön\t 3\t20220408\t200\tPrémium\t40000\t0\t\t\tN\n"
             "00001\tKovács Ödön\t  \t\t100\tAlapbér\t70000\t0\t\t\tI\n"
             "00002\tSzűcs Éva\t 3\t20220408\t100\tAlapbér\t200000\t20\t\t\tI\n"
-            "00003\tŐri Tamás\t 3\t20220408\t100\tAlapbér\t250000\t20\t\t\tI\n");
+            "00003\tŐri Tamás\t 3\t20220408\t100\tAlapbér\t250000\t20\t\t\tI\n"
+            "00005\tTóth Béla\t 3\t20220408\t100\tAlapbér\t100000\t20\t\t\tI\n");
         tsv(company("ber21.dbf"), "ber21",
             "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tJCN\tOSSZEG\tNAP\tTOL\tIG\tRENDSZERES\n"
             "00001\tKovács Ödön\t03\t20210408\t100\tAlapbér\t280000\t20\t\t\tI\n"

@@ -1,6 +1,7 @@
 // The leaving-certificate run: the choice of employees and sheets, the check screen, the
 // question about last year's items, and the sheets against hand-written golden text.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "src/certificates/certificates.h"
@@ -14,10 +15,11 @@ class LeavingRun : public LeavingTest {
 protected:
     // The selection screen: the ranges as they are, the four sheet choices, only the leavers
     // of `day` (yyyymmdd) or everyone when it is empty, and the confirmation.
-    void select(const std::string& sheets, const std::string& day, const std::string& employee = {}) {
+    void select(const std::string& sheets, const std::string& day, const std::string& employee = {},
+                const std::string& lastEmployee = {}) {
         term.keys({xb::K_ENTER, xb::K_ENTER});
-        for (int bound = 0; bound < 2; ++bound) {
-            if (!employee.empty()) term.type(employee);
+        for (const std::string& bound : {employee, lastEmployee.empty() ? employee : lastEmployee}) {
+            if (!bound.empty()) term.type(bound);
             term.key(xb::K_ENTER);
         }
         term.type(sheets);
@@ -93,6 +95,104 @@ TEST_F(LeavingRun, HealthInsuranceIncomeOfClassSix) {
     leave();
     quorvel::muvisz();
     EXPECT_TRUE(same(workFile(), "sheet4_class6"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, LastYearsItemsOfAnotherNameAskOnceAndCountOnlyWhenSame) {
+    struct Case {
+        const char* answer;
+        const char* base;      // item 16 of sheet 2
+        const char* lastMay;   // last year's May on sheet 4
+    };
+    for (const Case& c : {Case{"N", "  250000", "         0"}, Case{"I", "  630000", "    190000"}}) {
+        SCOPED_TRACE(c.answer);
+        select("NINI", "", "00003");
+        term.type(c.answer);  // the one question of the run, though three sheets read last year's items
+        keepFigures();
+        leave();
+        quorvel::muvisz();
+        EXPECT_TRUE(sawText("Azonos munkavállaló?"));
+        EXPECT_TRUE(sawText("00003      Béres Gábor"));
+        const std::string out = golden::readable(workFile(), "CP852", "\r\n");
+        EXPECT_NE(out.find("(Ft):" + std::string(c.base) + "\n"), std::string::npos);
+        EXPECT_NE(out.find("2021. 5   " + std::string(c.lastMay) + "\n"), std::string::npos);
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
+TEST_F(LeavingRun, NoPeriodPastTheTableAndNoneCarriedFromTheEmployeeBefore) {
+    // 00004 is still employed (2021's quarters), 00005 leaves on 2023/05/01.
+    select("NINN", "", "00004", "00005");
+    keepFigures();
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    // The work file as written, in the code page of these literals.
+    const std::string out = workFile();
+    const size_t second = out.find("Tóth Béla");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(out.find("útmutató/ : 2021.01.01\r\n"), std::string::npos);
+    EXPECT_LT(out.find("útmutató/ : 2021.01.01\r\n"), second);
+    EXPECT_NE(out.find("útmutató/ :     .  .  \r\n", second), std::string::npos);
+    EXPECT_NE(out.find("(Ft):       0\r\n", second), std::string::npos);
+    EXPECT_NE(out.find("hónapok száma/: 0.00\r\n", second), std::string::npos);
+    // The two employees' sheets on pages of their own.
+    EXPECT_NE(out.find('\f'), std::string::npos);
+    EXPECT_LT(out.find('\f'), second);
+    EXPECT_TRUE(sawText("(vég:    .  .  )"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, EscapeOrNoPrintsNothing) {
+    const std::string file = inst.dir("2022/" + quorvel::listWorkFile());
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+    };
+    const Case cases[] = {
+        {"Esc in the form", [&] { term.key(xb::K_ESC); }},
+        {"Esc on the leaving date",
+         [&] { term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("IIIII").key(xb::K_ESC); }},
+        {"No",
+         [&] {
+             term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("IIIII").type("20220520");
+             term.keys({xb::K_RIGHT, xb::K_ENTER});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        c.keys();
+        quorvel::muvisz();
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+    }
+}
+
+TEST_F(LeavingRun, ASecondRunOfTheCompanyFindsLastYearsItemsBusy) {
+    screens_test::Peer peer(fixture::holding(company("ber21.dbf"), true));
+    ASSERT_EQ(peer.receive(), '.');
+    term.timeout(5).key(xb::K_ENTER);  // NET_USE's five tries, the key after "File foglalt "
+    quorvel::muvisz();
+    wa.closeAll();
+    EXPECT_TRUE(sawText("File foglalt"));
+    EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+TEST_F(LeavingRun, LastYearsItemsAreMadeWhenMissing) {
+    std::filesystem::remove(company("ber21.dbf"));
+    std::filesystem::remove(company("ber21.ntx"));
+    select("INNN", "20220520");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    EXPECT_TRUE(same(workFile(), "sheet1_plain"));
+    EXPECT_TRUE(std::filesystem::exists(company("ber21.dbf")));
+    EXPECT_TRUE(std::filesystem::exists(company("ber21.ntx")));
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
