@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/text/numbers.h"
 #include "src/certificates/certificates.h"
 #include "tests/src/certificates/leaving_fixture.h"
 
@@ -95,6 +96,48 @@ TEST_F(LeavingRun, HealthInsuranceIncomeOfClassSix) {
     leave();
     quorvel::muvisz();
     EXPECT_TRUE(same(workFile(), "sheet4_class6"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, HealthInsuranceIncomeWithBroughtInItemsAndBothYearsLists) {
+    select("NNNI", "20220520");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    EXPECT_TRUE(same(workFile(), "sheet4_items"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, LastYearsNonRegularItemsPastRowSixtyGoOnANewPage) {
+    std::string items = "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tJCN\tOSSZEG\tRENDSZERES\n";
+    for (int i = 1; i <= 44; ++i)
+        items += "00001\tKovács Ödön\t" + xb::strzero((i - 1) % 12 + 1, 2) + "\t20210110\t200\tPrémium\t" +
+                 std::to_string(i) + "\tN\n";
+    tsv(company("ber21.dbf"), "ber21", items);
+    std::filesystem::remove(company("ber21.ntx"));
+    select("NNNI", "20220520");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    const std::string out = workFile();
+    // Page 2 of the certificate, then the continuation page.
+    const size_t page2 = out.find('\f'), page3 = out.find('\f', page2 + 1);
+    ASSERT_NE(page3, std::string::npos);
+    const auto lines = [&](size_t from, size_t to) {
+        size_t n = 0;
+        for (size_t at = from; (at = out.find("2021.01.10", at)) < to; ++at) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines(page2, page3), 43u);
+    EXPECT_EQ(lines(page3, out.size()), 1u);
+    // Row 1: the name; row 2: the column header; row 3: the 44th item, the last of December in
+    // the index's month order.
+    const std::string next = out.substr(page3 + 1, 200);
+    EXPECT_EQ(next.rfind("\r\nA dolgozó neve    :dr.   Kovács Ödön", 0), 0u);
+    const size_t header = next.find("\r\nKifiz       Hónap");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(next.find("\r\n2021.01.10     12", header + 2), next.find("\r\n", header + 2));
+    EXPECT_NE(out.find("2021.évi össz.: " + xb::str(990, 10, 0)), std::string::npos);
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
