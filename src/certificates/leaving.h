@@ -33,7 +33,6 @@ struct ReferencePeriod {
     // False for a leaving date past the period table: the dates stay empty and nothing counts.
     bool known = false;
 };
-// `hoNapszam` gives the days of a month of the tax year.
 ReferencePeriod referencePeriod(xb::Date kilepes, xb::Date belepes);
 
 // Whether last year's items under the personnel number belong to the employee dolgozo

@@ -3,7 +3,6 @@
 // question whether last year's items under the personnel number are the same person's.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,6 @@
 #include "src/ui/dates.h"
 #include "src/ui/list_totals.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_vars.h"
@@ -223,8 +221,11 @@ void checkScreen(Tables& t) {
     list.clear();
 }
 
-// Steps of one employee up to the sheets. .F. when the store could not be read.
-bool oneEmployee(Tables& t) {
+// How one employee's steps ended.
+enum class Outcome { Printed, StoreBusy, OutputFailed };
+
+// Steps of one employee up to and through the sheets.
+Outcome oneEmployee(Tables& t) {
     const std::string torzs = t.dolgozo.text("torzsszam");
     double brutto = t.dolgozo.num("alapber");
     if (t.dolgozo.text("bfor") == "2") brutto *= 174;
@@ -260,7 +261,7 @@ bool oneEmployee(Tables& t) {
             if (p.atlagk.year() <= kPreviousYear && p.atlagk.month() <= leaving::month(*item))
                 countItem(t, *item, mpjalap, atlagho);
 
-    if (!readStored(t, torzs, t.dolgozo.text("amin") == "6", e)) return false;
+    if (!readStored(t, torzs, t.dolgozo.text("amin") == "6", e)) return Outcome::StoreBusy;
     double bszNap = 0;
     for (const RecordImage& item : e.ber) {
         if (p.known && p.atlagv.year() == kTaxYear && leaving::month(item) <= p.atlagv.month())
@@ -272,7 +273,7 @@ bool oneEmployee(Tables& t) {
     xb::setVar("atlagho", Value(std::max(0.0, xb::round(atlagho, 2))));
 
     checkScreen(t);
-    return leaving::muvisz1(t, e);
+    return leaving::muvisz1(t, e) ? Outcome::Printed : Outcome::OutputFailed;
 }
 
 // The run's own fields below the ranges.
@@ -373,12 +374,13 @@ void muvisz() {
         const bool picked = sel.inRange(dolgozo) && (!onlyLeavers || (!t.dolgozo.date("kilepes").empty() &&
                                                                      t.dolgozo.date("kilepes") == wkid));
         if (picked) {
-            if (!oneEmployee(t)) {
+            const Outcome done = oneEmployee(t);
+            if (done == Outcome::StoreBusy) {
                 sel.run().abandon();
                 Uzenet(kStoreBusy, memText("PIROS"));
                 return;
             }
-            if (!sel.run().ok()) return printingStopped(sel.run());
+            if (done == Outcome::OutputFailed) return printingStopped(sel.run());
         }
         xb::screen().say(19, 16, t.dolgozo.text("nev"));
         t.dolgozo.select();
