@@ -25,6 +25,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/tax_year.h"
 
@@ -114,8 +115,8 @@ bool van_elozo_eve(Tables& t, const RecordImage* first) {
         xb::Screen& s = xb::screen();
         const std::string saved = s.save();
         s.clear(15, 15, 20, 65);
-        s.box(15, 15, 20, 65, memText("SIMA"));
-        s.say(15, 20, " Előző évi adatok keresése ", memText("CIAN"));
+        s.box(15, 15, 20, 65, frames::SIMA.str());
+        s.say(15, 20, " Előző évi adatok keresése ", colours::CIAN.str());
         s.say(16, 18, text(*first, "torzsszam") + text(*first, "nev"));
         s.say(17, 18, torzs + nev);
         {
@@ -206,7 +207,7 @@ void countItem(Tables& t, const RecordImage& item, double& mpjalap, double& atla
 // The check screen: the figures as the sheets will print them, corrected by the user.
 void checkScreen(Tables& t) {
     xb::Screen& s = xb::screen();
-    s.say(5, 20, "Dolgozó: " + t.dolgozo.text("nev"), memText("CIAN"));
+    s.say(5, 20, "Dolgozó: " + t.dolgozo.text("nev"), colours::CIAN.str());
     s.say(6, 11, "belépés:" + xb::dtoc(t.dolgozo.date("belepes")));
     s.say(7, 11, "kilépés:" + xb::dtoc(t.dolgozo.date("kilepes")));
     xb::GetList list;
@@ -233,7 +234,7 @@ Outcome oneEmployee(Tables& t) {
     xb::setVar("netto", Value(std::round(brutto - brutto * 0.335)));
     xb::Screen& s = xb::screen();
     s.clear(5, 10, 20, 70);
-    s.box(5, 10, 20, 70, memText("SIMA"));
+    s.box(5, 10, 20, 70, frames::SIMA.str());
 
     const leaving::ReferencePeriod p = leaving::referencePeriod(t.dolgozo.date("kilepes"), t.dolgozo.date("belepes"));
     xb::setVar("atlagk", Value(p.atlagk));
@@ -321,7 +322,7 @@ void muvisz() {
                     "Elozo_valasz", "azonos", "hdb", "hat_db", "kiirni", "rejov", "sum_rejov", "sum_nrjov"};
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("MUVISZ_ig"));
-    DefaultDirectory inCompany(memText("path"));
+    DefaultDirectory inCompany(shared::path.str());
 
     Tables t;
     {
@@ -377,7 +378,7 @@ void muvisz() {
             const Outcome done = oneEmployee(t);
             if (done == Outcome::StoreBusy) {
                 sel.run().abandon();
-                Uzenet(kStoreBusy, memText("PIROS"));
+                Uzenet(kStoreBusy, colours::PIROS.str());
                 return;
             }
             if (done == Outcome::OutputFailed) return printingStopped(sel.run());

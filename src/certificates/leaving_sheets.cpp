@@ -17,6 +17,7 @@
 #include "src/certificates/leaving.h"
 #include "src/ui/list_totals.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
@@ -85,7 +86,7 @@ void sheet1(Tables& t) {
     down(1, 0, blanks(16) + "Munkaviszony megszünése(megszüntetése esetén)");
     down(1, 0, kRule);
     down(1, 0, "1.  A munkáltató adatai");
-    down(1, 0, "1.1 Neve     : " + xb::left(memText("cegnev"), 40));
+    down(1, 0, "1.1 Neve     : " + xb::left(shared::cegnev.str(), 40));
     down(1, 0, "1.2 Címe     : " + k.trimmed("cirsz") + " " + k.trimmed("ccim"));
     down(1, 0, blanks(20) + k.text("cutca"));
     down(1, 0, "1.3 Adószáma : " + taxNumber());
@@ -274,7 +275,7 @@ void headLines(Tables& t, std::string_view title) {
     down(1, 0, blanks(16) + "Egészségbiztosítási ellátás megállapításához");
     down(1, 0, kRule);
     down(1, 0, blanks(1) + "A munkáltató adatai");
-    down(1, 0, blanks(1) + "Neve     : " + xb::left(memText("cegnev"), 40));
+    down(1, 0, blanks(1) + "Neve     : " + xb::left(shared::cegnev.str(), 40));
     down(1, 0, blanks(1) + "Címe     : " + k.trimmed("cirsz") + " " + k.trimmed("ccim"));
     down(1, 0, blanks(20) + k.text("cutca"));
     down(1, 0, kRule);
