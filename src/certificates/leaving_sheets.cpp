@@ -239,12 +239,9 @@ void sheet3(Tables& t) {
         if (prow() > 40) birvegfej(t);
         const std::string code = t.havijc.text("jogcim");
         bool print = true;
-        std::string name;
-        if (t.jogcim->seek(Value(code))) {
-            name = t.jogcim.text("nev");
-            print = t.jogcim.text("tartas") == "I" && code >= "300" && code <= "300";
-        }
-        if (print) courtOrderBlock(t, 1, hdb++, name);
+        if (t.jogcim->seek(Value(code))) print = t.jogcim.text("tartas") == "I" && code >= "300" && code <= "300";
+        // A code the catalogue lacks prints the blank name of the table's end.
+        if (print) courtOrderBlock(t, 1, hdb++, t.jogcim.text("nev"));
     }
     down(2, 0, "....................... " + t.kparam.text("targyev") + ". ............. hó .... nap");
     down(2, 0, blanks(54) + ".....................");

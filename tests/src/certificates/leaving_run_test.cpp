@@ -2,6 +2,7 @@
 // question about last year's items, and the sheets against hand-written golden text.
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "platform/text/numbers.h"
@@ -88,6 +89,46 @@ TEST_F(LeavingRun, CourtOrderSheet) {
         EXPECT_TRUE(same(workFile(), c.section));
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
+}
+
+TEST_F(LeavingRun, CourtOrderSheetHoldsTwoBlocksAPage) {
+    // Two maintenance orders and one of a code the catalogue lacks, which prints with a blank name.
+    tsv(company("havijc.dbf"), "havijc",
+        "TORZSSZAM\tJOGCIM\tHATAROZAT\tTELJ_OSSZ\tKEDVEZM\n"
+        "00003\t300\t1.P.1/2021\t1000\tElső\n"
+        "00003\t300\t2.P.2/2021\t2000\tMásodik\n"
+        "00003\t399\t3.P.3/2021\t3000\tHarmadik\n");
+    select("NNIN", "", "00003");
+    term.type("N");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    const std::string out = workFile();
+    const size_t page2 = out.find('\f');
+    ASSERT_NE(page2, std::string::npos);
+    EXPECT_EQ(out.find('\f', page2 + 1), std::string::npos);
+    // Blocks 1 and 2 before the page end, the head again and block 3 after it.
+    EXPECT_LT(out.find(" 2. Határozatszám"), page2);
+    EXPECT_GT(out.find("A D A T L A P", page2), page2);
+    const size_t third = out.find(" 3. Határozatszám          : 3.P.3/2021");
+    EXPECT_GT(third, out.find("A D A T L A P", page2));
+    EXPECT_NE(out.find("Tartozás jogcíme       : " + std::string(20, ' ') + "\r\n", third), std::string::npos);
+    EXPECT_EQ(out.find("nem terheli"), std::string::npos);
+    // After the head (rows 0 to 18) and block 3 (19 to 35): the closing lines on rows 37, 39, 40.
+    std::vector<std::string> rows{""};
+    for (size_t at = page2 + 1; at < out.size(); ++at)
+        if (out.compare(at, 2, "\r\n") == 0) {
+            rows.emplace_back();
+            ++at;
+        } else {
+            rows.back() += out[at];
+        }
+    ASSERT_GT(rows.size(), 40u);
+    EXPECT_EQ(rows[35], std::string(78, '\xC4'));
+    EXPECT_EQ(rows[37].substr(0, 24), "....................... ");
+    EXPECT_EQ(rows[39], std::string(54, ' ') + std::string(21, '.'));
+    EXPECT_EQ(rows[40], std::string(56, ' ') + "cégszerü aláirás");
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(LeavingRun, HealthInsuranceIncomeOfClassSix) {
