@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void muvisz() {}
 void adlap() {}
 void beka() {}
 void ceka() {}

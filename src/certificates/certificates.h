@@ -2,8 +2,14 @@
 // insurance-period certificate as the menus call them.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/entry/get.h"
+#include "src/ui/list_run.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -56,5 +62,81 @@ std::string tizes(std::string_view ee);
 std::string tizen(std::string_view ee);
 // Makes betuvel, szazas, egyes, tizes and tizen reachable by name from evaluated text.
 void registerCertificateFunctions();
+
+// The range selection the annual lists and the leaving certificates share: a work-place and
+// an employee range defaulting to the year's payroll results, a framed form with pick lists,
+// the confirmation, the list output, the count and the walk over the employees in work-place
+// order with the progress window, and the end of the list. A run describes its form and its
+// walk once and calls the steps it uses in its own order.
+struct RangeSelectionSpec {
+    // The frame of the form; the title at row `top`, column `titleCol` in CIAN.
+    std::string title{};
+    int top = 5, left = 10, bottom = 20, right = 70;
+    int titleCol = 20;
+    // Prompts of the range fields from row `top` + 2 at `promptCol`, each field one column
+    // after its prompt.
+    int promptCol = 11;
+    // Only the work-place range (the company card): the defaults take the work places alone.
+    bool workPlacesOnly = false;
+    // The run's own fields below the range fields, read in the same edit.
+    std::function<void(xb::GetList&)> extraFields{};
+    // After the edit, Esc or not, before the question: a second edit of the run; .F. ends the
+    // form unconfirmed.
+    std::function<bool()> afterRead{};
+    // The list output: its PDF base name (pdffile), print mode (nyom_mod) and the printer
+    // attributes set when it opens.
+    std::string pdfName{};
+    std::string printMode = "MIN";
+    std::string startStyle = "Alap|";
+    // The page header, when the list has one (see ListSetup).
+    std::function<bool(int page)> header{};
+    int rowLimit = 58;
+    // The walk's order of dolgozo (work place, then personnel number).
+    std::string walkOrder = "dolgozom";
+    // The text of the progress window for the employee the walk stands on; empty: the name.
+    std::function<std::string()> progressText{};
+    int progressRow = 19, progressCol = 16;
+};
+
+class RangeSelection {
+public:
+    // Declares the run's variables (mh1, mh2, dg1, dg2, wmhely, wtorzs, wok, kesz, keszul,
+    // wsorsz, spulfi) as privates of the calling routine, which its callees see by name.
+    explicit RangeSelection(RangeSelectionSpec spec);
+    ~RangeSelection();
+    RangeSelection(const RangeSelection&) = delete;
+    RangeSelection& operator=(const RangeSelection&) = delete;
+
+    // The defaults: dg1, wtorzs and dg2 from the first and last result in order jar (not
+    // with workPlacesOnly), then mh1, wmhely and mh2 in order jarm. Blank when jar is empty.
+    void takeDefaults(OpenTable& jar);
+    // The work-place step alone, for a run whose employee defaults come from elsewhere.
+    void takeWorkPlaceDefaults(OpenTable& jar);
+    // The range fields as the form lays them out, for a run that builds its own form.
+    void rangeFields(xb::GetList& list) const;
+    // The form and the confirmation: .T. once the user said yes (wok "I"). Otherwise wok is
+    // "N", the default directory is cleared and nothing is printed.
+    bool ask();
+    // The output opened (printer, or the work text file listWorkFile() of the workstation);
+    // .F. when it could not start, the output then ended with the reason shown.
+    bool startOutput();
+    ListRun& run();
+    // Whether the employee dolgozo stands on lies in both ranges.
+    bool inRange(const xb::Table& dolgozo) const;
+    // kesz: the employees of the table in both ranges.
+    double count(OpenTable& dolgozo);
+    // The walk in walkOrder from the first record until the end or the first work place past
+    // mh2; for each employee in range keszul grows, the progress shows, and `each` does the
+    // work with dolgozo selected on him. .F. once `each` gave .F. or the output failed.
+    bool walk(OpenTable& dolgozo, const std::function<bool()>& each);
+    // The end of the list: the end line, eject, printing off and the viewer. .F. for a list
+    // that had failed.
+    bool finish();
+
+private:
+    struct State;
+    RangeSelectionSpec spec_;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace quorvel

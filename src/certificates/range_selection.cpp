@@ -1,0 +1,177 @@
+// The work-place and employee range selection the annual lists and the leaving certificates
+// share: defaults, form, confirmation, output, count, walk with progress and the end.
+#include <optional>
+#include <string>
+
+#include "platform/dbf/table.h"
+#include "platform/memvar/memvar.h"
+#include "platform/term/screen.h"
+#include "platform/text/ascii.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "src/certificates/certificates.h"
+#include "src/lookup/lookup.h"
+#include "src/ui/list_run.h"
+#include "src/ui/list_totals.h"
+#include "src/ui/prelude.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_vars.h"
+
+namespace quorvel {
+
+namespace {
+
+// The order of `t` kept in the index file `name` (.ntx); an error when the run did not open it.
+int orderOf(const xb::Table& t, std::string_view name) {
+    const std::string want = xb::ascii::upper(name) + ".NTX";
+    for (int n = 1; n <= t.orderCount(); ++n) {
+        std::string file = xb::ascii::upper(t.indexFile(n));
+        if (const auto slash = file.find_last_of("/\\"); slash != std::string::npos) file.erase(0, slash + 1);
+        if (file == want) return n;
+    }
+    throw xb::Error("Hiányzó indexállomány: " + std::string(name));
+}
+
+// First and last value of `field` in order `order` of `t` into the variables; blank when empty.
+void firstAndLast(xb::Table& t, std::string_view order, const char* field, const char* first, const char* start,
+                  const char* last) {
+    t.setOrder(orderOf(t, order));
+    t.goTop();
+    const xb::Value v = t.get(field);
+    xb::setVar(first, v);
+    xb::setVar(start, v);
+    t.goBottom();
+    xb::setVar(last, t.get(field));
+}
+
+}  // namespace
+
+struct RangeSelection::State {
+    xb::Private own{"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wok", "kesz", "keszul", "wsorsz", "spulfi"};
+    std::optional<ListRun> run;
+};
+
+RangeSelection::RangeSelection(RangeSelectionSpec spec) : spec_(std::move(spec)), state_(std::make_unique<State>()) {
+    for (const char* name : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs"}) xb::setVar(name, xb::Value(""));
+    xb::setVar("wok", xb::Value("N"));
+    xb::setVar("kesz", xb::Value(0.0));
+    xb::setVar("keszul", xb::Value(0.0));
+    xb::setVar("wsorsz", xb::Value(""));
+    xb::setVar("spulfi", xb::Value(""));
+}
+
+RangeSelection::~RangeSelection() = default;
+
+void RangeSelection::takeDefaults(OpenTable& jar) {
+    if (!spec_.workPlacesOnly) firstAndLast(*jar, "jar", "torzsszam", "dg1", "wtorzs", "dg2");
+    takeWorkPlaceDefaults(jar);
+}
+
+void RangeSelection::takeWorkPlaceDefaults(OpenTable& jar) {
+    firstAndLast(*jar, "jarm", "mhely", "mh1", "wmhely", "mh2");
+}
+
+void RangeSelection::rangeFields(xb::GetList& list) const {
+    const int row = spec_.top + 2;
+    labelledRange(list,
+                  {.row = row, .col = spec_.promptCol, .from = "Munkahelytől     (v):", .to = "        -ig      (v):",
+                   .picture = "@K"},
+                  lookupCall);
+    if (spec_.workPlacesOnly) return;
+    labelledRange(list,
+                  {.row = row + 2,
+                   .col = spec_.promptCol,
+                   .from = "Dolgozótól       (v):",
+                   .to = "      -ig        (v):",
+                   .lookups = kEmployeeRange,
+                   .picture = "@K"},
+                  lookupCall);
+}
+
+bool RangeSelection::ask() {
+    xb::setVar("wok", xb::Value("N"));
+    ParameterFrame frame{.top = spec_.top,
+                         .left = spec_.left,
+                         .bottom = spec_.bottom,
+                         .right = spec_.right,
+                         .title = spec_.title,
+                         .titleCol = spec_.titleCol,
+                         .afterRead = spec_.afterRead};
+    const bool go = parameterScreen(frame, [this](xb::GetList& list) {
+        rangeFields(list);
+        if (spec_.extraFields) spec_.extraFields(list);
+    });
+    if (go) xb::setVar("wok", xb::Value("I"));
+    return go;
+}
+
+bool RangeSelection::startOutput() {
+    xb::setVar("wsorsz", xb::Value(xb::ltrim(memNumText("wsorszam"))));
+    state_->run.emplace(ListSetup{.pdfName = spec_.pdfName,
+                                  .printMode = spec_.printMode,
+                                  .header = spec_.header,
+                                  .rowLimit = spec_.rowLimit,
+                                  .startStyle = spec_.startStyle});
+    if (!state_->run->ok()) {
+        printingStopped(*state_->run);
+        return false;
+    }
+    return true;
+}
+
+ListRun& RangeSelection::run() {
+    if (!state_->run) throw xb::Error("A lista kimenete nincs megnyitva!");
+    return *state_->run;
+}
+
+bool RangeSelection::inRange(const xb::Table& dolgozo) const {
+    auto& t = const_cast<xb::Table&>(dolgozo);
+    const std::string mh = t.get("mhely").str(), dg = t.get("torzsszam").str();
+    // Codes compare as stored, character by character.
+    if (!(varText("mh1") <= mh && mh <= varText("mh2"))) return false;
+    if (spec_.workPlacesOnly) return true;
+    return varText("dg1") <= dg && dg <= varText("dg2");
+}
+
+double RangeSelection::count(OpenTable& dolgozo) {
+    xb::Table& t = *dolgozo;
+    const long n = t.count([&] { return inRange(t); });
+    xb::setVar("kesz", xb::Value(static_cast<double>(n)));
+    return static_cast<double>(n);
+}
+
+bool RangeSelection::walk(OpenTable& dolgozo, const std::function<bool()>& each) {
+    xb::Table& t = *dolgozo;
+    dolgozo.select();
+    t.setOrder(orderOf(t, spec_.walkOrder));
+    t.goTop();
+    memSet("lNemIrt", true);
+    double keszul = 0;
+    xb::setVar("keszul", xb::Value(keszul));
+    const double kesz = xb::getVar("kesz").num();
+    ListRun& r = run();
+    while (!t.eof() && !(t.get("mhely").str() > varText("mh2"))) {
+        if (inRange(t)) {
+            xb::setVar("keszul", xb::Value(++keszul));
+            const std::string shown = spec_.progressText ? spec_.progressText() : t.get("nev").str();
+            xb::screen().say(spec_.progressRow, spec_.progressCol, shown);
+            // No employee in the ranges shows 0 %, not a finished bar.
+            if (!r.progress(kesz > 0 ? keszul : 0, kesz > 0 ? kesz : 1)) {
+                printingStopped(r);
+                return false;
+            }
+            if (!each()) return false;
+            if (!r.ok()) return false;
+        }
+        dolgozo.select();
+        t.skip();
+    }
+    return true;
+}
+
+bool RangeSelection::finish() {
+    xb::setVar("spulfi", xb::Value(listWorkFile()));
+    return run().finish();
+}
+
+}  // namespace quorvel
