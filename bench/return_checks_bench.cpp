@@ -159,6 +159,7 @@ int runOne(const fs::path& root, const List& l) {
     xb::declarePublic("RENDSZER", Value("QUORVEL BÉR 2022"));
     xb::declarePublic("GYARTO", Value("QUORVEL"));
     xb::declarePublic("wdfnev", Value("Bench"));
+    xb::declarePublic("cegadoszam", Value("12345678-2-42"));
     const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
     fs::remove(work);
     const long before = bench::peakKb();
