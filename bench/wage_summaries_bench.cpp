@@ -38,6 +38,9 @@ constexpr int kWorkPlaces = 20;
 // a job number and a unit of its own draw.
 void generate(const std::string& companyDir, int employees) {
     for (const char* t : {"kparam", "mhely", "ber", "jar", "dolgozo", "jogcim"}) bench::createTable(t, companyDir);
+    // The year directory's templates the statistics and the cost allocation read.
+    for (const char* t : {"jc_2022", "jc_2021", "statiszt", "mszbont"})
+        bench::installShipped(t, fs::path(companyDir).parent_path().string());
     {
         auto k = bench::exclusive(companyDir + "/kparam.dbf");
         k->appendBlank();
