@@ -1,5 +1,8 @@
-// The statistical office's surveys as the menus call them.
+// The statistical office's surveys as the menus call them, and what the previous-year
+// October survey shares of them.
 #pragma once
+
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -7,5 +10,12 @@ namespace quorvel {
 void KSH_maj();
 // The October survey.
 void KSH_okt();
+
+// One employee's October sheet values: wv01 .. wv24 reset, then the sums of his items in
+// `ber` over the run's pay-code lists (jc141 .. jc237), read by a seek in the ber index under
+// the store's locks. `dolgozo` stands on the employee and is not moved; afterwards `ber` is
+// selected, past its last record. False, with the values reset and nothing summed, when the
+// store's locks could not be had in time.
+bool ber_su(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar);
 
 }  // namespace quorvel
