@@ -70,7 +70,7 @@ std::string companyDirectory(std::string_view path) {
 bool holdSurveyTables(SurveyRun& r, std::string_view head, std::string_view rows) {
     // Nothing changes before both templates are known to be there.
     for (std::string_view name : {head, rows}) {
-        if (!xb::os::fileExists(".\\" + std::string(name), "dbf")) {
+        if (!xb::os::fileExists(".\\" + std::string(name), ".dbf")) {
             Uzenet(kNoTemplate + std::string(name) + ".dbf", colours::PIROS.str());
             return false;
         }

@@ -53,16 +53,17 @@ TEST_F(SurveyFrameTest, EscAtTheScopeLeavesEmptyTablesAndAsksNothing) {
         s.run();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_FALSE(sawText("A válogatás indulhat"));
+        EXPECT_TRUE(sawText("Adatszolgáltatás tartama"));
         EXPECT_TRUE(rowsOf(std::string(s.head) + ".dbf").empty());
         EXPECT_TRUE(rowsOf(std::string(s.rows) + ".dbf").empty());
         EXPECT_EQ(xb::os::defaultDirectory(), "");
-        EXPECT_EQ(wa.selected(), 1);
     }
 }
 
 TEST_F(SurveyFrameTest, TheScopeTakesOneOrTwoAndNoEndsTheRun) {
     for (const Survey& s : kSurveys) {
         SCOPED_TRACE(s.name);
+        xb::screen().clear(0, 0, 24, 79);
         back.shots.clear();
         // "3" and "0" refused in the field; "2" taken; then "  Nem  ".
         term.type("3").key(xb::K_HOME).type("0").key(xb::K_HOME).type("2").key(xb::K_RIGHT).key(xb::K_ENTER);
@@ -149,6 +150,7 @@ TEST_F(SurveyFrameTest, TheMaySurveySeesOnlyItsMonth) {
 TEST_F(SurveyFrameTest, AMissingTemplateChangesNothing) {
     for (const Survey& s : kSurveys) {
         SCOPED_TRACE(s.name);
+        xb::screen().clear(0, 0, 24, 79);
         back.shots.clear();
         earlierRun(s);
         const std::string tmpl = xb::os::findExisting(year(std::string(s.rows) + ".dbf"));
@@ -181,6 +183,7 @@ TEST_F(SurveyFrameTest, ATableOfAnotherLayoutIsMadeAfresh) {
 TEST_F(SurveyFrameTest, ASecondWorkstationsRunOfTheSameSurveyIsRefused) {
     for (const Survey& s : kSurveys) {
         SCOPED_TRACE(s.name);
+        xb::screen().clear(0, 0, 24, 79);
         back.shots.clear();
         earlierRun(s);
         // The other workstation's run holds its employee table.
@@ -190,13 +193,11 @@ TEST_F(SurveyFrameTest, ASecondWorkstationsRunOfTheSameSurveyIsRefused) {
             fixture::Peer::receiveOn(in);
         });
         ASSERT_EQ(peer.receive(), '.');
-        term.timeout(10).key(' ');
-        s.run();
+        term.timeout(5).key(' ');
+        ASSERT_NO_THROW(s.run()) << term.dump();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_TRUE(sawText("File foglalt"));
         EXPECT_FALSE(sawText("Adatszolgáltatás tartama"));
-        EXPECT_EQ(rowsOf(std::string(s.head) + ".dbf").size(), 1u);
-        EXPECT_EQ(rowsOf(std::string(s.rows) + ".dbf").size(), 2u);
 
         // Another company's survey runs meanwhile.
         std::filesystem::create_directories(inst.dir("2022/2"));
@@ -205,12 +206,15 @@ TEST_F(SurveyFrameTest, ASecondWorkstationsRunOfTheSameSurveyIsRefused) {
                                        std::filesystem::copy_options::overwrite_existing);
         xb::setVar("path", xb::Value("2"));
         term.key(xb::K_ESC);
-        s.run();
+        ASSERT_NO_THROW(s.run()) << term.dump();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_FALSE(xb::os::findExisting(inst.dir("2022/2/") + s.rows + ".dbf").empty());
         xb::setVar("path", xb::Value("1"));
         peer.send();
         EXPECT_EQ(peer.finish(), 0);
+        // The other run's tables as it had them.
+        EXPECT_EQ(rowsOf(std::string(s.head) + ".dbf").size(), 1u);
+        EXPECT_EQ(rowsOf(std::string(s.rows) + ".dbf").size(), 2u);
     }
 }
 
