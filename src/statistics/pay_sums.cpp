@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/entry/get.h"
+#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 
@@ -86,7 +89,42 @@ OctoberSums octoberSums(const std::vector<PayItem>& items, const ListCodes& list
     return s;
 }
 
+// The screen of the lists: each list's label at column 2 of its row, its slots from column 16,
+// four columns apart, sixteen to a row; the slots as entries when `list` is given, else
+// shown.
+void layOutPayCodeLists(xb::Private* declare, xb::GetList* list) {
+    xb::Screen& s = scr();
+    s.clear(4, 1, 23, 79);
+    s.box(4, 1, 23, 79, frames::SIMA.str());
+    s.say(4, 2, " Jogcímek ", colours::CIAN.str());
+    int row = 5;
+    for (const CodeList& l : payCodeLists()) {
+        s.say(row, 2, l.label);
+        for (size_t p = 1; p <= l.defaults.size(); ++p) {
+            const std::string name = slotName(l.item, static_cast<int>(p));
+            // Each list gets its defaults just before its row is laid out.
+            if (declare) declare->declare(name, xb::Value(l.defaults[p - 1]));
+            const int r = row + static_cast<int>((p - 1) / 16);
+            const int c = 16 + 4 * static_cast<int>((p - 1) % 16);
+            if (list)
+                list->add(r, c, name, "999");
+            else
+                s.say(r, c, varText(name));
+        }
+        row += static_cast<int>((l.defaults.size() + 15) / 16);
+    }
+}
+
 }  // namespace survey
+
+void payCodeListsForm(xb::Private& vars) {
+    xb::GetList list;
+    survey::layOutPayCodeLists(&vars, &list);
+    // Esc keeps what was left; the run goes on either way.
+    xb::read(list);
+}
+
+void showPayCodeLists() { survey::layOutPayCodeLists(nullptr, nullptr); }
 
 bool ber_su(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar) {
     using xb::Value;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry/get.h"
+#include "platform/memvar/memvar.h"
+
 namespace quorvel::survey {
 
 // One list of the " Jogcímek " screen: the sheet item it belongs to, its label and its
@@ -40,5 +43,9 @@ ListCodes listCodesFromVariables();
 // The sums of one employee's items: every slot of a list takes part, an item counts once in
 // a sum however many slots hold its code, and the regular-bonus list drives none.
 OctoberSums octoberSums(const std::vector<PayItem>& items, const ListCodes& lists);
+
+// The lists' screen; the slots declared with their defaults into `declare` and added to
+// `list` as entries when given, else shown as they stand.
+void layOutPayCodeLists(xb::Private* declare, xb::GetList* list);
 
 }  // namespace quorvel::survey

@@ -2,6 +2,7 @@
 // October survey shares of them.
 #pragma once
 
+#include "platform/memvar/memvar.h"
 #include "src/ui/open_table.h"
 
 namespace quorvel {
@@ -10,6 +11,13 @@ namespace quorvel {
 void KSH_maj();
 // The October survey.
 void KSH_okt();
+
+// The " Jogcímek " screen: the ten pay-code lists of the October survey (jc141 .. jc237)
+// declared in `vars` with their defaults and entered in one form, picture "999", no check;
+// Esc keeps what was left.
+void payCodeListsForm(xb::Private& vars);
+// The same lists shown as they stand, in the same layout.
+void showPayCodeLists();
 
 // One employee's October sheet values: wv01 .. wv24 reset, then the sums of his items in
 // `ber` over the run's pay-code lists (jc141 .. jc237), read by a seek in the ber index under
