@@ -11,6 +11,9 @@ namespace quorvel {
 void KSH_maj();
 // The October survey.
 void KSH_okt();
+// The May survey's completion window, naming its two files in NAV after wtsz; any key
+// closes it. True.
+bool KSH_info();
 
 // The " Jogcímek " screen: the ten pay-code lists of the October survey (jc141 .. jc237)
 // declared in `vars` with their defaults and entered in one form, picture "999", no check;
