@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,56 @@ TEST_F(MaySurveyTest, ABaseNumberTakesDigitsOnlyAndNamesTheFiles) {
     EXPECT_FALSE(nav("87654321.DBB").empty());
     EXPECT_TRUE(rowsOf("ksh_adat.dbf").empty());
     EXPECT_EQ(fixture::readTable(nav("87654321.DBF")).size(), 0u);
+}
+
+TEST_F(MaySurveyTest, AValueItsFieldCannotHoldShowsTheSheetAgain) {
+    // A monthly wage that rounds to ten million: item 17 cannot be stored in N 7.
+    auto t = xb::Table::open(companyFile("dolgozo.dbf"), {true, false});
+    t->goTo(1);
+    t->put("alapber", xb::Value(9999999.99));
+    t->close();
+    toTheSheets();
+    // "Igen" is answered with the message; the sheet again, item 17 typed over, "Igen".
+    term.key(xb::K_ESC).key(xb::K_ENTER).key(' ');
+    for (int i = 0; i < 15; ++i) term.key(xb::K_ENTER);
+    term.type("9999999").key(xb::K_ESC).key(xb::K_ENTER);
+    for (int i = 0; i < 2; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(' ');
+    quorvel::KSH_maj();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("A(z) 17. tétel értéke nem fér el a mezőben!"));
+    const auto rows = rowsOf("ksh_adat.dbf");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].num("v17"), 9999999);
+}
+
+TEST_F(MaySurveyTest, FilesThatCannotBeMadeAreSaidAndNoWindowComes) {
+    struct Case {
+        const char* why;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"NAV is a file", [&] { fixture::writeFile(year("NAV"), "not a folder"); }},
+        {"the employee file's name is held by a folder", [&] {
+             std::filesystem::create_directories(year("NAV/12345678.DBF"));
+             fixture::writeFile(year("NAV/12345678.DBB"), "earlier");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(year("NAV"));
+        c.arrange();
+        xb::screen().clear(0, 0, 24, 79);
+        back.shots.clear();
+        toTheSheets();
+        for (int i = 0; i < 3; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+        term.key(xb::K_ESC).key(' ');
+        quorvel::KSH_maj();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_TRUE(sawText("Az adatszolgáltatás fájl nem készült el!"));
+        EXPECT_FALSE(sawText("Az adatszolgáltatás fájl elkészült."));
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+    }
 }
 
 TEST_F(MaySurveyTest, TheDerivedItems) {
