@@ -11,6 +11,9 @@ namespace quorvel {
 void KSH_maj();
 // The October survey.
 void KSH_okt();
+// The October survey's completion window, naming APEH\ + wM003 + ".csv"; any key closes
+// it. True.
+bool KSH_inf10();
 // The May survey's completion window, naming its two files in NAV after wtsz; any key
 // closes it. True.
 bool KSH_info();
