@@ -1,6 +1,7 @@
 // The October survey 1405: the head record of chapters 0 and 1, the pay-code lists, one
 // sheet of 24 items per employee, the review, and the semicolon-separated file in APEH.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,14 @@ std::function<bool()> noSemicolon(std::string var, std::function<bool()> more = 
     };
 }
 
+// The one-character value is one of `codes`.
+std::function<bool()> oneOf(std::string var, std::string_view codes) {
+    return [var = std::move(var), codes] {
+        const std::string t = varText(var);
+        return t.size() == 1 && codes.find(t[0]) != std::string_view::npos;
+    };
+}
+
 void chapterFrame(const char* title) {
     xb::Screen& s = scr();
     s.clear(4, 10, 21, 70);
@@ -190,9 +199,9 @@ bool headRecord(SurveyRun& r, xb::Private& v) {
             xb::Get& g = list.add(row, 45, var);
             const std::string_view f(field);
             if (f == "LIAA001")
-                g.valid(noSemicolon(var, [] { return std::string_view("0123").find(varText("wLIAA001").substr(0, 1)) != std::string_view::npos && varText("wLIAA001") != " "; }));
+                g.valid(noSemicolon(var, oneOf(var, "0123")));
             else if (f == "LIAA003" || f == "LIAA002")
-                g.valid(noSemicolon(var, [var] { const std::string t = varText(var); return t == "0" || t == "1"; }));
+                g.valid(noSemicolon(var, oneOf(var, "01")));
             else
                 g.valid(noSemicolon(var));
             ++row;
@@ -320,9 +329,13 @@ bool sheets(SurveyRun& r) {
                     s.say(i.row, i.col, i.label);
                     xb::Get& g = list.add(i.row, i.col + 28, i.var, i.picture);
                     const std::string_view v(i.var);
-                    if (v == "WV03") g.valid([] { const std::string t = varText("WV03"); return t >= "10" && t <= "70"; });
-                    if (v == "WV05") g.valid([] { const std::string t = varText("WV05"); return t.size() == 1 && std::string_view("12345").find(t) != std::string_view::npos; });
-                    if (v == "WV06") g.valid([] { const std::string t = varText("WV06"); return t.size() == 1 && std::string_view("1234").find(t) != std::string_view::npos; });
+                    if (v == "WV03")
+                        g.valid([] {
+                            const std::string t = varText("WV03");
+                            return t >= "10" && t <= "70";
+                        });
+                    if (v == "WV05") g.valid(oneOf("WV05", "12345"));
+                    if (v == "WV06") g.valid(oneOf("WV06", "1234"));
                 }
                 xb::read(list);
             }

@@ -146,5 +146,38 @@ TEST_F(OctoberSurveyTest, ARunFromTheScopeToTheFile) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+TEST_F(OctoberSurveyTest, ANumberThatIsNoFileNameIsRefusedAndAFileNotMadeIsSaid) {
+    struct Case {
+        const char* why;
+        bool apehIsAFile;
+    };
+    for (const Case c : {Case{"the file written", false}, Case{"APEH is a file", true}}) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(year("APEH"));
+        if (c.apehIsAFile) fixture::writeFile(year("APEH"), "not a folder");
+        xb::screen().clear(0, 0, 24, 79);
+        back.shots.clear();
+        term.type("1").key(xb::K_ENTER);
+        // "1234\678" refused with its message; then 87654321.
+        term.key(xb::K_ENTER).key(xb::K_HOME).type("1234\\").key(xb::K_ENTER).key(' ');
+        term.key(xb::K_HOME).type("87654321").key(xb::K_ESC);
+        term.key(xb::K_ESC).key(xb::K_ESC);
+        for (int i = 0; i < 6; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+        // The review; then a key for the completion window or for the message.
+        term.key(xb::K_ESC).key(' ');
+        quorvel::KSH_okt();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_TRUE(sawText("A törzsszám fájlnévben nem használható jelet tartalmaz!"));
+        EXPECT_EQ(rowsOf("ksh1405f.dbf")[0].text("M003"), "87654321");
+        EXPECT_EQ(sawText("Az adatszolgáltatás fájl nem készült el!"), c.apehIsAFile);
+        EXPECT_EQ(sawText("Az adatszolgáltatás fájl elkészült."), !c.apehIsAFile);
+        if (!c.apehIsAFile) {
+            // No employee confirmed: chapter 3 ends with its field names.
+            const std::string file = fixture::readFile(apeh("87654321.csv"));
+            EXPECT_EQ(file.substr(file.size() - 5), ";V24}");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace surveytest
