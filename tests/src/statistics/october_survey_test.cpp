@@ -179,5 +179,23 @@ TEST_F(OctoberSurveyTest, ANumberThatIsNoFileNameIsRefusedAndAFileNotMadeIsSaid)
     }
 }
 
+TEST_F(OctoberSurveyTest, ASemicolonLeftByTheReviewOpensItAgain) {
+    term.type("1").key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ESC).key(xb::K_ESC);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    for (int i = 0; i < 5; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    // In the review, V01 of the one record becomes ";": named, and the review again, where
+    // it becomes "2"; then the file and its window.
+    term.keys({xb::K_RIGHT, xb::K_RIGHT, xb::K_RIGHT, xb::K_ENTER}).type(";").key(xb::K_ESC).key(' ');
+    for (int i = 0; i < 6; ++i) term.key(xb::K_LEFT);
+    term.keys({xb::K_RIGHT, xb::K_RIGHT, xb::K_RIGHT, xb::K_ENTER}).type("2").key(xb::K_ESC).key(' ');
+    ASSERT_NO_THROW(quorvel::KSH_okt()) << term.dump();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("A(z) 1. rekordban pontosvessző áll, javítsa!"));
+    const std::string file = fixture::readFile(apeh("12345678.csv"));
+    EXPECT_NE(file.find("\r\n0001;2;1980;"), std::string::npos) << file;
+    EXPECT_EQ(file.find(";;1980;"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace surveytest
