@@ -82,7 +82,7 @@ const Walk kWalks[] = {
     {"335", {"muvisz"}, {xb::K_ESC}},     {"336", {"doltola"}, {' '}},     {"337", {"szabli"}, {' '}},
     {"338", {"donyil"}, {' '}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {' '}},
     {"33B", {"dobe"}, {' '}},         {"33C", {"csk_nyilat"}, {' '}},  {"33E", {"jovig"}, {' '}},
-    {"33D", {"KSH_maj"}, {xb::K_ENTER}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER}},
+    {"33D", {"KSH_maj"}, {xb::K_ENTER, xb::K_ESC}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER, xb::K_ESC}},
     {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {' '}},      {"342", {"monor"}, {' '}},
     {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
     {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},

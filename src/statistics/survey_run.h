@@ -1,0 +1,68 @@
+// The frame both surveys run in: the survey tables held for the run, the tables read, the
+// scope question and its sample. Private to src/statistics/.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/memvar/memvar.h"
+#include "src/ui/open_table.h"
+
+namespace quorvel::survey {
+
+enum class Kind { May, October };
+
+// The state of one survey run: the company directory, the two survey tables it holds
+// exclusively from its start to its end, and the tables it reads.
+struct SurveyRun {
+    Kind kind = Kind::October;
+    std::string companyDir;  // the DOS name of the company directory, "1" .. "999"
+    OpenTable head;          // ksh1405f, or ksh_bor
+    OpenTable rows;          // ksh1405, or ksh_adat
+    OpenTable dolgozo, ber, jar;
+};
+
+// The company directory of `path` as the surveys name it: its numeric value without blanks.
+std::string companyDirectory(std::string_view path);
+
+// Takes the two survey tables of the company exclusively (NET_USE's 5 seconds), each made
+// from the year directory's template when missing or of another layout, and emptied. False,
+// with the reason shown and nothing replaced, when a template is missing or a table is held
+// by another workstation.
+bool holdSurveyTables(SurveyRun& r, std::string_view head, std::string_view rows);
+
+// dolgozo (orders dolgozo, dolgozon), ber (ber, berm, berd) and jar shared, after the store's
+// journals are completed; the May survey sees only the items of month 5. False when one
+// could not be had (reported).
+bool openReadTables(SurveyRun& r);
+
+// Whether an employee (the current record of dolgozo) is in the survey for the scope "1"
+// (the whole staff) or "2" (the birthday sample).
+bool inSample(Kind kind, char scope, const xb::Date& born, std::string_view feor, const xb::Date& left);
+
+// The scope window and the confirmation; on yes, the sample set as the filter of dolgozo and
+// dolgozo at its first employee in personnel-number order. False on Esc or no.
+bool askScope(SurveyRun& r);
+
+// The whole frame in its order: the settings of the run, the held tables, the read tables,
+// the scope. The settings hold while the object lives; the default directory is the company
+// directory from the opening of the read tables on, the year directory again afterwards.
+class SurveyFrame {
+public:
+    explicit SurveyFrame(Kind kind);
+    ~SurveyFrame();
+    SurveyFrame(const SurveyFrame&) = delete;
+    SurveyFrame& operator=(const SurveyFrame&) = delete;
+    // True when the run may go on past the confirmation.
+    bool start();
+    SurveyRun& run() { return run_; }
+    xb::Private& vars() { return vars_; }
+
+private:
+    SurveyRun run_;
+    xb::Private vars_;  // wadattart and wok, and what the survey adds, for the run
+    bool deleted_, century_;
+    std::string savedDirectory_;
+};
+
+}  // namespace quorvel::survey
