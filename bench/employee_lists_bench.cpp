@@ -7,7 +7,8 @@
 // process of its own, so that its peak memory is its own, into the work text file; its window
 // is scripted with its defaults and the viewer left at once. Printed per list: the seconds from
 // the key that confirms it to the viewer's first wait, the work file's size and checksum, the
-// peak resident memory and the longest hold of the store's locks.
+// peak resident memory at that wait (the list's own) and at the end (with the viewer), and the
+// longest hold of the store's locks.
 // Usage: employee_lists_bench [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
