@@ -5,7 +5,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/dbf/table.h"
@@ -45,6 +44,7 @@ constexpr const char* kPart = "99999999";
 // The fields a record takes from its pay item and from its payroll result.
 constexpr const char* kFromItem[] = {"torzsszam", "nev", "mhely", "honap", "kida", "munkaszam",
                                      "jogcim",    "jcn", "nap",   "ora",   "osszeg"};
+constexpr size_t kItemPayCode = 6;  // jogcim
 constexpr const char* kFromResult[] = {"nyjalap",  "szochozalp", "szochozado", "szhak27",   "termalap", "termado",
                                        "termadonk", "szha_dolg", "szha_munk", "szakkepal", "szakkep"};
 
@@ -116,6 +116,78 @@ struct Sums {
 // The part of a charge that an amount bears to the charge's base: multiplied first, then
 // divided; a base of 0 gives no part.
 double part(double charge, double osszeg, double base) { return base == 0 ? 0 : charge * osszeg / base; }
+
+// The fields of one pay item and of its payroll result that its work table record takes.
+struct WorkRow {
+    std::array<Value, std::size(kFromItem)> item;
+    std::array<Value, std::size(kFromResult)> result;
+    bool hasResult = false;
+};
+
+// The month's items of the employee of the first month item from the one on which ber
+// stands (record order), with their results, read under one hold of the store's locks into
+// `out`. The hold ends at another employee's month item, at the end, or after a bounded
+// number of records, so that a long stretch of other months' items keeps no store waiting;
+// ber is left on the first record not read. .F. when the locks were not had: ber not moved.
+template <class OfMonth>
+bool employeeRows(payday::PaydayRun& r, const OfMonth& ofMonth, std::vector<WorkRow>& out) {
+    constexpr int kMostRecords = 512;
+    out.clear();
+    const payday::StoreLocks locks(r.ber, r.jar);
+    if (!locks.ok()) return false;
+    xb::Table& ber = *r.ber;
+    xb::Table& jar = *r.jar;
+    ber.goTo(ber.recno());
+    // A record removed meanwhile is passed over.
+    if (ber.deleted()) ber.skip();
+    std::string torzs;
+    bool any = false;
+    std::string lastKey;
+    bool lastFound = false;
+    decltype(WorkRow::result) lastResult;
+    for (int n = 0; !ber.eof() && n < kMostRecords; ber.skip(), ++n) {
+        if (!ofMonth(r.ber.text("honap"))) continue;
+        const std::string who = r.ber.text("torzsszam");
+        if (any && who != torzs) break;
+        torzs = who;
+        any = true;
+        WorkRow row;
+        for (size_t i = 0; i < row.item.size(); ++i) row.item[i] = ber.get(kFromItem[i]);
+        // The first in record order of equal keys, as a seek on jard finds it.
+        const std::string key = who + r.ber.text("honap") + xb::dtoc(r.ber.date("kida"));
+        if (key != lastKey) {
+            lastKey = key;
+            lastFound = jar.seek(Value(key));
+            if (lastFound)
+                for (size_t i = 0; i < lastResult.size(); ++i) lastResult[i] = jar.get(kFromResult[i]);
+        }
+        row.hasResult = lastFound;
+        if (lastFound) row.result = lastResult;
+        out.push_back(std::move(row));
+    }
+    return true;
+}
+
+// One record of the work table from its item and result, with the three charges' parts of
+// the item when its pay code is flagged for them. .F. when the record could not be added.
+bool addRow(OpenTable& msz, const WorkRow& row, const std::map<std::string, std::array<bool, 3>>& flags) {
+    xb::Table& m = *msz;
+    msz.select();
+    if (!ADD_REC(5)) return false;
+    for (size_t i = 0; i < row.item.size(); ++i) m.put(kFromItem[i], row.item[i]);
+    if (row.hasResult)
+        for (size_t i = 0; i < row.result.size(); ++i) m.put(kFromResult[i], row.result[i]);
+    const Value& code = row.item[kItemPayCode];
+    const auto fl = flags.find(code.isChar() ? code.str() : std::string{});
+    if (fl != flags.end()) {
+        const double osszeg = msz.num("osszeg");
+        if (fl->second[0]) msz.setNum("mtermado", part(msz.num("termado"), osszeg, msz.num("termalap")));
+        if (fl->second[1]) msz.setNum("mszakkep", part(msz.num("szakkep"), osszeg, msz.num("szakkepal")));
+        if (fl->second[2])
+            msz.setNum("mszochozad", part(msz.num("szochozado") - msz.num("szhak27"), osszeg, msz.num("szochozalp")));
+    }
+    return true;
+}
 
 // Mszfej: the first page's set-up given up stops the list, a later one leaves its header out.
 bool Mszfej(int page, OpenTable& kparam) {
@@ -217,54 +289,33 @@ void ktgfel() {
         return !xb::alltrim(honap).empty() && static_cast<int>(xb::val(honap).num()) == ho1;
     };
 
-    // The month's items and results as one store left them; the locks go before the work
-    // table is filled and anything printed.
-    std::vector<RecordImage> items;
-    std::map<std::tuple<std::string, std::string, int32_t>, RecordImage> results;
-    {
-        const payday::StoreLocks locks(r.ber, r.jar);
-        if (!locks.ok()) return payday::storeBusy();
-        xb::Table& ber = *r.ber;
-        ber.setOrder(0);
-        for (ber.goTop(); !ber.eof(); ber.skip())
-            if (ofMonth(r.ber.text("honap"))) items.push_back(readRecord(ber));
-        xb::Table& jar = *r.jar;
-        jar.setOrder(0);
-        // The first in record order of equal keys, as a seek on jard finds it.
-        for (jar.goTop(); !jar.eof(); jar.skip())
-            if (ofMonth(r.jar.text("honap")))
-                results.emplace(std::tuple{r.jar.text("torzsszam"), r.jar.text("honap"),
-                                           r.jar.date("kida") - xb::Date()},
-                                readRecord(jar));
-        jar.setOrder(1);
-    }
-
     std::map<std::string, std::array<bool, 3>> flags;  // termado, szakkep, szochoz
     xb::Table& jc = *r.jogcim;
     for (jc.goTop(); !jc.eof(); jc.skip())
         flags[r.jogcim.text("jogcim")] = {r.jogcim.text("termado") == "I", r.jogcim.text("szakkep") == "I",
                                           r.jogcim.text("szochoz") == "I"};
+
+    // The month's items in record order, the work table's order, each employee's with their
+    // results as one store left them: read under the store's locks, which go before the
+    // rows are added and before the next employee's, so a store never waits on the whole
+    // table and only one employee's rows are ever held.
+    xb::Table& ber = *r.ber;
+    ber.setOrder(0);
+    ber.goTop();
+    r.jar->setOrder(1);
     xb::Table& m = *msz;
-    for (const RecordImage& item : items) {
-        msz.select();
-        if (!ADD_REC(5)) {
-            Uzenet("A munkatábla bővítése nem sikerült, a lista nem készült el!");
-            return;
+    std::vector<WorkRow> rows;
+    while (!ber.eof()) {
+        if (!employeeRows(r, ofMonth, rows)) {
+            // Nothing half-filled is left behind.
+            m.zap();
+            return payday::storeBusy();
         }
-        for (const char* f : kFromItem) m.put(f, payday::value(item, f));
-        const auto res = results.find(
-            {payday::text(item, "torzsszam"), payday::text(item, "honap"), payday::value(item, "kida").date() - xb::Date()});
-        if (res != results.end())
-            for (const char* f : kFromResult) m.put(f, payday::value(res->second, f));
-        const auto fl = flags.find(payday::text(item, "jogcim"));
-        if (fl != flags.end()) {
-            const double osszeg = msz.num("osszeg");
-            if (fl->second[0]) msz.setNum("mtermado", part(msz.num("termado"), osszeg, msz.num("termalap")));
-            if (fl->second[1]) msz.setNum("mszakkep", part(msz.num("szakkep"), osszeg, msz.num("szakkepal")));
-            if (fl->second[2])
-                msz.setNum("mszochozad",
-                           part(msz.num("szochozado") - msz.num("szhak27"), osszeg, msz.num("szochozalp")));
-        }
+        for (const WorkRow& row : rows)
+            if (!addRow(msz, row, flags)) {
+                Uzenet("A munkatábla bővítése nem sikerült, a lista nem készült el!");
+                return;
+            }
     }
     m.commit();
     r.ber.close();

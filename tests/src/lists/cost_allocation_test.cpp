@@ -88,6 +88,45 @@ TEST_F(CostAllocation, TheParts) {
     }
 }
 
+TEST_F(CostAllocation, TheWorkTableKeepsTheItemsRecordOrderAndTheFirstOfEqualResults) {
+    // Kovács's items come before and after Vass's, with a long stretch of another month's
+    // items between them; Kovács has two results for one payment date, of which the first in
+    // record order is the one taken, and a February result that is not.
+    tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tTERMADO\tSZAKKEP\tSZOCHOZ\n100\tAlapbér\tN\tN\tI\n");
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZOCHOZALP\tSZOCHOZADO\tSZHAK27\n"
+        "00001\tKovács Ödön\t 2\t20220308\t100000\t39000\t0\n"
+        "00001\tKovács Ödön\t 3\t20220408\t100000\t13000\t0\n"
+        "00002\tVass Anna\t 3\t20220408\t200000\t26000\t0\n"
+        "00001\tKovács Ödön\t 3\t20220408\t100000\t26000\t0\n");
+    std::string items = "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMUNKASZAM\tOSSZEG\n"
+                        "00001\tKovács Ödön\t 3\t20220408\t100\tA1\t50000\n";
+    for (int i = 0; i < 1200; ++i) items += "00009\tNagy Éva\t 2\t20220308\t100\tB9\t1000\n";
+    items += "00002\tVass Anna\t 3\t20220408\t100\tA2\t100000\n"
+             "00001\tKovács Ödön\t 3\t20220408\t100\tA1\t50000\n";
+    for (int i = 0; i < 700; ++i) items += "00009\tNagy Éva\t 2\t20220308\t100\tB9\t1000\n";
+    items += "00003\tKiss Pál\t 3\t20220408\t100\tA3\t5000\n";
+    tsv(company("ber.dbf"), "ber", items);
+    dropIndexes();
+    term.type("3").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key('N');
+    quorvel::ktgfel();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::vector<Part> all = parts();
+    struct Row {
+        const char* who;
+        double szochozad;
+    };
+    const std::vector<Row> want = {{"00001", 6500}, {"00002", 13000}, {"00001", 6500}, {"00003", 0}};
+    ASSERT_EQ(all.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].torzsszam, want[i].who);
+        EXPECT_EQ(all[i].jogcim, "100");
+        EXPECT_DOUBLE_EQ(all[i].szochozad, want[i].szochozad);
+    }
+}
+
 TEST_F(CostAllocation, EscAtTheMonthGoesOnWithNothingSelected) {
     // The brought-in items and result, whose month is blank, are not month 0's.
     term.key(xb::K_ESC);
