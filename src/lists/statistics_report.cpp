@@ -176,6 +176,15 @@ struct Employee {
     xb::Date belepes, kilepes;
 };
 
+// One employee's item and result of the months, as read under the store's locks.
+struct Item {
+    std::string jogcim;
+    double osszeg = 0, nap = 0, ora = 0;
+};
+struct Result {
+    double ebj = 0, nyj = 0;
+};
+
 struct Report {
     std::array<std::array<double, 9>, kRows + 1> st{};
     void add(int row, const Columns& c, double v) {
@@ -228,7 +237,7 @@ void statiszt() {
         return;
     }
     if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
-    if (!(r.jar = payday::openIn("jar", {}))) return;
+    if (!(r.jar = payday::openIn("jar", {"jar"}))) return;
     r.jar.select();
     (*r.jar).setOrder(0);
     const std::string honap = payday::lastPaidMonth(*r.jar);
@@ -291,37 +300,58 @@ void statiszt() {
 
     Report rep;
     std::set<std::string> paid;
-    {
-        // The stored payroll is read as one store left it; the locks go before any output.
-        const payday::StoreLocks locks(r.ber, r.jar);
-        if (!locks.ok()) return payday::storeBusy();
-        xb::Table& ber = *r.ber;
-        for (ber.goTop(); !ber.eof(); ber.skip()) {
-            if (!selected(r.ber.text("honap"))) continue;
-            const std::string torzsszam = r.ber.text("torzsszam");
-            paid.insert(torzsszam);
-            const auto code = codes.find(r.ber.text("jogcim"));
+    // One employee at a time in personnel-number order, over the numbers of both tables (an
+    // employee missing from dolgozo included): his items and results are read together under
+    // the store's locks, which go before they are added up and before the next employee's, so
+    // a store never waits on the whole tables and never finds an employee half read.
+    xb::Table& ber = *r.ber;
+    xb::Table& jar = *r.jar;
+    r.jar.select();
+    jar.setOrder(1);
+    ber.goTop();
+    jar.goTop();
+    std::vector<Item> items;
+    std::vector<Result> results;
+    while (!ber.eof() || !jar.eof()) {
+        items.clear();
+        results.clear();
+        std::string torzs;
+        {
+            const payday::StoreLocks locks(r.ber, r.jar);
+            if (!locks.ok()) return payday::storeBusy();
+            for (xb::Table* t : {&ber, &jar}) {
+                if (t->eof()) continue;
+                // Read again at the record; one removed meanwhile is passed over.
+                t->goTo(t->recno());
+                if (t->deleted()) t->skip();
+            }
+            if (!ber.eof()) torzs = r.ber.text("torzsszam");
+            if (!jar.eof() && (ber.eof() || r.jar.text("torzsszam") < torzs)) torzs = r.jar.text("torzsszam");
+            for (; !ber.eof() && r.ber.text("torzsszam") == torzs; ber.skip())
+                if (selected(r.ber.text("honap")))
+                    items.push_back({r.ber.text("jogcim"), r.ber.num("osszeg"), r.ber.num("nap"), r.ber.num("ora")});
+            for (; !jar.eof() && r.jar.text("torzsszam") == torzs; jar.skip())
+                if (selected(r.jar.text("honap")))
+                    results.push_back({r.jar.num("ebj") + r.jar.num("ebj2"), r.jar.num("nyj")});
+            if (!items.empty()) paid.insert(torzs);
+        }
+        const Employee& e = employee(torzs);
+        if (e.kotoraheti < threshold) continue;
+        const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
+        for (const Item& i : items) {
+            const auto code = codes.find(i.jogcim);
             if (code == codes.end()) continue;
-            const Employee& e = employee(torzsszam);
-            if (e.kotoraheti < threshold) continue;
-            const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
-            const std::string jcode = code->first;
-            const double osszeg = r.ber.num("osszeg"), nap = r.ber.num("nap"), ora = r.ber.num("ora");
+            const std::string& jcode = code->first;
             for (const int row : code->second) {
-                rep.add(row, c, osszeg);
-                if (jcode <= "107") rep.add(54, c, nap);
-                if (jcode <= "107" || jcode == "125") rep.add(57, c, ora);
-                if (jcode == "102" || jcode == "104" || jcode == "119") rep.add(60, c, ora);
+                rep.add(row, c, i.osszeg);
+                if (jcode <= "107") rep.add(54, c, i.nap);
+                if (jcode <= "107" || jcode == "125") rep.add(57, c, i.ora);
+                if (jcode == "102" || jcode == "104" || jcode == "119") rep.add(60, c, i.ora);
             }
         }
-        xb::Table& jar = *r.jar;
-        for (jar.goTop(); !jar.eof(); jar.skip()) {
-            if (!selected(r.jar.text("honap"))) continue;
-            const Employee& e = employee(r.jar.text("torzsszam"));
-            if (e.kotoraheti < threshold) continue;
-            const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
-            rep.add(32, c, r.jar.num("ebj") + r.jar.num("ebj2"));
-            rep.add(33, c, r.jar.num("nyj"));
+        for (const Result& j : results) {
+            rep.add(32, c, j.ebj);
+            rep.add(33, c, j.nyj);
         }
     }
     const bool check = memText("letell") == "I";

@@ -1,7 +1,8 @@
 // The statistics report against hand-written golden text, the full-time equivalent of the
 // headcount row, the month checks, the copy of the statistical codes (a record another
 // workstation holds is skipped and named), the headcount check's key waits and the company's
-// copy of the reference list while another workstation has it open.
+// copy of the reference list while another workstation has it open, and a payroll store in
+// progress waited for.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -208,6 +209,76 @@ TEST_F(StatisticsReport, TheCompanyCopyOpenElsewhereIsUsedAsItStands) {
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(std::filesystem::file_size(company("jc_2022.dbf")), before);
     EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+}
+
+// Another workstation's payroll store holds the file locks of ber and jar as the collection
+// begins: the report waits for it and then counts the stored payment whole, 00001's new item
+// amount and his new result together.
+TEST_F(StatisticsReport, TheCollectionWaitsForAStoreAndCountsItsPaymentWhole) {
+    const std::string ber = company("ber.dbf"), jar = company("jar.dbf");
+    screens_test::Peer peer([ber, jar](int in, int out) {
+        auto b = xb::Table::open(ber, {false, false});
+        auto j = xb::Table::open(jar, {false, false});
+        if (!b->flock() || !j->flock()) ::_exit(91);
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+        b->goTo(1);  // 00001's 100 of March
+        b->put("osszeg", xb::Value(160000));
+        j->goTo(2);  // 00001's result of March
+        j->put("ebj", xb::Value(3500));
+        j->put("nyj", xb::Value(21000));
+        b->commit();
+        j->commit();
+        b->unlock();
+        j->unlock();
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.timeout().key(xb::K_ESC).key('N');
+    bool stored = false;
+    back.onWait = [&] {
+        if (stored || term.scriptLeft() != 3) return;
+        stored = true;
+        peer.send();
+        ASSERT_EQ(peer.receive(), '.');
+    };
+    quorvel::statiszt();
+    back.onWait = {};
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(workLine("01   01. sor").find("163000         0    160000         0         0    160000         0    163000"),
+              std::string::npos);
+    EXPECT_NE(workLine("32   ").find("4600       200      4500       200         0      4500       200      4800"),
+              std::string::npos);
+    EXPECT_NE(workLine("33   ").find("21300      1000     21000      1000         0     21000      1000     22300"),
+              std::string::npos);
+}
+
+TEST_F(StatisticsReport, ResultsOfNumbersWithoutItemsOrEmployeeAreCounted) {
+    // 00000 sorts before every item's number and 00010 after them; neither has items or an
+    // employee: their contributions go to the white-collar and total columns only, and they
+    // are not in the headcount.
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tEBJ\tEBJ2\tNYJ\n"
+        "00010\tSenki Sem\t 3\t20220408\tM1\t40\t2\t7\n"
+        "00001\tKovács Ödön\t 3\t20220408\tM1\t3000\t1000\t20000\n"
+        "00000\tNulla Nulla\t 3\t20220408\tM1\t8\t0\t500\n");
+    dropIndexes();
+    defaults();
+    leaveViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_NE(workLine("32   ").find("4050         0      4000         0         0      4000         0      4050"),
+              std::string::npos);
+    EXPECT_NE(workLine("33   ").find("20507         0     20000         0         0     20000         0     20507"),
+              std::string::npos);
+    EXPECT_NE(workLine("01   ").find("153000"), std::string::npos);
+    const std::string fte = workLine("70   ");
+    EXPECT_EQ(xb::alltrim(fte.substr(fte.size() - 10)), "2.048");
 }
 
 TEST_F(StatisticsReport, TheShippedRowsRunFromOneToSeventyWithMarkedStandIns) {
