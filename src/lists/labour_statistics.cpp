@@ -68,6 +68,8 @@ struct Sheet {
     std::array<std::array<double, 7>, 3> no{};
     double tm_fiz = 0, tm_szel = 0, rm_60 = 0, rm_60ig = 0, tulora = 0;
     double kul_db = 0, kul_ber = 0, kul_egyeb = 0, kul_jut = 0;
+    // The passes' last personnel numbers, kept from one employee's items to the next.
+    std::string wtorzsszam = std::string(10, ' '), w2torzsszam = std::string(10, ' '), wforeign = std::string(10, ' ');
 };
 
 // The item tests on the pay code, as texts compared character by character.
@@ -87,7 +89,8 @@ void firstPass(Sheet& s, const std::vector<Item>& items, const std::map<std::str
                const std::map<std::string, PayCode>& codes, bool partnership, int m1, int m2) {
     const Employee nobody;
     const PayCode none;
-    std::string wtorzsszam(10, ' '), w2torzsszam(10, ' ');
+    std::string& wtorzsszam = s.wtorzsszam;
+    std::string& w2torzsszam = s.w2torzsszam;
     for (const Item& it : items) {
         const auto e_ = staff.find(it.torzsszam);
         const Employee& e = e_ == staff.end() ? nobody : e_->second;
@@ -142,7 +145,7 @@ void firstPass(Sheet& s, const std::vector<Item>& items, const std::map<std::str
 // The second pass: the employees who are not Hungarian, "HUN" as written.
 void foreignPass(Sheet& s, const std::vector<Item>& items, const std::map<std::string, Employee>& staff,
                  const std::map<std::string, PayCode>& codes) {
-    std::string wtorzsszam(10, ' ');
+    std::string& wtorzsszam = s.wforeign;
     const PayCode none;
     for (const Item& it : items) {
         const auto e = staff.find(it.torzsszam);
@@ -291,8 +294,10 @@ void munstat() {
 
     // The months' items in the ber index's order, each employee's as one store left them: his
     // items are read under the store's locks, which go before the next employee's, so a store
-    // never waits on the whole table; nothing is printed before the last is read.
-    std::vector<Item> items;
+    // never waits on the whole table. Both passes take one employee's items at a time (each
+    // keeps its own last number in the sheet), so nothing grows with the company; nothing is
+    // printed before the last is read.
+    Sheet s;
     {
         const payday::PayrollReader reader(r.ber, r.jar);
         const auto wanted = [&r, m1, m2] {
@@ -300,19 +305,21 @@ void munstat() {
             const int m = static_cast<int>(xb::val(h).num());
             return !xb::alltrim(h).empty() && m >= m1 && m <= m2;
         };
+        const bool partnership = r.kparam.text("tarsas") != "N";
         xb::Table& ber = *r.ber;
         std::vector<RecordImage> one;
+        std::vector<Item> items;
         for (ber.goTop(); !ber.eof();) {
             one.clear();
+            items.clear();
             if (!reader.employeeItems(ber, one, wanted)) return payday::storeBusy();
             for (const RecordImage& i : one)
                 items.push_back({payday::text(i, "torzsszam"), payday::text(i, "jogcim"), payday::text(i, "amin"),
                                  payday::num(i, "osszeg"), payday::num(i, "ora")});
+            firstPass(s, items, staff, codes, partnership, m1, m2);
+            foreignPass(s, items, staff, codes);
         }
     }
-    Sheet s;
-    firstPass(s, items, staff, codes, r.kparam.text("tarsas") != "N", m1, m2);
-    foreignPass(s, items, staff, codes);
 
     ListRun run({.pdfName = "Munstat",
                  .printMode = "MIN",
