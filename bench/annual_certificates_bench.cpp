@@ -6,9 +6,10 @@
 // company is made in a process of its own (not timed), its standing indexes built there as the
 // program leaves them. Each list then runs in a child process of its own, its screen answered
 // at once (the defaults taken, the confirmation said yes, the viewer left), into the work text
-// file. Printed per list: the seconds from the key that confirms it to the viewer's first wait,
-// the work file's size and checksum, the peak resident memory of its process, and the longest
-// hold of the store's locks.
+// file. Printed per list: the seconds from the key that confirms it to the viewer's first wait
+// (and of the whole call), the work file's size and checksum, the peak resident memory of its
+// process, the most private memory sampled while it listed and while the viewer had the file
+// (0: the viewer was done before a sample), and the longest hold of the store's locks.
 // Usage: annual_certificates_bench [installation root to leave the files in] [again: the company
 // made there by an earlier run is used as it stands]
 #include <pthread.h>
