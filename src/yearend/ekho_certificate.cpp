@@ -26,6 +26,7 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
+#include "src/yearend/employee_certificates.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
@@ -35,7 +36,6 @@ namespace {
 using xb::Value;
 
 constexpr const char* kRoutine = "EKHOIG";
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 const std::string kRule(80, '-');
 
 // The text comparisons of the run: only as many characters as the right-hand text has.
@@ -141,7 +141,6 @@ bool ekholi(EkhoRun& r, const EkhoSums& s, ListRun& run) {
 // The range dialog: dg1 and dg2 on row 8; .F. when it was left with Esc or the answer was not yes.
 bool rangeDialog() {
     xb::Screen& sc = scr();
-    xb::Keyboard& kb = xb::keyboard();
     sc.setCursor(1);
     sc.clear(6, 10, 14, 75);
     sc.box(6, 10, 14, 75, frames::SIMA.str());
@@ -149,20 +148,10 @@ bool rangeDialog() {
     sc.say(8, 16, label);
     {
         xb::GetList list;
-        list.add(8, 16 + xb::len(label) + 1, "dg1", "@K")
-            .when([] { return lookupCall("dghlpa"); })
-            .valid([] { return lookupCall("dgvan"); });
-        list.add(8, 54, "dg2", "@K")
-            .when([] { return lookupCall("dghlpb"); })
-            .valid([] { return lookupCall("dgvan"); });
+        certificates::employeeRange(list, 8, 16, static_cast<int>(xb::len(label)));
         xb::read(list);
     }
-    const bool escaped = kb.lastKey() == xb::K_ESC;
-    kb.setKey(xb::K_DOWN, {});
-    kb.setKey(xb::K_F6, {});
-    if (escaped) return false;
-    if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
-    return xb::getVar("wok").str() == "I" && kb.lastKey() != xb::K_ESC;
+    return certificates::confirmed();
 }
 
 }  // namespace
@@ -170,33 +159,8 @@ bool rangeDialog() {
 void EKHOIG() {
     xb::Routine frame(kRoutine);
     xb::tableSettings().deletedHidden = true;
-    // A store a crash left half done is completed before the items are read; one still in
-    // progress is never read half made.
-    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
-        Uzenet(kStoreBusy, colours::PIROS.str());
-        return;
-    }
     EkhoRun r;
-    r.kparam = openTable("kparam", {.direct = true});
-    if (!r.kparam) {
-        FileFoglalt();
-        return;
-    }
-    OpenOptions exclusive;
-    exclusive.exclusive = true;
-    // Personnel-number order for the walk; the name order second, for the pick list of F6.
-    exclusive.indexes = {"dolgozo", "dolgozon"};
-    r.dolgozo = openTable("dolgozo", exclusive);
-    if (!r.dolgozo) {
-        FileFoglalt();
-        return;
-    }
-    exclusive.indexes = {"ber"};
-    r.ber = openTable("ber", exclusive);
-    if (!r.ber) {
-        FileFoglalt();
-        return;
-    }
+    if (!certificates::openTables(r.kparam, r.dolgozo, r.ber)) return;
     // The run's variables, which the lookups read and set by name.
     xb::Private vars;
     r.dolgozo->goTop();

@@ -28,6 +28,7 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
+#include "src/yearend/employee_certificates.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
@@ -37,7 +38,6 @@ namespace {
 using xb::Value;
 
 constexpr const char* kRoutine = "EFO_IG";
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 const std::string kRule(80, '-');
 // A head is repeated before a line that would start below this print row.
 constexpr int kLastLineRow = 44;
@@ -196,7 +196,6 @@ bool certify(EfoRun& r, ListRun& run, const std::string& torzsszam, const std::s
 // was left with Esc or the answer was not yes.
 bool entryForm() {
     xb::Screen& sc = scr();
-    xb::Keyboard& kb = xb::keyboard();
     sc.setCursor(1);
     sc.clear(6, 10, 14, 75);
     sc.box(6, 10, 14, 75, frames::SIMA.str());
@@ -207,12 +206,7 @@ bool entryForm() {
     sc.say(10, 16, code);
     {
         xb::GetList list;
-        list.add(8, 16 + xb::len(people) + 1, "dg1", "@K")
-            .when([] { return lookupCall("dghlpa"); })
-            .valid([] { return lookupCall("dgvan"); });
-        list.add(8, 54, "dg2", "@K")
-            .when([] { return lookupCall("dghlpb"); })
-            .valid([] { return lookupCall("dgvan"); });
+        certificates::employeeRange(list, 8, 16, static_cast<int>(xb::len(people)));
         list.add(9, 16 + xb::len(dates) + 1, "kd1", "@K");
         list.add(9, 54, "kd2", "@K");
         list.add(10, 16 + xb::len(code) + 1, "wjogcim", "!!!")
@@ -220,12 +214,7 @@ bool entryForm() {
             .valid([] { return lookupCall("jcvan"); });
         xb::read(list);
     }
-    const bool escaped = kb.lastKey() == xb::K_ESC;
-    kb.setKey(xb::K_DOWN, {});
-    kb.setKey(xb::K_F6, {});
-    if (escaped) return false;
-    if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
-    return xb::getVar("wok").str() == "I" && kb.lastKey() != xb::K_ESC;
+    return certificates::confirmed();
 }
 
 }  // namespace
@@ -233,38 +222,8 @@ bool entryForm() {
 void Efo_IG() {
     xb::Routine frame(kRoutine);
     xb::tableSettings().deletedHidden = true;
-    // A store a crash left half done is completed before the items are read; one still in
-    // progress is never read half made.
-    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
-        Uzenet(kStoreBusy, colours::PIROS.str());
-        return;
-    }
     EfoRun r;
-    r.kparam = openTable("kparam", {.direct = true});
-    if (!r.kparam) {
-        FileFoglalt();
-        return;
-    }
-    OpenOptions exclusive;
-    exclusive.exclusive = true;
-    // Personnel-number order for the walk; the name order second, for the pick list of F6.
-    exclusive.indexes = {"dolgozo", "dolgozon"};
-    r.dolgozo = openTable("dolgozo", exclusive);
-    if (!r.dolgozo) {
-        FileFoglalt();
-        return;
-    }
-    r.jogcim = openTable("jogcim", {.indexes = {"jogcim"}});
-    if (!r.jogcim) {
-        FileFoglalt();
-        return;
-    }
-    exclusive.indexes = {"ber"};
-    r.ber = openTable("ber", exclusive);
-    if (!r.ber) {
-        FileFoglalt();
-        return;
-    }
+    if (!certificates::openTables(r.kparam, r.dolgozo, r.ber, &r.jogcim)) return;
     // The run's variables, which the lookups and the sheet read and set by name.
     xb::Private vars;
     r.dolgozo->goTop();

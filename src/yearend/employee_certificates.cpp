@@ -1,0 +1,68 @@
+// The shared steps of the EKHO and the simplified-employment certificates.
+#include "src/yearend/employee_certificates.h"
+
+#include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/text/text.h"
+#include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/colours.h"
+#include "src/ui/messages.h"
+#include "src/ui/netuse.h"
+#include "src/ui/shared_state.h"
+#include "src/ui/yesno.h"
+
+namespace quorvel::certificates {
+
+namespace {
+
+const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+
+bool had(OpenTable& t) {
+    if (!t) FileFoglalt();
+    return static_cast<bool>(t);
+}
+
+}  // namespace
+
+bool openTables(OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable* jogcim) {
+    // A store a crash left half done is completed before the items are read; one still in
+    // progress is never read half made.
+    if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
+        Uzenet(kStoreBusy, colours::PIROS.str());
+        return false;
+    }
+    kparam = openTable("kparam", {.direct = true});
+    if (!had(kparam)) return false;
+    // Personnel-number order for the walk; the name order second, for the pick list of F6.
+    dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo", "dolgozon"}});
+    if (!had(dolgozo)) return false;
+    if (jogcim) {
+        *jogcim = openTable("jogcim", {.indexes = {"jogcim"}});
+        if (!had(*jogcim)) return false;
+    }
+    ber = openTable("ber", {.exclusive = true, .indexes = {"ber"}});
+    return had(ber);
+}
+
+void employeeRange(xb::GetList& list, int row, int labelCol, int labelLength) {
+    list.add(row, labelCol + labelLength + 1, "dg1", "@K")
+        .when([] { return lookupCall("dghlpa"); })
+        .valid([] { return lookupCall("dgvan"); });
+    list.add(row, 54, "dg2", "@K")
+        .when([] { return lookupCall("dghlpb"); })
+        .valid([] { return lookupCall("dgvan"); });
+}
+
+bool confirmed() {
+    xb::Keyboard& kb = xb::keyboard();
+    const bool escaped = kb.lastKey() == xb::K_ESC;
+    kb.setKey(xb::K_DOWN, {});
+    kb.setKey(xb::K_F6, {});
+    if (escaped) return false;
+    if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", xb::Value("I"));
+    return xb::getVar("wok").str() == "I" && kb.lastKey() != xb::K_ESC;
+}
+
+}  // namespace quorvel::certificates

@@ -1,0 +1,24 @@
+// What the EKHO and the simplified-employment certificates share: their tables opened after
+// the store journals, the employee range fields, and the end of their range dialog.
+#pragma once
+
+#include "platform/entry/get.h"
+#include "src/ui/open_table.h"
+
+namespace quorvel::certificates {
+
+// The store journals completed (a store still in progress stops the run with its message),
+// then kparam directly, dolgozo exclusively in personnel-number order with the name order
+// second (F6), `jogcim` when asked for, and ber exclusively. A table that cannot be had gives
+// "File foglalt " and false; the tables opened so far close with their handles.
+bool openTables(OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable* jogcim = nullptr);
+
+// The employee range dg1 (one column after the label at `labelCol`) and dg2 on `row`, with
+// their pick lists and checks.
+void employeeRange(xb::GetList& list, int row, int labelCol, int labelLength);
+
+// After the dialog's read: Down and F6 unbound; after Esc false, else the question, true on
+// its yes (wok "I").
+bool confirmed();
+
+}  // namespace quorvel::certificates
