@@ -21,11 +21,14 @@
 #include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/memvar/memvar.h"
 #include "platform/term/backend.h"
 #include "platform/term/headless.h"
 #include "platform/text/dates.h"
 #include "platform/value/value.h"
+#include "src/lookup/lookup.h"
 #include "src/payroll/payroll_store.h"
+#include "src/ui/colours.h"
 #include "src/ui/open_table.h"
 
 namespace bench {
@@ -312,5 +315,32 @@ private:
     xb::HeadlessBackend& inner_;
     xb::TermBackend* previous_ = nullptr;
 };
+
+// The run's settings and shared variables as the start-up leaves them for a list: dates with
+// the century, deleted records hidden, the colours and boxes, the list's variables with `who`
+// the month the benchmark prints and `more` beside them, the menu's variables and the lookups.
+inline void declareListRun(const char* who, const std::vector<std::pair<const char*, xb::Value>>& more = {}) {
+    using xb::Value;
+    xb::setDateFormat("yyyy.mm.dd");
+    xb::tableSettings().deletedHidden = true;
+    quorvel::declareColoursAndBoxes();
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"path", Value("1")},        {"terminal", Value("1")},    {"lUzenetek", Value(false)},
+             {"lHang", Value(false)},     {"lKepernyore", Value(true)}, {"lNemIrt", Value(true)},
+             {"nBm", Value(3)},           {"wsorszam", Value(1)},       {"cNyTipus", Value("EPSON-ESC/P")},
+             {"cNyKimenet", Value("LPT1")}, {"WIN_NYOM", Value("")},    {"pdffile", Value("")},
+             {"nyom_mod", Value("MAX")},  {"who", Value(who)},          {"spulfi", Value("")},
+             {"kho", Value("ő")},         {"RENDSZER", Value("QUORVEL BÉR 2022")}, {"GYARTO", Value("QUORVEL")},
+             {"wdfnev", Value("Generált Kft.")}, {"MostNyomtat", Value(false)}, {"cegadoszam", Value("12345678-2-42")}})
+        xb::declarePublic(name, value);
+    for (const auto& [name, value] : more) xb::declarePublic(name, value);
+    const char* columns[] = {"YPOZ",      "XPOZ",      "MENUNEV",   "BETUPOZ",  "ATLEPHET",
+                             "LEHUZHATO", "MAGYARAZY", "MAGYARAZX", "MAGYARAZ", "ARNYEKOS"};
+    for (int i = 0; i < 10; ++i) xb::declarePublic(columns[i], Value(i + 1));
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Value>>{
+             {"lMenuLehuz", Value(false)}, {"ProcName", Value("")}, {"nJog", Value(9)}, {"cAktDir", Value("")}})
+        xb::declarePublic(name, value);
+    quorvel::registerLookupFunctions();
+}
 
 }  // namespace bench

@@ -250,26 +250,7 @@ int main(int argc, char** argv) {
     bench::Timed timed(term);
     b.term = &term;
     b.timed = &timed;
-    xb::setDateFormat("yyyy.mm.dd");
-    xb::tableSettings().deletedHidden = true;
-    quorvel::declareColoursAndBoxes();
-    for (auto [name, value] : std::vector<std::pair<const char*, Value>>{
-             {"path", Value("1")},        {"terminal", Value("1")},    {"lUzenetek", Value(false)},
-             {"lHang", Value(false)},     {"lKepernyore", Value(true)}, {"lNemIrt", Value(true)},
-             {"nBm", Value(3)},           {"wsorszam", Value(1)},       {"cNyTipus", Value("EPSON-ESC/P")},
-             {"cNyKimenet", Value("LPT1")}, {"WIN_NYOM", Value("")},    {"pdffile", Value("")},
-             {"nyom_mod", Value("MAX")},  {"who", Value("  ")},         {"spulfi", Value("")},
-             {"kho", Value("ő")},         {"RENDSZER", Value("QUORVEL BÉR 2022")}, {"GYARTO", Value("QUORVEL")},
-             {"wdfnev", Value("Generált Kft.")}, {"MostNyomtat", Value(false)}, {"cegadoszam", Value("12345678-2-42")},
-             {"M_Min_Ber", Value(200000)}})
-        xb::declarePublic(name, value);
-    const char* columns[] = {"YPOZ",      "XPOZ",      "MENUNEV",   "BETUPOZ",  "ATLEPHET",
-                             "LEHUZHATO", "MAGYARAZY", "MAGYARAZX", "MAGYARAZ", "ARNYEKOS"};
-    for (int i = 0; i < 10; ++i) xb::declarePublic(columns[i], Value(i + 1));
-    for (auto [name, value] : std::vector<std::pair<const char*, Value>>{
-             {"lMenuLehuz", Value(false)}, {"ProcName", Value("")}, {"nJog", Value(9)}, {"cAktDir", Value("")}})
-        xb::declarePublic(name, value);
-    quorvel::registerLookupFunctions();
+    bench::declareListRun("  ", {{"M_Min_Ber", Value(200000)}});
 
     // The company is made by a child, so that none of its memory counts below.
     const double t0 = bench::nowMs();
