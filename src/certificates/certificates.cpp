@@ -6,7 +6,6 @@ namespace quorvel {
 
 void adlap() {}
 void beka() {}
-void ceka() {}
 void cnylis() {}
 void cnyosz() {}
 

@@ -78,6 +78,9 @@ struct RangeSelectionSpec {
     int promptCol = 11;
     // Only the work-place range (the company card): the defaults take the work places alone.
     bool workPlacesOnly = false;
+    // Whether ask() confirms: otherwise (the company card) the form is read and the run goes
+    // on whatever key left it, with no question.
+    bool confirm = true;
     // The run's own fields below the range fields, read in the same edit.
     std::function<void(xb::GetList&)> extraFields{};
     // After the edit, Esc or not, before the question: a second edit of the run; .F. ends the
@@ -115,7 +118,8 @@ public:
     // The range fields as the form lays them out, for a run that builds its own form.
     void rangeFields(xb::GetList& list) const;
     // The form and the confirmation: .T. once the user said yes (wok "I"). Otherwise wok is
-    // "N", the default directory is cleared and nothing is printed.
+    // "N", the default directory is cleared and nothing is printed. Without `confirm` the
+    // form alone, its afterRead included, and .T.
     bool ask();
     // The output opened (printer, or the work text file listWorkFile() of the workstation);
     // .F. when it could not start, the output then ended with the reason shown.

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "platform/dbf/table.h"
+#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/ascii.h"
 #include "platform/text/text.h"
@@ -90,6 +93,23 @@ void RangeSelection::rangeFields(xb::GetList& list) const {
 
 bool RangeSelection::ask() {
     xb::setVar("wok", xb::Value("N"));
+    if (!spec_.confirm) {
+        xb::Screen& s = xb::screen();
+        s.clear(spec_.top, spec_.left, spec_.bottom, spec_.right);
+        s.box(spec_.top, spec_.left, spec_.bottom, spec_.right, memText("SIMA"));
+        if (!spec_.title.empty()) s.say(spec_.top, spec_.titleCol, spec_.title, memText("CIAN"));
+        {
+            xb::GetList list;
+            rangeFields(list);
+            if (spec_.extraFields) spec_.extraFields(list);
+            xb::read(list);
+            list.clear();
+        }
+        // The binding a pick list's WHEN left goes, as after the confirmed form.
+        xb::keyboard().setKey(xb::K_DOWN, {});
+        if (spec_.afterRead) spec_.afterRead();
+        return true;
+    }
     ParameterFrame frame{.top = spec_.top,
                          .left = spec_.left,
                          .bottom = spec_.bottom,

@@ -75,7 +75,7 @@ const Walk kWalks[] = {
     // evbosz prints to the printer here: its wait given up, then the message.
     {"321", {"bosz", "evbosz"}, {xb::K_ESC, 'I', xb::K_ESC, xb::K_ESC}}, {"322", {"boszmh"}, {xb::K_ESC}},
     {"323", {"boszgyk"}, {xb::K_ESC}}, {"324", {"boszms"}, {xb::K_ESC}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
-    {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {}},
+    {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {' '}},
     {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
     {"332", {"beka"}, {}},         {"333", {"nyugli"}, {' '}},      {"334", {"doltoli"}, {' '}},

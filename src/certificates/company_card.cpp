@@ -1,0 +1,382 @@
+// The company card ceka: the year's pay items and payroll results of a work-place range summed
+// by month, January to June on one page group and, when the year has pay items after June,
+// July to December on a second, each page group with its pay-code rows and its result rows.
+//
+// Both page groups come from one collection: a pass over the pay items and a pass over the
+// results under the payroll store's locks, summed in memory (the pay codes in code order, no
+// work index), printed after the locks are let go. A store never waits on the printer, no store
+// is ever seen half applied, and two workstations printing the card at once share no file.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/entry/get.h"
+#include "platform/expr/expr.h"
+#include "platform/memvar/memvar.h"
+#include "platform/print/channel.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "platform/value/error.h"
+#include "platform/value/value.h"
+#include "src/certificates/certificates.h"
+#include "src/certificates/company_card.h"
+#include "src/payroll/payroll.h"
+#include "src/ui/colour_keeper.h"
+#include "src/ui/list_totals.h"
+#include "src/ui/messages.h"
+#include "src/ui/open_table.h"
+#include "src/ui/prelude.h"
+#include "src/ui/printer_codes.h"
+#include "src/ui/report.h"
+#include "src/ui/shared_state.h"
+
+namespace quorvel {
+namespace company_card {
+
+const std::vector<ResultRow>& resultRows() {
+    static const std::vector<ResultRow> rows = [] {
+        std::vector<ResultRow> r{
+            {"Penz", "Pénzben"},
+            {"Term", "Nem pénzbeni"},
+            {"Szjaalap", "Szja köt.jöv"},
+            {"Szak ", "Érdekképv."},
+            {"Szja", "Szja", Only::PaidMonth},
+            {"Szamado", " Szám.adó", Only::PaidMonth},
+            {"(Szamado-Szja)", " Szja kedv.", Only::PaidMonth},
+            {"Linado", "Lieáris adó"},
+            {"Ebj", "Ebj term"},
+            {"Szamebjt", " Szám.Ebj T"},
+            {"(SzamEBJT-EBJ)", " EbjT kedv."},
+            {"EBJ2", "Ebj pénz"},
+            {"szamebjp", " Szám.Ebj P"},
+            {"(SzamEBJp-EBJ2)", " EbjP kedv."},
+            {"Nyj+mnypn", "Nyjár"},
+            {"szamNYJ", " Szám.NYJ"},
+            {"(SzamNYJ-NYJ-mnypn)", " NYJ kedv."},
+            {"TB_MV", "TBjár."},
+            {"szamTB_mv", " Szám TB_mv"},
+            {"(SzamTB_mv-TB_mv)", " TBj kedv."},
+            {"TB_A_kieg", "TB a kieg."},
+            {"TB_kieg", "TB kieg."},
+            {"NYJ_10", "NYJellát"},
+            {"szamnyj_10", " Szám.NYJ El"},
+            {"(Szamnyj_10-NYJ_10)", " NYJelKedv."},
+            {"SZHA_dolg", "SZHA lev"},
+            {"kerkul", "Ker.Kül."},
+            {"Kif", "Kifizetve"},
+            {"szochozalp", "SzHalp"},
+            {"szochozado", "SzHadó szám."},
+            {"szhakedv", "SzHadó kedv."},
+            {"szochozado-szhakedv", "SzHadó"},
+            {"szochozado-szhakedv", kCrownLabel},
+            {"Euszolgjar", "EÜSzolgj."},
+            {"Felszolg", "Felszolg.j."},
+            {"Termado", "Term.adó"},
+            {"TermadoNK", "Term.adó NK."},
+            {"ehazkedv", "E.házas ked"},
+            {"CSAk", "Csal.kedv."},
+            {"CSjk", "CsJK."},
+            {"AM4Kedv", "4Gyer.Kedv."},
+            {"Ak_25*0.15", "AK_25"},
+            {"FOGYKEDV", "Fogy.kedv."},
+            {"SZHA_munk", "SZHA t.kedv"},
+            {"SZHA_mknk", "SZHA t.n.kedv"},
+        };
+        // The social contribution tax allowance split by allowance type.
+        struct Type {
+            int code;
+            std::string_view label;
+        };
+        static constexpr Type kTypes[] = {{17, "SZHAK17"}, {18, "SZHAK18"}, {19, "SZHAK19"}, {20, "SZHAK20"},
+                                          {21, "SZHAK21"}, {22, "SZHAK22"}, {23, "SZHAK23"}, {24, "SZHAK24"},
+                                          {25, "SZHAK25"}, {6, "SZHAK06"},  {9, "SZHAK09"},  {10, "SZHAK10"},
+                                          {11, "SZHAK11"}};
+        for (const Type& t : kTypes) r.push_back({"szhak27", t.label, Only::AllowanceType, t.code});
+        r.push_back({"Kor_szha", "Korona kedv"});
+        // Separator lines after the pay, the allowances and the last row.
+        for (const size_t after : {28u, 45u, 59u}) r[after - 1].ruleAfter = true;
+        return r;
+    }();
+    return rows;
+}
+
+int monthOf(std::string_view honap) {
+    const double m = xb::valNumber(honap);
+    return m >= 1 && m < 13 ? static_cast<int>(m) : 0;
+}
+
+void add(Grid& g, int month, double v) {
+    if (month >= 1 && month <= 12) g[static_cast<size_t>(month)] += v;
+    g[13] += v;
+}
+
+bool countsForCrown(std::string_view korjar, int month, std::string_view amin_ny) {
+    return !korjar.empty() && korjar.front() == 'I' && !Kor_Ke_Jar_SZHA(korjar, month, amin_ny);
+}
+
+}  // namespace company_card
+
+namespace {
+
+using company_card::Grid;
+using company_card::Only;
+using company_card::ResultRow;
+using xb::Value;
+
+constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+constexpr std::string_view kAmount = "999999 999 999";
+
+// The column labels of the twelve months and the year, nine characters each.
+constexpr std::string_view kMonthLabels[14] = {"",          "   Január", "  Február", "  Március", "  április",
+                                               "    Május", "   Június", "   Július", " Auguszt.", "   Szept.",
+                                               "  Október", " November", " December", "Éves össz"};
+
+struct Tables {
+    OpenTable kparam, dolgozo, mhely, jogcim, ber, jar;
+};
+
+// What both page groups print.
+struct Card {
+    double masLap = 0;                   // pay items of the whole company after June
+    std::map<std::string, Grid> codes;   // the range's pay items by pay code, in code order
+    std::vector<Grid> rows;              // the result rows' sums, as resultRows() lists them
+};
+
+OpenTable open(std::string_view table, OpenOptions options) {
+    options.reportBusy = "";
+    return openTable(table, options);
+}
+
+// The result rows' expressions, each distinct text compiled once for the run.
+struct RowExpressions {
+    std::vector<xb::Expr> distinct;
+    std::vector<size_t> ofRow;  // index into distinct for each row
+};
+
+RowExpressions compileRows() {
+    RowExpressions e;
+    std::map<std::string_view, size_t> seen;
+    for (const ResultRow& r : company_card::resultRows()) {
+        const auto [at, added] = seen.try_emplace(r.expression, e.distinct.size());
+        if (added) e.distinct.push_back(xb::Expr::compile(r.expression));
+        e.ofRow.push_back(at->second);
+    }
+    return e;
+}
+
+bool inRange(const std::string& mhely, const std::string& mh1, const std::string& mh2) {
+    return mh1 <= mhely && mhely <= mh2;
+}
+
+// The pay items and the results into the card, under the store's locks. .F. when the locks
+// were not had: nothing collected.
+bool collect(Card& c, Tables& t, const RowExpressions& rx) {
+    const std::string mh1 = varText("mh1"), mh2 = varText("mh2");
+    const std::vector<ResultRow>& rows = company_card::resultRows();
+    c.rows.assign(rows.size(), Grid{});
+    StoreLocks locks(t.ber, t.jar);
+    if (!locks.ok()) return false;
+
+    xb::Table& ber = *t.ber;
+    const int bhonap = ber.fieldPos("honap"), bmhely = ber.fieldPos("mhely"), bjogcim = ber.fieldPos("jogcim"),
+              bosszeg = ber.fieldPos("osszeg");
+    Value h, m, j, o;
+    ber.setOrder(0);
+    for (ber.goTop(); !ber.eof(); ber.skip()) {
+        if (ber.deleted()) continue;
+        ber.get(bhonap, h);
+        const double month = xb::valNumber(h.str());
+        if (month > 6) ++c.masLap;
+        ber.get(bmhely, m);
+        if (!inRange(m.str(), mh1, mh2)) continue;
+        ber.get(bjogcim, j);
+        ber.get(bosszeg, o);
+        // A month outside 1 to 12 adds nowhere, yet the code has its row.
+        Grid& g = c.codes.try_emplace(j.str(), Grid{}).first->second;
+        const int mo = company_card::monthOf(h.str());
+        if (mo != 0) company_card::add(g, mo, o.num());
+    }
+
+    xb::Table& jar = *t.jar;
+    const int jhonap = jar.fieldPos("honap"), jmhely = jar.fieldPos("mhely"), jkorjar = jar.fieldPos("korjar"),
+              jamin = jar.fieldPos("amin_ny"), jtip = jar.fieldPos("szhaktip");
+    std::vector<double> values(rx.distinct.size());
+    Value k, a, s, v;
+    // jard, the order the rows are summed in, so that fractions add up the same way.
+    jar.setOrder(2);
+    t.jar.select();
+    for (jar.goTop(); !jar.eof(); jar.skip()) {
+        if (jar.deleted()) continue;
+        jar.get(jmhely, m);
+        if (!inRange(m.str(), mh1, mh2)) continue;
+        jar.get(jhonap, h);
+        jar.get(jkorjar, k);
+        jar.get(jamin, a);
+        jar.get(jtip, s);
+        const std::string honap = h.str();
+        const int month = company_card::monthOf(honap);
+        const bool paidMonth = xb::valNumber(honap) > 0;
+        const double type = xb::valNumber(s.str());
+        const bool crown = company_card::countsForCrown(k.str(), month, a.str());
+        for (size_t i = 0; i < rx.distinct.size(); ++i) {
+            rx.distinct[i].evalInto(v);
+            if (!v.isNum()) throw xb::Error("Cégkarton: a sor kifejezése nem szám: " + rx.distinct[i].text());
+            values[i] = v.num();
+        }
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const ResultRow& row = rows[r];
+            if (row.only == Only::PaidMonth && !paidMonth) continue;
+            if (row.only == Only::AllowanceType && type != row.allowanceType) continue;
+            if (row.label == company_card::kCrownLabel && !crown) continue;
+            company_card::add(c.rows[r], month, values[rx.ofRow[r]]);
+        }
+    }
+    return true;
+}
+
+// How a page group ended.
+enum class Group { Printed, PrinterGivenUp, Failed };
+
+class Printer {
+public:
+    Printer(ListRun& run, const Card& card, OpenTable& kparam, OpenTable& jogcim)
+        : run_(run), card_(card), kparam_(kparam), jogcim_(jogcim) {}
+
+    // cekar: one half-year, lapsor 1 the months 1 to 6, otherwise 7 to 12.
+    Group cekar(int lapsor, int& nlapszam) {
+        first_ = lapsor == 1 ? 1 : 7;
+        ++nlapszam;
+        if (!LapFejlec(-2, nlapszam) || !Nyomtato("Alap|Condens|")) return Group::PrinterGivenUp;
+        if (!heading()) return Group::Failed;
+        for (const auto& [code, g] : card_.codes)
+            if (!amounts({{5, code}, {9, name(code)}}, g)) return Group::Failed;
+        if (xb::printChannel().prow() > 40 && !shortHeading()) return Group::Failed;
+        if (!run_.line(1, 0, std::string(132, '-'))) return Group::Failed;
+        const std::vector<ResultRow>& rows = company_card::resultRows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!ckjar(rows[r], card_.rows[r])) return Group::Failed;
+            if (rows[r].ruleAfter && !run_.line(1, 0, std::string(132, '-'))) return Group::Failed;
+        }
+        return Group::Printed;
+    }
+
+private:
+    // The company's name, the card's title and today's date on the next line.
+    bool titleLine() {
+        return run_.line(1, 5, kparam_.text("ceg1")) && run_.at(55, "Cégkarton") &&
+               run_.at(110, "Dátum     : " + xb::dtoc(xb::Date::today()));
+    }
+    bool rule() { return run_.line(1, 0, std::string(133, '-')); }
+    bool workPlaces() {
+        return run_.line(1, 5, "Munkahely: " + xb::trim(varText("mh1")) + "-" + xb::trim(varText("mh2")));
+    }
+    // H1 to H6.
+    bool heading() {
+        if (!rule() || !titleLine() || !workPlaces() || !rule()) return false;
+        if (!run_.line(1, 5, "JC.") || !run_.at(9, "Név")) return false;
+        for (int k = 1; k <= 6; ++k) run_.at(14 * k + 21, kMonthLabels[first_ + k - 1]);
+        run_.at(119, kMonthLabels[13]);
+        return rule();
+    }
+    // M1 to M4.
+    bool shortHeading() { return rule() && titleLine() && rule() && run_.line(1, 0, " "); }
+    // C1 to C5: a new page, its first line at line 1.
+    bool continuation() {
+        if (!run_.ok()) return false;
+        devSay(1, 0, std::string(133, '-'));
+        return titleLine() && workPlaces() && rule() && run_.line(1, 5, "JC.") && run_.at(9, "Név");
+    }
+    // A row of the grid: its texts, the six months of the page and the year.
+    bool amounts(const std::vector<ListRun::Cell>& texts, const Grid& g) {
+        std::vector<Total> totals;
+        for (int k = 1; k <= 6; ++k) totals.push_back({14 * k + 16, g[static_cast<size_t>(first_ + k - 1)], kAmount});
+        totals.push_back({114, g[13], kAmount});
+        return totalsRow(run_, texts, totals);
+    }
+    // The pay code's name; blank when the pay-code table lacks it.
+    std::string name(const std::string& code) {
+        return jogcim_->seek(Value(code)) ? jogcim_.text("nev") : std::string{};
+    }
+    // ckjar: the page break past line 62, then the row when one of its twelve months is not 0.
+    bool ckjar(const ResultRow& row, const Grid& g) {
+        if (xb::printChannel().prow() > 62 && !continuation()) return false;
+        const bool any = std::any_of(g.begin() + 1, g.begin() + 13, [](double v) { return v != 0; });
+        if (!any) return true;
+        return amounts({{5, std::string(row.label)}}, g);
+    }
+
+    ListRun& run_;
+    const Card& card_;
+    OpenTable& kparam_;
+    OpenTable& jogcim_;
+    int first_ = 1;  // the month of the page's first column
+};
+
+// The line in place of the confirmation: shown with its answer and never read.
+bool showQuestion() {
+    xb::screen().say(10, 15, "Kér Cégkartont? ");
+    xb::GetList shown;
+    shown.add(10, 15 + 16 + 1, "ckart", "!");
+    shown.clear();
+    return true;
+}
+
+}  // namespace
+
+void ceka() {
+    xb::Routine frame("CEKA");
+    xb::Private own{"ckart"};
+    xb::setVar("ckart", Value("I"));
+    xb::setVar("nyom_mod", Value("MIN"));
+    xb::setVar("pdffile", Value("Cegkarton"));
+    DefaultDirectory inCompany(shared::path.str());
+
+    Tables t;
+    if (!(t.kparam = open("kparam", {.direct = true}))) return;
+    if (!(t.dolgozo = open("dolgozo", {.indexes = {"dolgozo", "dolgozon"}}))) return;
+    if (!(t.mhely = open("mhely", {.indexes = {"mhely"}}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return;
+    // jarm for the defaults, jard (the second) for the result rows.
+    if (!(t.jar = openStoredPayroll("jar", {"jarm", "jard"}, kStoreBusy))) return;
+    const RowExpressions rx = compileRows();
+
+    RangeSelection sel({.title = " Cégkarton  nyomtatása ",
+                        .workPlacesOnly = true,
+                        .confirm = false,
+                        .afterRead = showQuestion,
+                        .pdfName = "Cegkarton",
+                        .printMode = "MIN",
+                        .startStyle = ""});
+    sel.takeDefaults(t.jar);
+    {
+        ColourKeeper colour;
+        xb::screen().setColor(colours::ZOLDF.str());
+        const int cursor = xb::screen().setCursor(1);
+        sel.ask();
+        xb::screen().setCursor(cursor);
+    }
+
+    Card card;
+    if (!collect(card, t, rx)) {
+        Uzenet(kStoreBusy, colours::PIROS.str());
+        return;
+    }
+    if (!sel.startOutput()) return;
+    ListRun& run = sel.run();
+    Printer p(run, card, t.kparam, t.jogcim);
+    int nlapszam = 0;
+    for (const int lapsor : {1, 2}) {
+        if (lapsor == 2 && card.masLap <= 0) break;
+        const Group g = p.cekar(lapsor, nlapszam);
+        if (g == Group::PrinterGivenUp) return printingStopped(run);
+        if (g == Group::Failed) return;
+    }
+    sel.finish();
+}
+
+}  // namespace quorvel

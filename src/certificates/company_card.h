@@ -1,0 +1,44 @@
+// The company card's rules that its tests ask of it directly: the result rows it prints, the
+// month a stored result counts in, and the crown-relief test of the row "SzHadó korona".
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::company_card {
+
+// One grid row: elements 1 to 12 the months January to December, 13 the year (0 and 14 are
+// never filled).
+using Grid = std::array<double, 15>;
+
+// What a result row sums over: every result of the range, only those of a month 1 or more,
+// or only those of one allowance type.
+enum class Only { All, PaidMonth, AllowanceType };
+
+struct ResultRow {
+    std::string_view expression;  // over the fields of one result
+    std::string_view label;
+    Only only = Only::All;
+    int allowanceType = 0;  // VAL(szhaktip) for Only::AllowanceType
+    bool ruleAfter = false;  // a separator line follows the row
+};
+
+// The result rows in print order.
+const std::vector<ResultRow>& resultRows();
+
+// The label of the row that counts only the results the crown relief did not cover.
+inline constexpr std::string_view kCrownLabel = "SzHadó korona";
+
+// The month a stored month text counts in: VAL(honap) when it is 1 to 12; any other value
+// (blank, "00", a month beyond 12) gives 0, which counts in the year total alone.
+int monthOf(std::string_view honap);
+
+// Adds `v` to the month (when 1 to 12) and to the year.
+void add(Grid& g, int month, double v);
+
+// Whether a result counts in the row "SzHadó korona": computed with the relief switch on
+// (its korjar "I") and not relieved by the result's own month and insurance code.
+bool countsForCrown(std::string_view korjar, int month, std::string_view amin_ny);
+
+}  // namespace quorvel::company_card
