@@ -18,6 +18,7 @@
 #include "src/ui/list_totals.h"
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -96,8 +97,8 @@ bool RangeSelection::ask() {
     if (!spec_.confirm) {
         xb::Screen& s = xb::screen();
         s.clear(spec_.top, spec_.left, spec_.bottom, spec_.right);
-        s.box(spec_.top, spec_.left, spec_.bottom, spec_.right, memText("SIMA"));
-        if (!spec_.title.empty()) s.say(spec_.top, spec_.titleCol, spec_.title, memText("CIAN"));
+        s.box(spec_.top, spec_.left, spec_.bottom, spec_.right, frames::SIMA.str());
+        if (!spec_.title.empty()) s.say(spec_.top, spec_.titleCol, spec_.title, colours::CIAN.str());
         {
             xb::GetList list;
             rangeFields(list);
