@@ -8,6 +8,7 @@
 // is ever seen half applied, and two workstations printing the card at once share no file.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,87 @@ bool countsForCrown(std::string_view korjar, int month, std::string_view amin_ny
     return !korjar.empty() && korjar.front() == 'I' && !Kor_Ke_Jar_SZHA(korjar, month, amin_ny);
 }
 
+namespace {
+
+// A row expression as a sum of fields of jar, each with its sign and an optional constant
+// factor ("Penz", "(SzamNYJ-NYJ-mnypn)", "Ak_25*0.15"): the forms the row table holds, read
+// by field position and added left to right as the evaluator would, without looking a name
+// up for every record. Any other text is compiled and evaluated.
+bool nameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::optional<std::vector<RowValues::Term>> linearForm(std::string_view expression, const xb::Table& jar) {
+    std::string text;
+    for (const char c : expression)
+        if (c != ' ') text += c;
+    if (text.size() > 2 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
+    std::vector<RowValues::Term> terms;
+    size_t i = 0;
+    while (i < text.size()) {
+        bool minus = false;
+        if (!terms.empty() || text[i] == '-' || text[i] == '+') {
+            if (text[i] != '+' && text[i] != '-') return std::nullopt;
+            minus = text[i++] == '-';
+        }
+        const size_t from = i;
+        while (i < text.size() && nameChar(text[i])) ++i;
+        if (i == from || (text[from] >= '0' && text[from] <= '9')) return std::nullopt;
+        const int pos = jar.fieldPos(std::string_view(text).substr(from, i - from));
+        if (pos < 0) return std::nullopt;
+        double factor = 1;
+        if (i < text.size() && text[i] == '*') {
+            const size_t num = ++i;
+            while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+            if (i == num) return std::nullopt;
+            factor = xb::valNumber(std::string_view(text).substr(num, i - num));
+        }
+        terms.push_back({pos, minus, factor});
+    }
+    if (terms.empty()) return std::nullopt;
+    return terms;
+}
+
+}  // namespace
+
+RowValues::RowValues(const xb::Table& jar) {
+    std::map<std::string_view, size_t> seen;
+    for (const ResultRow& r : resultRows()) {
+        const auto [at, added] = seen.try_emplace(r.expression, linear_.size());
+        if (added) {
+            linear_.push_back(linearForm(r.expression, jar));
+            compiled_.push_back(linear_.back() ? xb::Expr() : xb::Expr::compile(r.expression));
+            text_.push_back(r.expression);
+        }
+        ofRow_.push_back(at->second);
+    }
+    values_.resize(linear_.size());
+}
+
+void RowValues::read(xb::Table& jar) {
+    xb::Value v;
+    for (size_t i = 0; i < linear_.size(); ++i) {
+        if (const auto& terms = linear_[i]) {
+            double sum = 0;
+            for (const Term& term : *terms) {
+                jar.get(term.pos, v);
+                if (!v.isNum()) notANumber(i);
+                const double x = term.factor == 1 ? v.num() : v.num() * term.factor;
+                sum = term.minus ? sum - x : sum + x;
+            }
+            values_[i] = sum;
+            continue;
+        }
+        compiled_[i].evalInto(v);
+        if (!v.isNum()) notANumber(i);
+        values_[i] = v.num();
+    }
+}
+
+void RowValues::notANumber(size_t i) const {
+    throw xb::Error("Cégkarton: a sor kifejezése nem szám: " + std::string(text_[i]));
+}
+
 }  // namespace company_card
 
 namespace {
@@ -151,30 +233,13 @@ OpenTable open(std::string_view table, OpenOptions options) {
     return openTable(table, options);
 }
 
-// The result rows' expressions, each distinct text compiled once for the run.
-struct RowExpressions {
-    std::vector<xb::Expr> distinct;
-    std::vector<size_t> ofRow;  // index into distinct for each row
-};
-
-RowExpressions compileRows() {
-    RowExpressions e;
-    std::map<std::string_view, size_t> seen;
-    for (const ResultRow& r : company_card::resultRows()) {
-        const auto [at, added] = seen.try_emplace(r.expression, e.distinct.size());
-        if (added) e.distinct.push_back(xb::Expr::compile(r.expression));
-        e.ofRow.push_back(at->second);
-    }
-    return e;
-}
-
 bool inRange(const std::string& mhely, const std::string& mh1, const std::string& mh2) {
     return mh1 <= mhely && mhely <= mh2;
 }
 
 // The pay items and the results into the card, under the store's locks. .F. when the locks
 // were not had: nothing collected.
-bool collect(Card& c, Tables& t, const RowExpressions& rx) {
+bool collect(Card& c, Tables& t, company_card::RowValues& rx) {
     const std::string mh1 = varText("mh1"), mh2 = varText("mh2");
     const std::vector<ResultRow>& rows = company_card::resultRows();
     c.rows.assign(rows.size(), Grid{});
@@ -204,10 +269,11 @@ bool collect(Card& c, Tables& t, const RowExpressions& rx) {
     xb::Table& jar = *t.jar;
     const int jhonap = jar.fieldPos("honap"), jmhely = jar.fieldPos("mhely"), jkorjar = jar.fieldPos("korjar"),
               jamin = jar.fieldPos("amin_ny"), jtip = jar.fieldPos("szhaktip");
-    std::vector<double> values(rx.distinct.size());
     Value k, a, s, v;
-    // jard, the order the rows are summed in, so that fractions add up the same way.
-    jar.setOrder(2);
+    // In record order: the amounts are whole forints, whose sums do not depend on the order;
+    // only the under-25 share times 0.15 has fractions, and its sum may differ in the last
+    // binary place, far below the printed forint.
+    jar.setOrder(0);
     t.jar.select();
     for (jar.goTop(); !jar.eof(); jar.skip()) {
         if (jar.deleted()) continue;
@@ -222,17 +288,13 @@ bool collect(Card& c, Tables& t, const RowExpressions& rx) {
         const bool paidMonth = xb::valNumber(honap) > 0;
         const double type = xb::valNumber(s.str());
         const bool crown = company_card::countsForCrown(k.str(), month, a.str());
-        for (size_t i = 0; i < rx.distinct.size(); ++i) {
-            rx.distinct[i].evalInto(v);
-            if (!v.isNum()) throw xb::Error("Cégkarton: a sor kifejezése nem szám: " + rx.distinct[i].text());
-            values[i] = v.num();
-        }
+        rx.read(jar);
         for (size_t r = 0; r < rows.size(); ++r) {
             const ResultRow& row = rows[r];
             if (row.only == Only::PaidMonth && !paidMonth) continue;
             if (row.only == Only::AllowanceType && type != row.allowanceType) continue;
             if (row.label == company_card::kCrownLabel && !crown) continue;
-            company_card::add(c.rows[r], month, values[rx.ofRow[r]]);
+            company_card::add(c.rows[r], month, rx.value(r));
         }
     }
     return true;
@@ -341,9 +403,9 @@ void ceka() {
     if (!(t.mhely = open("mhely", {.indexes = {"mhely"}}))) return;
     if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return;
     if (!(t.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return;
-    // jarm for the defaults, jard (the second) for the result rows.
-    if (!(t.jar = openStoredPayroll("jar", {"jarm", "jard"}, kStoreBusy))) return;
-    const RowExpressions rx = compileRows();
+    // jarm for the defaults; the result rows are summed in record order.
+    if (!(t.jar = openStoredPayroll("jar", {"jarm"}, kStoreBusy))) return;
+    company_card::RowValues rx(*t.jar);
 
     RangeSelection sel({.title = " Cégkarton  nyomtatása ",
                         .workPlacesOnly = true,

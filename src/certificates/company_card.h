@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/expr/expr.h"
 
 namespace quorvel::company_card {
 
@@ -26,6 +30,34 @@ struct ResultRow {
 
 // The result rows in print order.
 const std::vector<ResultRow>& resultRows();
+
+// The rows' expressions prepared once for jar's layout, each distinct text once: a sum of
+// fields with their signs and constant factors ("Penz", "(SzamNYJ-NYJ-mnypn)", "Ak_25*0.15",
+// names without regard to case, blanks ignored) read by field position and added left to right
+// as the evaluator adds them, without a name looked up for every record; any other text
+// compiled. A value that is not a number is an xb::Error naming the expression.
+class RowValues {
+public:
+    explicit RowValues(const xb::Table& jar);
+    // The expressions' values of the record jar stands on (jar selected for compiled ones).
+    void read(xb::Table& jar);
+    // The value of row r (0-based, as resultRows() lists them) from the last read.
+    double value(size_t r) const { return values_[ofRow_[r]]; }
+
+    struct Term {
+        int pos;
+        bool minus;
+        double factor;  // 1 without "*"
+    };
+
+private:
+    [[noreturn]] void notANumber(size_t i) const;
+    std::vector<std::optional<std::vector<Term>>> linear_;
+    std::vector<xb::Expr> compiled_;  // where there is no sum of fields
+    std::vector<std::string_view> text_;
+    std::vector<size_t> ofRow_;
+    std::vector<double> values_;
+};
 
 // The label of the row that counts only the results the crown relief did not cover.
 inline constexpr std::string_view kCrownLabel = "SzHadó korona";

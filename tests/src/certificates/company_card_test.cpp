@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/expr/expr.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "platform/text/cp852.h"
@@ -258,6 +259,43 @@ TEST_F(CompanyCard, TheResultRowsInTheirOrder) {
         EXPECT_EQ(rows[i].ruleAfter, i + 1 == 28 || i + 1 == 45 || i + 1 == 59);
         EXPECT_EQ(rows[i].only == card::Only::PaidMonth, i + 1 >= 5 && i + 1 <= 7);
         EXPECT_EQ(rows[i].only == card::Only::AllowanceType, i + 1 >= 46 && i + 1 <= 58);
+    }
+}
+
+// Every row's value as the run reads it is the evaluator's value of the row's expression on
+// the same record, to the last binary place: the sums of fields, the blank of "Szak ", the
+// names in any case, the factor 0.15 and the allowance rows.
+TEST_F(CompanyCard, EachRowIsValuedAsTheEvaluatorValuesItsExpression) {
+    std::string header, values;
+    const char* fields[] = {"PENZ",      "TERM",      "SZJAALAP",   "SZAK",       "SZJA",      "SZAMADO",
+                            "LINADO",    "EBJ",       "SZAMEBJT",   "EBJ2",       "SZAMEBJP",  "NYJ",
+                            "MNYPN",     "SZAMNYJ",   "TB_MV",      "SZAMTB_MV",  "TB_A_KIEG", "TB_KIEG",
+                            "NYJ_10",    "SZAMNYJ_10", "SZHA_DOLG", "KERKUL",     "KIF",       "SZOCHOZALP",
+                            "SZOCHOZADO", "SZHAKEDV", "EUSZOLGJAR", "FELSZOLG",   "TERMADO",   "TERMADONK",
+                            "EHAZKEDV",  "CSAK",      "CSJK",       "AM4KEDV",    "AK_25",     "FOGYKEDV",
+                            "SZHA_MUNK", "SZHA_MKNK", "SZHAK27",    "KOR_SZHA"};
+    int n = 0;
+    for (const char* f : fields) {
+        header += std::string(header.empty() ? "" : "\t") + f;
+        // Distinct amounts, negative ones too, and one that 0.15 does not divide evenly.
+        ++n;
+        const int amount = (n % 3 == 0 ? -1 : 1) * (1000 * n + 7 * n * n + 3);
+        values += std::string(values.empty() ? "" : "\t") + std::to_string(amount);
+    }
+    tsv(company("jar.dbf"), "jar", "TORZSSZAM\tHONAP\tMHELY\t" + header + "\n00001\t 3\tM1\t" + values + "\n");
+    quorvel::DefaultDirectory inCompany(company(""));
+    quorvel::OpenTable jar = quorvel::openTable("jar", {.noIndexes = true});
+    ASSERT_TRUE(jar);
+    jar->goTop();
+    card::RowValues rows(*jar);
+    rows.read(*jar);
+    const auto& table = card::resultRows();
+    for (size_t r = 0; r < table.size(); ++r) {
+        SCOPED_TRACE(std::string(table[r].expression));
+        const xb::Value want = xb::Expr::compile(table[r].expression).eval();
+        ASSERT_TRUE(want.isNum());
+        EXPECT_EQ(rows.value(r), want.num());
+        EXPECT_NE(rows.value(r), 0);
     }
 }
 
