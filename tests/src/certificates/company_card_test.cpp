@@ -388,6 +388,39 @@ TEST_F(CompanyCardPrinted, APrinterGivenUpEndsTheRunAndSaysSo) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+// The printer goes away after the output has started: given up at the first page group's
+// header nothing of the card is printed, at the second's the first page group alone; either
+// way the run ends there with the output closed and says so, with no end line.
+TEST_F(CompanyCardPrinted, APrinterGivenUpAtAPageGroupsHeaderEndsTheRun) {
+    struct Case {
+        int readyChecks;  // the spooler's answers "ready" before it answers "no printer"
+        bool firstGroup;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.readyChecks);
+        const std::string d = lp.dir().string();
+        std::filesystem::remove(lp.dir() / "lpstat_count");
+        printtest::writeFile(lp.dir() / "bin" / "lpstat",
+                             "#!/bin/sh\nn=$(cat '" + d + "/lpstat_count' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" +
+                                 d + "/lpstat_count'\nif [ $n -gt " + std::to_string(c.readyChecks) +
+                                 " ]; then echo 'no system default destination'; exit 0; fi\n"
+                                 "echo 'system default destination: alap'\n");
+        const int before = lp.calls();
+        back.shots.clear();
+        term.keys({xb::K_ENTER, xb::K_ENTER});
+        term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+        quorvel::ceka();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+        EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+        std::string sent;
+        for (int n = before + 1; n <= lp.calls(); ++n) sent += lp.data(n);
+        EXPECT_EQ(sent.find("Lapsz\xA0m: 1") != std::string::npos, c.firstGroup);
+        EXPECT_EQ(sent.find("Lapsz\xA0m: 2"), std::string::npos);
+        EXPECT_EQ(sent.find("-- V\x82ge --"), std::string::npos);
+    }
+}
+
 TEST_F(CompanyCardPrinted, ToThePrinterTheWholeCardGoesToTheSpoolerOnce) {
     term.keys({xb::K_ENTER, xb::K_ENTER});
     quorvel::ceka();
