@@ -121,14 +121,13 @@ bool countsForCrown(std::string_view korjar, int month, std::string_view amin_ny
 
 namespace {
 
-// A row expression as a sum of fields of jar, each with its sign and an optional constant
-// factor ("Penz", "(SzamNYJ-NYJ-mnypn)", "Ak_25*0.15"): the forms the row table holds, read
-// by field position and added left to right as the evaluator would, without looking a name
-// up for every record. Any other text is compiled and evaluated.
 bool nameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A row expression as a sum of fields of jar, each with its sign and an optional constant
+// factor: the forms the row table holds. Nothing when the text is of another form or names a
+// field jar lacks; it is then compiled.
 std::optional<std::vector<RowValues::Term>> linearForm(std::string_view expression, const xb::Table& jar) {
     std::string text;
     for (const char c : expression)
