@@ -11,6 +11,7 @@
 #include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
@@ -356,6 +357,19 @@ bool sheet(SurveyRun& r) {
     }
 }
 
+// The bytes of a file into an outgoing file, a piece at a time, so that memory does not
+// grow with the table.
+void copyBytes(const std::string& hostPath, ExportFile& out) {
+    const auto in = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
+    std::string piece(size_t{1} << 15, '\0');
+    for (uint64_t at = 0;;) {
+        const size_t n = in->read(piece.data(), piece.size(), at);
+        if (n == 0) break;
+        out.writeRaw(std::string_view(piece.data(), n));
+        at += n;
+    }
+}
+
 // The two copies into NAV, each written whole or not at all, while the run still holds the
 // tables. False, with the message shown, when one could not be made.
 bool writeNavFiles(SurveyRun& r) {
@@ -366,9 +380,8 @@ bool writeNavFiles(SurveyRun& r) {
         for (const auto& [t, ext] : files) {
             (**t).commit();
             (**t).flush();
-            const std::string bytes = readWholeFile((**t).path());
             ExportFile out(xb::os::fileForWrite(".\\NAV\\" + base + ext), {.codePage = CodePage::Cp852});
-            out.writeRaw(bytes);
+            copyBytes((**t).path(), out);
             out.commit();
         }
     } catch (const xb::Error&) {

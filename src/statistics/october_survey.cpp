@@ -400,13 +400,12 @@ void listDisplay() {
 
 }  // namespace
 
-std::vector<std::string> csvLines(xb::Table& head, xb::Table& rows, bool withSite) {
-    std::vector<std::string> out;
+void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::function<void(std::string_view)>& line) {
     auto text = [](xb::Table& t, const char* f) { return t.get(f).str(); };
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("0;1");
-    out.push_back("{MC01;M003_G;M003;MEV;MHO;JHNEV;JBEOSZTAS;JTELEFON;JEMAIL;KNEV;KBEOSZTAS;KTELEFON;KEMAIL;MEGJEGYZES;VGEA002}");
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("0;1");
+    line("{MC01;M003_G;M003;MEV;MHO;JHNEV;JBEOSZTAS;JTELEFON;JEMAIL;KNEV;KBEOSZTAS;KTELEFON;KEMAIL;MEGJEGYZES;VGEA002}");
     head.goTop();
     std::string c0 = text(head, "MC01") + ";" + text(head, "M003_G") + ";" + text(head, "M003") + ";" +
                      text(head, "MEV") + ";" + text(head, "MHO");
@@ -414,20 +413,21 @@ std::vector<std::string> csvLines(xb::Table& head, xb::Table& rows, bool withSit
         c0 += ";" + xb::rtrim(text(head, f));
     const double vgea = head.get("VGEA002").num();
     if (vgea > 0) c0 += ";" + paddedNumber(vgea, 5);
-    out.push_back(c0);
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("1;1");
-    out.push_back("{LIAA001;LIAA003;LIAA002;M009_1}");
-    out.push_back(text(head, "LIAA001") + ";" + text(head, "LIAA003") + ";" + text(head, "LIAA002") + ";" +
-                  text(head, "M009_1"));
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("3;1");
-    out.push_back("{TETEL_SORSZAM;V01;V02_EV;V02_HO;V03;V04;V05;V06;V07_HO;V07_NAP;V08_HO;V08_NAP;V09_EV;V09_HO;V10;V11;"
-                  "V12;V13;V14;V15;V16;V17;V18;V19;V20;V21;V22;V23;V24}");
+    line(c0);
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("1;1");
+    line("{LIAA001;LIAA003;LIAA002;M009_1}");
+    line(text(head, "LIAA001") + ";" + text(head, "LIAA003") + ";" + text(head, "LIAA002") + ";" + text(head, "M009_1"));
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("3;1");
+    line("{TETEL_SORSZAM;V01;V02_EV;V02_HO;V03;V04;V05;V06;V07_HO;V07_NAP;V08_HO;V08_NAP;V09_EV;V09_HO;V10;V11;"
+         "V12;V13;V14;V15;V16;V17;V18;V19;V20;V21;V22;V23;V24}");
+    // One record's line at a time, so that nothing grows with the staff.
+    std::string l;
     for (rows.goTop(); !rows.eof(); rows.skip()) {
-        std::string l = text(rows, "TETEL_SOR");
+        l = text(rows, "TETEL_SOR");
         for (const char* f : {"V01", "V02_EV", "V02_HO", "V03", "V04", "V05", "V06", "V07_HO", "V07_NAP", "V08_HO",
                               "V08_NAP", "V09_EV", "V09_HO", "V10", "V11"})
             l += ";" + text(rows, f);
@@ -436,9 +436,8 @@ std::vector<std::string> csvLines(xb::Table& head, xb::Table& rows, bool withSit
         l += ";" + fileNumber(rows.get("V21").num(), 7);
         for (const char* f : {"V22", "V23"}) l += ";" + fileNumber(rows.get(f).num(), 9);
         if (withSite) l += ";" + text(rows, "V24");
-        out.push_back(l);
+        line(l);
     }
-    return out;
 }
 
 namespace {
@@ -447,14 +446,15 @@ namespace {
 bool writeCsv(SurveyRun& r) {
     try {
         xb::os::makeDirectory(".\\APEH");
-        const std::vector<std::string> lines =
-            csvLines(*r.head, *r.rows, varText("wM009_1") == std::string(4, ' '));
         ExportFile out(xb::os::fileForWrite(".\\APEH\\" + varText("wM003") + ".csv"),
                        {.codePage = CodePage::Cp852});
-        for (size_t i = 0; i < lines.size(); ++i) {
-            out.write(lines[i]);
-            if (i + 1 < lines.size()) out.write("\r\n");
-        }
+        // CR LF between the lines, none after the last.
+        bool first = true;
+        csvLines(*r.head, *r.rows, varText("wM009_1") == std::string(4, ' '), [&](std::string_view l) {
+            if (!first) out.write("\r\n");
+            first = false;
+            out.write(l);
+        });
         out.commit();
     } catch (const xb::Error&) {
         Uzenet(kNotMade, colours::PIROS.str());

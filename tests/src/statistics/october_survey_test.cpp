@@ -22,9 +22,14 @@ protected:
     std::string apeh(const std::string& name) const { return xb::os::findExisting(year("APEH/" + name)); }
 };
 
-std::string joined(const std::vector<std::string>& lines) {
+// The lines as the file joins them: CR LF between, none after the last.
+std::string joined(xb::Table& head, xb::Table& rows, bool withSite) {
     std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+    bool first = true;
+    csvLines(head, rows, withSite, [&](std::string_view l) {
+        out += (first ? "" : "\r\n") + std::string(l);
+        first = false;
+    });
     return out;
 }
 
@@ -40,7 +45,7 @@ TEST_F(OctoberSurveyTest, TheOfficeFileAgainstItsGoldens) {
         auto h = xb::Table::open(head, {false, true});
         auto r = xb::Table::open(rows, {false, true});
         const bool withSite = h->get("M009_1").str() == "    ";
-        const std::string bytes = joined(csvLines(*h, *r, withSite));
+        const std::string bytes = joined(*h, *r, withSite);
         EXPECT_TRUE(golden::sameAs(bytes, c["expected"], "CP852", "\r\n"));
     }
 }
