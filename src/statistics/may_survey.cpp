@@ -357,9 +357,11 @@ bool sheet(SurveyRun& r) {
     }
 }
 
+}  // namespace
+
 // The bytes of a file into an outgoing file, a piece at a time, so that memory does not
 // grow with the table.
-void copyBytes(const std::string& hostPath, ExportFile& out) {
+static void copyBytes(const std::string& hostPath, ExportFile& out) {
     const auto in = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
     std::string piece(size_t{1} << 15, '\0');
     for (uint64_t at = 0;;) {
@@ -370,28 +372,29 @@ void copyBytes(const std::string& hostPath, ExportFile& out) {
     }
 }
 
-// The two copies into NAV, each written whole or not at all, while the run still holds the
-// tables. False, with the message shown, when one could not be made.
 bool writeNavFiles(SurveyRun& r) {
     const std::string base = varText("wtsz");
     try {
         xb::os::makeDirectory(".\\NAV");
-        const std::pair<OpenTable*, const char*> files[] = {{&r.head, ".DBB"}, {&r.rows, ".DBF"}};
-        for (const auto& [t, ext] : files) {
+        for (OpenTable* t : {&r.head, &r.rows}) {
             (**t).commit();
             (**t).flush();
-            ExportFile out(xb::os::fileForWrite(".\\NAV\\" + base + ext), {.codePage = CodePage::Cp852});
-            copyBytes((**t).path(), out);
-            out.commit();
         }
+        ExportFile cover(xb::os::fileForWrite(".\\NAV\\" + base + ".DBB"), {.codePage = CodePage::Cp852});
+        ExportFile sheets(xb::os::fileForWrite(".\\NAV\\" + base + ".DBF"), {.codePage = CodePage::Cp852});
+        copyBytes((*r.head).path(), cover);
+        copyBytes((*r.rows).path(), sheets);
+        // Each goes into place only after both are written, so that a failure while the
+        // copies are made keeps the earlier pair together; each file is whole or the
+        // earlier one in any case.
+        cover.commit();
+        sheets.commit();
     } catch (const xb::Error&) {
         Uzenet(kNotMade, colours::PIROS.str());
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 }  // namespace survey
 

@@ -440,9 +440,6 @@ void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::functi
     }
 }
 
-namespace {
-
-// The office's file, whole or not at all. False, with the message shown, when not made.
 bool writeCsv(SurveyRun& r) {
     try {
         xb::os::makeDirectory(".\\APEH");
@@ -462,8 +459,6 @@ bool writeCsv(SurveyRun& r) {
     }
     return true;
 }
-
-}  // namespace
 
 }  // namespace survey
 

@@ -44,6 +44,15 @@ bool inSample(Kind kind, char scope, const xb::Date& born, std::string_view feor
 // dolgozo at its first employee in personnel-number order. False on Esc or no.
 bool askScope(SurveyRun& r);
 
+// The October survey's file APEH\ + wM003 + ".csv" in the default directory (the year
+// directory), from the head record and the employee records, whole or not at all: false,
+// with "Az adatszolgáltatás fájl nem készült el!" shown and an earlier file kept, when it
+// could not be made.
+bool writeCsv(SurveyRun& r);
+// The May survey's two byte copies NAV\ + wtsz + ".DBB" and ".DBF" of the held tables, each
+// whole or not at all; false, with the same message, when one was not made.
+bool writeNavFiles(SurveyRun& r);
+
 // The whole frame in its order: the settings of the run, the held tables, the read tables,
 // the scope. The settings hold while the object lives; the default directory is the company
 // directory from the opening of the read tables on, the year directory again afterwards.
