@@ -372,7 +372,7 @@ static void copyBytes(const std::string& hostPath, ExportFile& out) {
     }
 }
 
-bool writeNavFiles(SurveyRun& r) {
+bool writeNavFiles(SurveyTables& r) {
     const std::string base = varText("wtsz");
     try {
         xb::os::makeDirectory(".\\NAV");

@@ -2,13 +2,10 @@
 // Private to src/statistics/.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "platform/dbf/table.h"
 #include "platform/value/date.h"
 
 namespace quorvel::survey {
@@ -32,8 +29,5 @@ bool passedOver(const xb::Date& belepes, const xb::Date& kilepes);
 std::string fileNumber(double v, int digits);
 // The same with leading zeros up to `digits` ("00025").
 std::string paddedNumber(double v, int digits);
-// The file's lines from the head record and the employee records (deleted ones hidden),
-// each given to `line` as it is made, without its line end.
-void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::function<void(std::string_view)>& line);
 
 }  // namespace quorvel::survey

@@ -361,8 +361,7 @@ bool sheets(SurveyRun& r) {
 }
 
 // The first record of ksh1405 with a ";" in a value; 0 when none.
-uint32_t recordWithSemicolon(SurveyRun& r) {
-    xb::Table& t = *r.rows;
+uint32_t recordWithSemicolon(xb::Table& t) {
     for (t.goTop(); !t.eof(); t.skip())
         for (int p = 0; p < t.fieldCount(); ++p)
             if (t.fields()[static_cast<size_t>(p)].type == 'C' && t.get(p).str().find(';') != std::string::npos)
@@ -370,37 +369,12 @@ uint32_t recordWithSemicolon(SurveyRun& r) {
     return 0;
 }
 
-void listDisplay() {
-    xb::Screen& s = scr();
-    s.clear(0, 0, 24, 79);
-    s.say(0, 0, "#START");
-    for (int row = 1; row <= 3; ++row) s.say(row, 0, "#");
-    s.say(4, 0, "#Jogcímek ", colours::CIAN.str());
-    int row = 5;
-    for (const CodeList& l : payCodeLists()) {
-        // Sixteen codes to a row, each right after the one before.
-        std::vector<std::string> rows(1);
-        for (size_t p = 1; p <= l.defaults.size(); ++p) {
-            if (p > 1 && (p - 1) % 16 == 0) rows.emplace_back();
-            rows.back() += varText(slotName(l.item, static_cast<int>(p)));
-        }
-        if (l.item <= 16) {
-            s.say(row, 0, std::string("#") + l.label + rows[0]);
-            for (size_t k = 1; k < rows.size(); ++k) {
-                s.say(++row, 0, "#             ");
-                s.say(row, 16, rows[k]);
-            }
-        } else {
-            s.say(row, 0, "#");
-            s.say(row, 2, std::string(l.label) + rows[0]);
-        }
-        ++row;
-    }
-}
-
 }  // namespace
 
+}  // namespace survey
+
 void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::function<void(std::string_view)>& line) {
+    using survey::fileNumber, survey::paddedNumber;
     auto text = [](xb::Table& t, const char* f) { return t.get(f).str(); };
     line(" ");
     line("{fejezet;sorrend}");
@@ -440,7 +414,50 @@ void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::functi
     }
 }
 
-bool writeCsv(SurveyRun& r) {
+void showPayCodeListing() {
+    using namespace survey;
+    xb::Screen& s = scr();
+    s.clear(0, 0, 24, 79);
+    s.say(0, 0, "#START");
+    for (int row = 1; row <= 3; ++row) s.say(row, 0, "#");
+    s.say(4, 0, "#Jogcímek ", colours::CIAN.str());
+    int row = 5;
+    for (const CodeList& l : payCodeLists()) {
+        // Sixteen codes to a row, each right after the one before.
+        std::vector<std::string> rows(1);
+        for (size_t p = 1; p <= l.defaults.size(); ++p) {
+            if (p > 1 && (p - 1) % 16 == 0) rows.emplace_back();
+            rows.back() += varText(slotName(l.item, static_cast<int>(p)));
+        }
+        if (l.item <= 16) {
+            s.say(row, 0, std::string("#") + l.label + rows[0]);
+            for (size_t k = 1; k < rows.size(); ++k) {
+                s.say(++row, 0, "#             ");
+                s.say(row, 16, rows[k]);
+            }
+        } else {
+            s.say(row, 0, "#");
+            s.say(row, 2, std::string(l.label) + rows[0]);
+        }
+        ++row;
+    }
+}
+
+void reviewOctoberRecords(OpenTable& rows) {
+    for (;;) {
+        rows.select();
+        (*rows).goTop();
+        xb::browse();
+        const uint32_t bad = survey::recordWithSemicolon(*rows);
+        if (!bad) return;
+        Uzenet("A(z) " + std::to_string(bad) + ". rekordban pontosvessző áll, javítsa!", colours::PIROS.str());
+    }
+}
+
+bool writeOctoberFile(SurveyTables& r) {
+    using namespace survey;
+    // APEH of the year directory, whatever the caller's default directory.
+    const DefaultDirectory yearDirectory("");
     try {
         xb::os::makeDirectory(".\\APEH");
         ExportFile out(xb::os::fileForWrite(".\\APEH\\" + varText("wM003") + ".csv"),
@@ -459,8 +476,6 @@ bool writeCsv(SurveyRun& r) {
     }
     return true;
 }
-
-}  // namespace survey
 
 bool KSH_inf10() {
     xb::Screen& s = scr();
@@ -490,18 +505,10 @@ void KSH_okt() {
         v.declare(n, xb::Value("  "));
     for (int i = 12; i <= 23; ++i) v.declare("WV" + std::to_string(i), xb::Value(0.0));
     if (!sheets(r)) return;
-    // The review, again while a value would split the file's line.
-    for (;;) {
-        r.rows.select();
-        (*r.rows).goTop();
-        xb::browse();
-        const uint32_t bad = recordWithSemicolon(r);
-        if (!bad) break;
-        Uzenet("A(z) " + std::to_string(bad) + ". rekordban pontosvessző áll, javítsa!", colours::PIROS.str());
-    }
-    listDisplay();
+    reviewOctoberRecords(r.rows);
+    showPayCodeListing();
     xb::os::setDefaultDirectory("");
-    if (writeCsv(r)) KSH_inf10();
+    if (writeOctoberFile(r)) KSH_inf10();
 }
 
 }  // namespace quorvel

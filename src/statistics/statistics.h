@@ -2,6 +2,11 @@
 // October survey shares of them.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
 #include "src/ui/open_table.h"
 
@@ -31,5 +36,41 @@ void showPayCodeLists();
 // selected, past its last record. False, with the values reset and nothing summed, when the
 // store's locks could not be had in time.
 bool ber_su(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar);
+
+// --- The October survey's steps that the previous-year October survey runs as well ---
+
+// The two survey tables of one company that a run holds alone from its start to its end.
+struct SurveyTables {
+    std::string companyDir;  // the DOS name of the company directory, "1" .. "999"
+    OpenTable head;          // ksh1405f, or ksh_bor
+    OpenTable rows;          // ksh1405, or ksh_adat
+};
+
+// Takes the tables `head` and `rows` of the company `t.companyDir` exclusively (NET_USE's 5
+// seconds) before anything changes, each made from the year directory's template when missing
+// or of another layout, and emptied. False, with the reason shown and nothing replaced, when
+// a template is missing ("Hiányzik a felmérés mintája: ksh1405.dbf") or a table is held by
+// another workstation ("File foglalt ").
+bool holdSurveyTables(SurveyTables& t, std::string_view head, std::string_view rows);
+
+// The review of the October employee records: BROWSE from the first record, left with Esc,
+// and again, with the record named, while a text value holds a ";" (it would split its line
+// of the office's file).
+void reviewOctoberRecords(OpenTable& rows);
+
+// The pay-code listing shown while the October file is written: the screen cleared, "#START"
+// at row 0 and the lists as the slots jc141 .. jc237 hold them, down to row 16.
+void showPayCodeListing();
+
+// The October file's lines from the head record (chapters 0 and 1) and the employee records
+// (chapter 3, deleted ones hidden), each given to `line` as it is made, without its line end;
+// V24 only `withSite`.
+void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::function<void(std::string_view)>& line);
+
+// The October file APEH\ + wM003 + ".csv" in the year directory (APEH made when missing),
+// from the held tables, in code page 852 with CR LF between the lines; V24 is written when
+// wM009_1 is four blanks. Whole or not at all: false, with "Az adatszolgáltatás fájl nem
+// készült el!" shown and an earlier file kept, when it could not be made.
+bool writeOctoberFile(SurveyTables& t);
 
 }  // namespace quorvel

@@ -26,7 +26,7 @@ protected:
 std::string joined(xb::Table& head, xb::Table& rows, bool withSite) {
     std::string out;
     bool first = true;
-    csvLines(head, rows, withSite, [&](std::string_view l) {
+    quorvel::csvLines(head, rows, withSite, [&](std::string_view l) {
         out += (first ? "" : "\r\n") + std::string(l);
         first = false;
     });
@@ -265,6 +265,35 @@ TEST_F(OctoberSurveyTest, ASemicolonLeftByTheReviewOpensItAgain) {
     const std::string file = fixture::readFile(apeh("12345678.csv"));
     EXPECT_NE(file.find("\r\n0001;2;1980;"), std::string::npos) << file;
     EXPECT_EQ(file.find(";;1980;"), std::string::npos);
+}
+
+TEST_F(OctoberSurveyTest, TheSharedStepsNameTheYearDirectoryWhateverTheDefault) {
+    // As a survey of its own would call them, with the company directory the default one.
+    xb::os::setDefaultDirectory("1");
+    quorvel::SurveyTables t;
+    t.companyDir = "1";
+    ASSERT_TRUE(quorvel::holdSurveyTables(t, "ksh1405f", "ksh1405")) << term.dump();
+    ASSERT_TRUE((*t.head).appendBlank());
+    (*t.head).put("MC01", xb::Value("1405"));
+    ASSERT_TRUE((*t.rows).appendBlank());
+    (*t.rows).put("TETEL_SOR", xb::Value("0001"));
+    (*t.rows).put("V24", xb::Value("0042"));
+    xb::Private vars;
+    vars.declare("wM003", xb::Value("1234 678"));
+    vars.declare("wM009_1", xb::Value("    "));
+    // The review left with Esc; the listing; the file.
+    term.key(xb::K_ESC);
+    quorvel::reviewOctoberRecords(t.rows);
+    quorvel::showPayCodeListing();
+    ASSERT_TRUE(quorvel::writeOctoberFile(t));
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_EQ(xb::os::defaultDirectory(), "1");
+    EXPECT_EQ(fixture::shotText(xb::screen().save(), 0, 0, 6), "#START");
+    // In APEH of the year directory, the blank of the number kept in the name; V24 written.
+    EXPECT_FALSE(std::filesystem::exists(company("APEH")));
+    const std::string file = fixture::readFile(apeh("1234 678.csv"));
+    EXPECT_EQ(file.substr(file.rfind("\r\n") + 2, 5), "0001;");
+    EXPECT_EQ(file.substr(file.size() - 5), ";0042");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/os/fault_fs.h"
 #include "platform/text/numbers.h"
+#include "src/statistics/statistics.h"
 #include "src/statistics/survey_run.h"
 #include "tests/src/statistics/survey_fixture.h"
 
@@ -20,7 +21,7 @@ namespace surveytest {
 namespace {
 
 using Fault = xb::os::FaultFileSystem::Fault;
-using quorvel::survey::SurveyRun;
+using quorvel::SurveyTables;
 using xb::Value;
 
 const char* const kNotMade = "Az adatszolgáltatás fájl nem készült el!";
@@ -38,9 +39,9 @@ struct OutFile {
 class SurveyFilesFaultTest : public SurveyTest {
 protected:
     // The survey tables held as a run holds them: one head record, kRecords employee records.
-    void hold(SurveyRun& r, const char* head, const char* rows, const std::function<void(xb::Table&, int)>& fill) {
+    void hold(SurveyTables& r, const char* head, const char* rows, const std::function<void(xb::Table&, int)>& fill) {
         r.companyDir = "1";
-        ASSERT_TRUE(quorvel::survey::holdSurveyTables(r, head, rows)) << term.dump();
+        ASSERT_TRUE(quorvel::holdSurveyTables(r, head, rows)) << term.dump();
         ASSERT_TRUE((*r.head).appendBlank());
         (*r.head).put(0, Value("1405"));
         for (int i = 1; i <= kRecords; ++i) {
@@ -146,7 +147,7 @@ protected:
 };
 
 TEST_F(SurveyFilesFaultTest, TheOctoberFileIsWholeOrTheEarlierOneStays) {
-    SurveyRun r;
+    SurveyTables r;
     hold(r, "ksh1405f", "ksh1405", [](xb::Table& t, int i) {
         t.put("TETEL_SOR", Value(xb::strzero(i, 4)));
         t.put("V01", Value("1"));
@@ -157,7 +158,7 @@ TEST_F(SurveyFilesFaultTest, TheOctoberFileIsWholeOrTheEarlierOneStays) {
     vars.declare("wM003", Value("12345678"));
     vars.declare("wM009_1", Value("0001"));
     std::vector<OutFile> files{{"12345678.csv", "the earlier file", ""}};
-    everyFault([&] { return quorvel::survey::writeCsv(r); }, "APEH", files);
+    everyFault([&] { return quorvel::writeOctoberFile(r); }, "APEH", files);
     // The whole file as a write that succeeds leaves it: the fourteen lines of the head and
     // one line a record, the site left out, no line end after the last.
     const std::string& whole = files[0].whole;
@@ -170,7 +171,7 @@ TEST_F(SurveyFilesFaultTest, TheOctoberFileIsWholeOrTheEarlierOneStays) {
 }
 
 TEST_F(SurveyFilesFaultTest, EachMayCopyIsWholeOrTheEarlierOne) {
-    SurveyRun r;
+    SurveyTables r;
     hold(r, "ksh_bor", "ksh_adat", [](xb::Table& t, int i) {
         t.put("tsz", Value("12345678"));
         t.put("v14", Value("2131"));
