@@ -23,6 +23,13 @@ bool KSH_inf10();
 // closes it. True.
 bool KSH_info();
 
+// The previous year's October survey, reference year 2021, which no menu offers: the
+// October survey's steps with the 2021 dates of the walk and of items 07 to 09, and MEV "19"
+// shown, not entered. Its file and window are the October survey's.
+void KSH_okt_old();
+// The previous year's completion window: KSH_inf10's, naming Quorvel\2021\APEH\. True.
+bool KSH_inf10_old();
+
 // The " Jogcímek " screen: the ten pay-code lists of the October survey (jc141 .. jc237)
 // declared in `vars` with their defaults and entered in one form, picture "999", no check;
 // Esc keeps what was left.
@@ -36,6 +43,8 @@ void showPayCodeLists();
 // selected, past its last record. False, with the values reset and nothing summed, when the
 // store's locks could not be had in time.
 bool ber_su(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar);
+// The previous-year survey's name of the same sums: ber_su itself.
+bool ber_su_old(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar);
 
 // --- The October survey's steps that the previous-year October survey runs as well ---
 
