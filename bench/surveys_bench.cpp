@@ -10,10 +10,10 @@
 // scripted waits (the employee's sums in ber, the sheet's prefill and screen, and the append
 // of the confirmed sheet before it); the time from the review's Esc to the completion window
 // (the CSV file, or the two NAV copies); the files' bytes and checksum; the peak resident
-// memory, and under it the peak as it stood before the run, at the first and the last sheet,
-// at the review and at the completion window (the sheets' rise is the index page caches
-// filling, each bounded by xb::ntx::NtxFile::kCachePages); the longest hold of the store's
-// locks.
+// memory of the run (taken before the files are read back here for their checksum), and
+// under it the peak as it stood before the run, at the first and the last sheet, at the
+// review and at the completion window (the sheets' rise is the index page caches filling,
+// each bounded by xb::ntx::NtxFile::kCachePages); the longest hold of the store's locks.
 // Usage: surveys_bench [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
                     const double start = bench::nowMs();
                     s.run();
                     const double end = bench::nowMs();
+                    // The run's own peak, before the files are read here for their checksum.
+                    const long peakKb = bench::peakKb();
                     const auto& w = timed.waits;
                     const size_t n = w.size();
                     const size_t sheetWaits = 2 * static_cast<size_t>(employees);
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
                     std::printf("%-18s whole run %8.3f s  own time %7.3f ms an employee  %s %7.3f s (%ju bytes, "
                                 "checksum %016llx)  peak %7ld kB  longest store lock hold %.4f s%s\n",
                                 s.name, (end - start) / 1e3, perEmployee, s.filesWhat, files / 1e3, bytes,
-                                static_cast<unsigned long long>(sum), bench::peakKb(),
+                                static_cast<unsigned long long>(sum), peakKb,
                                 quorvel::StoreLocks::longestHeldMs() / 1e3,
                                 ok ? "" : "  (SCRIPT OR FILES NOT AS EXPECTED: figures not separated)");
                     if (ok)

@@ -11,6 +11,7 @@
 #include "platform/entry/workarea_source.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
@@ -356,29 +357,44 @@ bool sheet(SurveyRun& r) {
     }
 }
 
-// The two copies into NAV, each written whole or not at all, while the run still holds the
-// tables. False, with the message shown, when one could not be made.
-bool writeNavFiles(SurveyRun& r) {
+}  // namespace
+
+// The bytes of a file into an outgoing file, a piece at a time, so that memory does not
+// grow with the table.
+static void copyBytes(const std::string& hostPath, ExportFile& out) {
+    const auto in = xb::os::fileSystem().open(hostPath, xb::os::OpenMode::ReadOnly);
+    std::string piece(size_t{1} << 15, '\0');
+    for (uint64_t at = 0;;) {
+        const size_t n = in->read(piece.data(), piece.size(), at);
+        if (n == 0) break;
+        out.writeRaw(std::string_view(piece.data(), n));
+        at += n;
+    }
+}
+
+bool writeNavFiles(SurveyTables& r) {
     const std::string base = varText("wtsz");
     try {
         xb::os::makeDirectory(".\\NAV");
-        const std::pair<OpenTable*, const char*> files[] = {{&r.head, ".DBB"}, {&r.rows, ".DBF"}};
-        for (const auto& [t, ext] : files) {
+        for (OpenTable* t : {&r.head, &r.rows}) {
             (**t).commit();
             (**t).flush();
-            const std::string bytes = readWholeFile((**t).path());
-            ExportFile out(xb::os::fileForWrite(".\\NAV\\" + base + ext), {.codePage = CodePage::Cp852});
-            out.writeRaw(bytes);
-            out.commit();
         }
+        ExportFile cover(xb::os::fileForWrite(".\\NAV\\" + base + ".DBB"), {.codePage = CodePage::Cp852});
+        ExportFile sheets(xb::os::fileForWrite(".\\NAV\\" + base + ".DBF"), {.codePage = CodePage::Cp852});
+        copyBytes((*r.head).path(), cover);
+        copyBytes((*r.rows).path(), sheets);
+        // Each goes into place only after both are written, so that a failure while the
+        // copies are made keeps the earlier pair together; each file is whole or the
+        // earlier one in any case.
+        cover.commit();
+        sheets.commit();
     } catch (const xb::Error&) {
         Uzenet(kNotMade, colours::PIROS.str());
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 }  // namespace survey
 

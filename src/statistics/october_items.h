@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "platform/dbf/table.h"
 #include "platform/value/date.h"
 
 namespace quorvel::survey {
@@ -20,18 +18,26 @@ std::string educationCode1405(std::string_view iskola);
 std::string employmentForm(double kotoraheti, std::string_view amin);
 // Item 06.
 std::string contractType(std::string_view amin_ny, std::string_view amin);
-// Item 09: whole years and further months from entry to leaving or 2022.12.31; "00" and
-// "00" without an entry date.
-std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const xb::Date& kilepes);
-// Whether the walk passes an employee over: entry after 2022.10.04, or leaving before
-// 2022.10.28.
-bool passedOver(const xb::Date& belepes, const xb::Date& kilepes);
+// The survey's reference year: 2022, or 2021 for the previous-year survey.
+constexpr int kSurveyYear = 2022;
+// Item 09: whole years and further months from entry to leaving or the reference year's
+// 31 December; "00" and "00" without an entry date.
+std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const xb::Date& kilepes,
+                                                int year = kSurveyYear);
+// Whether the walk passes an employee over: entry after 4 October of the reference year, or
+// leaving before 28 October.
+bool passedOver(const xb::Date& belepes, const xb::Date& kilepes, int year = kSurveyYear);
+
+// The October survey from the scope to the completion window, for the reference year 2022
+// or 2021: the year decides the walk's dates, items 07 to 09 and the head record's MEV
+// ("22", entered with MHO; "19", shown only, for 2021).
+void octoberSurvey(int year);
+// The completion window naming the file in the APEH folder of the year directory `year`.
+bool completionWindow(std::string_view year);
 // A number of the office's file: whole, halves away from zero, no leading blanks, the minus
 // kept; one wider than its picture is written whole.
 std::string fileNumber(double v, int digits);
 // The same with leading zeros up to `digits` ("00025").
 std::string paddedNumber(double v, int digits);
-// The file's lines from the head record and the employee records (deleted ones hidden).
-std::vector<std::string> csvLines(xb::Table& head, xb::Table& rows, bool withSite);
 
 }  // namespace quorvel::survey

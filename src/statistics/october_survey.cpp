@@ -64,18 +64,18 @@ std::string contractType(std::string_view amin_ny, std::string_view amin) {
     return "1";
 }
 
-std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const xb::Date& kilepes) {
+std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const xb::Date& kilepes, int year) {
     if (belepes.empty()) return {"00", "00"};
-    const xb::Date until = kilepes.empty() ? xb::Date::fromYmd(2022, 12, 31) : kilepes;
+    const xb::Date until = kilepes.empty() ? xb::Date::fromYmd(year, 12, 31) : kilepes;
     const long days = until - belepes;
     const long years = days / 365;
     const long months = (days - years * 365) / 30;
     return {twoDigits(static_cast<double>(years)), twoDigits(static_cast<double>(months))};
 }
 
-bool passedOver(const xb::Date& belepes, const xb::Date& kilepes) {
-    if (!belepes.empty() && belepes > xb::Date::fromYmd(2022, 10, 4)) return true;
-    return !kilepes.empty() && kilepes < xb::Date::fromYmd(2022, 10, 28);
+bool passedOver(const xb::Date& belepes, const xb::Date& kilepes, int year) {
+    if (!belepes.empty() && belepes > xb::Date::fromYmd(year, 10, 4)) return true;
+    return !kilepes.empty() && kilepes < xb::Date::fromYmd(year, 10, 28);
 }
 
 std::string fileNumber(double v, int digits) {
@@ -136,14 +136,16 @@ void chapterFrame(const char* title) {
 }
 
 // Steps 1 to 4 of the head record. False when the record could not be appended (reported).
-bool headRecord(SurveyRun& r, xb::Private& v) {
+bool headRecord(SurveyRun& r, xb::Private& v, int year) {
+    // The previous-year survey shows its reference year and month without an entry.
+    const bool yearEntered = year == kSurveyYear;
     for (const HeadField& f : kHead)
         v.declare(std::string("w") + f.field, f.width ? Value(std::string(static_cast<size_t>(f.width), ' ')) : Value(0.0));
     const std::string tax = cadosz().substr(0, 8);
     xb::setVar("wMC01", Value("1405"));
     xb::setVar("wM003_G", Value(tax));
     xb::setVar("wM003", Value(tax));
-    xb::setVar("wMEV", Value("22"));
+    xb::setVar("wMEV", Value(yearEntered ? "22" : "19"));
     xb::setVar("wMHO", Value("12"));
 
     const std::pair<const char*, const char*> chapter0[] = {
@@ -160,8 +162,12 @@ bool headRecord(SurveyRun& r, xb::Private& v) {
         scr().say(5, 11, "Statisztika jele       MC01       1405");
         int row = 6;
         for (const auto& [field, label] : chapter0) {
-            scr().say(row, 11, label);
             const std::string var = std::string("w") + field;
+            if (!yearEntered && (std::string_view(field) == "MEV" || std::string_view(field) == "MHO")) {
+                scr().say(row++, 11, std::string(label) + " " + varText(var));
+                continue;
+            }
+            scr().say(row, 11, label);
             xb::Get& g = list.add(row, 45, var);
             const std::string_view f(field);
             if (f == "VGEA002") {
@@ -255,7 +261,7 @@ const SheetItem kSheet[] = {
     {"WV24", 20, 40, "24.Telephely kód         : ", "9999"},
 };
 
-void prefill(SurveyRun& r) {
+void prefill(SurveyRun& r, int year) {
     OpenTable& d = r.dolgozo;
     const xb::Date born = d.date("szul_dat"), belepes = d.date("belepes"), kilepes = d.date("kilepes");
     const std::string amin = d.text("amin");
@@ -268,13 +274,13 @@ void prefill(SurveyRun& r) {
     set("WV04", xb::padr(d.text("feor"), 4));
     set("WV05", employmentForm(hours, amin));
     set("WV06", contractType(d.text("amin_ny"), amin));
-    const bool before = belepes.empty() || belepes.year() < 2022;
+    const bool before = belepes.empty() || belepes.year() < year;
     set("WV07_HO", before ? "01" : twoDigits(belepes.month()));
     set("WV07_NAP", before ? "01" : twoDigits(belepes.day()));
-    const bool stays = kilepes.empty() || kilepes.year() > 2022;
+    const bool stays = kilepes.empty() || kilepes.year() > year;
     set("WV08_HO", stays ? "12" : twoDigits(kilepes.month()));
     set("WV08_NAP", stays ? "31" : twoDigits(kilepes.day()));
-    const auto [years, months] = serviceTime(belepes, kilepes);
+    const auto [years, months] = serviceTime(belepes, kilepes, year);
     set("WV09_EV", years);
     set("WV09_HO", months);
     set("WV10", twoDigits(d.num("eviszabi") + d.num("potszabi")));
@@ -300,7 +306,7 @@ std::string notFitting(SurveyRun& r) {
 }
 
 // The walk over the sample. False when the run must end (reported).
-bool sheets(SurveyRun& r) {
+bool sheets(SurveyRun& r, int year) {
     xb::Screen& s = scr();
     for (const char* title : {" KSH Fejezet 3 kitöltése ", " Kiválasztott foglalkoztatott adatlapja "}) {
         s.clear(4, 1, 23, 79);
@@ -310,7 +316,7 @@ bool sheets(SurveyRun& r) {
     int sorsz = 0;
     xb::Table& d = *r.dolgozo;
     for (d.goTop(); !d.eof(); d.skip()) {
-        if (passedOver(r.dolgozo.date("belepes"), r.dolgozo.date("kilepes"))) continue;
+        if (passedOver(r.dolgozo.date("belepes"), r.dolgozo.date("kilepes"), year)) continue;
         if (!ber_su(r.dolgozo, r.ber, r.jar)) {
             Uzenet(" A bérek tárolása folyik, a felmérés leállt! ", colours::PIROS.str());
             return false;
@@ -321,7 +327,7 @@ bool sheets(SurveyRun& r) {
         ++sorsz;
         xb::setVar("WTETEL_SORSZAM", Value(nulfel(sorsz, 4)));
         s.say(6, 2, "Tételsorszam:              " + varText("WTETEL_SORSZAM"));
-        prefill(r);
+        prefill(r, year);
         for (;;) {
             {
                 xb::GetList list;
@@ -361,8 +367,7 @@ bool sheets(SurveyRun& r) {
 }
 
 // The first record of ksh1405 with a ";" in a value; 0 when none.
-uint32_t recordWithSemicolon(SurveyRun& r) {
-    xb::Table& t = *r.rows;
+uint32_t recordWithSemicolon(xb::Table& t) {
     for (t.goTop(); !t.eof(); t.skip())
         for (int p = 0; p < t.fieldCount(); ++p)
             if (t.fields()[static_cast<size_t>(p)].type == 'C' && t.get(p).str().find(';') != std::string::npos)
@@ -370,7 +375,53 @@ uint32_t recordWithSemicolon(SurveyRun& r) {
     return 0;
 }
 
-void listDisplay() {
+}  // namespace
+
+}  // namespace survey
+
+void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::function<void(std::string_view)>& line) {
+    using survey::fileNumber, survey::paddedNumber;
+    auto text = [](xb::Table& t, const char* f) { return t.get(f).str(); };
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("0;1");
+    line("{MC01;M003_G;M003;MEV;MHO;JHNEV;JBEOSZTAS;JTELEFON;JEMAIL;KNEV;KBEOSZTAS;KTELEFON;KEMAIL;MEGJEGYZES;VGEA002}");
+    head.goTop();
+    std::string c0 = text(head, "MC01") + ";" + text(head, "M003_G") + ";" + text(head, "M003") + ";" +
+                     text(head, "MEV") + ";" + text(head, "MHO");
+    for (const char* f : {"JHNEV", "JBEOSZTAS", "JTELEFON", "JEMAIL", "KNEV", "KBEOSZTAS", "KTELEFON", "KEMAIL", "MEGJEGYZES"})
+        c0 += ";" + xb::rtrim(text(head, f));
+    const double vgea = head.get("VGEA002").num();
+    if (vgea > 0) c0 += ";" + paddedNumber(vgea, 5);
+    line(c0);
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("1;1");
+    line("{LIAA001;LIAA003;LIAA002;M009_1}");
+    line(text(head, "LIAA001") + ";" + text(head, "LIAA003") + ";" + text(head, "LIAA002") + ";" + text(head, "M009_1"));
+    line(" ");
+    line("{fejezet;sorrend}");
+    line("3;1");
+    line("{TETEL_SORSZAM;V01;V02_EV;V02_HO;V03;V04;V05;V06;V07_HO;V07_NAP;V08_HO;V08_NAP;V09_EV;V09_HO;V10;V11;"
+         "V12;V13;V14;V15;V16;V17;V18;V19;V20;V21;V22;V23;V24}");
+    // One record's line at a time, so that nothing grows with the staff.
+    std::string l;
+    for (rows.goTop(); !rows.eof(); rows.skip()) {
+        l = text(rows, "TETEL_SOR");
+        for (const char* f : {"V01", "V02_EV", "V02_HO", "V03", "V04", "V05", "V06", "V07_HO", "V07_NAP", "V08_HO",
+                              "V08_NAP", "V09_EV", "V09_HO", "V10", "V11"})
+            l += ";" + text(rows, f);
+        for (const char* f : {"V12", "V13", "V14", "V15", "V16", "V17", "V18", "V19", "V20"})
+            l += ";" + fileNumber(rows.get(f).num(), 8);
+        l += ";" + fileNumber(rows.get("V21").num(), 7);
+        for (const char* f : {"V22", "V23"}) l += ";" + fileNumber(rows.get(f).num(), 9);
+        if (withSite) l += ";" + text(rows, "V24");
+        line(l);
+    }
+}
+
+void showPayCodeListing() {
+    using namespace survey;
     xb::Screen& s = scr();
     s.clear(0, 0, 24, 79);
     s.say(0, 0, "#START");
@@ -398,63 +449,32 @@ void listDisplay() {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> csvLines(xb::Table& head, xb::Table& rows, bool withSite) {
-    std::vector<std::string> out;
-    auto text = [](xb::Table& t, const char* f) { return t.get(f).str(); };
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("0;1");
-    out.push_back("{MC01;M003_G;M003;MEV;MHO;JHNEV;JBEOSZTAS;JTELEFON;JEMAIL;KNEV;KBEOSZTAS;KTELEFON;KEMAIL;MEGJEGYZES;VGEA002}");
-    head.goTop();
-    std::string c0 = text(head, "MC01") + ";" + text(head, "M003_G") + ";" + text(head, "M003") + ";" +
-                     text(head, "MEV") + ";" + text(head, "MHO");
-    for (const char* f : {"JHNEV", "JBEOSZTAS", "JTELEFON", "JEMAIL", "KNEV", "KBEOSZTAS", "KTELEFON", "KEMAIL", "MEGJEGYZES"})
-        c0 += ";" + xb::rtrim(text(head, f));
-    const double vgea = head.get("VGEA002").num();
-    if (vgea > 0) c0 += ";" + paddedNumber(vgea, 5);
-    out.push_back(c0);
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("1;1");
-    out.push_back("{LIAA001;LIAA003;LIAA002;M009_1}");
-    out.push_back(text(head, "LIAA001") + ";" + text(head, "LIAA003") + ";" + text(head, "LIAA002") + ";" +
-                  text(head, "M009_1"));
-    out.push_back(" ");
-    out.push_back("{fejezet;sorrend}");
-    out.push_back("3;1");
-    out.push_back("{TETEL_SORSZAM;V01;V02_EV;V02_HO;V03;V04;V05;V06;V07_HO;V07_NAP;V08_HO;V08_NAP;V09_EV;V09_HO;V10;V11;"
-                  "V12;V13;V14;V15;V16;V17;V18;V19;V20;V21;V22;V23;V24}");
-    for (rows.goTop(); !rows.eof(); rows.skip()) {
-        std::string l = text(rows, "TETEL_SOR");
-        for (const char* f : {"V01", "V02_EV", "V02_HO", "V03", "V04", "V05", "V06", "V07_HO", "V07_NAP", "V08_HO",
-                              "V08_NAP", "V09_EV", "V09_HO", "V10", "V11"})
-            l += ";" + text(rows, f);
-        for (const char* f : {"V12", "V13", "V14", "V15", "V16", "V17", "V18", "V19", "V20"})
-            l += ";" + fileNumber(rows.get(f).num(), 8);
-        l += ";" + fileNumber(rows.get("V21").num(), 7);
-        for (const char* f : {"V22", "V23"}) l += ";" + fileNumber(rows.get(f).num(), 9);
-        if (withSite) l += ";" + text(rows, "V24");
-        out.push_back(l);
+void reviewOctoberRecords(OpenTable& rows) {
+    for (;;) {
+        rows.select();
+        (*rows).goTop();
+        xb::browse();
+        const uint32_t bad = survey::recordWithSemicolon(*rows);
+        if (!bad) return;
+        Uzenet("A(z) " + std::to_string(bad) + ". rekordban pontosvessző áll, javítsa!", colours::PIROS.str());
     }
-    return out;
 }
 
-namespace {
-
-// The office's file, whole or not at all. False, with the message shown, when not made.
-bool writeCsv(SurveyRun& r) {
+bool writeOctoberFile(SurveyTables& r) {
+    using namespace survey;
+    // APEH of the year directory, whatever the caller's default directory.
+    const DefaultDirectory yearDirectory("");
     try {
         xb::os::makeDirectory(".\\APEH");
-        const std::vector<std::string> lines =
-            csvLines(*r.head, *r.rows, varText("wM009_1") == std::string(4, ' '));
         ExportFile out(xb::os::fileForWrite(".\\APEH\\" + varText("wM003") + ".csv"),
                        {.codePage = CodePage::Cp852});
-        for (size_t i = 0; i < lines.size(); ++i) {
-            out.write(lines[i]);
-            if (i + 1 < lines.size()) out.write("\r\n");
-        }
+        // CR LF between the lines, none after the last.
+        bool first = true;
+        csvLines(*r.head, *r.rows, varText("wM009_1") == std::string(4, ' '), [&](std::string_view l) {
+            if (!first) out.write("\r\n");
+            first = false;
+            out.write(l);
+        });
         out.commit();
     } catch (const xb::Error&) {
         Uzenet(kNotMade, colours::PIROS.str());
@@ -463,17 +483,13 @@ bool writeCsv(SurveyRun& r) {
     return true;
 }
 
-}  // namespace
-
-}  // namespace survey
-
-bool KSH_inf10() {
+bool survey::completionWindow(std::string_view year) {
     xb::Screen& s = scr();
     const std::string image = s.save();
     const std::string colour = s.setColor(colours::ZOLDF.str());
     KoAblak(1, 0, 21, 79, colours::ZOLDF.str());
     s.say(2, 4, "Az adatszolgáltatás fájl elkészült.");
-    s.say(4, 4, "Fájlnév: Quorvel\\2022\\APEH\\" + varText("wM003") + ".csv");
+    s.say(4, 4, "Fájlnév: Quorvel\\" + std::string(year) + "\\APEH\\" + varText("wM003") + ".csv");
     s.say(21, 63, " Kilépés [ESC] ");
     xb::keyboard().inkey(0);
     s.restore(image);
@@ -481,32 +497,32 @@ bool KSH_inf10() {
     return true;
 }
 
-void KSH_okt() {
-    using namespace survey;
+bool KSH_inf10() { return survey::completionWindow("2022"); }
+
+namespace survey {
+
+void octoberSurvey(int year) {
     SurveyFrame f(Kind::October);
     if (!f.start()) return;
     SurveyRun& r = f.run();
     xb::Private& v = f.vars();
-    if (!headRecord(r, v)) return;
+    if (!headRecord(r, v, year)) return;
     payCodeListsForm(v);
     for (const char* n : {"WV01", "WV05", "WV06"}) v.declare(n, xb::Value(" "));
     for (const char* n : {"WV02_EV", "WV04", "WV24", "WTETEL_SORSZAM"}) v.declare(n, xb::Value("    "));
     for (const char* n : {"WV02_HO", "WV03", "WV07_HO", "WV07_NAP", "WV08_HO", "WV08_NAP", "WV09_EV", "WV09_HO", "WV10", "WV11"})
         v.declare(n, xb::Value("  "));
     for (int i = 12; i <= 23; ++i) v.declare("WV" + std::to_string(i), xb::Value(0.0));
-    if (!sheets(r)) return;
-    // The review, again while a value would split the file's line.
-    for (;;) {
-        r.rows.select();
-        (*r.rows).goTop();
-        xb::browse();
-        const uint32_t bad = recordWithSemicolon(r);
-        if (!bad) break;
-        Uzenet("A(z) " + std::to_string(bad) + ". rekordban pontosvessző áll, javítsa!", colours::PIROS.str());
-    }
-    listDisplay();
+    if (!sheets(r, year)) return;
+    reviewOctoberRecords(r.rows);
+    showPayCodeListing();
     xb::os::setDefaultDirectory("");
-    if (writeCsv(r)) KSH_inf10();
+    // Both years' runs name the file in the window of this year's directory.
+    if (writeOctoberFile(r)) KSH_inf10();
 }
+
+}  // namespace survey
+
+void KSH_okt() { survey::octoberSurvey(survey::kSurveyYear); }
 
 }  // namespace quorvel

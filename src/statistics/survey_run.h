@@ -6,30 +6,22 @@
 #include <string_view>
 
 #include "platform/memvar/memvar.h"
+#include "src/statistics/statistics.h"
 #include "src/ui/open_table.h"
 
 namespace quorvel::survey {
 
 enum class Kind { May, October };
 
-// The state of one survey run: the company directory, the two survey tables it holds
-// exclusively from its start to its end, and the tables it reads.
-struct SurveyRun {
+// The state of one survey run: the two survey tables it holds exclusively from its start to
+// its end, with their company directory, and the tables it reads.
+struct SurveyRun : SurveyTables {
     Kind kind = Kind::October;
-    std::string companyDir;  // the DOS name of the company directory, "1" .. "999"
-    OpenTable head;          // ksh1405f, or ksh_bor
-    OpenTable rows;          // ksh1405, or ksh_adat
     OpenTable dolgozo, ber, jar;
 };
 
 // The company directory of `path` as the surveys name it: its numeric value without blanks.
 std::string companyDirectory(std::string_view path);
-
-// Takes the two survey tables of the company exclusively (NET_USE's 5 seconds), each made
-// from the year directory's template when missing or of another layout, and emptied. False,
-// with the reason shown and nothing replaced, when a template is missing or a table is held
-// by another workstation.
-bool holdSurveyTables(SurveyRun& r, std::string_view head, std::string_view rows);
 
 // dolgozo (orders dolgozo, dolgozon), ber (ber, berm, berd) and jar shared, after the store's
 // journals are completed; the May survey sees only the items of month 5. False when one
@@ -43,6 +35,11 @@ bool inSample(Kind kind, char scope, const xb::Date& born, std::string_view feor
 // The scope window and the confirmation; on yes, the sample set as the filter of dolgozo and
 // dolgozo at its first employee in personnel-number order. False on Esc or no.
 bool askScope(SurveyRun& r);
+
+// The May survey's two byte copies NAV\ + wtsz + ".DBB" and ".DBF" of the held tables, each
+// whole or not at all; false, with "Az adatszolgáltatás fájl nem készült el!" shown, when one
+// was not made.
+bool writeNavFiles(SurveyTables& t);
 
 // The whole frame in its order: the settings of the run, the held tables, the read tables,
 // the scope. The settings hold while the object lives; the default directory is the company

@@ -67,25 +67,6 @@ std::string companyDirectory(std::string_view path) {
     return std::to_string(static_cast<long>(xb::valNumber(path)));
 }
 
-bool holdSurveyTables(SurveyRun& r, std::string_view head, std::string_view rows) {
-    // Nothing changes before both templates are known to be there.
-    for (std::string_view name : {head, rows}) {
-        if (!xb::os::fileExists(".\\" + std::string(name), ".dbf")) {
-            Uzenet(kNoTemplate + std::string(name) + ".dbf", colours::PIROS.str());
-            return false;
-        }
-    }
-    r.head = holdOne(r.companyDir, head);
-    if (r.head) r.rows = holdOne(r.companyDir, rows);
-    if (!r.head || !r.rows) {
-        r.head.close();
-        r.rows.close();
-        FileFoglalt();
-        return false;
-    }
-    return renew(r.head, r.companyDir, head) && renew(r.rows, r.companyDir, rows);
-}
-
 bool openReadTables(SurveyRun& r) {
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}, kStoreBusy))) return false;
     if (!(r.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return false;
@@ -168,3 +149,29 @@ bool SurveyFrame::start() {
 }
 
 }  // namespace quorvel::survey
+
+namespace quorvel {
+
+bool holdSurveyTables(SurveyTables& r, std::string_view head, std::string_view rows) {
+    using namespace survey;
+    // The templates and the company directory as the year directory names them.
+    const DefaultDirectory yearDirectory("");
+    // Nothing changes before both templates are known to be there.
+    for (std::string_view name : {head, rows}) {
+        if (!xb::os::fileExists(".\\" + std::string(name), ".dbf")) {
+            Uzenet(kNoTemplate + std::string(name) + ".dbf", colours::PIROS.str());
+            return false;
+        }
+    }
+    r.head = holdOne(r.companyDir, head);
+    if (r.head) r.rows = holdOne(r.companyDir, rows);
+    if (!r.head || !r.rows) {
+        r.head.close();
+        r.rows.close();
+        FileFoglalt();
+        return false;
+    }
+    return renew(r.head, r.companyDir, head) && renew(r.rows, r.companyDir, rows);
+}
+
+}  // namespace quorvel

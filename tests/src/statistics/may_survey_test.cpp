@@ -104,6 +104,32 @@ TEST_F(MaySurveyTest, ARunFromTheCoverToTheFiles) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+TEST_F(MaySurveyTest, EscOnTheCoverStoresItsZerosAndEscOnTheHeaderItsBlankSettlement) {
+    term.type("1").key(xb::K_ENTER);
+    // The cover: the base number kept, "0000" refused, then Esc: the cover is stored so.
+    term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC);
+    // The header: a blank settlement code refused, then Esc: it stays blank.
+    term.key(xb::K_ENTER).key(xb::K_ESC);
+    // The first sheet confirmed, the other two refused; the review; the window.
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    for (int i = 0; i < 2; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(' ');
+    quorvel::KSH_maj();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+
+    const auto cover = rowsOf("ksh_bor.dbf");
+    ASSERT_EQ(cover.size(), 1u);
+    EXPECT_EQ(cover[0].text("tsz"), "12345678");
+    EXPECT_EQ(cover[0].text("szk"), "0000");
+    EXPECT_EQ(cover[0].num("ofo"), 2);
+    const auto rows = rowsOf("ksh_adat.dbf");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("szk"), "0000");
+    EXPECT_EQ(rows[0].text("tel"), "");
+    EXPECT_EQ(fixture::readFile(nav("12345678.DBB")), fixture::readFile(companyFile("ksh_bor.dbf")));
+    EXPECT_TRUE(sawText("Az adatszolgáltatás fájl elkészült."));
+}
+
 TEST_F(MaySurveyTest, ABaseNumberTakesDigitsOnlyAndNamesTheFiles) {
     // A separator and a blank cannot be typed into the base number; 87654321 then names the
     // files. No sheet confirmed: the files are still written, the employee one empty.

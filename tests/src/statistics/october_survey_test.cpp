@@ -22,9 +22,14 @@ protected:
     std::string apeh(const std::string& name) const { return xb::os::findExisting(year("APEH/" + name)); }
 };
 
-std::string joined(const std::vector<std::string>& lines) {
+// The lines as the file joins them: CR LF between, none after the last.
+std::string joined(xb::Table& head, xb::Table& rows, bool withSite) {
     std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+    bool first = true;
+    quorvel::csvLines(head, rows, withSite, [&](std::string_view l) {
+        out += (first ? "" : "\r\n") + std::string(l);
+        first = false;
+    });
     return out;
 }
 
@@ -40,7 +45,7 @@ TEST_F(OctoberSurveyTest, TheOfficeFileAgainstItsGoldens) {
         auto h = xb::Table::open(head, {false, true});
         auto r = xb::Table::open(rows, {false, true});
         const bool withSite = h->get("M009_1").str() == "    ";
-        const std::string bytes = joined(csvLines(*h, *r, withSite));
+        const std::string bytes = joined(*h, *r, withSite);
         EXPECT_TRUE(golden::sameAs(bytes, c["expected"], "CP852", "\r\n"));
     }
 }
@@ -146,6 +151,71 @@ TEST_F(OctoberSurveyTest, ARunFromTheScopeToTheFile) {
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
+// Scope "1" confirmed; after the head record, the lists kept and the six sheets refused;
+// the review left and the completion window closed.
+void afterTheHeadRecord(xb::HeadlessBackend& term) {
+    term.key(xb::K_ESC);
+    for (int i = 0; i < 6; ++i) term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(' ');
+}
+
+TEST_F(OctoberSurveyTest, TheHeadRecordsChecksRefuseAndKeepTheCursor) {
+    term.type("1").key(xb::K_ENTER);
+    // Chapter 0: the numbers kept, the nine texts typed; a time of 0 refused, then 45.
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    for (const char* t : {"Kiss Anna", "igazgató", "1234567", "a@b.hu", "Nagy Béla", "bérszámfejtő", "7654321", "c@d.hu",
+                          "nincs"})
+        term.type(t).key(xb::K_ENTER);
+    term.key(xb::K_ENTER).type("45").key(xb::K_ENTER);
+    // Chapter 1: 4 and a blank refused in the wage agreement, 3 taken; 2 refused in the next,
+    // 1 taken; 0; the site left blank.
+    term.type("4").key(xb::K_HOME).type(" ").key(xb::K_HOME).type("3");
+    term.type("2").key(xb::K_HOME).type("1").type("0").key(xb::K_ENTER);
+    afterTheHeadRecord(term);
+    quorvel::KSH_okt();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+
+    const auto head = rowsOf("ksh1405f.dbf");
+    ASSERT_EQ(head.size(), 1u);
+    const std::pair<const char*, const char*> texts[] = {
+        {"JHNEV", "Kiss Anna"}, {"KBEOSZTAS", "bérszámfejtő"}, {"MEGJEGYZES", "nincs"}, {"LIAA001", "3"},
+        {"LIAA003", "1"},       {"LIAA002", "0"},              {"M009_1", ""}};
+    for (const auto& [f, t] : texts) EXPECT_EQ(head[0].text(f), t) << f;
+    EXPECT_EQ(head[0].num("VGEA002"), 45);
+    const std::string file = fixture::readFile(apeh("12345678.csv"));
+    EXPECT_NE(file.find("\r\n1405;12345678;12345678;22;12;Kiss Anna;igazgató;1234567;a@b.hu;Nagy Béla;bérszámfejtő;"
+                        "7654321;c@d.hu;nincs;00045\r\n \r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("\r\n3;1;0;    \r\n \r\n"), std::string::npos) << file;
+}
+
+TEST_F(OctoberSurveyTest, EscOnChapterZeroLeadsToChapterOneAndAHeadRecordOfBlanks) {
+    term.type("1").key(xb::K_ENTER);
+    // The name left with "Kiss"; "X" typed in the post, then Esc: the post keeps its blanks.
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("Kiss").key(xb::K_ENTER).type("X").key(xb::K_ESC);
+    // Chapter 1 left with Esc at once.
+    term.key(xb::K_ESC);
+    afterTheHeadRecord(term);
+    quorvel::KSH_okt();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText(" KSH Fejezet 1 kitöltése "));
+
+    const auto head = rowsOf("ksh1405f.dbf");
+    ASSERT_EQ(head.size(), 1u);
+    const std::pair<const char*, const char*> texts[] = {
+        {"MC01", "1405"}, {"M003_G", "12345678"}, {"M003", "12345678"}, {"MEV", "22"},     {"MHO", "12"},
+        {"JHNEV", "Kiss"}, {"JBEOSZTAS", ""},     {"KNEV", ""},         {"MEGJEGYZES", ""}, {"LIAA001", ""},
+        {"LIAA003", ""},   {"LIAA002", ""},       {"M009_1", ""}};
+    for (const auto& [f, t] : texts) EXPECT_EQ(head[0].text(f), t) << f;
+    EXPECT_EQ(head[0].num("VGEA002"), 0);
+    // In the file: the blank texts trimmed to nothing, no time, chapter 1 at full width.
+    const std::string file = fixture::readFile(apeh("12345678.csv"));
+    EXPECT_NE(file.find("\r\n1405;12345678;12345678;22;12;Kiss;;;;;;;;\r\n \r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\n ; ; ;    \r\n \r\n"), std::string::npos) << file;
+}
+
 TEST_F(OctoberSurveyTest, ANumberThatIsNoFileNameIsRefusedAndAFileNotMadeIsSaid) {
     struct Case {
         const char* why;
@@ -195,6 +265,35 @@ TEST_F(OctoberSurveyTest, ASemicolonLeftByTheReviewOpensItAgain) {
     const std::string file = fixture::readFile(apeh("12345678.csv"));
     EXPECT_NE(file.find("\r\n0001;2;1980;"), std::string::npos) << file;
     EXPECT_EQ(file.find(";;1980;"), std::string::npos);
+}
+
+TEST_F(OctoberSurveyTest, TheSharedStepsNameTheYearDirectoryWhateverTheDefault) {
+    // As a survey of its own would call them, with the company directory the default one.
+    xb::os::setDefaultDirectory("1");
+    quorvel::SurveyTables t;
+    t.companyDir = "1";
+    ASSERT_TRUE(quorvel::holdSurveyTables(t, "ksh1405f", "ksh1405")) << term.dump();
+    ASSERT_TRUE((*t.head).appendBlank());
+    (*t.head).put("MC01", xb::Value("1405"));
+    ASSERT_TRUE((*t.rows).appendBlank());
+    (*t.rows).put("TETEL_SOR", xb::Value("0001"));
+    (*t.rows).put("V24", xb::Value("0042"));
+    xb::Private vars;
+    vars.declare("wM003", xb::Value("1234 678"));
+    vars.declare("wM009_1", xb::Value("    "));
+    // The review left with Esc; the listing; the file.
+    term.key(xb::K_ESC);
+    quorvel::reviewOctoberRecords(t.rows);
+    quorvel::showPayCodeListing();
+    ASSERT_TRUE(quorvel::writeOctoberFile(t));
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_EQ(xb::os::defaultDirectory(), "1");
+    EXPECT_EQ(fixture::shotText(xb::screen().save(), 0, 0, 6), "#START");
+    // In APEH of the year directory, the blank of the number kept in the name; V24 written.
+    EXPECT_FALSE(std::filesystem::exists(company("APEH")));
+    const std::string file = fixture::readFile(apeh("1234 678.csv"));
+    EXPECT_EQ(file.substr(file.rfind("\r\n") + 2, 5), "0001;");
+    EXPECT_EQ(file.substr(file.size() - 5), ";0042");
 }
 
 }  // namespace

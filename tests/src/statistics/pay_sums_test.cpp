@@ -80,6 +80,21 @@ TEST_F(PaySumsTest, TheDefaultListsOverOneEmployeesItems) {
     for (const auto& [name, width] : texts) EXPECT_EQ(xb::getVar(name).str(), std::string(width, ' ')) << name;
 }
 
+TEST_F(PaySumsTest, ThePreviousYearsNameGivesTheSameSums) {
+    start();
+    sum("00000000001");
+    const char* const names[] = {"wv14", "wv15", "wv16", "wv17", "wv18", "wv19", "wv20", "wv22", "wv23"};
+    std::map<std::string, double> first;
+    for (const char* n : names) first[n] = num(n);
+    for (const char* n : names) xb::setVar(n, xb::Value(-1.0));
+    quorvel::survey::SurveyRun& r = frame->run();
+    (*r.dolgozo).goTop();
+    r.dolgozo.select();
+    ASSERT_TRUE(quorvel::ber_su_old(r.dolgozo, r.ber, r.jar));
+    for (const char* n : names) EXPECT_DOUBLE_EQ(num(n), first[n]) << n;
+    EXPECT_GT(first["wv16"], 0);
+}
+
 TEST_F(PaySumsTest, SlotsChangedOnTheScreen) {
     struct Case {
         const char* why;

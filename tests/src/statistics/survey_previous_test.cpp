@@ -1,0 +1,134 @@
+// The previous year's October survey: the walk and the sheet's dates on 2021, MEV "19" shown
+// and stored, the October survey's file and window; its own completion window, and its name
+// of the pay sums.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memvar/memvar.h"
+#include "src/statistics/october_items.h"
+#include "src/statistics/statistics.h"
+#include "tests/src/statistics/survey_fixture.h"
+
+namespace surveytest {
+namespace {
+
+using namespace quorvel::survey;
+
+class PreviousSurveyTest : public SurveyTest {
+protected:
+    void SetUp() override {
+        SurveyTest::SetUp();
+        // Entries and leavings around the 2021 cut-offs; leavers of 2021 are outside the
+        // staff, as the October survey's staff rule keeps only those leaving in 2022.
+        tsv("dolgozo",
+            "TORZSSZAM\tNEV\tSZUL_DAT\tFEOR\tBELEPES\tKILEPES\tBFOR\n"
+            "00000000001\tRégi Belépő\t19800305\t2131\t20150710\t\t1\n"
+            "00000000002\tNegyedikén\t19850715\t7221\t20211004\t\t2\n"
+            "00000000003\tÖtödikén\t19900525\t2511\t20211005\t\t1\n"
+            "00000000004\tKilépett 2022\t19900525\t2511\t20200101\t20220315\t1\n"
+            "00000000005\tMárciusi\t19910606\t3111\t20210315\t\t1\n"
+            "00000000006\tKilépett 2021\t19800405\t2131\t20150710\t20211028\t1\n");
+    }
+    std::string apeh(const std::string& name) const { return xb::os::findExisting(year("APEH/" + name)); }
+};
+
+TEST_F(PreviousSurveyTest, TheWalksAndTheSheetsDatesAreThoseOf2021) {
+    struct Walk {
+        xb::Date in, out;
+        bool passed;
+    };
+    const Walk walk[] = {{xb::Date::fromYmd(2021, 10, 4), {}, false},
+                         {xb::Date::fromYmd(2021, 10, 5), {}, true},
+                         {xb::Date::fromYmd(2015, 7, 10), xb::Date::fromYmd(2021, 10, 27), true},
+                         {xb::Date::fromYmd(2015, 7, 10), xb::Date::fromYmd(2021, 10, 28), false},
+                         {xb::Date::fromYmd(2022, 10, 4), {}, true}};
+    for (const Walk& w : walk)
+        EXPECT_EQ(passedOver(w.in, w.out, 2021), w.passed) << xb::dtoc(w.in) << " " << xb::dtoc(w.out);
+    // Service to 2021.12.31 by 365 and 30 days.
+    const xb::Date yearEnd = xb::Date::fromYmd(2021, 12, 31);
+    const std::pair<int32_t, std::pair<std::string, std::string>> service[] = {
+        {400, {"01", "01"}}, {729, {"01", "12"}}, {730, {"02", "00"}}};
+    for (const auto& [days, want] : service) EXPECT_EQ(serviceTime(yearEnd - days, {}, 2021), want) << days;
+    // A leaving date after 2021 counts up to itself.
+    EXPECT_EQ(serviceTime(xb::Date::fromYmd(2020, 1, 1), xb::Date::fromYmd(2022, 3, 15), 2021),
+              std::make_pair(std::string("02"), std::string("02")));
+}
+
+TEST_F(PreviousSurveyTest, ARunFromTheScopeToTheFile) {
+    term.type("1").key(xb::K_ENTER);
+    // Chapter 0: the two numbers kept; the year and month are no entries, so the name
+    // follows; Esc. Chapter 1 and the lists left with Esc.
+    term.keys({xb::K_ENTER, xb::K_ENTER}).type("Kiss Anna").key(xb::K_ENTER).key(xb::K_ESC);
+    term.key(xb::K_ESC).key(xb::K_ESC);
+    // Four sheets (00003 entered too late, 00006 left in 2021): the second refused.
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    // The review; the window closed by a key.
+    term.key(xb::K_ESC).key(' ');
+    quorvel::KSH_okt_old();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("Tárgyév                MEV        19"));
+    EXPECT_TRUE(sawText("Tárgyhó                MHO        12"));
+
+    const auto head = rowsOf("ksh1405f.dbf");
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_EQ(head[0].text("MEV"), "19");
+    EXPECT_EQ(head[0].text("MHO"), "12");
+    EXPECT_EQ(head[0].text("JHNEV"), "Kiss Anna");
+
+    const auto rows = rowsOf("ksh1405.dbf");
+    ASSERT_EQ(rows.size(), 3u);
+    struct Sheet {
+        const char* number;
+        const char* torzsszam;
+        const char* v07ho;
+        const char* v07nap;
+        const char* v08ho;
+        const char* v08nap;
+        const char* v09ev;
+        const char* v09ho;
+    };
+    // 2015.07.10 to 2021.12.31: 2366 days; 2020.01.01 to 2022.03.15: 804 days; 2021.03.15
+    // to 2021.12.31: 291 days.
+    const Sheet want[] = {{"0001", "00000000001", "01", "01", "12", "31", "06", "05"},
+                          {"0003", "00000000004", "01", "01", "12", "31", "02", "02"},
+                          {"0004", "00000000005", "03", "15", "12", "31", "00", "09"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(want[i].torzsszam);
+        EXPECT_EQ(rows[i].text("TETEL_SOR"), want[i].number);
+        EXPECT_EQ(rows[i].text("torzsszam"), want[i].torzsszam);
+        EXPECT_EQ(rows[i].text("V07_HO"), want[i].v07ho);
+        EXPECT_EQ(rows[i].text("V07_NAP"), want[i].v07nap);
+        EXPECT_EQ(rows[i].text("V08_HO"), want[i].v08ho);
+        EXPECT_EQ(rows[i].text("V08_NAP"), want[i].v08nap);
+        EXPECT_EQ(rows[i].text("V09_EV"), want[i].v09ev);
+        EXPECT_EQ(rows[i].text("V09_HO"), want[i].v09ho);
+    }
+
+    // The October survey's file, and its window naming this year's directory.
+    const std::string file = fixture::readFile(apeh("12345678.csv"));
+    EXPECT_NE(file.find("\r\n1405;12345678;12345678;19;12;Kiss Anna;;;;;;;;\r\n \r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\n0003;"), std::string::npos);
+    EXPECT_EQ(file.find("\r\n0002;"), std::string::npos);
+    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(PreviousSurveyTest, ItsOwnWindowNamesThePreviousYearsDirectory) {
+    xb::Private vars;
+    vars.declare("wM003", xb::Value("1234 678"));
+    const std::string before = xb::screen().save();
+    term.key('x');
+    EXPECT_TRUE(quorvel::KSH_inf10_old());
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("Az adatszolgáltatás fájl elkészült."));
+    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2021\\APEH\\1234 678.csv"));
+    EXPECT_EQ(xb::screen().save(), before);
+}
+
+}  // namespace
+}  // namespace surveytest
