@@ -1,0 +1,12 @@
+// Not yet built: each routine here returns at once to the menu that called it; the built ones
+// live in their own files.
+#include "src/yearend/yearend.h"
+
+namespace quorvel {
+
+void nyilrogz() {}
+void bemas29() {}
+void tm29() {}
+void tm293() {}
+
+}  // namespace quorvel
