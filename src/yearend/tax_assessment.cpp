@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void nyilrogz() {}
-void bemas29() {}
 void tm29() {}
 void tm293() {}
 
