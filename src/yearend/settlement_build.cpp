@@ -227,7 +227,7 @@ void bemas29() {
     xb::screen().setCursor(1);
 
     const std::string company = shared::path.str();
-    for (const char* table : {"m29", "m293"})
+    for (const char* table : {"nyilat", "m29", "m293"})
         xb::os::copyFileIfMissing(std::string(".\\") + table + ".dbf", company + "\\" + table + ".dbf");
 
     // No payroll store is to wait on this screen: ber and jogcim, which the build opens and
