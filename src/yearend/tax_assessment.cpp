@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void nyilrogz() {}
 void tm29() {}
 void tm293() {}
 
