@@ -5,6 +5,5 @@
 namespace quorvel {
 
 void tm29() {}
-void tm293() {}
 
 }  // namespace quorvel
