@@ -43,6 +43,8 @@ bool berbe();
 // monthly return, the bank files and the absence correction call it before they read or
 // change the stored payroll, while they have none of `ber`, `jar` and `jogcim` open.
 bool completePayrollJournals(const std::string& companyDosDir);
+// The income tax of an amount, rounded to whole forints; 0 for none or less.
+double adotab(double OSSZ);
 // The same, tried again for up to `waitSeconds` while a store in progress is left (a store
 // takes milliseconds); Esc gives up at once. False when one is left still.
 bool completePayrollJournals(const std::string& companyDosDir, double waitSeconds);

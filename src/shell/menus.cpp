@@ -544,7 +544,21 @@ void adobev() {
         item("8. 22SZJA XML            ", gatedLeafItem("bev_53", bev_53)),
         leaf("9. 22T1041 XML         ", "bev_41", bev_41),
         leaf("A. 22T1042E XML        ", "bev_42", bev_42),
+        item("B. Adómegállapítás M29  ", opens(assessmentMenu)),
     });
+    runSubmenu(m);
+}
+
+void assessmentMenu() {
+    xb::Routine frame("ADOM29");
+    Submenu m = boxMenu(Box(11, 24, 17, 50).hintsAt(22, 47), {
+        leaf("1. Nyilatkozatok         ", "nyilrogz", nyilrogz),
+        leaf("2. M29 másolás M30-ból   ", "bemas29", bemas29),
+        leaf("3. M29 módosítás         ", "tm29", tm29),
+        leaf("4. Eltartottak (08M29-04)", "tm293", tm293),
+        leaf("5. Nyilatkozat nyomtatás ", "nyilam", nyilam),
+    });
+    m.statusAfter = true;
     runSubmenu(m);
 }
 

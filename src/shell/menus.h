@@ -29,6 +29,8 @@ bool Parameterek();
 // Item 6: the tax menu, the monthly return menu and the producers menu.
 void adobev();
 void hadobe();
+// Its item B: the employer's annual tax assessment.
+void assessmentMenu();
 void os_fel();
 
 // The raw table browser of Ctrl-F12: one table of the installation, read-only.

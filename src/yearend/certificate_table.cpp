@@ -34,10 +34,10 @@ constexpr Admissible kAdmissible[] = {
 // row of the table matches.
 int whole(double v) { return v == static_cast<int>(v) ? static_cast<int>(v) : -1; }
 
-// The template's structure under a temporary name beside the company's copy, renamed over it
-// while `held` still holds the old copy; then the old copy is let go.
-bool replaceWithEmptyTemplate(OpenTable& held) {
-    OpenTable tmpl = openTemplate("m30");
+}  // namespace
+
+bool replaceWithEmptyTemplate(OpenTable& held, std::string_view table) {
+    OpenTable tmpl = openTemplate(table);
     if (!tmpl) {
         FileFoglalt();
         return false;
@@ -56,8 +56,6 @@ bool replaceWithEmptyTemplate(OpenTable& held) {
     held.close();
     return true;
 }
-
-}  // namespace
 
 bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTable* held) {
     const std::string company = xb::alltrim(companyDosDir) + "\\m30";
@@ -78,7 +76,7 @@ bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTa
         held = &own;
     }
     if (how == Renewal::IfOutdated && held->has(kLayoutMark)) return true;
-    return replaceWithEmptyTemplate(*held);
+    return replaceWithEmptyTemplate(*held, "m30");
 }
 
 OpenTable openCertificates(std::string_view operation, bool exclusive) {

@@ -33,6 +33,13 @@ enum class Renewal {
 // within 5 seconds; true when it is in place.
 bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTable* held = nullptr);
 
+// The company's copy of a catalogued table that `held` holds exclusively replaced by an empty
+// one in its template's layout: made under a temporary name beside the copy and renamed over
+// it while the old copy is still held, so a failure leaves the old table whole (an xb::Error).
+// Then `held` is closed. False (after "File foglalt " and a key) when the template could not
+// be had.
+bool replaceWithEmptyTemplate(OpenTable& held, std::string_view table);
+
 // m30 of the current company opened (exclusive by default, NET_USE's 5 s) with the index
 // files of `operation` built afresh, the first controlling. Deleted records are hidden by the
 // run's setting. An empty handle when it could not be had (the caller reports).

@@ -17,5 +17,13 @@ void bev_53();
 void bev_41();
 // The XML file of form 22T1042E.
 void bev_42();
+// The employer's annual tax assessment: the employees' declarations, the settlement sheets
+// built from the annual certificate and corrected by hand, the dependants sheet, and the
+// blank declaration forms to be signed.
+void nyilrogz();
+void bemas29();
+void tm29();
+void tm293();
+void nyilam();
 
 }  // namespace quorvel
