@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void adlap() {}
-void beka() {}
 void ceka() {}
 void cnylis() {}
 void cnyosz() {}
