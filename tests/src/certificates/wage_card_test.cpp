@@ -335,6 +335,98 @@ TEST_F(WageCardTest, MonthsOutsideTheYearCountInTheYearOnly) {
     EXPECT_NE(out.find("-- Vége --"), std::string::npos);
 }
 
+// Another workstation stores 00001's payment while the run comes to him: the run waits for
+// the store's locks, reads him whole after it, and prints what was stored.
+TEST_F(WageCardTest, ACardWaitsForAStoreInProgressAndPrintsItWhole) {
+    const std::string ber = company("ber.dbf"), jar = company("jar.dbf");
+    screens_test::Peer peer([ber, jar](int in, int out) {
+        auto b = xb::Table::open(ber, {false, false});
+        auto j = xb::Table::open(jar, {false, false});
+        if (!b->flock() || !j->flock()) ::_exit(91);
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+        b->goTo(1);  // 00001's March item of 100
+        b->put("osszeg", xb::Value(42000));
+        j->goTo(2);  // 00001's January result
+        j->put("kif", xb::Value(30000));
+        b->commit();
+        j->commit();
+        b->unlock();
+        j->unlock();
+        screens_test::Peer::sendOn(out);
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    for (const char* f : {"", "", "00001", "00001"}) term.type(f).key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.timeout().key(xb::K_ESC).key('N');
+    bool stored = false;
+    back.onWait = [&] {
+        if (stored || term.scriptLeft() != 3) return;
+        stored = true;
+        peer.send();
+        ASSERT_EQ(peer.receive(), '.');
+    };
+    quorvel::beka();
+    back.onWait = {};
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string out = workFile();
+    const std::string zero = "        0";
+    std::string amounts = " " + std::string(14, ' ') + "   300000" + zero + "    42000";
+    for (int m = 4; m <= 12; ++m) amounts += zero;
+    EXPECT_NE(out.find("\r\n" + amounts + "   342000\r\n"), std::string::npos);
+    std::string paid = "Kifizetve      " + std::string("    30000");
+    for (int m = 2; m <= 12; ++m) paid += zero;
+    EXPECT_NE(out.find("\r\n" + paid + "    30000\r\n"), std::string::npos);
+}
+
+// A store that keeps its locks past the bounded wait stops the run before the card prints.
+TEST_F(WageCardTest, AStoreHoldingTheItemsStopsTheRun) {
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    for (const char* f : {"", "", "00001", "00001"}) term.type(f).key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    back.onWait = [&] {
+        if (term.scriptLeft() != 0) return;
+        if (fixture::shown({xb::screen().save()}, "A bérek tárolása folyik"))
+            term.key(xb::K_ENTER);
+        else
+            term.timeout(1);
+    };
+    quorvel::beka();
+    back.onWait = {};
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    const std::string out = workFile();
+    EXPECT_EQ(out.find("Bérkarton"), std::string::npos);
+    EXPECT_EQ(out.find("Vége"), std::string::npos);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+// The printer given up at its wait ends the run: no further waits for the next employees, no
+// end line, the device back on the screen and the reason shown.
+TEST_F(WageCardTest, APrinterGivenUpEndsTheRun) {
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+    xb::setVar("lKepernyore", xb::Value(false));
+    lp.noDefault();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::beka();
+    EXPECT_TRUE(sawText("A nyomtató nem üzemkész"));
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
+    // Nothing went to the printer, so no end line either.
+    for (int n = 1; n <= lp.calls(); ++n) EXPECT_EQ(lp.data(n).find("Vége"), std::string::npos);
+}
+
 TEST(WageCardRules, MonthColumns) {
     const std::pair<const char*, size_t> cases[] = {{" 3", 3}, {"03", 3}, {"3", 3},  {"12", 12}, {"  ", 0},
                                                     {"00", 0}, {"13", 0}, {"14", 0}, {"-1", 0}};
