@@ -133,8 +133,8 @@ public:
     void walkIn(std::string order, bool toEnd);
     // kesz: the employees of the table in both ranges.
     double count(OpenTable& dolgozo);
-    // The walk in walkOrder from the first record until the end or the first work place past
-    // mh2; for each employee in range keszul grows, the progress shows, and `each` does the
+    // The walk in walkOrder from the first record until the end or (without walkToEnd) the
+    // first work place past mh2; for each employee in range not passed over keszul grows, the progress shows, and `each` does the
     // work with dolgozo selected on him. .F. once `each` gave .F. or the output failed.
     bool walk(OpenTable& dolgozo, const std::function<bool()>& each);
     // The end of the list: the end line, eject, printing off and the viewer. .F. for a list

@@ -5,6 +5,7 @@
 #include "src/certificates/wage_card.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,10 +206,16 @@ struct Employee {
     std::string line() const { return torzsszam + " " + xb::trim(titulus) + " " + nev; }
 };
 
-// The run: its tables, the row expressions compiled once, the card counter.
+// The name of a pay code and its contribution code.
+struct PayCode {
+    std::string code, nev, jarulko;
+};
+
+// The run: its tables, the row expressions compiled once, the pay codes met, the card counter.
 struct WageCardRun {
     OpenTable kparam, dolgozo, mhely, jogcim, ber, jar;
     std::vector<xb::Expr> expressions;
+    std::map<std::string, PayCode> payCodes;
     std::string company;  // ceg1
     int nlapszam = 0;
 };
@@ -296,14 +303,14 @@ bool heading(ListRun& out, const WageCardRun& run, const Employee& e) {
 }
 
 // The name of a pay code and its contribution code; blank for a code missing from jogcim.
-struct PayCode {
-    std::string code, nev, jarulko;
-};
-PayCode payCodeOf(OpenTable& jogcim, const std::string& code) {
-    xb::Table& t = *jogcim;
+// Each code is sought once a run: the cards ask the same few codes of every employee.
+const PayCode& payCodeOf(WageCardRun& run, const std::string& code) {
+    if (const auto found = run.payCodes.find(code); found != run.payCodes.end()) return found->second;
+    xb::Table& t = *run.jogcim;
     t.setOrder(1);
-    if (!t.seek(xb::Value(code))) return {};
-    return {jogcim.text("jogcim"), jogcim.text("nev"), jogcim.text("jarulko")};
+    PayCode pc;
+    if (t.seek(xb::Value(code))) pc = {run.jogcim.text("jogcim"), run.jogcim.text("nev"), run.jogcim.text("jarulko")};
+    return run.payCodes.emplace(code, std::move(pc)).first->second;
 }
 
 // The row pair of one pay code.
@@ -329,7 +336,7 @@ bool payCodeSection(ListRun& out, WageCardRun& run, const Employee& e, const std
         PayCodeRow row;
         for (; i < items.size() && items[i].jogcim == code; ++i)
             row.add(items[i].honap, items[i].osszeg, items[i].nap, items[i].ora);
-        const PayCode pc = payCodeOf(run.jogcim, code);
+        const PayCode& pc = payCodeOf(run, code);
         if (!payCodeRows(out, code, pc.nev, row)) return false;
         if (ch.prow() > 59 && !continuation(out, e)) return false;
     }
@@ -361,7 +368,7 @@ bool absences(ListRun& out, WageCardRun& run, const std::vector<Item>& items) {
     out.line(2, 0, "Távollétek részletezése (távollét/jogcím/tól-ig):");
     out.line(1, 0, "");
     for (const Item& item : items) {
-        const PayCode pc = payCodeOf(run.jogcim, item.jogcim);
+        const PayCode& pc = payCodeOf(run, item.jogcim);
         if (!isAbsence(pc.code, pc.jarulko)) continue;
         out.at(ch.pcol() + 2, absenceEntry(pc.jarulko, pc.code, item.tol, item.ig));
         if (ch.pcol() > 120) out.line(1, 0, "");

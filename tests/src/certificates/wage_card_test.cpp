@@ -158,6 +158,8 @@ TEST_F(WageCardTest, OneEmployeesCardAsItsLayoutGivesIt) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("00001"), "CP852", "\r\n"));
     EXPECT_EQ(var("pdffile"), "Berkarton");
     EXPECT_EQ(var("nyom_mod"), "MIN");
+    // The relief is each result's own: the month last typed elsewhere is not read nor set.
+    EXPECT_EQ(var("who"), " 5");
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
