@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
                     const double from = n >= 3 ? timed.waits[n - 3].left : start;
                     const double to = viewed ? timed.waits[n - 2].entered : end;
                     const long peak = viewed ? timed.waits[n - 2].peakKb : bench::peakKb();
-                    // The work file read in pieces after the peak is taken: it is larger than the run's memory.
+                    // The work file read in chunks after the peak is taken: it is larger than the run's memory.
                     const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
                     uint64_t sum = bench::kChecksumStart;
                     size_t bytes = 0;

@@ -230,6 +230,16 @@ TEST_F(WageCardTest, EscOrNoPrintsNothing) {
     }
 }
 
+TEST_F(WageCardTest, ACardWhoseCodesEndPastLine40PutsTheResultsOnANewPage) {
+    std::string items;
+    for (int k = 301; k <= 309; ++k)
+        items += "00005\tHosszú Lajos\t 1\t20220205\t" + std::to_string(k) + "\tM2\t1\t1\t1\t\t\n";
+    writeItems(items);
+    answer({"", "", "00005", "00005", "", ""});
+    quorvel::beka();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("long"), "CP852", "\r\n"));
+}
+
 TEST_F(WageCardTest, NoEmployeeInTheRangesPrintsTheEndAlone) {
     answer({"M2", "M2", "00001", "00001", "", ""});
     quorvel::beka();
