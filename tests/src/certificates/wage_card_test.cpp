@@ -240,6 +240,25 @@ TEST_F(WageCardTest, ACardWhoseCodesEndPastLine40PutsTheResultsOnANewPage) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("long"), "CP852", "\r\n"));
 }
 
+// 00001 and 00002 stand next to each other in the items' order, both with pay code 100: each
+// card sums its own employee's items alone.
+TEST_F(WageCardTest, EachCardSumsItsOwnEmployeesItems) {
+    answer({"", "", "00001", "00002", "N", ""});
+    quorvel::beka();
+    ASSERT_EQ(cards(), (std::vector<std::string>{"00001", "00002"}));
+    const std::string out = workFile();
+    const size_t second = out.find("00002        Nagy Éva");
+    ASSERT_NE(second, std::string::npos);
+    const std::string zero = "        0";
+    std::string own = " " + std::string(14, ' ');
+    for (int m = 1; m <= 3; ++m) own += zero;
+    own += "   250000";
+    for (int m = 5; m <= 12; ++m) own += zero;
+    EXPECT_NE(out.find("\r\n" + own + "   250000\r\n", second), std::string::npos);
+    EXPECT_EQ(out.find("   400000", second), std::string::npos);
+    EXPECT_NE(out.substr(0, second).find("   400000\r\n"), std::string::npos);
+}
+
 TEST_F(WageCardTest, NoEmployeeInTheRangesPrintsTheEndAlone) {
     answer({"M2", "M2", "00001", "00001", "", ""});
     quorvel::beka();
