@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void adlap() {}
-void beka() {}
 void cnylis() {}
 void cnyosz() {}
 

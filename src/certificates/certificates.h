@@ -96,6 +96,12 @@ struct RangeSelectionSpec {
     int rowLimit = 58;
     // The walk's order of dolgozo (work place, then personnel number).
     std::string walkOrder = "dolgozom";
+    // Whether the walk goes to the end of the table rather than to the first work place past
+    // mh2: an order that is not by work place.
+    bool walkToEnd = false;
+    // A record the walk passes over before its range test (the wage card's leavers of the
+    // year); count() still counts it.
+    std::function<bool()> passOver{};
     // The text of the progress window for the employee the walk stands on; empty: the name.
     std::function<std::string()> progressText{};
     int progressRow = 19, progressCol = 16;
@@ -127,10 +133,12 @@ public:
     ListRun& run();
     // Whether the employee dolgozo stands on lies in both ranges.
     bool inRange(const xb::Table& dolgozo) const;
+    // The walk's order and end as the form chose them (see walkOrder, walkToEnd).
+    void walkIn(std::string order, bool toEnd);
     // kesz: the employees of the table in both ranges.
     double count(OpenTable& dolgozo);
-    // The walk in walkOrder from the first record until the end or the first work place past
-    // mh2; for each employee in range keszul grows, the progress shows, and `each` does the
+    // The walk in walkOrder from the first record until the end or (without walkToEnd) the
+    // first work place past mh2; for each employee in range not passed over keszul grows, the progress shows, and `each` does the
     // work with dolgozo selected on him. .F. once `each` gave .F. or the output failed.
     bool walk(OpenTable& dolgozo, const std::function<bool()>& each);
     // The end of the list: the end line, eject, printing off and the viewer. .F. for a list

@@ -154,6 +154,11 @@ bool RangeSelection::inRange(const xb::Table& dolgozo) const {
     return varText("dg1") <= dg && dg <= varText("dg2");
 }
 
+void RangeSelection::walkIn(std::string order, bool toEnd) {
+    spec_.walkOrder = std::move(order);
+    spec_.walkToEnd = toEnd;
+}
+
 double RangeSelection::count(OpenTable& dolgozo) {
     xb::Table& t = *dolgozo;
     const long n = t.count([&] { return inRange(t); });
@@ -171,8 +176,8 @@ bool RangeSelection::walk(OpenTable& dolgozo, const std::function<bool()>& each)
     xb::setVar("keszul", xb::Value(keszul));
     const double kesz = xb::getVar("kesz").num();
     ListRun& r = run();
-    while (!t.eof() && !(t.get("mhely").str() > varText("mh2"))) {
-        if (inRange(t)) {
+    while (!t.eof() && (spec_.walkToEnd || !(t.get("mhely").str() > varText("mh2")))) {
+        if ((!spec_.passOver || !spec_.passOver()) && inRange(t)) {
             xb::setVar("keszul", xb::Value(++keszul));
             const std::string shown = spec_.progressText ? spec_.progressText() : t.get("nev").str();
             xb::screen().say(spec_.progressRow, spec_.progressCol, shown);

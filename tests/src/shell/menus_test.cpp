@@ -78,7 +78,7 @@ const Walk kWalks[] = {
     {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {' '}},
     {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
-    {"332", {"beka"}, {}},         {"333", {"nyugli"}, {' '}},      {"334", {"doltoli"}, {' '}},
+    {"332", {"beka"}, {xb::K_ESC}},       {"333", {"nyugli"}, {' '}},      {"334", {"doltoli"}, {' '}},
     {"335", {"muvisz"}, {xb::K_ESC}},     {"336", {"doltola"}, {' '}},     {"337", {"szabli"}, {' '}},
     {"338", {"donyil"}, {' '}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {' '}},
     {"33B", {"dobe"}, {' '}},         {"33C", {"csk_nyilat"}, {' '}},  {"33E", {"jovig"}, {' '}},
