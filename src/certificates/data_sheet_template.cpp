@@ -145,11 +145,12 @@ void SheetTemplate::print(bool mainPart, std::string_view who) const {
         try {
             v = line.expr.eval();
         } catch (const xb::Error& e) {
-            throw xb::Error("Adatlap sablon " + sszText(line.ssz) + ". sora, " + std::string(who) + ": " + e.message());
+            // The second line of the message box: what the evaluator found.
+            throw xb::Error("Adatlap sablon " + sszText(line.ssz) + ". sora, " + std::string(who) + ";" + e.message());
         }
         if (!v.isChar())
             throw xb::Error("Adatlap sablon " + sszText(line.ssz) + ". sora, " + std::string(who) +
-                            ": az eredmény nem szöveg");
+                            ";Az eredmény nem szöveg");
         if (line.newPage) {
             devSay(prow() + 1, 0, "");
             devSay(2, 0, "");

@@ -123,9 +123,9 @@ TEST_F(DataSheetTemplate, AFailingLineNamesItselfAndTheEmployee) {
         const char* sorok;
         const char* says;
     } cases[] = {
-        {"x'+nincsilyenvaltozo+'", "Adatlap sablon 70. sora, 00001 Próba Péter: "},
-        {"'+1+'", "Adatlap sablon 70. sora, 00001 Próba Péter: "},
-        {"'+STR(1)+'' == 'x", "az eredmény nem szöveg"},
+        {"x'+nincsilyenvaltozo+'", "Adatlap sablon 70. sora, 00001 Próba Péter;"},
+        {"'+1+'", "Adatlap sablon 70. sora, 00001 Próba Péter;"},
+        {"'+STR(1)+'' == 'x", ";Az eredmény nem szöveg"},
     };
     for (const auto& c : cases) {
         const SheetTemplate t({{10, "Előtte", ""}, {70, c.sorok, ""}});
