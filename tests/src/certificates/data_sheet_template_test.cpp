@@ -4,12 +4,16 @@
 // cannot be prepared or evaluated.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/expr/expr.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
+#include "platform/text/cp852.h"
 #include "platform/value/error.h"
 #include "src/certificates/certificates.h"
 #include "src/certificates/data_sheet.h"
@@ -145,6 +149,71 @@ TEST_F(DataSheetTemplate, ApostrophesOfTheCompanyNameBecomeBackquotes) {
     EXPECT_EQ(quorvel::datasheet::apcsere("O'Neil 'és' Társa"), "O`Neil `és` Társa");
     quorvel::datasheet::registerDataSheetFunctions();
     EXPECT_EQ(xb::Expr::compile("apcsere(\"a'b\")").eval().str(), "a`b");
+}
+
+}  // namespace
+
+namespace {
+
+// The names the sheet offers its template: the texts of the main part, its formatted cells,
+// and the contributions part's texts.
+std::set<std::string> sheetTexts() {
+    std::set<std::string> names{"wnev",    "wszsz",    "wvaros",    "wutca", "wirsz", "wnyt",   "wadosz",
+                                "wkilepe", "wtorzs",   "wszulido",  "wszulhely", "wceg1", "wceg2", "wceg3",
+                                "wmnyp",   "wmnypki",  "kormunk",   "wsor610k", "wsor610v", "wsor67e",
+                                "wsor286b", "wsor287b", "wsor289a", "wsor289b"};
+    const auto two = [](int r) { return (r < 10 ? "0" : "") + std::to_string(r); };
+    for (int r = 1; r <= 22; ++r)
+        for (char c : std::string("abcdef")) names.insert("wsor" + two(r) + c);
+    for (int r = 40; r <= 70; ++r)
+        for (char c : std::string("abcd")) names.insert("wsor" + two(r) + c);
+    for (int r = 165; r <= 176; ++r)
+        for (char c : std::string("bcde")) names.insert("wsor" + std::to_string(r) + c);
+    for (int r = 608; r <= 612; ++r)
+        for (char c : std::string("ab")) names.insert("wsor" + std::to_string(r) + c);
+    for (int m = 1; m <= 13; ++m)
+        for (char c : std::string("abcd")) names.insert("wcsjk" + two(m) + c);
+    return names;
+}
+
+TEST(ShippedDataSheetTemplate, EveryReferenceNamesATextOfTheSheetAndEveryLinePrepares) {
+    std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/schema/data/adatlap.tsv");
+    ASSERT_TRUE(in);
+    const std::set<std::string> known = sheetTexts();
+    std::vector<TemplateRecord> records;
+    std::string line;
+    bool header = true;
+    size_t references = 0;
+    bool contributions = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            EXPECT_EQ(line, "SSZ\tSOROK\tPARAM");
+            header = false;
+            continue;
+        }
+        const size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+        ASSERT_NE(t2, std::string::npos) << line;
+        TemplateRecord r{std::stod(line.substr(0, t1)), xb::cp852::fromUtf8(line.substr(t1 + 1, t2 - t1 - 1)),
+                         line.substr(t2 + 1)};
+        EXPECT_LE(r.sorok.size(), 254u) << line;
+        EXPECT_NE(r.ssz, 50000) << line;
+        contributions = contributions || r.ssz > 50000;
+        for (size_t at = r.sorok.find('&'); at != std::string::npos; at = r.sorok.find('&', at + 1)) {
+            size_t end = at + 1;
+            while (end < r.sorok.size() && (std::isalnum(static_cast<unsigned char>(r.sorok[end])) || r.sorok[end] == '_'))
+                ++end;
+            const std::string name = r.sorok.substr(at + 1, end - at - 1);
+            EXPECT_TRUE(known.count(name)) << name << " in " << line;
+            ++references;
+        }
+        records.push_back(r);
+    }
+    EXPECT_TRUE(contributions);
+    EXPECT_GT(references, 0u);
+    quorvel::registerCertificateFunctions();
+    const SheetTemplate t(records);
+    for (const auto& p : t.problems()) ADD_FAILURE() << p.ssz << ": " << p.message;
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ TEST_F(DataSheet, ACodeHeldElsewhereIsSkippedAndNamed) {
     // Another holder of 104's record lock, as a second workstation's.
     quorvel::OpenTable other = [&] {
         quorvel::DefaultDirectory inCompany("1");
+        // Its index built first, as a workstation that had the table open leaves it.
+        quorvel::openTable("jogcim", {.indexes = {"jogcim"}}).close();
         return quorvel::openTable("jogcim", {.noIndexes = true, .outsideWorkAreas = true});
     }();
     ASSERT_TRUE(other);
@@ -241,6 +243,19 @@ TEST_F(DataSheet, EscOrNoPrintsNothing) {
         EXPECT_FALSE(std::filesystem::exists(workFilePath()));
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
+}
+
+TEST_F(DataSheet, TheShippedTemplatePrintsAWholeSheet) {
+    inst.buildYear("2022", {"adatlap"});
+    term.key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER}).type("00001").key(xb::K_ENTER).type("00001");
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ESC).key('N');
+    term.key(xb::K_ENTER);  // the notice of code 777
+    quorvel::adlap();
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("certificates/data_sheet_shipped.txt")["shipped"], "CP852",
+                               "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace
