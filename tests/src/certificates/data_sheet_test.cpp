@@ -18,6 +18,7 @@
 #include "src/ui/report.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/support/screens_fixture.h"
 
 namespace {
@@ -255,6 +256,50 @@ TEST_F(DataSheet, TheShippedTemplatePrintsAWholeSheet) {
     quorvel::adlap();
     EXPECT_TRUE(golden::sameAs(workFile(), golden::load("certificates/data_sheet_shipped.txt")["shipped"], "CP852",
                                "\r\n"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(DataSheet, TwoWorkstationsPrintingAtOnceGetWhatEachAloneGets) {
+    // Three runs, each compared with the pages of a run alone.
+    const auto threeRuns = [this] {
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
+            defaultRun();
+            term.type("20220506");
+            term.key(xb::K_ESC).key('N');
+            term.key(xb::K_ENTER);
+            quorvel::adlap();
+            ok = ok && bool(sameAsGolden("typed"));
+        }
+        return ok && term.scriptLeft() == 0;
+    };
+    screens_test::Peer peer([&](int in, int out) {
+        xb::setVar("terminal", xb::Value("4"));
+        screens_test::Peer::sendOn(out);
+        const bool ok = threeRuns();
+        screens_test::Peer::sendOn(out, ok ? 'y' : 'n');
+        screens_test::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    EXPECT_TRUE(threeRuns());
+    EXPECT_EQ(peer.receive(30000), 'y');
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(inst.dir("2022/wrk1_3.txt")));
+    EXPECT_TRUE(std::filesystem::exists(inst.dir("2022/wrk1_4.txt")));
+}
+
+TEST_F(DataSheet, APrinterGivenUpAtTheSetUpEndsTheRunAndSaysSo) {
+    xb::setVar("lKepernyore", xb::Value(false));
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+    lp.noDefault();
+    defaultRun();
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::adlap();
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
