@@ -13,6 +13,7 @@
 #include "platform/print/channel.h"
 #include "platform/text/cp852.h"
 #include "src/certificates/certificates.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
@@ -300,6 +301,33 @@ TEST_F(DataSheet, APrinterGivenUpAtTheSetUpEndsTheRunAndSaysSo) {
     EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
     EXPECT_EQ(lp.calls(), 0);
     EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(DataSheet, AStoreInProgressStopsTheRunBeforeItAsksOrPrints) {
+    quorvel::StoredPayment p;
+    p.key = {"00003", " 4", xb::Date::fromYmd(2022, 5, 6)};
+    p.result.torzsszam = "00003";
+    p.result.honap = " 4";
+    p.result.kida = p.key.kida;
+    const std::string journal = company(quorvel::journalName("2"));
+    fixture::writeFile(journal, quorvel::encodeJournal(p, 0));
+    const std::string dir = company("");
+    screens_test::Peer storing([dir, key = p.key](int in, int out) -> int {
+        auto lock = quorvel::EmployeeLock::tryTake(dir, key);
+        screens_test::Peer::sendOn(out, lock ? 'L' : 'X');
+        screens_test::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(storing.receive(), 'L');
+    term.key(xb::K_ENTER);  // the message
+    quorvel::adlap();
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_FALSE(sawText(" Kéri a jogcímek adatlap sorának"));
+    EXPECT_FALSE(std::filesystem::exists(workFilePath()));
+    EXPECT_EQ(rows(), kUnchanged);
+    storing.send();
+    EXPECT_EQ(storing.finish(), 0);
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
