@@ -13,7 +13,7 @@
 #include "platform/expr/expr.h"
 #include "platform/value/date.h"
 #include "platform/value/value.h"
-#include "src/paycodes/pay_code.h"
+#include "src/paycodes/paycodes.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel::datasheet {

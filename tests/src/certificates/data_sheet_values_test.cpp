@@ -152,8 +152,9 @@ TEST_F(DataSheetValues, FourChildrenMonthsAreComparedByMonthAlone) {
     code("101", 1, 4);
     code("102", 3, 4);
     code("103", 7, 4);
+    // A month past 12 counts nowhere.
     e.items = {item("101", 1, " 2"), item("101", 10, " 3"),  item("101", 100, "12"), item("101", 1000, "00"),
-               item("101", 10000, "  "), item("102", 7, "03"), item("103", 5, " 5")};
+               item("101", 10000, "  "), item("102", 7, "03"), item("103", 5, " 5"), item("101", 100000, "13")};
     ValueTable t = main();
     EXPECT_EQ(num(t, "s01d"), 11111);
     EXPECT_EQ(num(t, "s01e"), 110);
