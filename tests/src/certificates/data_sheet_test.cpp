@@ -331,4 +331,41 @@ TEST_F(DataSheet, AStoreInProgressStopsTheRunBeforeItAsksOrPrints) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+TEST_F(DataSheet, ATableHeldElsewhereEndsTheRunWithoutOutput) {
+    const struct {
+        const char* file;
+        int tries;      // the one-second waits of NET_USE
+        bool asked;     // whether the refill question came before
+    } cases[] = {
+        {"adatlap.dbf", 5, false},
+        {"1/kparam.dbf", 0, false},
+        {"1/hozcsjk.dbf", 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        back.shots.clear();
+        const std::string path = year(c.file);
+        screens_test::Peer peer([path](int in, int out) -> int {
+            auto t = xb::Table::open(path, {.exclusive = true, .readOnly = false});
+            screens_test::Peer::sendOn(out);
+            screens_test::Peer::receiveOn(in, 60000);
+            return 0;
+        });
+        ASSERT_EQ(peer.receive(), '.');
+        if (c.asked) term.key(xb::K_RIGHT).key(xb::K_ENTER);
+        if (c.tries > 0) term.timeout(c.tries);
+        term.key(xb::K_ENTER);
+        quorvel::adlap();
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+        EXPECT_TRUE(sawText("File foglalt"));
+        EXPECT_EQ(sawText(" Kéri a jogcímek adatlap sorának"), c.asked);
+        EXPECT_FALSE(sawText(" Adatlap nyomtatása "));
+        EXPECT_FALSE(std::filesystem::exists(workFilePath()));
+        EXPECT_EQ(rows(), kUnchanged);
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_EQ(xb::os::defaultDirectory(), "");
+    }
+}
+
 }  // namespace
