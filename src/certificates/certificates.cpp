@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void adlap() {}
 void cnylis() {}
 void cnyosz() {}
 

@@ -77,7 +77,7 @@ const Walk kWalks[] = {
     {"323", {"boszgyk"}, {xb::K_ESC}}, {"324", {"boszms"}, {xb::K_ESC}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
     {"327", {"bevall"}, {xb::K_ESC}},{"328", {"fokfel"}, {xb::K_ESC}},    {"329", {"ceka"}, {' '}},
     {"32A", {"MKKIMUT"}, {xb::K_ESC}},{"32B", {"statiszt"}, {xb::K_ESC, xb::K_ESC}},    {"32C", {"jar_eves"}, {xb::K_ESC}},
-    {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {}},
+    {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {xb::K_ESC, xb::K_ESC}},
     {"332", {"beka"}, {xb::K_ESC}},       {"333", {"nyugli"}, {' '}},      {"334", {"doltoli"}, {' '}},
     {"335", {"muvisz"}, {xb::K_ESC}},     {"336", {"doltola"}, {' '}},     {"337", {"szabli"}, {' '}},
     {"338", {"donyil"}, {' '}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {' '}},
