@@ -5,7 +5,6 @@
 namespace quorvel {
 
 void nyilrogz() {}
-void tm29() {}
 void tm293() {}
 
 }  // namespace quorvel
