@@ -167,7 +167,7 @@ void tm29() {
                  {"jelleg", "@!", "Jelleg"}};
     m.view = {3, 3, 22, 76};
     m.frame = [] {
-        scr().box(2, 2, 23, 77, "┌─┐│┘─└│");
+        scr().box(2, 2, 23, 77, frames::SIMA.str());
         scr().say(23, 14, "/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/", colours::SARGAF.str());
     };
     m.toneBySetting = true;

@@ -47,7 +47,8 @@ protected:
         tsv("dolgozo",
             "TORZSSZAM\tNEV\tADOSZAM\n"
             "00000000001\tKiss Anna\t8111111111\n"
-            "00000000002\tNagy Béla\t8222222222\n");
+            "00000000002\tNagy Béla\t8222222222\n"
+            "123\tRövid Szám\t8444444444\n");
         // Kiss Anna's sheet as the build left it, s9d unrounded.
         tsv("m29",
             "NEV\tADOSZAM\tTORZSSZAM\tM29SOR\tJELLEG\tS0A\tS1D\tS9B\tS9D\tS29A\tS24A\tS106D\n"
@@ -106,6 +107,7 @@ TEST_F(SheetRegister, TheInsertAddsASheetForAnEmployeeOfTheMasterOnly) {
     const InsertCase cases[] = {
         {"another employee", "00000000002", true, "00000000002"},
         {"one who has a sheet", "00000000001", true, "00000000001"},
+        {"a short number stored the same way", "123", true, "123"},
         {"a number sought with its blanks", "1", true, nullptr},
         {"no at the question", "00000000002", false, nullptr},
         {"Esc in the field", nullptr, true, nullptr},
@@ -135,8 +137,12 @@ TEST_F(SheetRegister, TheInsertAddsASheetForAnEmployeeOfTheMasterOnly) {
         if (!c.added) continue;
         const fixture::Row& n = rows[1];
         EXPECT_EQ(n.text("TORZSSZAM"), c.added);
-        EXPECT_EQ(n.text("NEV"), std::string(c.added) == "00000000001" ? "Kiss Anna" : std::string("Nagy Béla"));
-        EXPECT_EQ(n.text("ADOSZAM"), std::string(c.added) == "00000000001" ? "8111111111" : "8222222222");
+        const std::map<std::string, std::pair<std::string, std::string>> master = {
+            {"00000000001", {"Kiss Anna", "8111111111"}},
+            {"00000000002", {"Nagy Béla", "8222222222"}},
+            {"123", {"Rövid Szám", "8444444444"}}};
+        EXPECT_EQ(n.text("NEV"), master.at(c.added).first);
+        EXPECT_EQ(n.text("ADOSZAM"), master.at(c.added).second);
         EXPECT_EQ(n.text("JELLEG"), "H");
         EXPECT_EQ(n.text("S0A"), "");
         for (const char* cell : {"M29SOR", "S1D", "S29A", "S106D", "S252C"}) EXPECT_EQ(n.num(cell), 0) << cell;
