@@ -4,6 +4,5 @@
 
 namespace quorvel {
 
-void tm29() {}
 
 }  // namespace quorvel
