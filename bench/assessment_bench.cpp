@@ -1,9 +1,9 @@
-// Benchmark: the employer's tax assessment records (quorvel::bemas29, nyilam) on the benchmarks'
+// Benchmark: the employer's tax assessment records (quorvel::bemas29, tm29, nyilam) on the benchmarks'
 // generated company (bench/bench_company.h) of 1,000 and of 10,000 employees, each with one
 // declaration in nyilat (nine in ten with onadozo "N", drawn by MINSTD from seed 20220319) and
 // one annual certificate in m30 with the cells the build reads (set-up not timed). Each run is
 // a child process of its own, headless: the build over the whole range ("Igen" on the empty
-// sheet table), and the declaration forms of every employee into the work text file. Printed:
+// sheet table), the sheet register's start over those sheets, and the declaration forms of every employee into the work text file. Printed:
 // seconds, the sheets or the work file's bytes and checksum, and the peak resident memory.
 // Usage: assessment_bench [installation root to leave the files in]
 #include <cstdio>
@@ -112,6 +112,20 @@ int main(int argc, char** argv) {
                 auto m29 = bench::exclusive(env.companyDir() + "/m29.dbf");
                 std::printf("bemas29 whole range %8.3f s  %u sheets  peak %7ld kB%s\n", (end - start) / 1e3,
                             m29->recCount(), bench::peakKb(), env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
+                return env.term.scriptLeft() == 0 ? 0 : 2;
+            }))
+            ++failures;
+        // The sheet register's start over the sheets just built, with its index builds: the
+        // browse left at once.
+        if (!bench::inChild([&] {
+                bench::RunEnvironment env(root, true);
+                env.term.key(xb::K_ESC);
+                const double start = bench::nowMs();
+                quorvel::tm29();
+                const double end = bench::nowMs();
+                std::printf("tm29 start and Esc  %8.3f s  peak %7ld kB%s\n", (end - start) / 1e3, bench::peakKb(),
+                            env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
+                env.wa.closeAll();
                 return env.term.scriptLeft() == 0 ? 0 : 2;
             }))
             ++failures;
