@@ -7,7 +7,7 @@ namespace quorvel {
 void adlap() {}
 void beka() {}
 void ceka() {}
-void cnylis() {}
 void cnyosz() {}
+void cnymod() {}
 
 }  // namespace quorvel
