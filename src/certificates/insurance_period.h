@@ -1,14 +1,18 @@
 // The insurance-period certificate inside the subsystem: the record types of the company's
 // certificate rows (nye11), the one open every function on those rows uses, the re-creation of
 // the company's copy from its template, and the small helpers the collection, the print, the
-// editor and the export share.
+// editor and the export share (the month-day texts and date numbers are the row builders',
+// insurance_period_rows.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/value/date.h"
 #include "src/ui/open_table.h"
+
+namespace quorvel {
+struct EmployeePayroll;
+}
 
 namespace quorvel::insurance_period {
 
@@ -62,9 +66,24 @@ bool recreateFromTemplate();
 // characters, "  4".
 std::string personalRowKey(std::string_view taj);
 
-// A day of the target year as its month-day text ("0315"; an empty date "    ", four blanks),
-// and a full date as its date number (19350101; 0 for an empty date).
-std::string monthDayText(const xb::Date& d);
-double dateNumber(const xb::Date& d);
+// The relationship numbering's operation on dolgozo: its index file dolgtaj on "taj".
+inline constexpr const char* kNumbering = "certificate_numbering";
+
+// JV_sor: the employee records of each TAJ number numbered 1, 2, 3 ... into nyjvsor, in the
+// order of `dolgozo` as opened shared with the kNumbering index (equal TAJ numbers in record
+// order, blank ones together as one person). Each record is written under its own lock, one
+// attempt, released after the write; a record another workstation holds keeps its number,
+// without a message.
+void JV_sor(OpenTable& dolgozo);
+
+// BIZTOSITOTT: whether the employee counts as insured: one who is not a pensioner
+// (`nyugdijas` "N") always, a pensioner when his payroll results carry a pension contribution
+// (their nyj summed differs from 0).
+bool BIZTOSITOTT(std::string_view nyugdijas, const EmployeePayroll& payroll);
+
+// jellen: the check list "Hibalista" over every row of nye11 (held exclusively, opened for the
+// collection): the table packed first, then one line per error or warning, to the printer or
+// into the work text file and the viewer. False when the list could not start or failed.
+bool jellen(OpenTable& nye11, OpenTable& kparam);
 
 }  // namespace quorvel::insurance_period

@@ -1,9 +1,7 @@
 // The company's insurance-period certificate rows (nye11): the exclusive open every function
 // on them uses, the re-creation of an outdated or missing copy from the year directory's
-// template, and the month-day texts and date numbers the rows hold.
+// template, and the seek key of a person's personal row.
 #include "src/certificates/insurance_period.h"
-
-#include <cstdio>
 
 #include "platform/os/path.h"
 #include "platform/os/replace_file.h"
@@ -79,18 +77,6 @@ bool recreateFromTemplate() {
 
 std::string personalRowKey(std::string_view taj) {
     return xb::padr(taj, 9) + xb::str(kPersonal, 3, 0);
-}
-
-std::string monthDayText(const xb::Date& d) {
-    if (d.empty()) return "    ";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d%02d", d.month(), d.day());
-    return buf;
-}
-
-double dateNumber(const xb::Date& d) {
-    if (d.empty()) return 0;
-    return d.year() * 10000.0 + d.month() * 100.0 + d.day();
 }
 
 }  // namespace quorvel::insurance_period
