@@ -643,7 +643,10 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
             SCOPED_TRACE(at);
             fixture::makeTable(company("nye11.dbf"), "nye11");
             bool failed = false;
+            // Installed before nye11 opens, so that its writes go through it; armed only for
+            // the second employee.
             xb::os::FaultFileSystem faulty;
+            xb::os::setFileSystem(&faulty);
             {
                 quorvel::DefaultDirectory inCompany(quorvel::memText("path"));
                 OpenTable kparam = quorvel::openTable("kparam", {.direct = true});
@@ -664,7 +667,6 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
                 ASSERT_TRUE(quorvel::readEmployeePayroll(ber, jar, codes, dolgozo.text("torzsszam"), pay));
                 RowContext second{nye11, dolgozo, dolgozo2, kparam, header, pay};
                 faulty.arm(at, fault);
-                xb::os::setFileSystem(&faulty);
                 try {
                     quorvel::lakcim(second);
                     quorvel::jarjov(second);
@@ -674,12 +676,12 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
                 }
                 EXPECT_EQ(failed, faulty.faulted());
                 faulty.disarm();
-                xb::os::setFileSystem(nullptr);
                 try {
                     nye11.close();
                 } catch (const std::exception&) {
                 }
             }
+            xb::os::setFileSystem(nullptr);
             const auto rows = fixture::readTable(company("nye11.dbf"));
             // The first employee's rows are whole.
             ASSERT_GE(rows.size(), 2u);
