@@ -26,7 +26,7 @@ const char* const kPeople =
     "TORZSSZAM\tNEV\tTAJ\tAMIN_NY\n"
     "00001\tKISS ANNA\t111222333\t21\n"
     "00002\tNAGY BÉLA\t444555666\t41\n"
-    "00003\tSZABÓ ÉVA\t777888999\t\n"
+    "00003\tANTAL ÉVA\t777888999\t\n"
     "00004\tTÓTH IMRE\t123123123\t96\n";
 
 // A certificate row of 00001 dr. KISS ANNA: the identification and the type's own fields.
@@ -189,6 +189,20 @@ TEST_F(InsurancePeriodPrint, ABoundThatIsNoEmployeeIsRefused) {
     EXPECT_EQ(printedTaj(), (std::vector<std::string>{""}));
     EXPECT_TRUE(sawText("00077"));
     EXPECT_TRUE(sawText("NAGY BÉLA"));
+}
+
+// F6 in the first bound lists the employees in name order (the print opens the name index as
+// the second order of dolgozo): ANTAL ÉVA, 00003, comes first and is taken.
+TEST_F(InsurancePeriodPrint, F6ListsTheEmployeesByName) {
+    term.keys({xb::K_F6, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC, 'N'});
+    quorvel::cnylis();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText(" Dolgozó (NÉV szerint)"));
+    bool taken = false;
+    for (const std::string& shot : back.shots) taken = taken || fixture::shotText(shot, 10, 33, 5) == "00003";
+    EXPECT_TRUE(taken);
+    // 00003 to 00004: both outside the categories printed.
+    EXPECT_TRUE(printedTaj().empty());
 }
 
 // Esc in the range window and "  Nem  " at the question print nothing.
