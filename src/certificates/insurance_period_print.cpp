@@ -19,6 +19,7 @@
 #include "src/certificates/insurance_period.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/list_run.h"
+#include "src/ui/list_totals.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -364,7 +365,8 @@ void cnylis() {
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "BIKE", .printMode = "MIN", .startStyle = "Alap|Condens|", .autoBreak = false});
-    if (!run.ok()) return;
+    // The printer given up at its wait: nothing printed, and the screen says so.
+    if (!run.ok()) return printingStopped(run);
     r.dolgozo.select();
     for (r.dolgozo->seek(Value(dg1), true); !r.dolgozo->eof(); r.dolgozo->skip(1)) {
         const std::string torzsszam = r.dolgozo.text("torzsszam");

@@ -15,6 +15,7 @@
 #include "src/ui/report.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
@@ -217,6 +218,38 @@ TEST_F(InsurancePeriodPrint, EscAndNoPrintNothing) {
         EXPECT_FALSE(std::filesystem::exists(workPath()));
         EXPECT_EQ(xb::getVar("nyom_mod").str(), "MAX");
     }
+}
+
+// Straight to the printer: one job with the two certificates, a form feed before the second
+// one's head and the bells and eject at the end; a printer given up at the start prints nothing.
+TEST_F(InsurancePeriodPrint, ToThePrinter) {
+    xb::setVar("lKepernyore", Value(false));
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    quorvel::cnylis();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = lp.data(1);
+    size_t heads = 0, feeds = 0;
+    for (size_t at = job.find("Lapszám:  1/1 "); at != std::string::npos; at = job.find("Lapszám:  1/1 ", at + 1)) ++heads;
+    for (char c : job) feeds += c == '\f';
+    EXPECT_EQ(heads, 2u);
+    EXPECT_EQ(feeds, 2u);
+    EXPECT_LT(job.find("KISS ANNA"), job.find('\f'));
+    const size_t end = job.find("-- Vége --");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(job.find("\a\a\f", end), std::string::npos);
+
+    lp.noDefault();
+    back.shots.clear();
+    wa.closeAll();
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC, xb::K_ESC});  // the printer wait given up
+    quorvel::cnylis();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 1);  // no second job
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
 }
 
 // A table another workstation holds: "File foglalt ", a key, and the print ends before its
