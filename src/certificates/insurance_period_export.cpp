@@ -181,6 +181,8 @@ std::string askPath() {
 }
 
 void refuse(const std::string& why) { Uzenet(kNotMade + why, colours::PIROS.str()); }
+// The reason an error gives, with what it names (a path, a file).
+std::string reason(const xb::Error& e) { return e.message() + (e.text().empty() ? "" : " " + e.text()); }
 
 }  // namespace
 
@@ -216,7 +218,7 @@ void cnyflop() {
     try {
         host = xb::os::fileForWrite(utvonal);
     } catch (const xb::Error& e) {
-        refuse(e.message() + (e.text().empty() ? "" : " " + e.text()));
+        refuse(reason(e));
         return;
     }
 
@@ -253,8 +255,7 @@ void cnyflop() {
         }
         out.commit();
     } catch (const xb::Error& e) {
-        refuse(e.message());
-        return;
+        refuse(reason(e));
     }
 }
 
