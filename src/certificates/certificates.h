@@ -47,6 +47,8 @@ void aj_nyil();
 void cnylis();
 // The collection of the insurance-period certificate data.
 void cnyosz();
+// The row editor of the insurance-period certificate.
+void cnymod();
 
 // An amount of forints in Hungarian words followed by " Forint ", rounded to whole forints
 // ("Egymillió-kettöszázharmincnégyezerötszázhatvanhét Forint "); 0 gives the suffix alone, a
