@@ -27,6 +27,7 @@
 #include "platform/text/text.h"
 #include "platform/value/value.h"
 #include "src/certificates/certificates.h"
+#include "src/certificates/insurance_period.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
@@ -71,7 +72,6 @@ constexpr std::array<WorkField, 57> kWorkFields = {{
 // The retirement dates of a type-19 row: work variables of their own, loaded with the row and
 // saved only into a type-19 row, so that a declined change leaves the row as it was.
 constexpr std::array<const char*, 2> kRetirementFields = {"tart3", "tart4"};
-constexpr double kRetirementType = 19;
 
 std::string workVar(std::string_view field) { return "w" + std::string(field); }
 
@@ -154,7 +154,7 @@ FieldValues workValues(const xb::Table& t) {
     FieldValues out;
     for (const WorkField& f : kWorkFields)
         if (t.fieldPos(f.field) >= 0) out.emplace_back(f.field, xb::getVar(workVar(f.field)));
-    if (xb::getVar("wsorszam").num() == kRetirementType)
+    if (xb::getVar("wsorszam").num() == insurance_period::kRetirement)
         for (const char* f : kRetirementFields)
             if (t.fieldPos(f) >= 0) out.emplace_back(f, xb::getVar(workVar(f)));
     return out;
@@ -486,7 +486,7 @@ void cnymod() {
         FileFoglalt();
         return;
     }
-    e.rows = openTable("nye11", {.exclusive = true, .operation = "insurance_period_editor"});
+    e.rows = insurance_period::openCertificateRows(insurance_period::kBrowser);
     if (!e.rows) {
         FileFoglalt();
         return;
