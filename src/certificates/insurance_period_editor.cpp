@@ -128,12 +128,12 @@ RecordImage tolt00(xb::Table& t) {
 }
 
 // torl00: the personal data cleared before a new row.
-void torl00() {
+void torl00(const xb::Table& t) {
     xb::setVar("wtitulus", Value(std::string(6, ' ')));
     xb::setVar("wleanykori", Value(std::string(40, ' ')));
     xb::setVar("wanyja_neve", Value(std::string(40, ' ')));
     xb::setVar("wszul_hely", Value(std::string(40, ' ')));
-    xb::setVar("wszul_ido", Value(0.0));
+    xb::setVar("wszul_ido", numberOf(t, "szul_ido", 0));
     xb::setVar("welozo_nev", Value(std::string(40, ' ')));
 }
 
@@ -345,7 +345,7 @@ private:
 // confirmed, the work variables saved into it; otherwise the row is removed again.
 void ujrec00(Editor& e) {
     xb::Table& t = *e.rows;
-    torl00();
+    torl00(t);
     RecordScreen screen("I");
     {
         xb::GetList type;
