@@ -67,7 +67,8 @@ protected:
             "TORZSSZAM\tNEV\tTAJ\n"
             "1\tKovács Ödön\t123456789\n"
             "2\tNagy Ilona\t111111111\n"
-            "3\tŐri Tamás\t222222222\n");
+            "3\tŐri Tamás\t222222222\n"
+            "4\tAntal Béla\t444444444\n");
         tsv("1/nye11.dbf", "nye11", kRows);
     }
     void tsv(const std::string& rel, const char* schema, const std::string& text) {
@@ -377,17 +378,20 @@ TEST_F(RowEditor, ATableHeldElsewhereGivesFileFoglalt) {
     EXPECT_EQ(rowsOf("1").size(), 15u);
 }
 
-// The prompt refuses a number dolgozo does not hold and keeps the cursor there; F6 lists the
-// employees by name.
+// The prompt refuses a number dolgozo does not hold and keeps the entry; F6 lists the
+// employees in name order, where Antal Béla ("4", last by number) comes first.
 TEST_F(RowEditor, TheEmployeePromptRefusesAnUnknownNumberAndListsByName) {
     term.type("77").key(xb::K_ENTER);
-    term.key(xb::K_F6).key(xb::K_CTRL_PGUP).key(xb::K_ENTER);  // Kovács Ödön, first by name
+    term.key(xb::K_F6).key(xb::K_CTRL_PGUP).key(xb::K_ENTER);
+    term.key(xb::K_ESC);  // his empty browse's new-row screen, type 0: nothing stored
     term.keys({xb::K_ESC, xb::K_ESC});
     quorvel::cnymod();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText(" Dolgozó (NÉV szerint)"));
+    EXPECT_FALSE(shotsWith(7, 11, "Dolgozó       (v): 77").empty());
+    EXPECT_FALSE(shotsWith(7, 11, "Dolgozó       (v): 4          ").empty());
     EXPECT_FALSE(shotsWith(4, 10, "BIKE00 adatok").empty());
-    EXPECT_FALSE(shotsWith(7, 2, "123456789").empty());
+    EXPECT_TRUE(rowsOf("4").empty());
     EXPECT_EQ(xb::keyboard().handlerOf(xb::K_F6), nullptr);
     EXPECT_EQ(xb::keyboard().handlerOf(xb::K_DOWN), nullptr);
 }
