@@ -37,14 +37,17 @@ inline constexpr int kRetirement = 19;     // retirement start and end
 // index files of nye11 (schema/nye11.txt): the collection's "taj  + str(sorszam,3)" (with
 // nye012 on the personnel number, for deleting one employee's rows), the print's and the
 // browser's "taj", the export's "taj + str(sorszam,3)+torzsszam" with nye012.
-inline constexpr const char* kCollection = "certificate_collection";
-inline constexpr const char* kPrint = "certificate_print";
-inline constexpr const char* kBrowser = "certificate_browser";
-inline constexpr const char* kExport = "certificate_export";
+inline constexpr const char* kCollection = "bike_collection";
+inline constexpr const char* kPrint = "bike_print";
+inline constexpr const char* kBrowser = "bike_browser";
+inline constexpr const char* kExport = "bike_export";
 
 // What the collection run says when nye11 cannot be had; every other opener says "File
 // foglalt " (FileFoglalt()).
 inline constexpr const char* kCollectionBusy = "File foglalt.";
+
+// The company directory `path` as a DOS directory ending in a backslash.
+std::string companyDirectory();
 
 // The company's nye11, from the company directory `path` named explicitly, exclusively with
 // NET_USE's five seconds, in a free work area, selected; the index files of `operation` built
@@ -67,12 +70,13 @@ bool recreateFromTemplate();
 std::string personalRowKey(std::string_view taj);
 
 // The relationship numbering's operation on dolgozo: its index file dolgtaj on "taj".
-inline constexpr const char* kNumbering = "certificate_numbering";
+inline constexpr const char* kNumbering = "bike_numbering";
 
-// JV_sor: the employee records of each TAJ number numbered 1, 2, 3 ... into nyjvsor, in the
-// order of `dolgozo` as opened shared with the kNumbering index (equal TAJ numbers in record
-// order, blank ones together as one person). Each record is written under its own lock, one
-// attempt, released after the write; a record another workstation holds keeps its number,
+// JV_sor: the employee records of each TAJ number numbered 1, 2, 3 ... into nyjvsor. `dolgozo`
+// is open shared; its index file dolgtaj (the kNumbering key) is built by the engine's INDEX
+// ON, safe beside the other workstations, and left its only order. Equal TAJ numbers come in
+// record order, blank ones together as one person. Each record is written under its own lock,
+// one attempt, released after the write; a record another workstation holds keeps its number,
 // without a message.
 void JV_sor(OpenTable& dolgozo);
 

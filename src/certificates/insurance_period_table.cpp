@@ -12,26 +12,21 @@
 
 namespace quorvel::insurance_period {
 
-namespace {
-
-// The company directory as a DOS directory ending in a backslash.
-std::string companyDir() {
+std::string companyDirectory() {
     std::string dir = xb::alltrim(shared::path.str());
     if (dir.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "nye11");
     if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     return dir;
 }
 
-}  // namespace
-
 OpenTable openCertificateRows(std::string_view operation) {
-    OpenTable t = openTable("nye11", {.exclusive = true, .operation = std::string(operation), .directory = companyDir()});
+    OpenTable t = openTable("nye11", {.exclusive = true, .operation = std::string(operation), .directory = companyDirectory()});
     if (t) t->goTop();
     return t;
 }
 
 bool recreateFromTemplate() {
-    const std::string dir = companyDir();
+    const std::string dir = companyDirectory();
     const bool existed = xb::os::fileExists(dir + "nye11", ".dbf");
     OpenTable held;
     if (existed) {
