@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/table.h"
 #include "platform/text/cp852.h"
 #include "src/certificates/certificates.h"
 #include "tests/support/screens_fixture.h"
@@ -341,8 +342,18 @@ TEST_F(RowEditor, ANewRowStartsFromTheRowLoadedLastWithThePersonalDataCleared) {
 }
 
 // The remark entry scrolls within the room left of the box's edge and keeps all 78 characters:
-// End reaches the last one.
+// End reaches the last one. The save writes the loaded values back unchanged and leaves the
+// fields the screens never write (the year, the social-security group) as they were.
 TEST_F(RowEditor, TheRemarkScrollsAndKeepsAllSeventyEightCharacters) {
+    {
+        auto t = xb::Table::open(year("1/nye11.dbf"), {.exclusive = true, .readOnly = false});
+        t->goTo(11);
+        t->put("TARGYEV", Value("2022"));
+        t->put("TBJ_K_JOV", Value(777.0));
+        t->put("ADOSZAM", Value("12345678242"));
+        t->commit();
+    }
+    const fixture::Row before = fixture::readTable(year("1/nye11.dbf"))[10];
     choose("1");
     for (int i = 0; i < 10; ++i) term.key(xb::K_DOWN);
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_END}).type("9");
@@ -354,6 +365,14 @@ TEST_F(RowEditor, TheRemarkScrollsAndKeepsAllSeventyEightCharacters) {
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[10].num("SORSZAM"), 14);
     EXPECT_EQ(rows[10].text("MEGJEGY"), kRemark.substr(0, 77) + "9");
+    for (const auto& [name, value] : before.fields) {
+        if (name == "MEGJEGY") continue;
+        const Value& now = rows[10][name];
+        if (value.isChar()) EXPECT_EQ(now.str(), value.str()) << name;
+        else EXPECT_EQ(now.num(), value.num()) << name;
+    }
+    EXPECT_EQ(rows[10].text("TARGYEV"), "2022");
+    EXPECT_EQ(rows[10].num("TBJ_K_JOV"), 777);
     for (const std::string& s : shotsWith(2, 2, "Megjegyzés rekord")) EXPECT_EQ(shotText(s, 9, 78, 1), "│");
 }
 
