@@ -416,3 +416,37 @@ TEST_F(RowEditor, TheEmployeePromptRefusesAnUnknownNumberAndListsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the new-row screen the browse goes on from the first row, or, with more than 12
+// records in the table (deleted ones counted), from the record numbered the count minus 12.
+TEST_F(RowEditor, AfterTheNewRowScreenTheBrowseGoesOnFromTheCountMinusTwelve) {
+    std::string firstSix;
+    size_t at = 0;
+    for (int line = 0; line < 7; ++line) at = kRows.find('\n', at) + 1;
+    firstSix = kRows.substr(0, at);
+    struct Case {
+        const char* name;
+        std::string rows;
+        const char* opened;  // the form of the row below the one the browse goes on from
+    } cases[] = {
+        {"six rows, seven records", firstSix, "Biztosított lakcim rekord"},  // from record 1
+        {"sixteen rows, seventeen records", kRows, "Biztosítási idő, jövedelem, járulék rekord"},  // from 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        back.shots.clear();
+        tsv("1/nye11.dbf", "nye11", c.rows);
+        choose("1");
+        term.keys({xb::K_INS, xb::K_ESC});  // type 0: no form, no question, the row removed
+        term.keys({xb::K_DOWN, xb::K_ENTER, xb::K_ESC});
+        term.keys({xb::K_ESC, xb::K_ESC});
+        quorvel::cnymod();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(shotsWith(2, 2, c.opened).empty());
+        EXPECT_TRUE(stored().back().deleted);
+    }
+}
+
+}  // namespace
