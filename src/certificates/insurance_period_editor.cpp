@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
-#include "platform/entry/dbedit.h"
 #include "platform/entry/get.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
