@@ -8,6 +8,5 @@ void adlap() {}
 void beka() {}
 void ceka() {}
 void cnylis() {}
-void cnyosz() {}
 
 }  // namespace quorvel
