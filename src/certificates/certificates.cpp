@@ -7,6 +7,5 @@ namespace quorvel {
 void adlap() {}
 void beka() {}
 void ceka() {}
-void cnyosz() {}
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 // The small company of the insurance-period certificate's collection tests, its tables written
 // directly: the year directory's template of the certificate rows, the company parameters of
 // 2022 (a company tax number, so the rows carry it as adoszam), and employees for each path of
-// the run: ordinary ones, one of category "41", pensioners, two records sharing one TAJ number,
+// the run: ordinary ones, one of category "41", pensioners (of category "26", whose working
+// time and job rows cover the period asked), two records sharing one TAJ number,
 // and the ones the skip rule leaves out (a blank pensioner flag, category blank and "00", a
 // leaving date in 2021); leaving dates in 2022, none and in 1990 are collected.
 #pragma once
@@ -39,8 +40,8 @@ protected:
             "00006\tKiss Anna\t666666666\tN\t21 \t20200101\t20211231\t2\tM1\t0\n"
             "00007\tFehér Béla\t777777777\tN\t21 \t19800101\t19900630\t1\tM1\t0\n"
             "00008\tPál Pál\t888888888\tN\t41 \t20200101\t\t1\tM1\t0\n"
-            "00009\tVarga Ida\t999999999\tI\t21 \t20220315\t\t2\tM1\t0\n"
-            "00010\tBíró Bea\t101010101\tI\t21 \t20190101\t20220630\t2\tM1\t0\n"
+            "00009\tVarga Ida\t999999999\tI\t26 \t20220315\t\t2\tM1\t0\n"
+            "00010\tBíró Bea\t101010101\tI\t26 \t20190101\t20220630\t2\tM1\t0\n"
             "00011\tKovács Ödön\t111111111\tN\t21 \t20220301\t\t1\tM2\t0\n");
         tsv(company("dolgozo2.dbf"), "dolgozo2", "TORZSSZAM\tORA\tKKMK\n00001\t0\t\n");
         tsv(company("jar.dbf"), "jar", "TORZSSZAM\tHONAP\tKIDA\tNYJ\tTB_MV_A\tTB_MV\n");

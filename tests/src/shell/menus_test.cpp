@@ -87,7 +87,7 @@ const Walk kWalks[] = {
     {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
     {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {' '}},         {"43", {"cpar"}, {' '}},
-    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"461", {"cnyosz"}, {}},
+    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"461", {"cnyosz"}, {' '}},
     {"462", {"cnymod"}, {' '}},       {"463", {"cnyflop"}, {' '}},  {"46", {}, {xb::K_ESC}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},       {"52", {"CegJavitas"}, {' '}},
@@ -421,8 +421,8 @@ TEST_F(Menus, TheServiceMenuBindsTheTableBrowserUntilItsFirstItem) {
 // each run their leaf after the company selection and the box comes back; Esc returns to the
 // service menu, on the same item, and Enter there opens the box again.
 TEST_F(Menus, TheCertificateItemOfTheServiceMenuOpensItsOwnBox) {
-    // 2 and 3 find no kparam in the fresh company: their message and a key.
-    keys("46", {'1', '2', ' ', '3', ' ', xb::K_ESC, xb::K_ENTER, xb::K_ESC, xb::K_ESC, xb::K_ALT_X});
+    // Each stops at its message in the fresh company, which takes a key.
+    keys("46", {'1', ' ', '2', ' ', '3', ' ', xb::K_ESC, xb::K_ENTER, xb::K_ESC, xb::K_ESC, xb::K_ALT_X});
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(leaves, (std::vector<std::string>{"cnyosz", "cnymod", "cnyflop"}));
     EXPECT_EQ(chosen, 3);
