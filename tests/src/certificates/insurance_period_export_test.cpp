@@ -1,7 +1,7 @@
 // The NYENYI export of the insurance-period certificate rows: the file of the target year against
 // its hand-written goldens byte for byte (the usual rows, and the shapes the collection never
-// leaves), no row of the year, the path entry, a failing write that keeps the earlier file, and
-// the tables another workstation holds.
+// leaves), no row of the year, the path entry, a failing write that keeps the earlier file, the
+// tables another workstation holds, and the rows of a real collection printed and exported.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +15,10 @@
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "src/certificates/certificates.h"
+#include "platform/text/numbers.h"
+#include "src/ui/report.h"
 #include "support/golden.h"
+#include "tests/src/certificates/insurance_period_collection_fixture.h"
 #include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
@@ -211,6 +214,78 @@ TEST_F(InsurancePeriodExport, ATableHeldElsewhereEndsTheExport) {
         EXPECT_TRUE(otherFiles().empty());
         for (const fixture::Row& r : fixture::readTable(company("nye11.dbf"))) EXPECT_FALSE(r.deleted);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows as the collection leaves them, printed and exported: one certificate for each
+// employee of a category from 1 to 95, and a NYENYI file in which every person's block opens
+// with his "04" line and closes with a "90" line that counts the block's lines.
+class CollectedRows : public bike_test::CollectionTest {
+protected:
+    // The collection over every employee: the earlier rows kept, the range as proposed, each
+    // of the two pensioners' forms as proposed, the check list's viewer left unprinted.
+    void collect() {
+        term.keys({xb::K_ESC, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        for (int i = 0; i < 2; ++i) term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.keys({xb::K_ESC, 'N'});
+        quorvel::cnyosz();
+        wa.closeAll();
+        ASSERT_EQ(term.scriptLeft(), 0u);
+        term.typeAhead(' ');
+        xb::keyboard().inkey();
+    }
+};
+
+TEST_F(CollectedRows, ArePrintedAndExportedPersonByPerson) {
+    collect();
+    const std::vector<fixture::Row> stored = rows();
+    ASSERT_FALSE(stored.empty());
+
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC, 'N'});
+    quorvel::cnylis();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string printed = fixture::readFile(inst.dir("2022/" + quorvel::listWorkFile()));
+    size_t certificates = 0;
+    for (size_t at = printed.find("Kijelentjük"); at != std::string::npos; at = printed.find("Kijelentjük", at + 1))
+        ++certificates;
+    // Every employee but 00004 (no category) and 00005 ("00").
+    EXPECT_EQ(certificates, 9u);
+
+    term.type("1\\nye0822.txt");
+    term.key(xb::K_ENTER);
+    quorvel::cnyflop();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string file = fixture::readFile(company("nye0822.txt"));
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+        const size_t end = file.find("\r\n", from);
+        lines.push_back(file.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 2;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "012022|");
+    EXPECT_EQ(lines[1], "02" "7654321098" "12345678242" + std::string(10, ' ') + "|");
+    std::vector<std::string> blocks;  // the TAJ of each block, from its "90" line
+    size_t opened = 2;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].substr(0, 2) != "90") continue;
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(lines[opened].substr(0, 2), "04");
+        EXPECT_EQ(lines[opened].substr(2, 9), lines[i].substr(2, 9));
+        EXPECT_EQ(lines[i].substr(11, 5), xb::str(static_cast<double>(i - opened + 1), 5, 0));
+        blocks.push_back(lines[i].substr(2, 9));
+        opened = i + 1;
+    }
+    EXPECT_EQ(opened, lines.size());
+    // One block a person: the two records of 111111111 share one.
+    EXPECT_EQ(blocks, (std::vector<std::string>{"101010101", "111111111", "222222222", "777777777", "888888888",
+                                                 "999999999"}));
 }
 
 }  // namespace
