@@ -115,7 +115,7 @@ const char* const kPeople =
 TEST_F(InsurancePeriodRows, PersonalAddressRelationshipAndFundRows) {
     tsv("dolgozo", kPeople);
     auto all = [](RowContext& c) {
-        c.nye11->appendBlank();  // the blank row the run appends for the type-4 row
+        quorvel::appendBlankRow(c);  // the run's blank row for the type-4 row
         quorvel::biztosit(c);
         quorvel::lakcim(c);
         quorvel::jogviszo(c);
@@ -214,7 +214,7 @@ TEST_F(InsurancePeriodRows, HungarianCitizenshipInAnyCaseIsHun) {
                                                          {"nev", xb::Value("Kovács Ödön")},
                                                          {"allampolg", xb::Value(k.typed)}}});
         const auto rows = rowsOf("00001", [](RowContext& c) {
-            c.nye11->appendBlank();
+            quorvel::appendBlankRow(c);
             quorvel::biztosit(c);
         });
         ASSERT_EQ(rows.size(), 1u);
@@ -668,6 +668,8 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
                 RowContext second{nye11, dolgozo, dolgozo2, kparam, header, pay};
                 faulty.arm(at, fault);
                 try {
+                    quorvel::appendBlankRow(second);
+                    quorvel::biztosit(second);
                     quorvel::lakcim(second);
                     quorvel::jarjov(second);
                 } catch (const xb::Error& e) {
@@ -695,7 +697,7 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
             anyFailed = anyFailed || failed;
             if (!failed) {
                 // Past the last write: every row is there.
-                EXPECT_EQ(rows.size(), 6u);
+                EXPECT_EQ(rows.size(), 7u);
                 break;
             }
         }
