@@ -706,3 +706,40 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another workstation's store holds the file lock of jar: after the bounded wait nothing is
+// read, and once it is done the employee's payroll reads whole.
+TEST_F(InsurancePeriodRows, AStoreInProgressLeavesThePayrollUnread) {
+    tsv("dolgozo", "TORZSSZAM\tNEV\n00001\tA\n");
+    tsv("ber", "TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\tTOL\tIG\n00001\t 1\t100\t1000\t\t\n");
+    tsv("jar", "TORZSSZAM\tHONAP\tTB_MV_A\tTB_MV\tNYJ\n00001\t 1\t1000\t185\t100\n");
+    quorvel::DefaultDirectory inCompany(quorvel::memText("path"));
+    OpenTable jogcim = quorvel::openTable("jogcim", {.indexes = {"jogcim"}});
+    OpenTable ber = quorvel::openTable("ber", {.indexes = {"ber"}});
+    OpenTable jar = quorvel::openTable("jar", {.indexes = {"jar"}});
+    quorvel::PeriodPayCodes codes(jogcim);
+    EmployeePayroll pay;
+    {
+        screens_test::Peer peer(fixture::lockingFile(company("jar.dbf")));
+        ASSERT_EQ(peer.receive(), '.');
+        term.timeout(10);  // FIL_LOCK's pauses
+        EXPECT_FALSE(quorvel::readEmployeePayroll(ber, jar, codes, xb::padr("00001", 11), pay));
+        EXPECT_TRUE(pay.items.empty());
+        EXPECT_TRUE(pay.results.empty());
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
+    ASSERT_TRUE(quorvel::readEmployeePayroll(ber, jar, codes, xb::padr("00001", 11), pay));
+    EXPECT_EQ(pay.items.size(), 1u);
+    ASSERT_EQ(pay.results.size(), 1u);
+    EXPECT_EQ(pay.results[0].tb_mv, 185);
+    // The locks were released: another workstation takes them at once.
+    screens_test::Peer after(fixture::lockingFile(company("ber.dbf")));
+    EXPECT_EQ(after.receive(), '.');
+    after.send();
+    EXPECT_EQ(after.finish(), 0);
+}
+
+}  // namespace
