@@ -24,7 +24,8 @@ struct PeriodPayCode {
     std::string jarulko = "  ";  // the contribution code; its number counts as absence
 };
 
-// The pay codes of one run, each sought in jogcim once and remembered.
+// The pay codes of one run, each sought in jogcim (open in its order jogcim) once and
+// remembered for the rest of the run.
 class PeriodPayCodes {
 public:
     explicit PeriodPayCodes(OpenTable& jogcim) : jogcim_(jogcim) {}
