@@ -87,7 +87,7 @@ const Walk kWalks[] = {
     {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
     {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {' '}},         {"43", {"cpar"}, {' '}},
-    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
+    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {' '}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
