@@ -152,6 +152,10 @@ bool readEmployeePayroll(OpenTable& ber, OpenTable& jar, PeriodPayCodes& codes,
     return true;
 }
 
+void appendBlankRow(RowContext& c) {
+    writeRows(c, [&] { appendRow(c); });
+}
+
 void biztosit(RowContext& c) {
     writeRows(c, [&] {
         RecordView& r = c.nye11;

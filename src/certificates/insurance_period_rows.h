@@ -24,7 +24,8 @@ struct PeriodPayCode {
     std::string jarulko = "  ";  // the contribution code; its number counts as absence
 };
 
-// The pay codes of one run, each sought in jogcim once and remembered.
+// The pay codes of one run, each sought in jogcim (open in its order jogcim) once and
+// remembered for the rest of the run.
 class PeriodPayCodes {
 public:
     explicit PeriodPayCodes(OpenTable& jogcim) : jogcim_(jogcim) {}
@@ -93,6 +94,9 @@ struct RowContext {
 // error) is an xb::Error "A BIKE sorok írása nem sikerült: " + torzsszam: no field goes into
 // another row, and each builder's rows are in the file once it returns.
 
+// The blank row the run appends for the employee's type-4 row (jossz's ADD_REC), current
+// afterwards; a failure is the builders' error naming the employee.
+void appendBlankRow(RowContext& c);
 // Type 4 on a blank row the run has just appended and left current (no append here).
 void biztosit(RowContext& c);
 // Type 5, the address.

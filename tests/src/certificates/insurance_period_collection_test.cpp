@@ -332,4 +332,77 @@ TEST_F(Collection, AWriteThatFailsStopsTheRunNamingTheEmployeeWithoutTheList) {
     }
 }
 
+TEST_F(Collection, AStoreHoldingThePayrollStopsTheRunBeforeTheEmployeesRowsAreTouched) {
+    keys(false, "00001", "00001");
+    run();
+    const std::vector<fixture::Row> before = rows();
+    screens_test::Peer peer(fixture::lockingFile(company("ber.dbf")));
+    ASSERT_EQ(peer.receive(), '.');
+    term.key(xb::K_ESC).type("00001").key(xb::K_ENTER).type("00001").key(xb::K_ENTER).key(xb::K_ENTER);
+    back.onWait = [&] {
+        // The lock's bounded wait passes.
+        if (term.scriptLeft() == 0) term.timeout(1);
+    };
+    std::string message;
+    try {
+        quorvel::cnyosz();
+    } catch (const xb::Error& e) {
+        message = e.message();
+    }
+    back.onWait = {};
+    wa.closeAll();
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+    EXPECT_EQ(message, " A bérek tárolása folyik, az összesítés leállt! ");
+    // His earlier rows stand as they were, and no list follows.
+    const std::vector<fixture::Row> after = rows();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].deleted, before[i].deleted);
+}
+
+TEST_F(Collection, TheEmployersValuesInEveryRowHeader) {
+    // A registration number of the company parameters above 100000000 blanks the company's;
+    // a tax number of ten digits is a private employer's identifier.
+    struct Case {
+        const char* ceg3;
+        const char* cegadoszam;
+        const char* tb_torzs;
+        const char* adoszam;
+        const char* adoazon;
+    };
+    for (const Case& c : {Case{"12345678", "12345678-2-42", "7654321098", "12345678242", ""},
+                          Case{"123456789", "8123456789", "", "", "8123456789"},
+                          Case{"100000000", "12345678-2-42", "7654321098", "12345678242", ""}}) {
+        SCOPED_TRACE(c.ceg3);
+        tsv(company("kparam.dbf"), "kparam", std::string("CEG1\tCEG3\tTARGYEV\nMinta Kft.\t") + c.ceg3 + "\t2022\n");
+        xb::setVar("cegadoszam", xb::Value(c.cegadoszam));
+        keys(true, "00001", "00001");
+        run();
+        for (const fixture::Row& r : rows()) {
+            EXPECT_EQ(r.text("TB_TORZS"), c.tb_torzs);
+            EXPECT_EQ(r.text("ADOSZAM"), c.adoszam);
+            EXPECT_EQ(r.text("ADOAZON"), c.adoazon);
+            EXPECT_EQ(r.text("TARGYEV"), "2022");
+        }
+        EXPECT_EQ(typesOf("00001"), (std::vector<int>{4, 5, 7, 9, 15}));
+    }
+}
+
+TEST_F(Collection, F6OnTheRangeListsTheEmployeesInNameOrder) {
+    // Esc keeps the earlier rows; F6 on the first bound opens the list by name, whose first row
+    // is chosen; the start is declined.
+    term.key(xb::K_ESC).key(xb::K_F6).key(xb::K_ENTER).key(xb::K_ENTER).keys({xb::K_RIGHT, xb::K_ENTER});
+    run();
+    // The list's first row is the first name in name order (Bíró Bea, 00010), not 00001.
+    bool listed = false;
+    for (const std::string& shot : back.shots)
+        if (fixture::shown({shot}, " Dolgozó (NÉV szerint)")) {
+            listed = true;
+            EXPECT_NE(fixture::shotRow(shot, 14).find("00010      "), std::string::npos) << fixture::shotRow(shot, 14);
+        }
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(collected().empty());
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 }  // namespace

@@ -115,7 +115,7 @@ const char* const kPeople =
 TEST_F(InsurancePeriodRows, PersonalAddressRelationshipAndFundRows) {
     tsv("dolgozo", kPeople);
     auto all = [](RowContext& c) {
-        c.nye11->appendBlank();  // the blank row the run appends for the type-4 row
+        quorvel::appendBlankRow(c);  // the run's blank row for the type-4 row
         quorvel::biztosit(c);
         quorvel::lakcim(c);
         quorvel::jogviszo(c);
@@ -214,7 +214,7 @@ TEST_F(InsurancePeriodRows, HungarianCitizenshipInAnyCaseIsHun) {
                                                          {"nev", xb::Value("Kovács Ödön")},
                                                          {"allampolg", xb::Value(k.typed)}}});
         const auto rows = rowsOf("00001", [](RowContext& c) {
-            c.nye11->appendBlank();
+            quorvel::appendBlankRow(c);
             quorvel::biztosit(c);
         });
         ASSERT_EQ(rows.size(), 1u);
@@ -668,6 +668,8 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
                 RowContext second{nye11, dolgozo, dolgozo2, kparam, header, pay};
                 faulty.arm(at, fault);
                 try {
+                    quorvel::appendBlankRow(second);
+                    quorvel::biztosit(second);
                     quorvel::lakcim(second);
                     quorvel::jarjov(second);
                 } catch (const xb::Error& e) {
@@ -695,12 +697,49 @@ TEST_F(InsurancePeriodRows, AnAppendThatFailsNamesTheEmployee) {
             anyFailed = anyFailed || failed;
             if (!failed) {
                 // Past the last write: every row is there.
-                EXPECT_EQ(rows.size(), 6u);
+                EXPECT_EQ(rows.size(), 7u);
                 break;
             }
         }
         EXPECT_TRUE(anyFailed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another workstation's store holds the file lock of jar: after the bounded wait nothing is
+// read, and once it is done the employee's payroll reads whole.
+TEST_F(InsurancePeriodRows, AStoreInProgressLeavesThePayrollUnread) {
+    tsv("dolgozo", "TORZSSZAM\tNEV\n00001\tA\n");
+    tsv("ber", "TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\tTOL\tIG\n00001\t 1\t100\t1000\t\t\n");
+    tsv("jar", "TORZSSZAM\tHONAP\tTB_MV_A\tTB_MV\tNYJ\n00001\t 1\t1000\t185\t100\n");
+    quorvel::DefaultDirectory inCompany(quorvel::memText("path"));
+    OpenTable jogcim = quorvel::openTable("jogcim", {.indexes = {"jogcim"}});
+    OpenTable ber = quorvel::openTable("ber", {.indexes = {"ber"}});
+    OpenTable jar = quorvel::openTable("jar", {.indexes = {"jar"}});
+    quorvel::PeriodPayCodes codes(jogcim);
+    EmployeePayroll pay;
+    {
+        screens_test::Peer peer(fixture::lockingFile(company("jar.dbf")));
+        ASSERT_EQ(peer.receive(), '.');
+        term.timeout(10);  // FIL_LOCK's pauses
+        EXPECT_FALSE(quorvel::readEmployeePayroll(ber, jar, codes, xb::padr("00001", 11), pay));
+        EXPECT_TRUE(pay.items.empty());
+        EXPECT_TRUE(pay.results.empty());
+        peer.send();
+        EXPECT_EQ(peer.finish(), 0);
+    }
+    ASSERT_TRUE(quorvel::readEmployeePayroll(ber, jar, codes, xb::padr("00001", 11), pay));
+    EXPECT_EQ(pay.items.size(), 1u);
+    ASSERT_EQ(pay.results.size(), 1u);
+    EXPECT_EQ(pay.results[0].tb_mv, 185);
+    // The locks were released: another workstation takes them at once.
+    screens_test::Peer after(fixture::lockingFile(company("ber.dbf")));
+    EXPECT_EQ(after.receive(), '.');
+    after.send();
+    EXPECT_EQ(after.finish(), 0);
 }
 
 }  // namespace
