@@ -47,6 +47,10 @@ void aj_nyil();
 void cnylis();
 // The collection of the insurance-period certificate data.
 void cnyosz();
+// The row editor of the insurance-period certificate: one employee's rows browsed and edited.
+void cnymod();
+// The insurance-period certificate rows of the target year written as the NYENYI text file.
+void cnyflop();
 
 // An amount of forints in Hungarian words followed by " Forint ", rounded to whole forints
 // ("Egymillió-kettöszázharmincnégyezerötszázhatvanhét Forint "); 0 gives the suffix alone, a

@@ -485,6 +485,23 @@ bool bankut() {
     return false;
 }
 
+namespace {
+
+// The insurance-period certificate's own items, in a small box beside the service menu's item:
+// the collection, the row editor and the export file.
+bool certificateRows() {
+    xb::Routine frame("BIKE");
+    Submenu m = boxMenu(Box(12, 25, 16, 45), {
+        leaf("1. Összesítés      ", "cnyosz", cnyosz, kForLeaf),
+        leaf("2. Sorok javítása  ", "cnymod", cnymod, kForLeaf),
+        leaf("3. NYENYI fájl     ", "cnyflop", cnyflop, kForLeaf),
+    });
+    runSubmenu(m);
+    return true;
+}
+
+}  // namespace
+
 bool Szerviz() {
     xb::Routine frame("SZERVIZ");
     Submenu m = boxMenu(Box(5, 48, 21, 75), {
@@ -495,7 +512,7 @@ bool Szerviz() {
         item("4. Adatok mentése  ", backupAll),
         item("5. Egy cég mentése ", backupOne),
         separator(),
-        leaf("6. BIKE   összesítés ", "cnyosz", cnyosz, kForLeaf),
+        item("6. BIKE   összesítés ", certificateRows),
         separator(),
         leaf("7. Darabbérek         ", "darab", darab, kForLeaf),
         leaf("8. Teljesitmények      ", "teljes", teljes, kForLeaf),

@@ -80,14 +80,15 @@ const Walk kWalks[] = {
     {"32D", {"munstat"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},   {"32E", {"szheli"}, {xb::K_ESC}},{"331", {"adlap"}, {xb::K_ESC, xb::K_ESC}},
     {"332", {"beka"}, {xb::K_ESC}},       {"333", {"nyugli"}, {' '}},      {"334", {"doltoli"}, {' '}},
     {"335", {"muvisz"}, {xb::K_ESC}},     {"336", {"doltola"}, {' '}},     {"337", {"szabli"}, {' '}},
-    {"338", {"donyil"}, {' '}},       {"339", {"cnylis"}, {}},      {"33A", {"apa_ig"}, {' '}},
+    {"338", {"donyil"}, {' '}},       {"339", {"cnylis"}, {' '}},      {"33A", {"apa_ig"}, {' '}},
     {"33B", {"dobe"}, {' '}},         {"33C", {"csk_nyilat"}, {' '}},  {"33E", {"jovig"}, {' '}},
     {"33D", {"KSH_maj"}, {xb::K_ENTER, xb::K_ESC}}, {"33D", {"KSH_okt"}, {xb::K_DOWN, xb::K_ENTER, xb::K_ESC}},
     {"33D", {}, {xb::K_ESC}},      {"341", {"HVB"}, {' '}},      {"342", {"monor"}, {' '}},
     {"343", {"otp"}, {' '}},       {"344", {"MKB"}, {' '}},      {"345", {"MAK"}, {' '}},
     {"346", {"raiff"}, {' '}},     {"347", {"KandH"}, {' '}},    {"348", {"bpBank"}, {' '}},
     {"41", {"cszerv"}, {' '}},        {"42", {"ctav"}, {' '}},         {"43", {"cpar"}, {' '}},
-    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"46", {"cnyosz"}, {}},
+    {"44", {"qrvment"}, {'N'}},       {"45", {"qrvment1"}, {xb::K_ESC, ' '}},     {"461", {"cnyosz"}, {' '}},
+    {"462", {"cnymod"}, {' '}},       {"463", {"cnyflop"}, {' '}},  {"46", {}, {xb::K_ESC}},
     {"47", {"darab"}, {xb::K_ESC, xb::K_ESC}}, {"48", {"teljes"}, {' '}},    {"49", {"teljlis"}, {' '}},
     {"4A", {"tbelmeg"}, {xb::K_ESC}},       {"4b", {"catlag"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},       {"52", {"CegJavitas"}, {' '}},
     {"53", {"MegNez"}, {xb::K_ESC, 'n'}}, {"59", {"MegNez"}, {xb::K_ESC, 'n'}}, {"611", {"havados"}, {' '}},
@@ -417,6 +418,25 @@ TEST_F(Menus, TheServiceMenuBindsTheTableBrowserUntilItsFirstItem) {
     EXPECT_EQ(runLoop(), 0);
     EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F12));
     EXPECT_FALSE(kb.handlerOf(xb::K_CTRL_F9));
+}
+
+// The service menu's "6. BIKE   összesítés " opens a box of its own beside it: its three items
+// each run their leaf after the company selection and the box comes back; Esc returns to the
+// service menu, on the same item, and Enter there opens the box again.
+TEST_F(Menus, TheCertificateItemOfTheServiceMenuOpensItsOwnBox) {
+    // Each stops at its message in the fresh company, which takes a key.
+    keys("46", {'1', ' ', '2', ' ', '3', ' ', xb::K_ESC, xb::K_ENTER, xb::K_ESC, xb::K_ESC, xb::K_ALT_X});
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(leaves, (std::vector<std::string>{"cnyosz", "cnymod", "cnyflop"}));
+    EXPECT_EQ(chosen, 3);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string box = shot(-3), service = shot(-2);
+    EXPECT_EQ(at(box, 13, 26, 19), "1. Összesítés      ");
+    EXPECT_EQ(at(box, 14, 26, 19), "2. Sorok javítása  ");
+    EXPECT_EQ(at(box, 15, 26, 19), "3. NYENYI fájl     ");
+    EXPECT_EQ(at(box, 13, 49, 21), "6. BIKE   összesítés ");
+    EXPECT_EQ(at(service, 13, 49, 21), "6. BIKE   összesítés ");
+    EXPECT_NE(at(service, 13, 26, 19), "1. Összesítés      ");
 }
 
 TEST_F(Menus, TheBackupsNeedRoomForTheArchiver) {
