@@ -117,6 +117,31 @@ int generate(const std::string& yearDir, const std::string& companyDir, int empl
     return pensioners;
 }
 
+// The peak resident memory at every key wait: at the start's confirmation (the tables open and
+// the numbering done), at the pensioners' forms, and at the viewer's first wait (the
+// collection and the check list done, before the viewer reads the file).
+class PeakAtWaits final : public xb::TermBackend {
+public:
+    explicit PeakAtWaits(xb::TermBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
+    ~PeakAtWaits() override { xb::attachBackend(previous_); }
+    void present(const xb::Screen& s) override { inner_.present(s); }
+    int waitKey(double timeout) override {
+        peaks.push_back(bench::peakKb());
+        return inner_.waitKey(timeout);
+    }
+    int peekKey() override { return inner_.peekKey(); }
+    void discardPending() override { inner_.discardPending(); }
+    bool colorCapable() const override { return inner_.colorCapable(); }
+    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
+    xb::MemoryFigures memory() override { return inner_.memory(); }
+    double now() override { return inner_.now(); }
+    std::vector<long> peaks;
+
+private:
+    xb::TermBackend& inner_;
+    xb::TermBackend* previous_ = nullptr;
+};
+
 void declareShared() {
     bench::declareListRun("06", {{"cegtbtorzsszam", Value("7654321098")}});
 }
@@ -149,6 +174,7 @@ int main(int argc, char** argv) {
                     std::fclose(f);
                 }
                 bench::Timed timed(env.term);
+                PeakAtWaits peaks(timed);
                 // The earlier collection kept, the range as proposed, the start, the forms.
                 env.term.key(xb::K_ESC).keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
                 for (int i = 0; i < pensioners; ++i)
@@ -169,10 +195,13 @@ int main(int argc, char** argv) {
                     auto t = xb::Table::open(nye11, {.exclusive = false, .readOnly = true});
                     rows = static_cast<long>(t->recCount());
                 }
+                const size_t w = peaks.peaks.size();
                 std::printf("cnyosz (every employee)  %8.3f s  rows %ld  nye11 %ju bytes  work file %ju bytes  peak %7ld kB"
-                            "  longest store lock hold %.4f s%s\n",
+                            " (at the start %ld kB, at the first and the last pensioner's form %ld and %ld kB, at the viewer %ld kB)  longest store lock hold %.4f s%s\n",
                             (to - start) / 1e3, rows, static_cast<uintmax_t>(fs::file_size(nye11)),
                             fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0, bench::peakKb(),
+                            w >= 4 ? peaks.peaks[3] : 0L, w >= 6 ? peaks.peaks[4] : 0L, w >= 6 ? peaks.peaks[w - 3] : 0L,
+                            w >= 2 ? peaks.peaks[w - 2] : 0L,
                             quorvel::StoreLocks::longestHeldMs() / 1e3,
                             viewed && env.term.scriptLeft() == 0 ? "" : "  (the script was not used up)");
                 return 0;
