@@ -1,0 +1,8 @@
+// The monthly fee return mnypbe.
+#include "src/pension/pension.h"
+
+namespace quorvel {
+
+void mnypbe() {}
+
+}  // namespace quorvel
