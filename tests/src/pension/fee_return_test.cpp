@@ -3,6 +3,7 @@
 // form's page start.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/print/channel.h"
 #include "tests/platform/print/fixtures.h"
@@ -25,6 +26,28 @@ TEST_F(FeeReturn, TheEmployersReturnOfTwoFunds) {
     EXPECT_EQ(xb::getVar("pdffile").str(), "MNYP_bev");
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(FeeReturn, TheSoleProprietorsReturnGivesEachHisSheet) {
+    confirmDefaults("N");
+    quorvel::mnypbe();
+    EXPECT_TRUE(golden::sameAs(workFile(), expected("mnypbe_proprietor.txt", "proprietors"), "CP852", "\r\n"));
+    EXPECT_EQ(xb::getVar("pdffile").str(), "MNYP_N_bev");
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(FeeReturn, ATenDigitTaxNumberStandsAsThePersonalIdentifier) {
+    xb::setVar("cegadoszam", xb::Value("1234567890"));
+    confirmDefaults();
+    quorvel::mnypbe();
+    const std::string out = golden::readable(workFile(), "CP852", "\r\n");
+    const std::string heads = expected("mnypbe_tax10.txt", "heads10");
+    const size_t sheetLine = heads.find('\n');
+    const std::string sheet = heads.substr(0, sheetLine + 1), insert = heads.substr(sheetLine + 1);
+    const size_t onSheet = out.find(sheet);
+    ASSERT_NE(onSheet, std::string::npos) << out;
+    EXPECT_NE(out.find(insert, onSheet), std::string::npos) << out;
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(FeeReturn, EscOnTheScreenAsksNothingAndKeepsTheMonth) {
@@ -62,8 +85,38 @@ protected:
         ReturnTest::SetUp();
         xb::setVar("lKepernyore", xb::Value(false));
     }
+    // The printer answers ready to its first `asks` questions and never again.
+    void readyFor(int asks) {
+        const std::string d = lp.dir().string();
+        printtest::writeFile(lp.dir() / "bin" / "lpstat",
+                             "#!/bin/sh\nn=$(cat '" + d + "/asked' 2>/dev/null || echo 0); n=$((n+1)); echo $n > '" +
+                                 d + "/asked'\nif [ $n -le " + std::to_string(asks) +
+                                 " ]; then echo 'system default destination: alap'; "
+                                 "else echo 'no system default destination'; fi\n");
+    }
     printtest::FakeSpooler lp;
     printtest::PathOverride pathOverride{lp.path()};
 };
+
+TEST_F(FeeReturnPrinted, APrinterGivenUpAtTheSecondFormsPageStartEndsTheReturn) {
+    // Ready for the set-up and the summary sheet's page start (its header and its print
+    // style); the insert page's header then waits, and is given up.
+    readyFor(3);
+    for (int i = 0; i < 7; ++i) term.key(xb::K_ENTER);
+    int waits = 0;
+    back.onWait = [&] {
+        const std::vector<std::string> now{xb::screen().save()};
+        if (term.scriptLeft() == 0 && (fixture::shown(now, "A nyomtató nem üzemkész") ||
+                                       fixture::shown(now, "A nyomtatás megszakadt!"))) {
+            ++waits;
+            term.key(xb::K_ESC);
+        }
+    };
+    quorvel::mnypbe();
+    back.onWait = {};
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(waits, 2);  // one printer wait, one message: no wait at every further form
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+}
 
 }  // namespace
