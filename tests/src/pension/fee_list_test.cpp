@@ -33,12 +33,35 @@ TEST_F(FeeList, ItemisedAndAsTotals) {
     EXPECT_TRUE(golden::sameAs(workFile(), expected("mnypli.txt", "itemised"), "CP852", "\r\n"));
     EXPECT_EQ(xb::getVar("pdffile").str(), "MNYP_lista");
 
+    // "X" is refused in the itemised field, "N" taken.
     toFunds();
-    term.keys({xb::K_ENTER, xb::K_ENTER}).type("N").key(xb::K_ENTER).key(xb::K_ESC).key('N');
+    term.keys({xb::K_ENTER, xb::K_ENTER}).type("X").type("N").key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::mnypli();
     EXPECT_TRUE(golden::sameAs(workFile(), expected("mnypli.txt", "totals"), "CP852", "\r\n"));
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+TEST_F(FeeList, APageFullGoesOnUnderAHeaderWithTheRangeAsEntered) {
+    // Lines on rows 10, 12, ... 60: the row passes 58 after the 26th, the 27th opens page 2.
+    std::string jar = "TORZSSZAM\tNEV\tHONAP\tKIDA\tMNYP\tNYJALAP\tMNYPN\n";
+    for (int i = 0; i < 30; ++i) jar += "00006\tVida Pál\t 3\t20220408\t0012\t1000\t10\n";
+    tsv(company("jar.dbf"), "jar", jar);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).type("5").key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}).key(xb::K_ESC).key('N');
+    quorvel::mnypli();
+    const std::string out = workFile();
+    const size_t page2 = out.find("Lapszám: 2");
+    ASSERT_NE(page2, std::string::npos);
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find("Vida Pál", at)) != std::string::npos && at < page2; ++at) ++lines;
+    EXPECT_EQ(lines, 26u);
+    EXPECT_NE(out.find("Pénzrár (-tól - -ig) :     5-  12", page2), std::string::npos);
+    EXPECT_EQ(out.find("Lapszám: 3"), std::string::npos);
+    // The fund total and the grand total follow the last line on page 2: 30 x 1000, 30 x 10.
+    EXPECT_NE(out.find("Béta Pénztár         Összesen 0012                              30000       300", page2),
+              std::string::npos);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 TEST_F(FeeList, NothingSelectedGivesOneHeaderAndTheZeroGrandTotal) {
