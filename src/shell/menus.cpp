@@ -20,6 +20,7 @@
 #include "src/monthly_return/monthly_return.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
+#include "src/pension/pension.h"
 #include "src/producers/producers.h"
 #include "src/shell/dispatch.h"
 #include "src/shell/shell_hooks.h"
@@ -417,6 +418,8 @@ void napilis() {
         leaf("4. Cimletjegyzék           ", "cimlet", cimlet),
         leaf("5. Listázás jogcimenként   ", "bankli", bankli),
         leaf("6. Távollétek listázása    ", "tavli", tavli),
+        leaf("7. Magán NYP tagdíj lista  ", "mnypli", mnypli),
+        leaf("8. Magán NYP bevallás      ", "mnypbe", mnypbe),
     });
     runSubmenu(m);
 }

@@ -71,7 +71,8 @@ const Walk kWalks[] = {
     {"22", {"ber2"}, {xb::K_ESC, xb::K_ESC}},          {"23", {"ell"}, {xb::K_ESC}},          {"24", {"szmegn"}, {xb::K_ESC, xb::K_ESC}},
     {"25", {"TB_alap_kalk"}, {20, xb::K_ESC}}, {"25", {}, {xb::K_ENTER}},  {"311", {"bela"}, {xb::K_ESC}},
     {"312", {"kifli"}, {xb::K_ESC}}, {"313", {"kiflito"}, {xb::K_ESC, xb::K_ESC}}, {"314", {"cimlet"}, {xb::K_ESC}},
-    {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},       {"321", {"bosz"}, {xb::K_ESC, 'N'}},
+    {"315", {"bankli"}, {xb::K_ESC}}, {"316", {"tavli"}, {xb::K_ESC}},
+    {"317", {"mnypli"}, {xb::K_ESC}}, {"318", {"mnypbe"}, {xb::K_ESC}},       {"321", {"bosz"}, {xb::K_ESC, 'N'}},
     // evbosz prints to the printer here: its wait given up, then the message.
     {"321", {"bosz", "evbosz"}, {xb::K_ESC, 'I', xb::K_ESC, xb::K_ESC}}, {"322", {"boszmh"}, {xb::K_ESC}},
     {"323", {"boszgyk"}, {xb::K_ESC}}, {"324", {"boszms"}, {xb::K_ESC}},       {"325", {"jar"}, {xb::K_ESC}},        {"326", {"felad"}, {xb::K_ESC}},
