@@ -5,5 +5,9 @@
 namespace quorvel {
 
 void tm29() {}
+void m29_li() {}
+void m29_aszam() {}
+void aszolg2() {}
+void k53() {}
 
 }  // namespace quorvel
