@@ -6,7 +6,6 @@ namespace quorvel {
 
 void tm29() {}
 void m29_li() {}
-void m29_aszam() {}
 void aszolg2() {}
 void k53() {}
 
