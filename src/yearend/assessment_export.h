@@ -38,6 +38,8 @@ struct CopiedFile {
 };
 // The copy batch file's lines: the count lines, and a copy line for each file with lines.
 std::vector<std::string> copyBatch(const std::vector<CopiedFile>& files);
+// The rename batch file's lines: the count lines, and a rename line for every file.
+std::vector<std::string> renameBatch(const std::vector<CopiedFile>& files);
 
 // Outgoing files in the current company's directory, each written under a temporary name and
 // all put in place together by commit(); without it (an error, an exception) none is, and
