@@ -143,7 +143,7 @@ void page(const std::vector<EntryLine>& lines, bool reading) {
 void pageFrame(const std::string& name) {
     xb::Screen& s = xb::screen();
     s.clear(1, 3, 23, 77);
-    s.box(1, 3, 23, 77, memText("SIMA"));
+    s.box(1, 3, 23, 77, frames::SIMA.str());
     s.say(2, 4, "Törszszám (v) : " + varText("wtorzs"));
     s.say(2, 36, name);
 }
@@ -207,7 +207,7 @@ public:
         xb::Screen& s = xb::screen();
         s.setCursor(1);
         s.clear(2, 3, 23, 77);
-        s.box(2, 3, 23, 77, memText("SIMA"));
+        s.box(2, 3, 23, 77, frames::SIMA.str());
         label_ = deleting ? "Törszszám (v)   : " : "Törszszám (v) : ";
         s.say(3, 4, label_);
     }
@@ -244,7 +244,7 @@ bool confirmed(std::string_view question) {
     return yes;
 }
 
-void refused(const char* text) { Uzenet(text, memText("PIROS")); }
+void refused(const char* text) { Uzenet(text, colours::PIROS.str()); }
 
 struct Register {
     OpenTable& nyilat;

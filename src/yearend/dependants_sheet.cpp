@@ -211,7 +211,7 @@ void ujrec93(const Sheet& s) {
     }
     s.lines.select();
     if (!t.appendBlank()) {
-        Uzenet(edit_text::kAppendFailed, memText("PIROS"));
+        Uzenet(edit_text::kAppendFailed, colours::PIROS.str());
         return;
     }
     rekmo93(t);
@@ -300,7 +300,7 @@ void tm293() {
     m.columns = {{"nev", "@!", "Név"}, {"adoszam", "@!", "Adószám"}, {"lapszam", "@!", "Lapszám"}, {"mhely", "@!", "Mhely"}};
     m.box = {4, 2, 22, 77};
     m.view = {5, 3, 21, 76};
-    m.frame = [] { xb::screen().box(4, 2, 22, 77, memText("SIMA")); };
+    m.frame = [] { xb::screen().box(4, 2, 22, 77, frames::SIMA.str()); };
     m.onNew = [&] { ujrec93(s); };
     m.onModify = [&] { modrec93(s); };
     m.onDelete = [&] { torrec93(s); };

@@ -181,8 +181,8 @@ OpenTable openHeld(std::string_view table, std::vector<std::string> indexes = {}
 void rangeDialog() {
     xb::Screen& s = xb::screen();
     s.clear(5, 10, 22, 70);
-    s.box(5, 10, 22, 70, memText("SIMA"));
-    s.say(5, 20, " M29 másolás ", memText("CIAN"));
+    s.box(5, 10, 22, 70, frames::SIMA.str());
+    s.say(5, 20, " M29 másolás ", colours::CIAN.str());
     {
         xb::GetList list;
         labelledRange(list,
@@ -201,8 +201,8 @@ bool confirmed(double sheets) {
     bool yes;
     if (sheets > 0) {
         xb::Screen& s = xb::screen();
-        const std::string cian = memText("CIAN");
-        s.box(10, 11, 15, 69, memText("SIMA"), cian);
+        const std::string cian = colours::CIAN.str();
+        s.box(10, 11, 15, 69, frames::SIMA.str(), cian);
         s.say(11, 12, "     Az összesítéssel a most összesítendő dolgozók       ", cian);
         s.say(12, 12, "     adatai törlődnek az M29 táblából.                   ", cian);
         s.say(13, 12, "         Ha meggondolta magát, akkor válassza NEM-et.    ", cian);

@@ -247,6 +247,34 @@ TEST_F(AssessmentFiles, AFailedWriteLeavesTheEarlierSetWholeAndShowsNothingAfter
     EXPECT_TRUE(golden::sameAs(output("1_M294.M29"), expected["dependants"], "CP852", "\r\n"));
 }
 
+TEST_F(AssessmentFiles, TwoSheetsOfOneTaxIdentifierEachTakeItsLinesAndTenSheetsOfDependantsShowAsAStar) {
+    // Anna's second sheet under another personnel number; 37 dependant lines: ten sheets.
+    tsv("m29",
+        "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS25D\n"
+        "00000000001\tKiss Anna\t8111111111\tE\t1\t1\n"
+        "00000000007\tKiss Anna B\t8111111111\tE\t2\t1\n");
+    std::string dependants = "ADOSZAM\tKEDV_HO\tCSALADI\n";
+    for (int i = 0; i < 37; ++i) dependants += "8111111111\t1\tGyerek" + std::to_string(i) + "\n";
+    tsv("m293", dependants);
+    exportKeys();
+    quorvel::aszolg2();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    const auto main = lines(output("1_M29.M29"), 1980);
+    ASSERT_EQ(main.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        // Both take the one declaration of the tax identifier: its sheets 03, 05 and 06.
+        EXPECT_EQ(main[i].substr(17, 6), i == 0 ? "000001" : "000002");
+        EXPECT_EQ(main[i].substr(497, 4), "1*11");
+    }
+    const auto deps = lines(output("1_M294.M29"), 329);
+    ASSERT_EQ(deps.size(), 74u);
+    EXPECT_EQ(deps[36].substr(17, 6), "000037");
+    EXPECT_EQ(deps[36].substr(124, 9), "000001037");
+    EXPECT_EQ(deps[37].substr(17, 6), "000038");
+    EXPECT_EQ(deps[37].substr(124, 9), "000002001");
+    EXPECT_EQ(deps[37].substr(146, 7), "Gyerek0");
+}
+
 TEST_F(AssessmentFiles, ATableHeldElsewhereIsReportedAndNothingIsWritten) {
     for (const char* table : {"nyilat", "m29"}) {
         SCOPED_TRACE(table);
