@@ -13,6 +13,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/text/cp852.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 #include "src/yearend/assessment_export.h"
 #include "src/yearend/yearend.h"
@@ -343,6 +344,32 @@ TEST_F(K53, ABusyTableIsReportedAndNothingIsCollected) {
         EXPECT_EQ(peer.finish(), 0);
         wa.closeAll();
     }
+}
+
+// A payment of "265" that a crash left half stored.
+quorvel::StoredPayment leftPayment() {
+    const xb::Date paid = xb::Date::fromYmd(2022, 4, 8);
+    quorvel::StoredPayment p;
+    p.key = {"00000000001", " 4", paid};
+    p.withResult = false;
+    p.items.push_back({{"torzsszam", xb::Value("00000000001")}, {"honap", xb::Value(" 4")}, {"kida", xb::Value(paid)},
+                       {"jogcim", xb::Value("265")}, {"osszeg", xb::Value(1000.0)}});
+    return p;
+}
+
+// A store a crash left is completed before the items are read, so its item counts.
+TEST_F(K53, AStoreJournalIsCompletedBeforeTheCollectionReadsThePayroll) {
+    tsv("jar", "TORZSSZAM\n");
+    const std::string journal = company(quorvel::journalName("1"));
+    fixture::writeFile(journal, quorvel::encodeJournal(leftPayment(), 0));
+    // The collection, one look for a key that runs out, Esc in the browser, no export.
+    term.key(xb::K_ENTER).timeout(1).key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    quorvel::k53();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    ASSERT_FALSE(records().empty());
+    EXPECT_EQ(records()[0].num("OSSZEG"), 18500);
 }
 
 }  // namespace
