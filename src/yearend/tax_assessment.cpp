@@ -4,5 +4,6 @@
 
 namespace quorvel {
 
+void m29_li() {}
 
 }  // namespace quorvel
