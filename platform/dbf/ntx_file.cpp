@@ -531,6 +531,7 @@ void NtxFile::newWalk() {
     ++walkGen_;
     leafDepth_ = 0;
     walked_ = 0;
+    walkDirection_ = 0;
 }
 
 // A tree names each page once, from one parent, at one depth, and has its leaves all at
@@ -561,9 +562,14 @@ NtxFile::PagePtr NtxFile::fetchChild(const Page& parent, size_t parentDepth, uin
     return p;
 }
 
-// One more entry walked over: more than the file's pages can hold is a file that names
-// pages more than once.
-void NtxFile::countStep() {
+// One more entry walked over: more than the file's pages can hold, in one direction, is a file
+// that names pages more than once. A turn starts the count again, since a sound walk that steps
+// back and forth passes every entry more than once.
+void NtxFile::countStep(int direction) {
+    if (direction != walkDirection_) {
+        walkDirection_ = direction;
+        walked_ = 0;
+    }
     if (++walked_ >= (fileEnd_ / kPageSize) * hdr_.maxKeys) corrupt(path_, "kétszer hivatkozott lap");
 }
 
@@ -758,6 +764,7 @@ bool NtxFile::restore() {
 bool NtxFile::seek(std::string_view key) {
     size_t n = std::min(key.size(), size_t(hdr_.keySize));
     walked_ = 0;
+    walkDirection_ = 0;
     try {
         descendTo([&](const Page& p) { return lowerPrefix(p, key.data(), n); });
     } catch (...) {
@@ -770,6 +777,7 @@ bool NtxFile::seek(std::string_view key) {
 bool NtxFile::seekEntry(std::string_view key, uint32_t recno) {
     std::string k = normalize(key);
     walked_ = 0;
+    walkDirection_ = 0;
     try {
         descendTo([&](const Page& p) { return lowerFull(p, k.data(), recno); });
     } catch (...) {
@@ -783,6 +791,7 @@ bool NtxFile::seekEntry(std::string_view key, uint32_t recno) {
 
 bool NtxFile::first() {
     walked_ = 0;
+    walkDirection_ = 0;
     try {
         cursor_.clear();
         descendLeftmost(0);
@@ -796,6 +805,7 @@ bool NtxFile::first() {
 
 bool NtxFile::last() {
     walked_ = 0;
+    walkDirection_ = 0;
     try {
         cursor_.clear();
         descendRightmost(0);
@@ -817,7 +827,7 @@ bool NtxFile::next() {
         ++s.idx;
         if (!s.page->leaf()) descendLeftmost(s.page->child[size_t(s.idx)]);
         settleForward();
-        if (pos_ == Pos::Entry) countStep();
+        if (pos_ == Pos::Entry) countStep(+1);
     } catch (...) {
         forgetPath();
         throw;
@@ -839,7 +849,7 @@ bool NtxFile::prev() {
         else
             descendRightmost(s.page->child[size_t(s.idx)]);
         settleBackward();
-        if (pos_ == Pos::Entry) countStep();
+        if (pos_ == Pos::Entry) countStep(-1);
     } catch (...) {
         forgetPath();
         throw;

@@ -107,7 +107,7 @@ private:
     void newWalk();
     void reached(Page& p, const Page* parent, size_t depth);
     PagePtr fetchChild(const Page& parent, size_t parentDepth, uint32_t offset);
-    void countStep();
+    void countStep(int direction);
 
     int lowerFull(const Page& p, const char* key, uint32_t rec) const;
     int lowerPrefix(const Page& p, const char* key, size_t n) const;
@@ -171,7 +171,8 @@ private:
     // file's pages can hold. Anything else is a damaged file, found at once.
     uint64_t walkGen_ = 1;
     uint32_t leafDepth_ = 0;  // + 1; 0: no leaf reached yet
-    uint64_t walked_ = 0;     // entries stepped over since the last positioning
+    uint64_t walked_ = 0;     // entries stepped over in one direction since the last positioning
+    int walkDirection_ = 0;   // +1 forward, -1 backward, 0 not yet stepped
 
     Pos pos_ = Pos::End;
     std::vector<Step> cursor_;  // empty while the position is known by key and recno only

@@ -240,3 +240,34 @@ TEST(NtxDamage, ATableCountsThroughADamagedIndexWithAnError) {
         }
     }
 }
+
+// A sound walk that steps back now and then (a block writer looking one entry ahead) passes
+// more entries than the file holds: that is no damage, in a freshly built, packed file.
+TEST(NtxDamage, ASoundWalkThatStepsBackAndForthIsNoDamage) {
+    ScratchDir dir;
+    const std::string path = dir.file("p.ntx");
+    Entries e;
+    for (uint32_t i = 1; i <= 6000; ++i) e.push_back({"K" + std::to_string(100000 + i), i});
+    NtxIndex::build(path, "kod", "", 10, 0, false, toEntries(e));
+    auto idx = NtxIndex::open(path);
+    uint32_t expected = 1;
+    for (bool ok = idx->first(); ok; ok = idx->next()) {
+        ASSERT_EQ(idx->recno(), expected) << "after " << expected - 1 << " entries";
+        if (expected % 3 == 0 && idx->next()) {
+            ASSERT_TRUE(idx->prev());
+            ASSERT_EQ(idx->recno(), expected);
+        }
+        ++expected;
+    }
+    EXPECT_EQ(expected, 6001u);
+    // Backward the same.
+    for (bool ok = idx->last(); ok; ok = idx->prev()) {
+        --expected;
+        ASSERT_EQ(idx->recno(), expected);
+        if (expected % 3 == 0 && idx->prev()) {
+            ASSERT_TRUE(idx->next());
+            ASSERT_EQ(idx->recno(), expected);
+        }
+    }
+    EXPECT_EQ(expected, 1u);
+}
