@@ -8,10 +8,20 @@
 // left at once. Printed: the seconds from the call to the viewer's first wait, the rows and
 // bytes of the certificate table, the work text file's bytes, the peak resident memory and the
 // longest hold of the store's locks.
+// Then, each in a child process of its own over the rows the collection left: the certificate
+// print of every employee into the work text file (the range as offered, the viewer left at
+// once), and the NYENYI export into the company directory. Printed for each: the seconds (the
+// print to the viewer's first wait, the export the whole call, with the part after the last
+// key), the live certificate rows, the lines, bytes and checksum of the file written, the peak
+// resident memory before the bench reads any file back, and the longest hold of the store's
+// locks where one is taken.
 // Usage: insurance_period_bench [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -19,7 +29,9 @@
 #include "bench/return_company.h"
 #include "platform/dbf/table.h"
 #include "platform/memvar/memvar.h"
+#include "platform/term/headless.h"
 #include "platform/term/keys.h"
+#include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "src/certificates/certificates.h"
 #include "src/payroll/payroll.h"
@@ -120,14 +132,26 @@ int generate(const std::string& yearDir, const std::string& companyDir, int empl
 // The peak resident memory at every key wait: at the start's confirmation (the tables open and
 // the numbering done), at the pensioners' forms, and at the viewer's first wait (the
 // collection and the check list done, before the viewer reads the file).
+// With `script`, the keys it has left at each wait are kept beside the peaks.
 class PeakAtWaits final : public xb::TermBackend {
 public:
-    explicit PeakAtWaits(xb::TermBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
+    explicit PeakAtWaits(xb::TermBackend& inner, const xb::HeadlessBackend* script = nullptr)
+        : inner_(inner), script_(script) {
+        previous_ = xb::attachBackend(this);
+    }
     ~PeakAtWaits() override { xb::attachBackend(previous_); }
     void present(const xb::Screen& s) override { inner_.present(s); }
     int waitKey(double timeout) override {
         peaks.push_back(bench::peakKb());
+        if (script_) left.push_back(script_->scriptLeft());
+        if (atWait && script_) atWait(script_->scriptLeft());
         return inner_.waitKey(timeout);
+    }
+    // The peak at the first wait with `keys` left in the script; 0 when there was none.
+    long peakWithKeysLeft(size_t keys) const {
+        for (size_t i = 0; i < left.size(); ++i)
+            if (left[i] == keys) return peaks[i];
+        return 0;
     }
     int peekKey() override { return inner_.peekKey(); }
     void discardPending() override { inner_.discardPending(); }
@@ -136,20 +160,70 @@ public:
     xb::MemoryFigures memory() override { return inner_.memory(); }
     double now() override { return inner_.now(); }
     std::vector<long> peaks;
+    std::vector<size_t> left;
+    std::function<void(size_t keysLeft)> atWait;  // called at each wait, with `script`
 
 private:
     xb::TermBackend& inner_;
+    const xb::HeadlessBackend* script_ = nullptr;
     xb::TermBackend* previous_ = nullptr;
 };
 
 void declareShared() {
-    bench::declareListRun("06", {{"cegtbtorzsszam", Value("7654321098")}});
+    bench::declareListRun("06", {{"cegtbtorzsszam", Value("7654321098")}, {"cegnevc", Value("Generált Kft.")}});
+}
+
+// A file written by a run, read back in pieces (it can be larger than the run's memory): its
+// bytes, lines (the last one without its line end counted too), FNV-1a checksum, and the lines
+// that hold `marker`.
+struct FileFigures {
+    uintmax_t bytes = 0, lines = 0, marked = 0;
+    uint64_t sum = bench::kChecksumStart;
+    bool exists = false;
+};
+
+FileFigures readBack(const std::string& path, std::string_view marker) {
+    FileFigures f;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return f;
+    f.exists = true;
+    std::string line;
+    while (std::getline(in, line)) {
+        const bool ended = !in.eof();
+        f.bytes += line.size() + (ended ? 1 : 0);
+        if (ended || !line.empty()) ++f.lines;
+        f.sum = bench::checksum(line, f.sum);
+        if (ended) f.sum = bench::checksum("\n", f.sum);
+        if (!marker.empty() && line.find(marker) != std::string::npos) ++f.marked;
+    }
+    return f;
+}
+
+// The longest hold of the store's locks since the reset, or that none was taken.
+std::string lockHold() {
+    const double ms = quorvel::StoreLocks::longestHeldMs();
+    if (ms <= 0) return "no store lock taken";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "longest store lock hold %.4f s", ms / 1e3);
+    return buf;
+}
+
+// The certificate rows not marked deleted; with `year`, only those of that target year.
+long liveRows(const std::string& nye11, const std::string& year = {}) {
+    auto t = xb::Table::open(nye11, {.exclusive = false, .readOnly = true});
+    long live = 0;
+    for (uint32_t rec = 1, n = t->recCount(); rec <= n; ++rec) {
+        t->goTo(rec);
+        if (!t->deleted() && (year.empty() || t->get("targyev").str().compare(0, year.size(), year) == 0)) ++live;
+    }
+    return live;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "insurance_period_bench";
+    bool failed = false;  // a run that did not end as scripted; the next size still runs
     for (int employees : {1000, 10000}) {
         const fs::path root = base / std::to_string(employees);
         const fs::path counted = base / ("pensioners_" + std::to_string(employees));
@@ -207,7 +281,77 @@ int main(int argc, char** argv) {
                 return 0;
             }))
             return 1;
+        // The print of every employee: the range as offered, the question's yes, the viewer left.
+        if (!bench::inChild([&] {
+                bench::RunEnvironment env(root, true);
+                declareShared();
+                bench::Timed timed(env.term);
+                PeakAtWaits peaks(timed, &env.term);
+                env.term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC}).key('N');
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                quorvel::cnylis();
+                const double end = bench::nowMs();
+                const long peak = bench::peakKb();
+                const size_t n = timed.waits.size();
+                const bool viewed = n == 5 && env.term.scriptLeft() == 0;
+                const double to = viewed ? timed.waits[3].entered : end;
+                const double from = viewed ? timed.waits[2].left : start;  // the question's yes
+                env.wa.closeAll();
+                const long rows = liveRows(env.companyDir() + "/nye11.dbf");
+                const FileFigures w = readBack(env.yearDir() + "/" + quorvel::listWorkFile(), "Kijelentjük");
+                std::printf("cnylis (every employee)  %8.3f s (%.3f s after the start's yes)  rows %ld  certificates %ju"
+                            "  work file %ju lines %ju bytes checksum %016llx  peak %7ld kB (at the viewer %ld kB)  %s%s\n",
+                            (to - start) / 1e3, (to - from) / 1e3, rows, w.marked, w.lines, w.bytes,
+                            static_cast<unsigned long long>(w.sum), peak, peaks.peakWithKeysLeft(2), lockHold().c_str(),
+                            viewed && w.exists ? "" : "  (no viewer, or keys left)");
+                return viewed && w.exists ? 0 : 1;
+            }))
+            failed = true;
+        // The export: the company directory's file typed over the path offered, and Enter; a
+        // space more takes the key of a refusal's message, which is printed.
+        if (!bench::inChild([&] {
+                bench::RunEnvironment env(root, true);
+                declareShared();
+                bench::Timed timed(env.term);
+                PeakAtWaits peaks(timed, &env.term);
+                const std::string typed = "1\\nye0822.txt";
+                env.term.type(typed).key(xb::K_ENTER).key(' ');
+                std::string refusal;
+                peaks.atWait = [&](size_t keysLeft) {
+                    if (keysLeft != 1) return;
+                    for (int row = 10; row <= 13; ++row) {
+                        const std::string text = xb::alltrim(env.term.text(row, 1, 78));
+                        if (!text.empty()) refusal += (refusal.empty() ? "" : " ") + text;
+                    }
+                };
+                const std::string file = env.companyDir() + "/nye0822.txt";
+                fs::remove(file);
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                quorvel::cnyflop();
+                const double end = bench::nowMs();
+                const long peak = bench::peakKb();
+                const size_t n = timed.waits.size();
+                const bool refused = n == typed.size() + 2;
+                const bool written = n == typed.size() + 1 && env.term.scriptLeft() == 1;
+                const double to = refused ? timed.waits.back().entered : end;
+                const double from = written || refused ? timed.waits[typed.size()].left : start;  // the path's Enter
+                env.wa.closeAll();
+                const long rows = liveRows(env.companyDir() + "/nye11.dbf", "2022");
+                const FileFigures x = readBack(file, "");
+                char made[128] = "no export file";
+                if (x.exists)
+                    std::snprintf(made, sizeof made, "export file %ju lines %ju bytes checksum %016llx", x.lines, x.bytes,
+                                  static_cast<unsigned long long>(x.sum));
+                std::printf("cnyflop (NYENYI file)    %8.3f s (%.3f s after the path's Enter)  rows %ld of 2022  %s"
+                            "  peak %7ld kB  %s%s%s\n",
+                            (to - start) / 1e3, (to - from) / 1e3, rows, made, peak, lockHold().c_str(),
+                            written && x.exists ? "" : "  REFUSED: ", refused ? refusal.c_str() : "");
+                return written && x.exists ? 0 : 2;
+            }))
+            failed = true;
     }
     if (argc <= 1) fs::remove_all(base);
-    return 0;
+    return failed ? 1 : 0;
 }
