@@ -551,12 +551,16 @@ void adobev() {
 
 void assessmentMenu() {
     xb::Routine frame("ADOM29");
-    Submenu m = boxMenu(Box(11, 24, 17, 50).hintsAt(22, 47), {
+    Submenu m = boxMenu(Box(11, 24, 21, 50).hintsAt(22, 47), {
         leaf("1. Nyilatkozatok         ", "nyilrogz", nyilrogz),
         leaf("2. M29 másolás M30-ból   ", "bemas29", bemas29),
         leaf("3. M29 módosítás         ", "tm29", tm29),
         leaf("4. Eltartottak (08M29-04)", "tm293", tm293),
         leaf("5. Nyilatkozat nyomtatás ", "nyilam", nyilam),
+        leaf("6. Adó kiszámítása M29   ", "m29_aszam", m29_aszam),
+        leaf("7. M29 nyomtatás         ", "m29_li", m29_li),
+        leaf("8. M29 adatszolgáltatás  ", "aszolg2", aszolg2),
+        leaf("9. K53 adatszolgáltatás  ", "k53", k53),
     });
     m.statusAfter = true;
     runSubmenu(m);

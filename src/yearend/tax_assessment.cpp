@@ -5,5 +5,8 @@
 namespace quorvel {
 
 void tm29() {}
+void m29_li() {}
+void aszolg2() {}
+void k53() {}
 
 }  // namespace quorvel

@@ -25,5 +25,11 @@ void bemas29();
 void tm29();
 void tm293();
 void nyilam();
+// The assessment finished: every settlement sheet computed and numbered, the forms printed,
+// the data files for the tax authority, and the K53 report of the pay items of code "265".
+void m29_aszam();
+void m29_li();
+void aszolg2();
+void k53();
 
 }  // namespace quorvel
