@@ -24,6 +24,10 @@ namespace {
 constexpr const char* kSingle = "┌─┐│┘─└│";
 
 void drawFrame(const FormSheet& s) {
+    if (s.drawFrame) {
+        s.drawFrame();
+        return;
+    }
     xb::Screen& sc = scr();
     if (!s.framed) {
         sc.clear(s.top + 1, s.left, s.bottom, s.right);
@@ -117,13 +121,15 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
     xb::GetList list;
     if (sheet.hideDeletedFirst) xb::tableSettings().deletedHidden = true;
     drawFrame(sheet);
+    if (sheet.leading) sheet.leading(list);
     int row = sheet.top;
     auto readPage = [&] {
         xb::read(list);
         list.clear();
     };
     for (const LayoutRow& r : rows) {
-        const char kind = r.parancs.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(r.parancs[0])));
+        char kind = r.parancs.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(r.parancs[0])));
+        if (kind != ' ' && sheet.captionKinds.find(kind) == std::string::npos) kind = ' ';
         if ((kind == 'K' || kind == 'C') && sheet.drawCaption) {
             sheet.drawCaption(r, ++row);
             continue;
@@ -138,7 +144,7 @@ int runSheetForm(const FormSheet& sheet, const std::vector<LayoutRow>& rows) {
         }
         bool any = sheet.showEmptyLines;
         for (size_t c = 0; c < static_cast<size_t>(std::min(5, sheet.entries)); ++c) any = any || !r.adat[c].empty();
-        if (!any) continue;
+        if (!any || (sheet.skip && sheet.skip(r))) continue;
         if (sheet.headings) row = sheet.headings(r, row);
         if (sheet.drawLabel)
             sheet.drawLabel(r, ++row);

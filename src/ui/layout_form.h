@@ -16,6 +16,10 @@
 
 #include "platform/value/value.h"
 
+namespace xb {
+class GetList;
+}
+
 namespace quorvel {
 
 // One line of a layout.
@@ -81,6 +85,15 @@ struct FormSheet {
     std::function<void(const LayoutRow&, int row)> drawCaption = {};
     std::function<void(const LayoutRow&, int row)> drawLabel = {};
     std::function<int(const LayoutRow&, int row)> headings = {};
+    // The first letters of parancs (in capitals) that make a line a heading (K) or a caption
+    // (C); a letter left out makes its lines data lines.
+    std::string captionKinds = "CK";
+    // A form's own frame and header, drawn in place of the frame above at every page.
+    std::function<void()> drawFrame = {};
+    // Fields the form makes before its first line, read with the first page only.
+    std::function<void(xb::GetList&)> leading = {};
+    // A data line the form passes over: it takes no row, and its page end has no effect.
+    std::function<bool(const LayoutRow&)> skip = {};
 };
 
 // The cell of column `column` (0 = a) for a line with that command; none when no row gives
