@@ -4,7 +4,6 @@
 
 namespace quorvel {
 
-void m29_li() {}
 void aszolg2() {}
 void k53() {}
 
