@@ -84,7 +84,7 @@ struct PrintRun {
 };
 
 void noteBad(PrintRun& r, const LayoutRow& row, size_t cell) {
-    if (r.firstBad.empty()) r.firstBad = "ssz " + xb::trim(xb::str(row.ssz, 10, 0)) + ", " + kCellNames[cell];
+    if (r.firstBad.empty()) r.firstBad = "ssz " + xb::ltrim(xb::str(row.ssz, 10, 0)) + ", " + kCellNames[cell];
 }
 
 void compileCells(PrintRun& r) {
@@ -194,7 +194,7 @@ void lineCells(Page& p, PrintRun& r, size_t i) {
     const LayoutRow& row = r.tables.form[i];
     const std::string code = xb::padr(row.text("PRINT"), 3);
     if (code[1] == 'N') {
-        for (size_t c = 0; c < 4; ++c) p.same(kCellCols[c], xb::padr(row.adat[c], 9).substr(0, 9));
+        for (size_t c = 0; c < 4; ++c) p.same(kCellCols[c], xb::padr(row.text(kCellNames[c]), 9).substr(0, 9));
         return;
     }
     r.tables.m29.select();
