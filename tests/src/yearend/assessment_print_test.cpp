@@ -99,6 +99,26 @@ TEST_F(AssessmentPrint, TwoFormsOverTheTestsOwnFormLines) {
     EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");
 }
 
+TEST_F(AssessmentPrint, OneEmployeeWithEverySheet) {
+    const golden::Case g = golden::load("yearend/assessment_print_sheets.txt");
+    fixture::makeTableTsv(company("dolgozo.dbf"), "dolgozo", g["dolgozo"]);
+    fixture::makeTableTsv(company("nyilat.dbf"), "nyilat", g["nyilat"]);
+    fixture::makeTableTsv(company("m293.dbf"), "m293", g["m293"]);
+    {
+        // The third line is deleted.
+        auto m293 = xb::Table::open(company("m293.dbf"), {true, false});
+        m293->goTo(3);
+        m293->deleteRecord();
+    }
+    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00003\tSZABÓ ÉVA\t83333333330\tE\t3\n");
+    tsv("ber", "TORZSSZAM\n");
+    form("SSZ\tSOR\n");
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), g["expected"], "CP852", "\r\n"));
+}
+
 TEST_F(AssessmentPrint, ARangeWithNobodyPrintsOnlyTheListsEnd) {
     // "9" over the first bound: every personnel number lies below it.
     term.keys({'9', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, 'N', xb::K_ENTER, xb::K_ESC, 'N'});
