@@ -23,6 +23,7 @@
 #include "src/ui/colours.h"
 #include "src/ui/layout_form.h"
 #include "src/ui/list_run.h"
+#include "src/ui/list_totals.h"
 #include "src/ui/messages.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -501,7 +502,7 @@ void printRun(assessment::Run& tables) {
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "M29_lista", .printMode = "MIN", .startStyle = "Alap|Condens|", .autoBreak = false});
-    if (!run.ok()) return;
+    if (!run.ok()) return printingStopped(run);
     const std::string dg1 = varText("dg1"), dg2 = varText("dg2");
     xb::Table& m29 = *tables.m29;
     for (m29.goTop(); !m29.eof(); m29.skip(1)) {
@@ -514,7 +515,7 @@ void printRun(assessment::Run& tables) {
             Uzenet(kStoreBusy, colours::PIROS.str());
             return;
         }
-        if (done == Printed::Failed) return;
+        if (done == Printed::Failed) return printingStopped(run);
     }
     xb::setVar("spulfi", Value(listWorkFile()));
     run.finish();

@@ -1,7 +1,7 @@
 // The print of the annual assessment: two forms over a form description of the test's own and
 // one employee with every supplementary sheet against their hand-written golden texts, which
-// sheets a declaration calls for, a range holding nobody, the shipped form lines, and a payroll
-// store that another workstation holds.
+// sheets a declaration calls for, a range holding nobody, the shipped form lines, a payroll
+// store that another workstation holds, and the printer: the whole job, or a printer given up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "src/yearend/yearend.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
+#include "tests/platform/print/fixtures.h"
 #include "tests/support/peer.h"
 #include "tests/support/screens_fixture.h"
 
@@ -271,6 +272,40 @@ TEST_F(AssessmentPrint, APayrollStoreHoldingBerStopsTheListBeforeTheForm) {
     EXPECT_EQ(workFile().find("08M29"), std::string::npos);
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
+}
+
+// To the printer: the forms reach it as one job; a printer given up at the set-up ends the
+// run with nothing sent and the output back on the screen.
+class AssessmentPrinted : public AssessmentPrint {
+protected:
+    void SetUp() override {
+        AssessmentPrint::SetUp();
+        xb::setVar("lKepernyore", Value(false));
+    }
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+};
+
+TEST_F(AssessmentPrinted, TheFormsGoToThePrinterAsOneJob) {
+    term.keys({xb::K_ESC, 'N', xb::K_ENTER, ' '});
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    EXPECT_NE(job.find(xb::cp852::toUtf8("  Adómegállapítás jellege      : E")), std::string::npos);
+    EXPECT_NE(job.find(xb::cp852::toUtf8("    -- Vége --  ")), std::string::npos);
+    EXPECT_NE(job.find("<FF>"), std::string::npos);
+}
+
+TEST_F(AssessmentPrinted, APrinterGivenUpEndsTheRunWithNothingSent) {
+    lp.noDefault();
+    term.keys({xb::K_ESC, 'N', xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::m29_li();
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace
