@@ -543,7 +543,6 @@ void m29_li() {
             printRun(run);
         }
     }
-    areas().select(1);
 }
 
 }  // namespace quorvel

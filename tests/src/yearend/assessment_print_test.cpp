@@ -140,6 +140,18 @@ TEST_F(AssessmentPrint, ADeclinedConfirmationPrintsNothing) {
     }
 }
 
+TEST_F(AssessmentPrint, OneFormOverTheShippedFormLines) {
+    inst.buildYear("2022", {"f_m29"});
+    tsv("m29",
+        "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS1D\tS24A\tS24D\tS25D\tS26C\tS29A\tS651C\tS652C\tS653C\n"
+        "00001\tKISS ANNA\t81111111110\tE\t1\t1000000\t1000000\t1000000\t1000000\t150000\t12\t150000\t149999\t1\n");
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/assessment_print_shipped.txt")["expected"], "CP852",
+                               "\r\n"));
+}
+
 // The pages of the output, split at the form feeds, each as its lines.
 std::vector<std::vector<std::string>> pagesOf(const std::string& out) {
     std::vector<std::vector<std::string>> pages(1);
