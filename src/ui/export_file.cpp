@@ -133,10 +133,16 @@ void ExportFile::writeRaw(std::string_view bytes) {
     }
 }
 
-void ExportFile::commit() {
+void ExportFile::finish() {
+    if (finished_) return;
     if (options_.endOfFileMark) writeRaw("\x1A");
     out_.write(pending_);
     pending_.clear();
+    finished_ = true;
+}
+
+void ExportFile::commit() {
+    finish();
     out_.commit();
 }
 

@@ -71,7 +71,11 @@ public:
     int prow() const { return lines_; }
     int pcol() const { return col_; }
 
-    // Complete: synced and renamed into place. Any failure is an xb::Error.
+    // Every byte handed to the file, the end mark included, so that commit() has only to sync
+    // and rename: files put in place as one set meet a full disk before the first is renamed.
+    // Nothing may be written after it.
+    void finish();
+    // Complete: finished, synced and renamed into place. Any failure is an xb::Error.
     void commit();
 
     const Options& options() const { return options_; }
@@ -88,6 +92,7 @@ private:
     std::string pending_;  // written in large pieces, not a system call a field
     int lines_ = 0;
     int col_ = 0;  // characters written on the current line
+    bool finished_ = false;
 };
 
 // --- Fixed-width fields, as COPY TO ... SDF writes them -----------------------------------

@@ -17,6 +17,7 @@
 #include "platform/value/value.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/background.h"
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -185,7 +186,7 @@ OpenTable openHeld(std::string_view table, std::string_view operation) {
 void rangeScreen() {
     xb::Screen& s = xb::screen();
     s.clear(6, 15, 10, 66);
-    s.box(6, 15, 10, 66, memText("SIMA"));
+    s.box(6, 15, 10, 66, frames::SIMA.str());
     s.setCursor(1);
     s.say(8, 16, "Dolgozó tól-ig    (v)   :");
     s.say(9, 16, "Adatszolgáltatás jellege:");
@@ -307,7 +308,7 @@ void m29_aszam() {
         assessment::Run run;
         if (assessment::openRun(run)) assessment::aszam(run);
     }
-    areas().select(1);
+    bezar();
 }
 
 }  // namespace quorvel

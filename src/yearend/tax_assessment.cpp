@@ -4,7 +4,5 @@
 
 namespace quorvel {
 
-void aszolg2() {}
-void k53() {}
 
 }  // namespace quorvel
