@@ -20,6 +20,7 @@
 #include "platform/value/error.h"
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/background.h"
 #include "src/ui/colours.h"
 #include "src/ui/layout_form.h"
 #include "src/ui/list_run.h"
@@ -543,6 +544,7 @@ void m29_li() {
             printRun(run);
         }
     }
+    bezar();
 }
 
 }  // namespace quorvel
