@@ -101,7 +101,7 @@ const Walk kWalks[] = {
     // Item B's submenu; the declaration forms find no kparam either.
     {"6B1", {"nyilrogz"}, {xb::K_ESC, xb::K_ESC}},     {"6B2", {"bemas29"}, {xb::K_ESC, xb::K_ESC}},      {"6B3", {"tm29"}, {xb::K_ESC, xb::K_ESC}},
     {"6B4", {"tm293"}, {xb::K_ESC, xb::K_ESC}},        {"6B5", {"nyilam"}, {' '}},    {"6b5", {"nyilam"}, {' '}},
-    {"6B6", {"m29_aszam"}, {' '}},    {"6B7", {"m29_li"}, {}},    {"6B8", {"aszolg2"}, {xb::K_ESC, xb::K_ESC}},    {"6B9", {"k53"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},
+    {"6B6", {"m29_aszam"}, {' '}},    {"6B7", {"m29_li"}, {' '}},    {"6B8", {"aszolg2"}, {xb::K_ESC, xb::K_ESC}},    {"6B9", {"k53"}, {xb::K_ESC, xb::K_ESC, xb::K_ESC}},
 };
 
 TEST_F(Menus, EveryItemReachesItsLeafAfterTheCompanySelectionAndComesBack) {

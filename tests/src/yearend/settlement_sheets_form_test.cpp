@@ -83,7 +83,8 @@ TEST_F(ShippedSheetForm, EveryNameIsAWorkVariableOfTheRegister) {
 }
 
 // A caption opens each block and the first; the kind comes first, in lower case so that it gets
-// "!!", then s0a edited as it is; s29a, a count of months, has "H"; print stays blank.
+// "!!", then s0a edited as it is; s29a, a count of months, has "H". The print leaves the kind and
+// s0a out, sets a blank row or a new page before each caption, and prints every other line plainly.
 TEST_F(ShippedSheetForm, TheKindTheFlagAndTheMonthsCarryTheirCommands) {
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(at(rows[0].parancs, 1), 'C');
@@ -96,7 +97,13 @@ TEST_F(ShippedSheetForm, TheKindTheFlagAndTheMonthsCarryTheirCommands) {
         SCOPED_TRACE(r.ssz);
         EXPECT_GT(r.ssz, previous);
         previous = r.ssz;
-        EXPECT_EQ(xb::trim(r.text("PRINT")), "");
+        const std::string print = r.text("PRINT");
+        if (r.adat[0] == "jelleg" || r.adat[0] == "s0a")
+            EXPECT_EQ(print, "  1");
+        else if (at(r.parancs, 1) == 'C')
+            EXPECT_TRUE(print == "2  " || print == "P  ") << print;
+        else
+            EXPECT_EQ(xb::trim(print), "");
         if (at(r.parancs, 1) == 'C') {
             ++captions;
             EXPECT_FALSE(xb::trim(r.text1).empty());

@@ -1,0 +1,323 @@
+// The print of the annual assessment: two forms over a form description of the test's own and
+// one employee with every supplementary sheet against their hand-written golden texts, which
+// sheets a declaration calls for, a range holding nobody, the shipped form lines, a payroll
+// store that another workstation holds, and the printer: the whole job, or a printer given up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/print/channel.h"
+#include "platform/term/keys.h"
+#include "platform/text/cp852.h"
+#include "platform/text/text.h"
+#include "src/ui/report.h"
+#include "src/yearend/yearend.h"
+#include "support/golden.h"
+#include "support/print_setup.h"
+#include "tests/platform/print/fixtures.h"
+#include "tests/support/peer.h"
+#include "tests/support/screens_fixture.h"
+
+using namespace screens_test;
+using xb::Value;
+
+namespace {
+
+const char* const kPeople =
+    "TORZSSZAM\tNEV\tTITULUS\tLEANY\tANYJANEVE\tADOSZAM\tSZUL_DAT\tSZULHELY\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\t"
+    "HAZSZAM\tALLAMPOLG\tMNYP\n"
+    "00001\tKISS ANNA\tdr.\tKISS ANNA\tNAGY ÉVA\t81111111110\t19900506\tPécs\t7621\tPécs\tKossuth\tutca\t2.\tHUN\t"
+    "M001\n";
+
+// NAGY BÉLA has no employee record.
+const char* const kSheets =
+    "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS1D\tS29A\tS29B\tS2B\tS2C\tS24D\tS25D\n"
+    "00002\tNAGY BÉLA\t82222222220\tE\t8\t0\t0\t0\t0\t0\t0\t0\n"
+    "00001\tKISS ANNA\t81111111110\tE\t7\t1234567\t12\t0\t-1234\t10.5\t1234567.5\t0\n";
+
+const char* const kPay =
+    "TORZSSZAM\tJOGCIM\tHONAP\n"
+    "00001\t100\t 1\n"
+    "00001\t600\t 2\n"
+    "00002\t599\t 1\n";
+
+class AssessmentPrint : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        inst.buildYear("2022", {"m29", "m293", "nyilat", "f_m29"});
+        fixture::declarePublics({{"lNemIrt", true},      {"nBm", 3},           {"wsorszam", 1},
+                                 {"cNyTipus", "EPSON-ESC/P"}, {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""},
+                                 {"pdffile", ""},        {"nyom_mod", "MAX"},  {"who", "  "},
+                                 {"spulfi", ""},         {"lKepernyore", true}, {"MostNyomtat", false}});
+        xb::setVar("terminal", Value("3"));
+        xb::setVar("cegnev", Value("Minta Kft."));
+        xb::setVar("cegadoszam", Value("12345678-2-13"));
+        std::filesystem::create_directories(inst.dir("spool"));
+        fixture::spoolToScreen(inst.dir("spool"), "3");
+        std::filesystem::create_directories(company(""));
+        tsv("kparam", "CEG1\tCCIM\tCUTCA\tCIRSZ\nMinta Kft.\tBudapest\tFő utca 1.\t1011\n");
+        tsv("dolgozo", kPeople);
+        tsv("m29", kSheets);
+        tsv("ber", kPay);
+        tsv("jar", "TORZSSZAM\n");
+        tsv("nyilat", "TORZSSZAM\n");
+        tsv("m293", "ADOSZAM\n");
+        form(golden::load("yearend/assessment_print.txt")["form"]);
+        xb::os::setDefaultDirectory("");
+    }
+    void TearDown() override {
+        try {
+            xb::printChannel().closePrinter();
+        } catch (...) {
+        }
+        xb::os::setDefaultDirectory("");
+        ScreensTest::TearDown();
+    }
+    std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
+    void tsv(const char* table, const std::string& cp852Text) const {
+        fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, xb::cp852::toUtf8(cp852Text));
+    }
+    // The form description from a golden file's section (UTF-8 already).
+    void form(const std::string& utf8) const { fixture::makeTableTsv(year("f_m29.dbf"), "f_m29", utf8); }
+    std::string workFile() const { return fixture::readFile(inst.dir("2022/" + quorvel::listWorkFile())); }
+    // The range left with Esc, the computation declined (the cells stay as stored), the print
+    // confirmed, the viewer left unprinted.
+    void printAsStored() { term.keys({xb::K_ESC, 'N', xb::K_ENTER, xb::K_ESC, 'N'}); }
+};
+
+TEST_F(AssessmentPrint, TwoFormsOverTheTestsOwnFormLines) {
+    printAsStored();
+    term.key(' ');  // the message that names the cell that gave no number
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/assessment_print.txt")["expected"], "CP852", "\r\n"));
+    EXPECT_TRUE(sawText("M29  Listázás indulhat  ?"));
+    EXPECT_TRUE(sawText("Nem számítható cella az F_m29 táblában: ssz 80, adat_b"));
+    EXPECT_EQ(xb::getVar("pdffile").str(), "M29_lista");
+    EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");
+}
+
+TEST_F(AssessmentPrint, OneEmployeeWithEverySheet) {
+    const golden::Case g = golden::load("yearend/assessment_print_sheets.txt");
+    fixture::makeTableTsv(company("dolgozo.dbf"), "dolgozo", g["dolgozo"]);
+    fixture::makeTableTsv(company("nyilat.dbf"), "nyilat", g["nyilat"]);
+    fixture::makeTableTsv(company("m293.dbf"), "m293", g["m293"]);
+    {
+        // The third line is deleted.
+        auto m293 = xb::Table::open(company("m293.dbf"), {true, false});
+        m293->goTo(3);
+        m293->deleteRecord();
+    }
+    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00003\tSZABÓ ÉVA\t83333333330\tE\t3\n");
+    tsv("ber", "TORZSSZAM\n");
+    form("SSZ\tSOR\n");
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), g["expected"], "CP852", "\r\n"));
+}
+
+TEST_F(AssessmentPrint, ARangeWithNobodyPrintsOnlyTheListsEnd) {
+    // "9" over the first bound: every personnel number lies below it.
+    term.keys({'9', xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, 'N', xb::K_ENTER, xb::K_ESC, 'N'});
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/assessment_print_empty.txt")["expected"], "CP852",
+                               "\r\n"));
+}
+
+TEST_F(AssessmentPrint, ADeclinedConfirmationPrintsNothing) {
+    for (int answer : {int('N'), int(xb::K_ESC)}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove(inst.dir("2022/" + quorvel::listWorkFile()));
+        term.keys({xb::K_ESC, 'N', answer});
+        quorvel::m29_li();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(inst.dir("2022/" + quorvel::listWorkFile())));
+    }
+}
+
+TEST_F(AssessmentPrint, OneFormOverTheShippedFormLines) {
+    inst.buildYear("2022", {"f_m29"});
+    tsv("m29",
+        "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS1D\tS24A\tS24D\tS25D\tS26C\tS29A\tS651C\tS652C\tS653C\n"
+        "00001\tKISS ANNA\t81111111110\tE\t1\t1000000\t1000000\t1000000\t1000000\t150000\t12\t150000\t149999\t1\n");
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(golden::sameAs(workFile(), golden::load("yearend/assessment_print_shipped.txt")["expected"], "CP852",
+                               "\r\n"));
+}
+
+// The pages of the output, split at the form feeds, each as its lines.
+std::vector<std::vector<std::string>> pagesOf(const std::string& out) {
+    std::vector<std::vector<std::string>> pages(1);
+    std::string line;
+    for (char c : out) {
+        if (c == '\f') {
+            pages.back().push_back(line);
+            pages.emplace_back();
+            line.clear();
+        } else if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            pages.back().push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    pages.back().push_back(line);
+    return pages;
+}
+
+// The shipped form lines: every cell computes, the kind and s0a are left out, and no page
+// runs past row 60; the block of rows 42 to 653 starts the third page under the continuation
+// header.
+TEST_F(AssessmentPrint, TheShippedFormLinesPrintWithinTheirPages) {
+    inst.buildYear("2022", {"f_m29"});
+    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00001\tKISS ANNA\t81111111110\tE\t1\n");
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(sawText("Nem számítható cella"));
+    const std::string out = workFile();
+    const auto pages = pagesOf(out);
+    ASSERT_EQ(pages.size(), 3u);
+    for (const auto& page : pages) EXPECT_LE(page.size(), 61u);
+    for (const auto& line : pages[1]) EXPECT_NE(line.substr(0, 4), "0.  ");
+    // The first caption two rows below the rule; the page's last line on row 60.
+    EXPECT_EQ(pages[1][18].substr(0, 17), "      [1-35. sor]");
+    EXPECT_EQ(pages[1][60].substr(0, 4), "70. ");
+    EXPECT_EQ(pages[2][1].substr(29, 8), "M29/2009");
+    EXPECT_EQ(pages[2][4].substr(0, 30), "      [42-43. és 651-653. sor]");
+}
+
+struct SheetCase {
+    const char* what;
+    const char* nyilat;  // the declaration's fields and values, "" for none
+    int dependants;      // lines of m293 under the employee's tax number
+    const char* counts;  // the counts row of the summary from column 18
+    std::vector<const char*> sheets;
+    std::vector<std::string> texts;  // further texts the output holds
+};
+
+const SheetCase kSheetCases[] = {
+    {"no declaration", "", 0, "   0   0   0   0   0", {}, {}},
+    {"N in 629 alone: sheet 03, every answer Nem", "S629\nN", 0, "   1   0   0   0   0", {"08M29-03"},
+     {std::string(66, '.') + "Nem ", "   0. év  0. hónapjától kezdődően    0. év  0. hónapjával bezárólag 0 magzat után"}},
+    {"X in 629 answers Igen, a lower-case i in 155 Nem ", "S629\tS155\tS157\nX\ti\t1", 0, "   1   0   0   0   0",
+     {"08M29-03"}, {std::string(66, '.') + "Igen", "megosztom " + std::string(50, '.') + "Nem ", "pótlékot. ......Igen"}},
+    {"a name of three leading blanks does not count", "S682NEV\n   KOVÁCS", 0, "   0   0   0   0   0", {}, {}},
+    {"a name counts", "S682NEV\nKOVÁCS", 0, "   1   0   0   0   0", {"08M29-03"}, {}},
+    {"embryos alone count", "S154MAGZAT\n2", 0, "   1   0   0   0   0", {"08M29-03"}, {}},
+    {"a pregnancy from March 2009", "S154MAG2\tS154TOL2\tS154IG2\n1\t20090315\t20091130", 0, "   1   0   0   0   0",
+     {"08M29-03"}, {"2009. év  3. hónapjától kezdődően 2009. év 11. hónapjával bezárólag 1 magzat után"}},
+    {"four dependants: one sheet 04", "", 4, "   0   1   0   0   0", {"08M29-04"}, {"  Lapszám  :   1"}},
+    {"only the first percentage decides sheet 05", "S619SZAZ2\n5", 0, "   0   0   0   0   0", {}, {}},
+    {"sheet 05 with X in 620 and N in 123", "S619SZAZ1\tS620\tS123\n5\tX\tN", 0, "   0   0   1   0   0", {"08M29-05"},
+     {std::string(71, '.') + "Igen",
+      "szerződésben adóstárs nem szerepel: Nem", " 0 %-os kedvezményre vagyok jogosult. A kedvezmény alapja:       0"}},
+    {"a lower-case i in 620 answers Nem", "S619SZAZ1\tS620\n5\ti", 0, "   0   0   1   0   0", {"08M29-05"},
+     {"tulajdonostársam is. " + std::string(71, '.') + "Nem"}},
+    {"amounts without a transfer: no sheet 06", "S132C\tS137D\n100\t200", 0, "   0   0   0   0   0", {}, {}},
+    {"a transfer: sheet 06", "S138D\n1", 0, "   0   0   0   1   0", {"08M29-06"}, {}},
+};
+
+TEST_F(AssessmentPrint, TheDeclarationsDecideWhichSheetsPrint) {
+    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00001\tKISS ANNA\t81111111110\tE\t1\n");
+    form("SSZ\tSOR\n");
+    for (const SheetCase& c : kSheetCases) {
+        SCOPED_TRACE(c.what);
+        const std::string decl = c.nyilat;
+        if (decl.empty()) {
+            tsv("nyilat", "TORZSSZAM\n");
+        } else {
+            const size_t nl = decl.find('\n');
+            tsv("nyilat", "TORZSSZAM\t" + decl.substr(0, nl) + "\n00001\t" + decl.substr(nl + 1) + "\n");
+        }
+        std::string lines = "ADOSZAM\tLAPSZAM\n";
+        for (int i = 0; i < c.dependants; ++i) lines += "81111111110\t1\n";
+        lines += "89999999990\t1\n";  // another employee's line
+        tsv("m293", lines);
+        printAsStored();
+        quorvel::m29_li();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        const std::string out = workFile();
+        EXPECT_NE(out.find("    1      1     1" + std::string(c.counts) + "\f"), std::string::npos);
+        for (const char* sheet : {"08M29-03", "08M29-04", "08M29-05", "08M29-06"}) {
+            bool wanted = false;
+            for (const char* s : c.sheets) wanted = wanted || std::string(s) == sheet;
+            EXPECT_EQ(out.find(sheet) != std::string::npos, wanted) << sheet;
+        }
+        for (const std::string& text : c.texts) EXPECT_NE(out.find(text), std::string::npos) << text;
+    }
+}
+
+// Another workstation's payroll store taking ber once the print is confirmed: the employee's
+// items cannot be read, so the list stops with the store's message instead of printing a form
+// without them, and nothing waits on the printer meanwhile.
+TEST_F(AssessmentPrint, APayrollStoreHoldingBerStopsTheListBeforeTheForm) {
+    const std::string ber = company("ber.dbf");
+    Peer peer([ber](int in, int out) {
+        Peer::receiveOn(in);
+        auto t = xb::Table::open(ber, {false, false});
+        if (!t->flock()) ::_exit(91);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    });
+    bool held = false;
+    back.onWait = [&] {
+        if (held || !fixture::shown({xb::screen().save()}, "M29  Listázás indulhat")) return;
+        held = true;
+        peer.send();
+        ASSERT_EQ(peer.receive(), '.');
+    };
+    // The range, the computation declined, the print confirmed; the lock's ten pauses, the message.
+    term.keys({xb::K_ESC, 'N', xb::K_ENTER}).timeout(10).key(' ');
+    quorvel::m29_li();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("A bérek tárolása folyik, a lista leállt!"));
+    EXPECT_EQ(workFile().find("08M29"), std::string::npos);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+// To the printer: the forms reach it as one job; a printer given up at the set-up ends the
+// run with nothing sent and the output back on the screen.
+class AssessmentPrinted : public AssessmentPrint {
+protected:
+    void SetUp() override {
+        AssessmentPrint::SetUp();
+        xb::setVar("lKepernyore", Value(false));
+    }
+    printtest::FakeSpooler lp;
+    printtest::PathOverride pathOverride{lp.path()};
+};
+
+TEST_F(AssessmentPrinted, TheFormsGoToThePrinterAsOneJob) {
+    term.keys({xb::K_ESC, 'N', xb::K_ENTER, ' '});
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_EQ(lp.calls(), 1);
+    const std::string job = golden::readable(lp.data(1), "CP852", "\r\n");
+    EXPECT_NE(job.find(xb::cp852::toUtf8("  Adómegállapítás jellege      : E")), std::string::npos);
+    EXPECT_NE(job.find(xb::cp852::toUtf8("    -- Vége --  ")), std::string::npos);
+    EXPECT_NE(job.find("<FF>"), std::string::npos);
+}
+
+TEST_F(AssessmentPrinted, APrinterGivenUpEndsTheRunWithNothingSent) {
+    lp.noDefault();
+    term.keys({xb::K_ESC, 'N', xb::K_ENTER});
+    term.key(xb::K_ESC).key(xb::K_ESC);  // the printer wait given up, the message taken
+    quorvel::m29_li();
+    EXPECT_TRUE(sawText("A nyomtatás megszakadt!"));
+    EXPECT_EQ(lp.calls(), 0);
+    EXPECT_EQ(xb::printChannel().device(), xb::Device::Screen);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+}  // namespace
