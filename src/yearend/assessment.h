@@ -50,8 +50,10 @@ void declareRunVariables(xb::Private& own);
 // The entry's steps up to the computation: the tables opened exclusively with their indexes
 // built anew, the range screen read (neither Esc nor the range stops the run), and m29 on its
 // name index, related to dolgozo. False when a table could not be had: reported, and the run
-// ends with what it opened closed.
-bool openRun(Run& run);
+// ends with what it opened closed. The computation checks the payroll store itself (journals
+// completed, ber taken exclusively for a moment); the print opens ber shared on its own, so it
+// passes false here and no workstation's open ber refuses it.
+bool openRun(Run& run, bool checkStore = true);
 
 // The computation of every settlement sheet, the pack and, for a first filing, the numbering.
 // Nothing changes when the question is declined or m293 cannot be opened again.

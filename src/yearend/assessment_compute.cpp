@@ -208,7 +208,7 @@ void rangeScreen() {
 
 }  // namespace
 
-bool openRun(Run& run) {
+bool openRun(Run& run, bool checkStore) {
     xb::tableSettings().deletedHidden = true;
     xb::setCentury(true);
     // kparam is opened plainly: another holder is refused at once, as NET_USE would report it.
@@ -218,12 +218,13 @@ bool openRun(Run& run) {
         return false;
     }
     // ber is never read here: it is checked and let go, so no payroll store waits on the run.
-    const std::string company = shared::path.str();
-    if (!completePayrollJournals(company, 2)) {
-        Uzenet(" A bérek tárolása folyik, az adó kiszámítása leállt! ", colours::PIROS.str());
-        return false;
+    if (checkStore) {
+        if (!completePayrollJournals(shared::path.str(), 2)) {
+            Uzenet(" A bérek tárolása folyik, az adó kiszámítása leállt! ", colours::PIROS.str());
+            return false;
+        }
+        if (!openHeld("ber", kOperation)) return false;
     }
-    if (!openHeld("ber", kOperation)) return false;
     run.form = loadLayout("f_m29");
     if (!(run.dolgozo = openHeld("dolgozo", kOperation))) return false;
     if (!(run.nyilat = openHeld("nyilat", kOperation))) return false;

@@ -539,7 +539,7 @@ void m29_li() {
     DefaultDirectory here(shared::path.str());
     {
         assessment::Run run;
-        if (assessment::openRun(run)) {
+        if (assessment::openRun(run, false)) {
             assessment::aszam(run);
             printRun(run);
         }

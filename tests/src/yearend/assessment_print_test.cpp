@@ -286,6 +286,26 @@ TEST_F(AssessmentPrint, APayrollStoreHoldingBerStopsTheListBeforeTheForm) {
     EXPECT_EQ(peer.finish(), 0);
 }
 
+// Another workstation with ber merely open, as every payroll screen keeps it: the print reads
+// the stored payroll shared, so it runs all the same.
+TEST_F(AssessmentPrint, BerOpenOnAnotherWorkstationDoesNotRefuseThePrint) {
+    const std::string ber = company("ber.dbf");
+    Peer peer([ber](int in, int out) {
+        auto t = xb::Table::open(ber, {false, false});
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    printAsStored();
+    term.key(' ');  // the message that names the cell that gave no number
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_FALSE(sawText("File foglalt"));
+    EXPECT_NE(workFile().find("08M29"), std::string::npos);
+    peer.send();
+    EXPECT_EQ(peer.finish(), 0);
+}
+
 // To the printer: the forms reach it as one job; a printer given up at the set-up ends the
 // run with nothing sent and the output back on the screen.
 class AssessmentPrinted : public AssessmentPrint {
