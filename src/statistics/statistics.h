@@ -25,7 +25,8 @@ bool KSH_info();
 
 // The previous year's October survey, reference year 2021, which no menu offers: the
 // October survey's steps with the 2021 dates of the walk and of items 07 to 09, and MEV "19"
-// shown, not entered. Its file and window are the October survey's.
+// shown, not entered; kparam and jogcim are kept open for the run as well. Its file and
+// window are the October survey's.
 void KSH_okt_old();
 // The previous year's completion window: KSH_inf10's, naming Quorvel\2021\APEH\. True.
 bool KSH_inf10_old();

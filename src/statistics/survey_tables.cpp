@@ -68,7 +68,12 @@ std::string companyDirectory(std::string_view path) {
 }
 
 bool openReadTables(SurveyRun& r) {
+    if (r.previousYear && !(r.kparam = openTable("kparam", {.direct = true}))) {
+        FileFoglalt();
+        return false;
+    }
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}, kStoreBusy))) return false;
+    if (r.previousYear && !(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return false;
     if (!(r.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return false;
     if (!(r.jar = openStoredPayroll("jar", {}, kStoreBusy))) return false;
     if (r.kind == Kind::May) {
@@ -116,17 +121,20 @@ bool askScope(SurveyRun& r) {
     return true;
 }
 
-SurveyFrame::SurveyFrame(Kind kind)
+SurveyFrame::SurveyFrame(Kind kind, bool previousYear)
     : deleted_(xb::tableSettings().deletedHidden), century_(xb::century()),
       savedDirectory_(xb::os::defaultDirectory()) {
     run_.kind = kind;
+    run_.previousYear = previousYear;
     xb::tableSettings().deletedHidden = true;
     xb::setCentury(true);
 }
 
 SurveyFrame::~SurveyFrame() {
     // Every table of the run is let go before the settings and the directory go back.
+    run_.kparam.close();
     run_.dolgozo.close();
+    run_.jogcim.close();
     run_.ber.close();
     run_.jar.close();
     run_.head.close();
