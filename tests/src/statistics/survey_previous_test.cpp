@@ -1,7 +1,7 @@
 // The previous year's October survey: the walk and the sheet's dates on 2021, MEV "19" shown
 // and stored, the October survey's file and window; the scope of its run, the tables it keeps
-// open and those another workstation holds; its own completion window, and its name of the
-// pay sums.
+// open and those another workstation holds, its file against a hand-written golden; its own
+// completion window, and its name of the pay sums.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "src/statistics/statistics.h"
 #include "src/statistics/survey_run.h"
 #include "tests/src/statistics/survey_fixture.h"
+#include "tests/support/golden.h"
 
 namespace surveytest {
 namespace {
@@ -181,6 +182,37 @@ TEST_F(PreviousSurveyTest, TheEntryAndLeavingItemsOn2021sDates) {
     // A leaver of 2021/10/28 (reached by the walk's test alone: the staff rule keeps only
     // the leavers of 2022) counts his service up to that day: 365 days, a year.
     EXPECT_EQ(serviceTime(Date::fromYmd(2020, 10, 28), Date::fromYmd(2021, 10, 28), 2021), Pair("01", "00"));
+}
+
+// The run of the golden file: the whole staff, chapter 0 with a time of 25, chapter 1 with
+// the site 0001, the lists kept, the second of four sheets declined, the review left with
+// `reviewKey` and Esc, then a key for the window or the message.
+void goldenRunScript(xb::HeadlessBackend& term, int reviewKey) {
+    term.type("1").key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    for (const char* t : {"Kiss Anna", "igazgató", "1234567", "a@b.hu", "Nagy Béla", "bérszámfejtő", "7654321", "c@d.hu",
+                          "nincs"})
+        term.type(t).key(xb::K_ENTER);
+    term.type("25").key(xb::K_ENTER);
+    term.type("1").type("0").type("1").type("0001");
+    term.key(xb::K_ESC);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_RIGHT).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    term.key(xb::K_ESC).key(xb::K_ENTER);
+    if (reviewKey) term.key(reviewKey);
+    term.key(xb::K_ESC).key(' ');
+}
+
+TEST_F(PreviousSurveyTest, ARunsFileAgainstItsGolden) {
+    const golden::Case c = golden::load("statistics/previous_year_run.golden");
+    fixture::makeTableTsv(company("dolgozo.dbf"), "dolgozo", c["dolgozo"]);
+    fixture::makeTableTsv(company("ber.dbf"), "ber", c["ber"]);
+    goldenRunScript(term, 0);
+    quorvel::KSH_okt_old();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
+    EXPECT_TRUE(golden::sameAs(fixture::readFile(apeh("12345678.csv")), c["expected"], "CP852", "\r\n"));
 }
 
 TEST_F(PreviousSurveyTest, ATableAnotherWorkstationHoldsEndsTheRunBeforeTheScope) {
