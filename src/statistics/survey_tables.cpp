@@ -10,6 +10,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
 #include "src/statistics/survey_run.h"
@@ -131,14 +132,15 @@ SurveyFrame::SurveyFrame(Kind kind, bool previousYear)
 }
 
 SurveyFrame::~SurveyFrame() {
-    // Every table of the run is let go before the settings and the directory go back.
-    run_.kparam.close();
-    run_.dolgozo.close();
-    run_.jogcim.close();
-    run_.ber.close();
-    run_.jar.close();
-    run_.head.close();
-    run_.rows.close();
+    // Every table of the run is let go before the settings and the directory go back. One
+    // whose close fails (the disk full as its header is written) stays in its work area for
+    // the menu's close of all, instead of ending the program from here.
+    for (OpenTable* t : {&run_.kparam, &run_.dolgozo, &run_.jogcim, &run_.ber, &run_.jar, &run_.head, &run_.rows}) {
+        try {
+            t->close();
+        } catch (const xb::Error&) {
+        }
+    }
     xb::os::setDefaultDirectory(savedDirectory_);
     xb::tableSettings().deletedHidden = deleted_;
     xb::setCentury(century_);

@@ -1,13 +1,15 @@
 // The previous year's October survey: the walk and the sheet's dates on 2021, MEV "19" shown
 // and stored, the October survey's file and window; the scope of its run, the tables it keeps
-// open and those another workstation holds, its file against a hand-written golden; its own
-// completion window, and its name of the pay sums.
+// open and those another workstation holds, its file against a hand-written golden and a full
+// disk while it is written; its own completion window, and its name of the pay sums.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/memvar/memvar.h"
+#include "platform/os/fault_fs.h"
 #include "src/statistics/october_items.h"
 #include "src/statistics/statistics.h"
 #include "src/statistics/survey_run.h"
@@ -213,6 +215,38 @@ TEST_F(PreviousSurveyTest, ARunsFileAgainstItsGolden) {
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
     EXPECT_TRUE(golden::sameAs(fixture::readFile(apeh("12345678.csv")), c["expected"], "CP852", "\r\n"));
+}
+
+TEST_F(PreviousSurveyTest, AFullDiskWhileTheFileIsWrittenKeepsTheEarlierFile) {
+    const golden::Case c = golden::load("statistics/previous_year_run.golden");
+    fixture::makeTableTsv(company("dolgozo.dbf"), "dolgozo", c["dolgozo"]);
+    fixture::makeTableTsv(company("ber.dbf"), "ber", c["ber"]);
+    std::filesystem::create_directories(year("APEH"));
+    fixture::writeFile(year("APEH/12345678.csv"), "the earlier file");
+    // The disk fills up once the sheets are stored: F12 in the review arms it.
+    using Fault = xb::os::FaultFileSystem::Fault;
+    xb::os::FaultFileSystem faulty;
+    xb::keyboard().setKey(xb::K_F12, [&faulty](const xb::KeyEvent&) { faulty.arm(1, Fault::DiskFull); });
+    goldenRunScript(term, xb::K_F12);
+    {
+        struct Installed {
+            explicit Installed(xb::os::FaultFileSystem& fs) { xb::os::setFileSystem(&fs); }
+            ~Installed() { xb::os::setFileSystem(nullptr); }
+        } installed(faulty);
+        ASSERT_NO_THROW(quorvel::KSH_okt_old()) << term.dump();
+    }
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(faulty.faulted());
+    EXPECT_TRUE(sawText("Az adatszolgáltatás fájl nem készült el!"));
+    EXPECT_FALSE(sawText("Az adatszolgáltatás fájl elkészült."));
+    // The earlier file whole, and nothing beside it.
+    EXPECT_EQ(fixture::readFile(year("APEH/12345678.csv")), "the earlier file");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(year("APEH"))) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"12345678.csv"});
+    // The sheets stored before the disk filled up stay.
+    EXPECT_EQ(rowsOf("ksh1405.dbf").size(), 3u);
+    EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
 TEST_F(PreviousSurveyTest, ATableAnotherWorkstationHoldsEndsTheRunBeforeTheScope) {
