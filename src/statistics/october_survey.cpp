@@ -434,7 +434,7 @@ void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::functi
     }
 }
 
-void showPayCodeListing() {
+void showPayCodeListing(int gap) {
     using namespace survey;
     xb::Screen& s = scr();
     s.clear(0, 0, 24, 79);
@@ -447,6 +447,7 @@ void showPayCodeListing() {
         std::vector<std::string> rows(1);
         for (size_t p = 1; p <= l.defaults.size(); ++p) {
             if (p > 1 && (p - 1) % 16 == 0) rows.emplace_back();
+            if (!rows.back().empty()) rows.back() += std::string(static_cast<size_t>(gap), ' ');
             rows.back() += varText(slotName(l.item, static_cast<int>(p)));
         }
         if (l.item <= 16) {
@@ -529,7 +530,8 @@ void octoberSurvey(int year) {
     for (int i = 12; i <= 23; ++i) v.declare("WV" + std::to_string(i), xb::Value(0.0));
     if (!sheets(r, year)) return;
     reviewOctoberRecords(r.rows);
-    showPayCodeListing();
+    // The previous year's listing leaves a blank after each code, as its lists' form does.
+    showPayCodeListing(year == kSurveyYear ? 0 : 1);
     xb::os::setDefaultDirectory("");
     // Both years' runs name the file in the window of this year's directory.
     if (writeOctoberFile(r)) KSH_inf10();

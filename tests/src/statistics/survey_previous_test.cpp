@@ -215,6 +215,19 @@ TEST_F(PreviousSurveyTest, ARunsFileAgainstItsGolden) {
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
     EXPECT_TRUE(golden::sameAs(fixture::readFile(apeh("12345678.csv")), c["expected"], "CP852", "\r\n"));
+    // The listing behind the window, a blank after each code; the gross list goes on at
+    // column 16 of the next rows.
+    const std::string screen = xb::screen().save();
+    const std::pair<int, const char*> listing[] = {
+        {0, "#START"},
+        {4, "#Jogcímek "},
+        {5, "#Fizetett óra:100 101 102 104 105 106 107 108 10A 10C 10D 10E 110 000 000 000"},
+        {7, "#Bruttó      :100 101 102 103 104 105 107 109 10A 10F 10P 10S 110 111 112 115"},
+        {8, "#               116 11A 11B 11C 11D 11E 11G 120 12A 12B 141 142 264 265 221 21A"},
+        {9, "#               000 000 000"},
+        {10, "# Műsz.potl.  :115 116 000 000 000"},
+        {16, "# NR. jut.    :120 121 212 213 000 000 000"}};
+    for (const auto& [row, text] : listing) EXPECT_EQ(fixture::shotRow(screen, row), xb::padr(text, 80)) << row;
 }
 
 TEST_F(PreviousSurveyTest, AFullDiskWhileTheFileIsWrittenKeepsTheEarlierFile) {
