@@ -24,13 +24,20 @@ constexpr int kSurveyYear = 2022;
 // 31 December; "00" and "00" without an entry date.
 std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const xb::Date& kilepes,
                                                 int year = kSurveyYear);
+// Item 07: the month and day of entry; "01" and "01" for an entry before the reference year,
+// or none.
+std::pair<std::string, std::string> entryItem(const xb::Date& belepes, int year = kSurveyYear);
+// Item 08: the month and day of leaving; "12" and "31" with no leaving date or one after the
+// reference year.
+std::pair<std::string, std::string> leavingItem(const xb::Date& kilepes, int year = kSurveyYear);
 // Whether the walk passes an employee over: entry after 4 October of the reference year, or
 // leaving before 28 October.
 bool passedOver(const xb::Date& belepes, const xb::Date& kilepes, int year = kSurveyYear);
 
 // The October survey from the scope to the completion window, for the reference year 2022
 // or 2021: the year decides the walk's dates, items 07 to 09 and the head record's MEV
-// ("22", entered with MHO; "19", shown only, for 2021).
+// ("22", entered with MHO; "19", shown only, for 2021). The 2021 run also keeps kparam and
+// jogcim open, and frames its sheets at once under their own title.
 void octoberSurvey(int year);
 // The completion window naming the file in the APEH folder of the year directory `year`.
 bool completionWindow(std::string_view year);

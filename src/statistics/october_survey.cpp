@@ -73,6 +73,16 @@ std::pair<std::string, std::string> serviceTime(const xb::Date& belepes, const x
     return {twoDigits(static_cast<double>(years)), twoDigits(static_cast<double>(months))};
 }
 
+std::pair<std::string, std::string> entryItem(const xb::Date& belepes, int year) {
+    if (belepes.empty() || belepes.year() < year) return {"01", "01"};
+    return {twoDigits(belepes.month()), twoDigits(belepes.day())};
+}
+
+std::pair<std::string, std::string> leavingItem(const xb::Date& kilepes, int year) {
+    if (kilepes.empty() || kilepes.year() > year) return {"12", "31"};
+    return {twoDigits(kilepes.month()), twoDigits(kilepes.day())};
+}
+
 bool passedOver(const xb::Date& belepes, const xb::Date& kilepes, int year) {
     if (!belepes.empty() && belepes > xb::Date::fromYmd(year, 10, 4)) return true;
     return !kilepes.empty() && kilepes < xb::Date::fromYmd(year, 10, 28);
@@ -274,12 +284,12 @@ void prefill(SurveyRun& r, int year) {
     set("WV04", xb::padr(d.text("feor"), 4));
     set("WV05", employmentForm(hours, amin));
     set("WV06", contractType(d.text("amin_ny"), amin));
-    const bool before = belepes.empty() || belepes.year() < year;
-    set("WV07_HO", before ? "01" : twoDigits(belepes.month()));
-    set("WV07_NAP", before ? "01" : twoDigits(belepes.day()));
-    const bool stays = kilepes.empty() || kilepes.year() > year;
-    set("WV08_HO", stays ? "12" : twoDigits(kilepes.month()));
-    set("WV08_NAP", stays ? "31" : twoDigits(kilepes.day()));
+    const auto [inMonth, inDay] = entryItem(belepes, year);
+    set("WV07_HO", inMonth);
+    set("WV07_NAP", inDay);
+    const auto [outMonth, outDay] = leavingItem(kilepes, year);
+    set("WV08_HO", outMonth);
+    set("WV08_NAP", outDay);
     const auto [years, months] = serviceTime(belepes, kilepes, year);
     set("WV09_EV", years);
     set("WV09_HO", months);
@@ -308,7 +318,11 @@ std::string notFitting(SurveyRun& r) {
 // The walk over the sample. False when the run must end (reported).
 bool sheets(SurveyRun& r, int year) {
     xb::Screen& s = scr();
-    for (const char* title : {" KSH Fejezet 3 kitöltése ", " Kiválasztott foglalkoztatott adatlapja "}) {
+    // This year's run shows the chapter's title before the sheets' own; the previous year's
+    // goes to the sheets' at once.
+    std::vector<const char*> titles{" Kiválasztott foglalkoztatott adatlapja "};
+    if (year == kSurveyYear) titles.insert(titles.begin(), " KSH Fejezet 3 kitöltése ");
+    for (const char* title : titles) {
         s.clear(4, 1, 23, 79);
         s.box(4, 1, 23, 79, frames::SIMA.str());
         s.say(4, 2, title, colours::CIAN.str());
@@ -420,7 +434,7 @@ void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::functi
     }
 }
 
-void showPayCodeListing() {
+void showPayCodeListing(int gap) {
     using namespace survey;
     xb::Screen& s = scr();
     s.clear(0, 0, 24, 79);
@@ -433,6 +447,7 @@ void showPayCodeListing() {
         std::vector<std::string> rows(1);
         for (size_t p = 1; p <= l.defaults.size(); ++p) {
             if (p > 1 && (p - 1) % 16 == 0) rows.emplace_back();
+            if (!rows.back().empty()) rows.back() += std::string(static_cast<size_t>(gap), ' ');
             rows.back() += varText(slotName(l.item, static_cast<int>(p)));
         }
         if (l.item <= 16) {
@@ -502,7 +517,7 @@ bool KSH_inf10() { return survey::completionWindow("2022"); }
 namespace survey {
 
 void octoberSurvey(int year) {
-    SurveyFrame f(Kind::October);
+    SurveyFrame f(Kind::October, year != kSurveyYear);
     if (!f.start()) return;
     SurveyRun& r = f.run();
     xb::Private& v = f.vars();
@@ -515,7 +530,8 @@ void octoberSurvey(int year) {
     for (int i = 12; i <= 23; ++i) v.declare("WV" + std::to_string(i), xb::Value(0.0));
     if (!sheets(r, year)) return;
     reviewOctoberRecords(r.rows);
-    showPayCodeListing();
+    // The previous year's listing leaves a blank after each code, as its lists' form does.
+    showPayCodeListing(year == kSurveyYear ? 0 : 1);
     xb::os::setDefaultDirectory("");
     // Both years' runs name the file in the window of this year's directory.
     if (writeOctoberFile(r)) KSH_inf10();

@@ -25,7 +25,8 @@ bool KSH_info();
 
 // The previous year's October survey, reference year 2021, which no menu offers: the
 // October survey's steps with the 2021 dates of the walk and of items 07 to 09, and MEV "19"
-// shown, not entered. Its file and window are the October survey's.
+// shown, not entered; kparam and jogcim are kept open for the run as well. Its file and
+// window are the October survey's.
 void KSH_okt_old();
 // The previous year's completion window: KSH_inf10's, naming Quorvel\2021\APEH\. True.
 bool KSH_inf10_old();
@@ -68,8 +69,9 @@ bool holdSurveyTables(SurveyTables& t, std::string_view head, std::string_view r
 void reviewOctoberRecords(OpenTable& rows);
 
 // The pay-code listing shown while the October file is written: the screen cleared, "#START"
-// at row 0 and the lists as the slots jc141 .. jc237 hold them, down to row 16.
-void showPayCodeListing();
+// at row 0 and the lists as the slots jc141 .. jc237 hold them, down to row 16, `gap` blanks
+// between two codes of a row (the previous year's listing: one).
+void showPayCodeListing(int gap = 0);
 
 // The October file's lines from the head record (chapters 0 and 1) and the employee records
 // (chapter 3, deleted ones hidden), each given to `line` as it is made, without its line end;

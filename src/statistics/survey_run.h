@@ -17,15 +17,20 @@ enum class Kind { May, October };
 // its end, with their company directory, and the tables it reads.
 struct SurveyRun : SurveyTables {
     Kind kind = Kind::October;
-    OpenTable dolgozo, ber, jar;
+    // The previous year's October survey, which also keeps kparam and jogcim open for the
+    // whole run, though no step of it reads them: a company whose parameters or pay codes
+    // cannot be had ends it before the scope window.
+    bool previousYear = false;
+    OpenTable kparam, dolgozo, jogcim, ber, jar;
 };
 
 // The company directory of `path` as the surveys name it: its numeric value without blanks.
 std::string companyDirectory(std::string_view path);
 
 // dolgozo (orders dolgozo, dolgozon), ber (ber, berm, berd) and jar shared, after the store's
-// journals are completed; the May survey sees only the items of month 5. False when one
-// could not be had (reported).
+// journals are completed; the May survey sees only the items of month 5; the previous year's
+// run opens kparam first (one plain try) and jogcim (order jogcim) after dolgozo. False when
+// one could not be had (reported).
 bool openReadTables(SurveyRun& r);
 
 // Whether an employee (the current record of dolgozo) is in the survey for the scope "1"
@@ -46,7 +51,7 @@ bool writeNavFiles(SurveyTables& t);
 // directory from the opening of the read tables on, the year directory again afterwards.
 class SurveyFrame {
 public:
-    explicit SurveyFrame(Kind kind);
+    explicit SurveyFrame(Kind kind, bool previousYear = false);
     ~SurveyFrame();
     SurveyFrame(const SurveyFrame&) = delete;
     SurveyFrame& operator=(const SurveyFrame&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "platform/value/error.h"
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
 #include "src/statistics/survey_run.h"
@@ -68,7 +69,12 @@ std::string companyDirectory(std::string_view path) {
 }
 
 bool openReadTables(SurveyRun& r) {
+    if (r.previousYear && !(r.kparam = openTable("kparam", {.direct = true}))) {
+        FileFoglalt();
+        return false;
+    }
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}, kStoreBusy))) return false;
+    if (r.previousYear && !(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return false;
     if (!(r.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return false;
     if (!(r.jar = openStoredPayroll("jar", {}, kStoreBusy))) return false;
     if (r.kind == Kind::May) {
@@ -116,21 +122,25 @@ bool askScope(SurveyRun& r) {
     return true;
 }
 
-SurveyFrame::SurveyFrame(Kind kind)
+SurveyFrame::SurveyFrame(Kind kind, bool previousYear)
     : deleted_(xb::tableSettings().deletedHidden), century_(xb::century()),
       savedDirectory_(xb::os::defaultDirectory()) {
     run_.kind = kind;
+    run_.previousYear = previousYear;
     xb::tableSettings().deletedHidden = true;
     xb::setCentury(true);
 }
 
 SurveyFrame::~SurveyFrame() {
-    // Every table of the run is let go before the settings and the directory go back.
-    run_.dolgozo.close();
-    run_.ber.close();
-    run_.jar.close();
-    run_.head.close();
-    run_.rows.close();
+    // Every table of the run is let go before the settings and the directory go back. One
+    // whose close fails (the disk full as its header is written) stays in its work area for
+    // the menu's close of all, instead of ending the program from here.
+    for (OpenTable* t : {&run_.kparam, &run_.dolgozo, &run_.jogcim, &run_.ber, &run_.jar, &run_.head, &run_.rows}) {
+        try {
+            t->close();
+        } catch (const xb::Error&) {
+        }
+    }
     xb::os::setDefaultDirectory(savedDirectory_);
     xb::tableSettings().deletedHidden = deleted_;
     xb::setCentury(century_);
