@@ -434,7 +434,7 @@ void csvLines(xb::Table& head, xb::Table& rows, bool withSite, const std::functi
     }
 }
 
-void showPayCodeListing(int gap) {
+void showPayCodeListing() {
     using namespace survey;
     xb::Screen& s = scr();
     s.clear(0, 0, 24, 79);
@@ -443,11 +443,11 @@ void showPayCodeListing(int gap) {
     s.say(4, 0, "#Jogcímek ", colours::CIAN.str());
     int row = 5;
     for (const CodeList& l : payCodeLists()) {
-        // Sixteen codes to a row, each right after the one before.
+        // Sixteen codes to a row, each one column past the end of the one before.
         std::vector<std::string> rows(1);
         for (size_t p = 1; p <= l.defaults.size(); ++p) {
             if (p > 1 && (p - 1) % 16 == 0) rows.emplace_back();
-            if (!rows.back().empty()) rows.back() += std::string(static_cast<size_t>(gap), ' ');
+            if (!rows.back().empty()) rows.back() += ' ';
             rows.back() += varText(slotName(l.item, static_cast<int>(p)));
         }
         if (l.item <= 16) {
@@ -531,7 +531,7 @@ void octoberSurvey(int year) {
     if (!sheets(r, year)) return;
     reviewOctoberRecords(r.rows);
     // The previous year's listing leaves a blank after each code, as its lists' form does.
-    showPayCodeListing(year == kSurveyYear ? 0 : 1);
+    showPayCodeListing();
     xb::os::setDefaultDirectory("");
     // Both years' runs name the file in the window of this year's directory.
     if (writeOctoberFile(r)) KSH_inf10();

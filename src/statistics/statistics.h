@@ -69,9 +69,9 @@ bool holdSurveyTables(SurveyTables& t, std::string_view head, std::string_view r
 void reviewOctoberRecords(OpenTable& rows);
 
 // The pay-code listing shown while the October file is written: the screen cleared, "#START"
-// at row 0 and the lists as the slots jc141 .. jc237 hold them, down to row 16, `gap` blanks
-// between two codes of a row (the previous year's listing: one).
-void showPayCodeListing(int gap = 0);
+// at row 0 and the lists as the slots jc141 .. jc237 hold them, down to row 16, one blank
+// between two codes of a row.
+void showPayCodeListing();
 
 // The October file's lines from the head record (chapters 0 and 1) and the employee records
 // (chapter 3, deleted ones hidden), each given to `line` as it is made, without its line end;
