@@ -97,7 +97,6 @@ struct Sheet {
 bool ekholi(EkhoRun& r, const EkhoSums& s, ListRun& run) {
     Sheet p{run};
     OpenTable& d = r.dolgozo;
-    auto trimmed = [](OpenTable& t, const char* f) { return t ? xb::rtrim(t.text(f)) : std::string(); };
     const double others = s.e40B + s.e40C + s.e40D + s.e40E + s.e40F + s.e40G;
     const double col15 = others > 0 ? s.e40A + others : 0;
     const double col95 = others == 0 ? s.e40A : 0;
@@ -106,15 +105,7 @@ bool ekholi(EkhoRun& r, const EkhoSums& s, ListRun& run) {
     p.at(2, 10, "  a magánszemély részére a 2022 adóévben az egyszerűsített");
     p.at(3, 10, "közteherviselési szerint adózott bevételekről, levont adóról");
     p.at(4, 10, "      a magánszemély által vállalt kötelezettségről");
-    p.at(8, 0, " Az igazolás kiállítójának neve   : " + xb::left(shared::cegnev.str(), 40));
-    p.at(9, 0,
-         "                     címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
-             trimmed(r.kparam, "cirsz") + " ");
-    p.at(10, 0, "                     adószáma     : " + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
-    p.at(12, 0, "        A magánszemély neve       : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
-    p.at(13, 0, "                  azonosító jele  : " + xb::transform(Value(d.text("adoszam")), "@R 99999999999"));
-    p.at(14, 0, "                  címe            : " + d.text("irsz") + " " + d.text("lakhely"));
-    p.at(15, 0, std::string(36, ' ') + trimmed(d, "utca") + " " + trimmed(d, "kozterjel") + " " + trimmed(d, "hazszam"));
+    certificates::issuerAndEmployee(run, r.kparam, d, 8);
     p.at(16, 0, "        FEOR száma                : " + d.text("FEOR"));
     p.at(18, 0, kRule);
     p.at(20, 0, "    Az EKHO alapján adózott   ");

@@ -2,8 +2,10 @@
 #include "src/yearend/employee_certificates.h"
 
 #include "platform/memvar/memvar.h"
+#include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
@@ -11,6 +13,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/texts.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel::certificates {
@@ -63,6 +66,21 @@ bool confirmed() {
     if (escaped) return false;
     if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", xb::Value("I"));
     return xb::getVar("wok").str() == "I" && kb.lastKey() != xb::K_ESC;
+}
+
+void issuerAndEmployee(ListRun& run, OpenTable& kparam, OpenTable& dolgozo, int firstRow) {
+    auto trimmed = [](OpenTable& t, const char* f) { return t ? xb::rtrim(t.text(f)) : std::string(); };
+    OpenTable& d = dolgozo;
+    run.line(firstRow - xb::printChannel().prow(), 0,
+             " Az igazolás kiállítójának neve   : " + xb::left(shared::cegnev.str(), 40));
+    run.line(1, 0,
+             "                     címe         : " + trimmed(kparam, "ccim") + " " + trimmed(kparam, "cutca") + " " +
+                 trimmed(kparam, "cirsz") + " ");
+    run.line(1, 0, "                     adószáma     : " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
+    run.line(2, 0, "        A magánszemély neve       : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
+    run.line(1, 0, "                  azonosító jele  : " + xb::transform(xb::Value(d.text("adoszam")), "@R 99999999999"));
+    run.line(1, 0, "                  címe            : " + d.text("irsz") + " " + d.text("lakhely"));
+    run.line(1, 0, std::string(36, ' ') + trimmed(d, "utca") + " " + trimmed(d, "kozterjel") + " " + trimmed(d, "hazszam"));
 }
 
 }  // namespace quorvel::certificates

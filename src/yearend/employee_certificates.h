@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/entry/get.h"
+#include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 
 namespace quorvel::certificates {
@@ -20,5 +21,9 @@ void employeeRange(xb::GetList& list, int row, int labelCol, int labelLength);
 // After the dialog's read: Down and F6 unbound; after Esc false, else the question, true on
 // its yes (wok "I").
 bool confirmed();
+
+// The issuer's block (the company's name, address and tax number) and the employee's (name,
+// tax identifier, two address lines), from print row `firstRow` on, kparam and dolgozo current.
+void issuerAndEmployee(ListRun& run, OpenTable& kparam, OpenTable& dolgozo, int firstRow);
 
 }  // namespace quorvel::certificates

@@ -74,8 +74,6 @@ struct EfoRun {
     OpenTable kparam, dolgozo, jogcim, ber;
 };
 
-std::string trimmed(OpenTable& t, const char* field) { return t ? xb::rtrim(t.text(field)) : std::string(); }
-
 std::string dateText(const xb::Date& d) { return xb::dtoc(d); }
 
 // The sheet's output positions: an absolute print row (a row above the current one starts a
@@ -94,15 +92,7 @@ void head(EfoRun& r, Sheet& p, bool first) {
     p.at(2, 10, "       az egyszerűsített foglalkozás alapján történő ");
     p.at(3, 10, "        foglalkoztatás során kifizetett összegekről");
     p.at(4, 10, "              a 2022. évi SZJA bevalláshoz");
-    p.down(4, 0, " Az igazolás kiállítójának neve   : " + xb::left(shared::cegnev.str(), 40));
-    p.down(1, 0,
-           "                     címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
-               trimmed(r.kparam, "cirsz") + " ");
-    p.down(1, 0, "                     adószáma     : " + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
-    p.down(2, 0, "        A magánszemély neve       : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
-    p.down(1, 0, "                  azonosító jele  : " + xb::transform(Value(d.text("adoszam")), "@R 99999999999"));
-    p.down(1, 0, "                  címe            : " + d.text("irsz") + " " + d.text("lakhely"));
-    p.down(1, 0, std::string(36, ' ') + trimmed(d, "utca") + " " + trimmed(d, "kozterjel") + " " + trimmed(d, "hazszam"));
+    certificates::issuerAndEmployee(p.run, r.kparam, d, 8);
     p.down(2, 0, kRule);
     p.down(1, 10, "Kifizetés   Érintett       M u n k a v é g z é s     Kifizetett");
     p.down(1, 10, "dátuma       hónap           tól             ig        összeg  ");
