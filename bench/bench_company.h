@@ -285,7 +285,8 @@ inline long peakKb() {
 }
 
 // The headless back end with the clock read at each wait that takes a scripted key: when it
-// was entered, and when it gave its key.
+// was entered, when it gave its key, and the peak resident memory on entering (so the figure
+// at the viewer's first wait is the run's own, before the viewer reads the work file).
 class Timed final : public xb::TermBackend {
 public:
     explicit Timed(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
@@ -294,9 +295,10 @@ public:
     void present(const xb::Screen& s) override { inner_.present(s); }
     int waitKey(double timeout) override {
         const double entered = nowMs();
+        const long kb = peakKb();
         const size_t left = inner_.scriptLeft();
         const int k = inner_.waitKey(timeout);
-        if (inner_.scriptLeft() != left) waits.push_back({entered, nowMs()});
+        if (inner_.scriptLeft() != left) waits.push_back({entered, nowMs(), kb});
         return k;
     }
     int peekKey() override { return inner_.peekKey(); }
@@ -308,6 +310,7 @@ public:
 
     struct Wait {
         double entered, left;
+        long peakKb;
     };
     std::vector<Wait> waits;  // the waits that took a key from the script
 

@@ -142,41 +142,6 @@ void buildIndexes() {
     xb::os::setDefaultDirectory("");
 }
 
-// The headless back end noting, at each wait for a scripted key, when it began and ended and
-// the peak resident memory then: the figure at the viewer's first wait is the run's own,
-// before the viewer reads the work file.
-class Waits final : public xb::TermBackend {
-public:
-    explicit Waits(xb::HeadlessBackend& inner) : inner_(inner) { previous_ = xb::attachBackend(this); }
-    ~Waits() override { xb::attachBackend(previous_); }
-    Waits(const Waits&) = delete;
-    Waits& operator=(const Waits&) = delete;
-    void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        const double entered = bench::nowMs();
-        const long kb = bench::peakKb();
-        const size_t left = inner_.scriptLeft();
-        const int k = inner_.waitKey(timeout);
-        if (inner_.scriptLeft() != left) waits.push_back({entered, bench::nowMs(), kb});
-        return k;
-    }
-    int peekKey() override { return inner_.peekKey(); }
-    void discardPending() override { inner_.discardPending(); }
-    bool colorCapable() const override { return inner_.colorCapable(); }
-    void tone(double hz, double ticks) override { inner_.tone(hz, ticks); }
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return inner_.now(); }
-    struct Wait {
-        double entered, left;
-        long peakKb;
-    };
-    std::vector<Wait> waits;
-
-private:
-    xb::HeadlessBackend& inner_;
-    xb::TermBackend* previous_ = nullptr;
-};
-
 struct Run {
     const char* name;
     std::function<void(xb::HeadlessBackend&)> keys;  // the form, up to the confirmation
@@ -234,7 +199,7 @@ int main(int argc, char** argv) {
             if (!bench::inChild([&] {
                     bench::RunEnvironment env(root, true);
                     bench::declareListRun("  ");
-                    Waits timed(env.term);
+                    bench::Timed timed(env.term);
                     l.keys(env.term);
                     env.term.key(xb::K_ESC).key('N');
                     quorvel::StoreLocks::resetLongestHeld();
