@@ -9,8 +9,6 @@
 #include "platform/dbf/table.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/file.h"
-#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
 #include "platform/text/numbers.h"
@@ -22,6 +20,7 @@
 #include "src/producers/producers.h"
 #include "src/producers/sole_proprietor.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/export_file.h"
 #include "src/ui/dates.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -287,25 +286,6 @@ void EVfileInf(const Run& r) {
     s.restore(image);
 }
 
-// The return's folder in the year directory, made when missing, and the file's host path:
-// an earlier file of the name in another letter case is the one replaced, a new one keeps
-// the name's case.
-std::string targetPath(const std::string& filenev) {
-    const std::string year = xb::os::workingDirectory();
-    std::string dir = xb::os::findExisting(year + "/APEH");
-    if (dir.empty()) {
-        dir = year + "/apeh";
-        try {
-            xb::os::fileSystem().makeDirectory(dir);
-        } catch (const xb::Error& e) {
-            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), "EV_BEV");
-        }
-    }
-    if (!xb::os::fileSystem().isDirectory(dir)) throw xb::Error("Az APEH nem könyvtár", "EV_BEV");
-    const std::string existing = xb::os::findExisting(dir + "/" + filenev);
-    return existing.empty() ? dir + "/" + filenev : existing;
-}
-
 }  // namespace
 
 void ev_bev() {
@@ -358,7 +338,7 @@ void ev_bev() {
     r.dolgozo = &h.dolgozo;
     r.EVadosz = cadosz();
     try {
-        soleprop::writeReturn2258(r, targetPath(r.filenev));
+        soleprop::writeReturn2258(r, apehFile(r.filenev, "EV_BEV"));
     } catch (const xb::Error& e) {
         Uzenet(kNotMade + e.message(), colours::PIROS.str());
         return;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/os/file.h"
+#include "platform/os/path.h"
 #include "platform/text/cp852.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
@@ -144,6 +146,24 @@ void ExportFile::finish() {
 void ExportFile::commit() {
     finish();
     out_.commit();
+}
+
+// --- The returns' folder ---------------------------------------------------------------------
+
+std::string apehFile(const std::string& name, const char* where) {
+    const std::string year = xb::os::workingDirectory();
+    std::string dir = xb::os::findExisting(year + "/APEH");
+    if (dir.empty()) {
+        dir = year + "/apeh";
+        try {
+            xb::os::fileSystem().makeDirectory(dir);
+        } catch (const xb::Error& e) {
+            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), where);
+        }
+    }
+    if (!xb::os::fileSystem().isDirectory(dir)) throw xb::Error("Az APEH nem könyvtár", where);
+    const std::string existing = xb::os::findExisting(dir + "/" + name);
+    return existing.empty() ? dir + "/" + name : existing;
 }
 
 // --- Fixed width --------------------------------------------------------------------------

@@ -95,6 +95,14 @@ private:
     bool finished_ = false;
 };
 
+// --- The returns' folder ------------------------------------------------------------------
+
+// The host path of `name` in APEH of the year directory (the working directory), the folder
+// found in any letter case and made when missing; an earlier file of the name in another
+// letter case is the one replaced, a new one keeps the name's case. A folder that cannot be
+// made is an xb::Error of `where`.
+std::string apehFile(const std::string& name, const char* where);
+
 // --- Fixed-width fields, as COPY TO ... SDF writes them -----------------------------------
 
 // A character value padded with blanks or cut to the width (PADR); a number as STR (right-

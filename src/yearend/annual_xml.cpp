@@ -7,8 +7,6 @@
 #include "platform/entry/read.h"
 #include "platform/entry/settings.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/file.h"
-#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
@@ -123,26 +121,9 @@ void releaseLookupKeys() {
     xb::keyboard().setKey(xb::K_F6, {});
 }
 
-std::string targetPath(const std::string& filenev) {
-    const std::string year = xb::os::workingDirectory();
-    std::string dir = xb::os::findExisting(year + "/APEH");
-    if (dir.empty()) {
-        dir = year + "/apeh";
-        try {
-            xb::os::fileSystem().makeDirectory(dir);
-        } catch (const xb::Error& e) {
-            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), "APEH");
-        }
-    }
-    if (!xb::os::fileSystem().isDirectory(dir)) throw xb::Error("Az APEH nem könyvtár", "APEH");
-    // An earlier file of the name in another letter case is the one replaced.
-    const std::string existing = xb::os::findExisting(dir + "/" + filenev);
-    return existing.empty() ? dir + "/" + filenev : existing;
-}
-
 bool writeFile(const std::string& filenev, const std::function<void(XmlReturnOut&)>& body) {
     try {
-        ExportFile file(targetPath(filenev), {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
+        ExportFile file(apehFile(filenev, "APEH"), {.codePage = CodePage::Windows1250, .lineEnd = "\r\n"});
         XmlReturnOut out(file);
         body(out);
         file.commit();

@@ -84,8 +84,6 @@ void releaseLookupKeys();
 
 // --- The file -----------------------------------------------------------------------------
 
-// The host path of APEH\filenev in the year directory, APEH made when missing.
-std::string targetPath(const std::string& filenev);
 // The document written by `body` through the export writer and renamed into place; false
 // (after the failure message with its reason) when it could not be made, with an earlier
 // file of the name kept and no temporary left.

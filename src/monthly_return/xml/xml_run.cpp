@@ -7,8 +7,6 @@
 #include "platform/dbf/table.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
-#include "platform/os/file.h"
-#include "platform/os/path.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/numbers.h"
@@ -20,6 +18,7 @@
 #include "src/monthly_return/xml/xml_export.h"
 #include "src/monthly_return/xml/xml_run.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -127,27 +126,6 @@ void parameterForm() {
     list.clear();
 }
 
-// Where the file goes: APEH in the year directory, made when missing.
-std::string apehDirectory() {
-    const std::string year = xb::os::workingDirectory();
-    std::string dir = xb::os::findExisting(year + "/APEH");
-    if (dir.empty()) {
-        dir = year + "/apeh";
-        try {
-            xb::os::fileSystem().makeDirectory(dir);
-        } catch (const xb::Error& e) {
-            throw xb::Error("Az APEH könyvtár nem hozható létre: " + e.message(), "HAV_XML");
-        }
-    }
-    return dir;
-}
-
-// An earlier file of the name in another letter case is replaced; a new one keeps the case.
-std::string targetPath(const std::string& dir, const std::string& name) {
-    const std::string existing = xb::os::findExisting(dir + "/" + name);
-    return existing.empty() ? dir + "/" + name : existing;
-}
-
 void progressWindow() {
     xb::Screen& s = scr();
     s.clear(9, 10, 11, 70);
@@ -241,9 +219,9 @@ void hav_xml() {
     xb::setVar("filenev", Value(filenev));
     scr().say(1, 40, "Fájl:Quorvel\\2022\\APEH\\" + filenev, colours::CIAN.str());
 
-    std::string apeh;
+    std::string target;
     try {
-        apeh = apehDirectory();
+        target = apehFile(filenev, "HAV_XML");
     } catch (const xb::Error& e) {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;
@@ -277,7 +255,7 @@ void hav_xml() {
         return;
     startProgress();
     try {
-        writeReturnXml(run, targetPath(apeh, filenev), [&run](int counter) { progress(run.dolgozo, counter); });
+        writeReturnXml(run, target, [&run](int counter) { progress(run.dolgozo, counter); });
     } catch (const xb::Error& e) {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;
