@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colour_keeper.h"
+#include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -159,32 +159,13 @@ bool forceReturnRows(xb::Table& jc) {
 }
 
 // The taxable pay codes whose items reached no sheet for want of a return row, named in one
-// box that a key closes. A list too long for the box's line ends in "..." there, and the whole
-// list goes into the run's notices, so that no code is left unnamed.
+// box; a list too long for it goes whole into the run's notices.
 void taxedWithoutRowNotice(const std::set<std::string>& codes, std::vector<std::string>& notices) {
-    if (codes.empty()) return;
-    constexpr int kWidth = 70;
-    const std::string head = "(bevallási sor 0): ";
-    std::string list;
-    for (auto c = codes.begin(); c != codes.end(); ++c) {
-        const std::string longer = list.empty() ? *c : list + ", " + *c;
-        const bool last = std::next(c) == codes.end();
-        if (xb::len(head + longer + (last ? "" : ", ...")) > kWidth) {
-            list += ", ...";
-            std::string line = "Bevallási sor nélküli adóköteles jogcímek:";
-            for (const auto& all : codes) {
-                if (xb::len(line) + 1 + xb::len(all) > kWidth) {
-                    notices.push_back(line);
-                    line = " ";
-                }
-                line += " " + all;
-            }
-            notices.push_back(line);
-            break;
-        }
-        list = longer;
-    }
-    Uzenet("A következő jogcímek adóköteles összege nem került a bevallásba;" + head + list, colours::PIROS.str());
+    const auto whole = leftOutCodesNotice({.intro = "A következő jogcímek adóköteles összege nem került a bevallásba",
+                                           .head = "(bevallási sor 0): ",
+                                           .listTitle = "Bevallási sor nélküli adóköteles jogcímek:"},
+                                          codes);
+    notices.insert(notices.end(), whole.begin(), whole.end());
 }
 
 // The run's notices as one list, through the report output.
