@@ -28,7 +28,7 @@
 #include "platform/os/path.h"
 #include "platform/term/headless.h"
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/result_record.h"
 #include "src/payroll/table_inputs.h"
 

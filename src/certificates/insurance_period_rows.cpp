@@ -9,7 +9,7 @@
 #include "platform/text/cp852.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
-#include "src/payroll/engine/dates.h"
+#include "src/engine/dates.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/texts.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "src/payroll/engine/pay_code.h"
+#include "src/engine/pay_code.h"
 
 namespace xb {
 class Table;

@@ -16,7 +16,7 @@
 #include "platform/term/keys.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/background.h"

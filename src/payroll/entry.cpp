@@ -20,7 +20,7 @@
 #include "platform/term/screen.h"
 #include "platform/value/error.h"
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/item_forms.h"

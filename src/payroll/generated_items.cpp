@@ -8,7 +8,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
 #include "platform/text/text.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_tables.h"

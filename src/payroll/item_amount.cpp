@@ -8,7 +8,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/payroll.h"

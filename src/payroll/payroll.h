@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/value/date.h"
-#include "src/payroll/engine/employee_status.h"  // ev_25_alatt, egy_vall: asked of stored records
-#include "src/payroll/engine/relief.h"           // Kor_Ke_Jar_SZHA: asked of stored records
+#include "src/engine/employee_status.h"  // ev_25_alatt, egy_vall: asked of stored records
+#include "src/engine/relief.h"           // Kor_Ke_Jar_SZHA: asked of stored records
 #include "src/ui/open_table.h"
 
 namespace quorvel {
@@ -64,7 +64,7 @@ void tbelmeg();
 // of the run; shows "Uj_Tav_Dij számítás" until a key. True.
 bool Uj_Tav();
 
-// The sole-proprietor test (src/payroll/engine/employee_status.h) of the current record of
+// The sole-proprietor test (src/engine/employee_status.h) of the current record of
 // dolgozo; false when dolgozo is not open or stands at its end. Selects, moves and locks
 // nothing.
 bool egy_vall();
@@ -72,7 +72,7 @@ bool egy_vall();
 // The engine's run of one payment on the open tables: the employee on whom `dolgozo`
 // stands, month `who` (" 3"), payment date `wkida`, the work file under the alias in KB_file,
 // `jar` (with `jard`), `jogcim`, `hozcsjk` (when open) and `kparam`. Recomputes `r`
-// (src/payroll/engine/jar_eredmeny.h), gives its notices to `notices`, draws the result panel
+// (src/engine/jar_eredmeny.h), gives its notices to `notices`, draws the result panel
 // when asked, and leaves the work file selected under the standing filter at its first
 // item. False, with nothing computed, when one of those tables is not open.
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,

@@ -4,7 +4,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/result_panel.h"

@@ -7,8 +7,8 @@
 #include "platform/term/screen.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
-#include "src/payroll/engine/engine.h"
-#include "src/payroll/engine/relief.h"
+#include "src/engine/engine.h"
+#include "src/engine/relief.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {

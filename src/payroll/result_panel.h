@@ -1,5 +1,5 @@
 // The result panel of the entry screen (rows 20 to 24): the drawing of the values the engine
-// computed (src/payroll/engine/panel.h). Drawing changes no result but the relief's own.
+// computed (src/engine/panel.h). Drawing changes no result but the relief's own.
 #pragma once
 
 namespace quorvel {

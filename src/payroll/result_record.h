@@ -14,8 +14,8 @@
 
 #include "platform/dbf/dbf_format.h"
 #include "platform/value/value.h"
-#include "src/payroll/engine/dependants.h"
-#include "src/payroll/engine/jar_eredmeny.h"
+#include "src/engine/dependants.h"
+#include "src/engine/jar_eredmeny.h"
 
 namespace xb {
 class Table;

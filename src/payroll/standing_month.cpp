@@ -3,7 +3,7 @@
 // computed the contributions and tax of every earning.
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/run_tables.h"

@@ -6,7 +6,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/text/text.h"
-#include "src/payroll/engine/engine.h"
+#include "src/engine/engine.h"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "src/paycodes/paycodes.h"
-#include "src/payroll/engine/dependants.h"
-#include "src/payroll/engine/jar_eredmeny.h"
+#include "src/engine/dependants.h"
+#include "src/engine/jar_eredmeny.h"
 
 namespace xb {
 class Table;

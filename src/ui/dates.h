@@ -1,11 +1,11 @@
-// The system's date helpers (src/payroll/engine/dates.h), and the same in the form that reads
+// The system's date helpers (src/engine/dates.h), and the same in the form that reads
 // the program's state: the tax year of the open company and the current employee's dates.
 #pragma once
 
 #include <string_view>
 
 #include "platform/value/date.h"
-#include "src/payroll/engine/dates.h"
+#include "src/engine/dates.h"
 
 namespace quorvel {
 

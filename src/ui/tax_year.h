@@ -1,10 +1,10 @@
-// The tax year and the year before it (the engine's, src/payroll/engine/tax_year.h), and the
+// The tax year and the year before it (the engine's, src/engine/tax_year.h), and the
 // year's preset backup directory.
 #pragma once
 
 #include <string_view>
 
-#include "src/payroll/engine/tax_year.h"
+#include "src/engine/tax_year.h"
 
 namespace quorvel {
 

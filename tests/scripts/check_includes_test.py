@@ -16,12 +16,12 @@ platform/text platform/value
 platform/expr platform/value platform/text
 platform/dbf platform/value platform/text
 platform/term platform/value platform/text
-src/payroll/engine platform/value platform/text platform/dbf
-src/ui src/payroll/engine platform/value platform/text platform/expr platform/dbf platform/term
+src/engine platform/value platform/text platform/dbf
+src/ui src/engine platform/value platform/text platform/expr platform/dbf platform/term
 src/lookup src/ui
 src/company src/ui src/lookup
 src/paycodes src/ui src/lookup
-src/payroll src/ui src/payroll/engine src/lookup src/paycodes
+src/payroll src/ui src/engine src/lookup src/paycodes
 src/shell src/ui src/lookup src/company src/payroll
 src/main.cpp src/shell
 """
@@ -44,11 +44,11 @@ CLEAN = {
     "src/shell/shell.h": "",
     # The engine below the toolkit: its own headers and the runtime's values and texts; the
     # toolkit and the payroll folder include any of its headers.
-    "src/payroll/engine/engine.h": '#include "platform/text/text.h"\n#include "rules.h"\n',
-    "src/payroll/engine/rules.h": '#include "src/payroll/engine/engine.h"\n',
-    "src/ui/dates.h": '#include "src/payroll/engine/rules.h"\n',
-    "src/paycodes/paycodes.h": '#include "src/payroll/engine/rules.h"\n',
-    "src/payroll/payroll.h": '#include "src/payroll/engine/rules.h"\n#include "src/payroll/work.h"\n',
+    "src/engine/engine.h": '#include "platform/text/text.h"\n#include "rules.h"\n',
+    "src/engine/rules.h": '#include "src/engine/engine.h"\n',
+    "src/ui/dates.h": '#include "src/engine/rules.h"\n',
+    "src/paycodes/paycodes.h": '#include "src/engine/rules.h"\n',
+    "src/payroll/payroll.h": '#include "src/engine/rules.h"\n#include "src/payroll/work.h"\n',
     "src/payroll/work.h": '#include "src/paycodes/paycodes.h"\n',
     "src/shell/payroll_menu.cpp": '#include "src/payroll/payroll.h"\n',
 }
@@ -73,20 +73,20 @@ FAULTY = [
      "belongs to no library"),
     # The engine: nothing of tables, the screen, the toolkit or the subsystems, not even of
     # the payroll folder around it.
-    ("src/payroll/engine/tax.cpp", '#include "platform/dbf/table.h"',
-     "src/payroll/engine may not include platform/dbf (platform/dbf/table.h): it reaches only "
+    ("src/engine/tax.cpp", '#include "platform/dbf/table.h"',
+     "src/engine may not include platform/dbf (platform/dbf/table.h): it reaches only "
      "platform/value, platform/text, platform/memvar, platform/expr; its tables, screen and "
      "toolkit calls belong in src/payroll"),
-    ("src/payroll/engine/panel.cpp", '#include "platform/term/screen.h"',
-     "src/payroll/engine may not include platform/term"),
-    ("src/payroll/engine/panel.cpp", '#include "src/ui/menu.h"',
-     "src/payroll/engine may not include src/ui"),
-    ("src/payroll/engine/engine.h", '#include "src/paycodes/paycodes.h"',
-     "src/payroll/engine may not include src/paycodes"),
-    ("src/payroll/engine/relief.cpp", '#include "../work.h"',
-     "src/payroll/engine may not include src/payroll (src/payroll/work.h)"),
-    ("src/payroll/engine/relief.cpp", '#include "src/payroll/payroll.h"',
-     "src/payroll/engine may not include src/payroll (src/payroll/payroll.h)"),
+    ("src/engine/panel.cpp", '#include "platform/term/screen.h"',
+     "src/engine may not include platform/term"),
+    ("src/engine/panel.cpp", '#include "src/ui/menu.h"',
+     "src/engine may not include src/ui"),
+    ("src/engine/engine.h", '#include "src/paycodes/paycodes.h"',
+     "src/engine may not include src/paycodes"),
+    ("src/engine/relief.cpp", '#include "../payroll/work.h"',
+     "src/engine may not include src/payroll (src/payroll/work.h)"),
+    ("src/engine/relief.cpp", '#include "src/payroll/payroll.h"',
+     "src/engine may not include src/payroll (src/payroll/payroll.h)"),
     # Beside the engine, the payroll folder is a subsystem as any other.
     ("src/shell/runs.cpp", '#include "src/payroll/work.h"',
      "src/payroll/work.h is internal to src/payroll: include src/payroll/payroll.h"),
@@ -126,21 +126,17 @@ class IncludeCheck(unittest.TestCase):
                     expected_line = files[rel].count("\n")
                     self.assertTrue(out[0].startswith(f"{rel}:{expected_line}:"), out[0])
 
-    def test_the_engine_stays_bounded_when_the_build_merges_it_into_payroll(self):
-        merged = "\n".join(line for line in LAYERS.splitlines()
-                            if not line.startswith("src/payroll/engine")) + "\n"
-        merged = merged.replace(" src/payroll/engine", "")
-        # Below the toolkit no more: only the payroll folder includes the engine.
-        files = {rel: text for rel, text in CLEAN.items() if rel != "src/ui/dates.h"}
-        files["src/paycodes/paycodes.h"] = ""
-        self.assertEqual(run_check(files, merged), (0, []))
-        files["src/payroll/engine/tax.cpp"] = '#include "src/payroll/work.h"\n'
-        code, out = run_check(files, merged)
+    def test_the_engine_stays_bounded_whatever_its_library_links(self):
+        linked = LAYERS.replace("src/engine platform/value", "src/engine src/payroll platform/value")
+        self.assertNotEqual(linked, LAYERS)
+        self.assertEqual(run_check(CLEAN, linked), (0, []))
+        files = dict(CLEAN)
+        files["src/engine/tax.cpp"] = '#include "src/payroll/work.h"\n'
+        code, out = run_check(files, linked)
         self.assertEqual(code, 1)
         self.assertEqual(len(out), 1, out)
-        self.assertTrue(out[0].startswith("src/payroll/engine/tax.cpp:1: src/payroll/engine may not "
+        self.assertTrue(out[0].startswith("src/engine/tax.cpp:1: src/engine may not "
                                           "include src/payroll (src/payroll/work.h)"), out[0])
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/text/cp852.h"
-#include "src/payroll/engine/jar_eredmeny.h"
+#include "src/engine/jar_eredmeny.h"
 #include "src/payroll/generated_items.h"
 #include "src/payroll/run_tables.h"
 #include "src/payroll/run_checks.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/text/cp852.h"
-#include "src/payroll/engine/jar_eredmeny.h"
+#include "src/engine/jar_eredmeny.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/run_tables.h"
 #include "src/ui/open_table.h"
