@@ -1,3 +1,5 @@
+// The engine run's own helpers: the run's view of the month and the employee, and the one
+// rounding of amounts (half away from zero, with the nudge a binary product needs).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

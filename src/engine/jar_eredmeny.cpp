@@ -1,3 +1,5 @@
+// The result set of one computation by field name, the context's named numbers and the run key's
+// month: how stored texts reach the engine's values without a variable look-up each time.
 #include "src/engine/jar_eredmeny.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The month's dates and ages the pay-code formulas and the engine ask for: first and last day,
+// the period of employment inside the month, the age limits.
 #include "src/engine/engine.h"
 
 #include <algorithm>
