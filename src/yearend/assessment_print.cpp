@@ -1,8 +1,8 @@
 // The print of the employer's annual assessment m29_li: after the computation, each employee
-// of a range in name order gets his form M29/2009 (the summary page, the settlement lines from
-// F_m29, the receipt block) and the supplementary sheets 08M29-03 to 08M29-06 he has data for,
-// to the printer or to the viewer. Every sheet starts by asking for a row near the top, so the
-// print channel starts its page.
+// of a range in name order gets his form M29 of the tax year (the summary page, the settlement
+// lines from F_m29, the receipt block) and the supplementary sheets 08M29-03 to 08M29-06 he has
+// data for, to the printer or to the viewer. Every sheet starts by asking for a row near the
+// top, so the print channel starts its page.
 #include <array>
 #include <string>
 #include <string_view>
@@ -30,12 +30,34 @@
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
 #include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
+
+namespace assessment {
+
+std::string yearly(int year, bool capital) {
+    // Said aloud, only "egy", "ezer..." and "öt..." start with a vowel.
+    const std::string digits = std::to_string(year);
+    const bool vowel = digits[0] == '5' || (digits[0] == '1' && (digits.size() == 1 || digits.size() == 4));
+    return std::string(capital ? "A" : "a") + (vowel ? "z " : " ") + digits + ". évi";
+}
+
+std::string yearIn(int year) {
+    // The last word said decides: "három", "hat", "nyolc", "húsz", "harminc", "hatvan",
+    // "nyolcvan" and "száz" take "-ban"; the others and "ezer" take "-ben".
+    static constexpr bool kBackUnits[10] = {false, false, false, true, false, false, true, false, true, false};
+    static constexpr bool kBackTens[10] = {false, false, true, true, false, false, true, false, true, false};
+    const int units = year % 10, tens = year / 10 % 10, hundreds = year / 100 % 10;
+    const bool back = units ? kBackUnits[units] : tens ? kBackTens[tens] : hundreds != 0;
+    return std::to_string(year) + (back ? "-ban" : "-ben");
+}
+
+}  // namespace assessment
 
 namespace {
 
@@ -45,6 +67,8 @@ constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt
 constexpr const char* kCellNames[4] = {"adat_a", "adat_b", "adat_c", "adat_d"};
 constexpr int kCellCols[4] = {90, 100, 110, 120};
 const std::string kRule(130, '-');
+// The form's title names the tax year; its sheets keep the codes of the layout they follow.
+const std::string kFormTitle = "M29/" + std::string(kTaxYearText);
 
 // Text comparisons as the range filter makes them: only as many characters as the right side.
 bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
@@ -173,7 +197,7 @@ bool identification(Page& p, PrintRun& r, const Employee& e, int first, bool spa
 bool summaryPage(Page& p, PrintRun& r, const Employee& e) {
     p.at(1, 66, "08M29");
     p.at(3, 40, "   Magánszemélyenkénti összesítő");
-    p.at(4, 40, "Az 2009. évi  személyi jövedelemadó");
+    p.at(4, 40, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó");
     p.at(5, 40, "   és különadó megállapításához");
     p.at(8, 1, "Sorszám:" + num(e.sor, 5));
     identification(p, r, e, 10, true);
@@ -221,8 +245,8 @@ void lineCells(Page& p, PrintRun& r, size_t i) {
 }
 
 bool continuationHeader(Page& p, PrintRun& r, const Employee& e) {
-    p.at(1, 29, "M29/2009");
-    p.same(70, "A 2009. évi  személyi jövedelemadó megállapítása");
+    p.at(1, 29, kFormTitle);
+    p.same(70, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
     p.at(2, 0, "Sorszám:" + num(e.sor, 5));
     p.same(20, "        A munkáltató : " + r.companyTax);
     p.same(70, r.company);
@@ -231,9 +255,9 @@ bool continuationHeader(Page& p, PrintRun& r, const Employee& e) {
 }
 
 bool settlement(Page& p, PrintRun& r, const Employee& e) {
-    p.at(1, 66, "M29/2009");
+    p.at(1, 66, kFormTitle);
     p.at(2, 0, "Sorszám:" + num(e.sor, 5));
-    p.at(3, 40, "Az 2009. évi  személyi jövedelemadó megállapítása");
+    p.at(3, 40, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
     identification(p, r, e, 4, false);
     if (!p.down(1, 0, kRule)) return false;
     for (size_t i = 0; i < r.tables.form.size(); ++i) {
@@ -297,7 +321,7 @@ bool sheet03(Page& p, PrintRun& r, const Employee& e) {
     OpenTable& ny = r.tables.nyilat;
     p.at(1, 4, "08M29 lap sorszáma: " + num(e.sor, 5));
     p.same(64, "08M29-03");
-    p.down(1, 25, "a 2009. évi személyi jövedelemadó munkáltató (társas vállalkozás, pjt.)");
+    p.down(1, 25, assessment::yearly(kTaxYear, false) + " személyi jövedelemadó munkáltató (társas vállalkozás, pjt.)");
     p.down(1, 25, "        által történt megállapításhoz tett nyilatkozat alapján");
     sheetIdentity(p, r, e);
     const std::string wcsknyil = yes(ny.text("s629")) ? "Igen" : "Nem ";

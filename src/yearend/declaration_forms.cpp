@@ -1,6 +1,7 @@
 // The blank declaration forms of the employer's tax assessment: for each selected employee one
 // page with the request for the assessment, the declaration that none is asked, and the
 // employer's receipt, to be signed by hand. Nothing recorded is printed on them.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,9 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
+#include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
@@ -32,62 +35,65 @@ namespace {
 
 using xb::Value;
 
-// One line of the form: its row on the page, its column and its text. A null text is a line
-// the employee's or the employer's data fill.
+// One line of the form: its row on the page, its column and its text. A line without a text
+// is one the employee's or the employer's data fill.
 struct FormLine {
     int row;
     int col;
-    const char* text;
+    std::optional<std::string> text;
 };
 
 const std::string kThin(78, '\xC4');
 const std::string kDouble(78, '=');
-constexpr const char* kDateLine = "   .................2020. ........... hó .... nap.    .....................";
+// The declarations speak of the tax year; they are signed, handed in and kept in the year after.
+const std::string kTax = std::string(kTaxYearText);
+const std::string kNext = std::to_string(kTaxYear + 1);
+const std::string kDateLine = "   ................." + kNext + ". ........... hó .... nap.    .....................";
 constexpr const char* kSigned = "                                                        A dolgozó aláírása ";
 
-constexpr FormLine kForm[] = {
+const FormLine kForm[] = {
     {1, 0, "                               Nyilatkozat"},
-    {2, 0, "      A 2009. évi személyi jövedelemadó, valamint különadó munkáltató"},
+    {2, 0, "      " + assessment::yearly(kTaxYear, true) + " személyi jövedelemadó, valamint különadó munkáltató"},
     {3, 0, "   (társas vállalkozás, polgárjogi társaság) által történő megállapítás"},
     {4, 0, "       kérése vagy arról, hogy a magánszemély nem kér megállapítást"},
-    {5, 1, nullptr},
-    {6, 5, nullptr},
-    {7, 5, nullptr},
-    {8, 5, nullptr},
-    {9, 5, nullptr},
-    {10, 5, nullptr},
-    {11, 5, nullptr},
-    {12, 5, nullptr},
-    {13, 5, nullptr},
-    {15, 5, nullptr},
-    {16, 5, nullptr},
-    {17, 5, nullptr},
-    {18, 1, nullptr},
+    {5, 1, {}},
+    {6, 5, {}},
+    {7, 5, {}},
+    {8, 5, {}},
+    {9, 5, {}},
+    {10, 5, {}},
+    {11, 5, {}},
+    {12, 5, {}},
+    {13, 5, {}},
+    {15, 5, {}},
+    {16, 5, {}},
+    {17, 5, {}},
+    {18, 1, {}},
     {20, 0, "                                   09NY29                                  "},
     {21, 0, "        Nyilatkozat a személyi jövedelemadó és a különadó munkáltató       "},
     {22, 0, "                      által történő megállapításához    "},
-    {24, 1, "  - Kijelentem, hogy 2009. évben csak olyan jövedelmem volt, amelyre nézve "},
+    {24, 1, "  - Kijelentem, hogy " + kTax + ". évben csak olyan jövedelmem volt, amelyre nézve "},
     {25, 1, "    kérhetem a munkáltatómat (társaságomat) a személyi jövedelemadóm,      "},
     {26, 1, "    különadóm megállapítására és ezzel összefüggő elszámolásra.            "},
     {27, 1, "    Az ehhez szükséges igazolásokat, nyilatkozatokat - amennyiben          "},
     {28, 1, "    munkáltatóm (társaságom) vállalja az adómegállapítást -                "},
-    {29, 1, "    2020. március 20-áig részére átadom.                                   "},
+    {29, 1, "    " + kNext + ". március 20-áig részére átadom.                                   "},
     {31, 2, "              A nyilatkozat az adóbevallással egyenértékű."},
     {34, 2, kDateLine},
     {35, 2, kSigned},
-    {37, 1, nullptr},
+    {37, 1, {}},
     {39, 0, "                                     09NY30"},
-    {41, 2, "  - Kijelentem, hogy nem kérem a 2009. évi jövedelmem utáni munkáltatói "},
+    {41, 2, "  - Kijelentem, hogy nem kérem " + assessment::yearly(kTaxYear, false) + " jövedelmem utáni munkáltatói "},
     {42, 1, "    (azzal egyenértékű) adómegállapítást. "},
     {45, 2, kDateLine},
     {46, 2, kSigned},
-    {48, 1, nullptr},
+    {48, 1, {}},
     {49, 2, "  A nyilatkozatot átvettem:   "},
     {52, 2, kDateLine},
     {53, 2, "                                                      A munkáltató aláírása"},
-    {54, 1, nullptr},
+    {54, 1, {}},
     {57, 2, "A munkáltató által aláírt, az átvételt igazoló másolati példányt a "},
-    {58, 2, "magánszemélynek 2020. XII. 31-éig kell megőriznie.              "},
+    {58, 2, "magánszemélynek " + kNext + ". XII. 31-éig kell megőriznie.              "},
 };
 
 struct Employer {
@@ -138,7 +144,7 @@ void printForm(OpenTable& d, const Employer& e) {
     int previous = -1;
     for (const FormLine& l : kForm) {
         const int row = previous < 0 ? l.row : ch.prow() + (l.row - previous);
-        devSay(row, l.col, l.text ? std::string(l.text) : filled(l.row, d, e));
+        devSay(row, l.col, l.text ? *l.text : filled(l.row, d, e));
         previous = l.row;
     }
 }

@@ -23,7 +23,9 @@
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/yesno.h"
+#include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
@@ -50,10 +52,13 @@ const std::vector<EntryLine> kSelfAssessment = {
     {5, 4, "Önadózó (I/N)                     ", "wonadozo", "!", "IN"},
 };
 
+// The pregnancy that began in the tax year.
+const std::string kPregnancyThisYear = "     Várandóság kezdete (" + assessment::yearIn(kTaxYear) + ")  ";
+
 const std::vector<EntryLine> kPage1 = {
     {6, 4, "629. Csk-t érvényesit(I/N)", "ws629", "!", "IN"},
     {7, 4, "Nyilatkozat a várandóságról: "},
-    {9, 4, "     Várandóság kezdete (2009-ban)  ", "ws154tol2"},
+    {9, 4, kPregnancyThisYear.c_str(), "ws154tol2"},
     {10, 4, "     Várandóság vége                ", "ws154ig2"},
     {11, 4, "     Magzatszám                     ", "ws154mag2", "9"},
     {12, 4, "     Várandóság kezdete             ", "ws154tol3"},

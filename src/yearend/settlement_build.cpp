@@ -36,10 +36,12 @@ namespace quorvel {
 
 namespace settlement {
 
-// The Part's table, in its order. Two mappings differ from it so that the assessment can come
-// out other than 0: the certificate's tax base (s650b) is no allowance of row 105, which keeps
-// what the sheet holds, and the tax withheld is the certificate's s652b, the cell its build
-// writes, not s55d, which none writes.
+// The writes in their order. Three mappings follow the certificate as it is built: its row 18
+// is the total of its rows 1 to 17, which row 24 would count a second time, so the sheet's row
+// 18 is its own rows 12, 13 and 17, as the computation has it; row 105 carries the tax the
+// certificate's allowances took off (the tax of the sheet less the certificate's s651b), so
+// that the sheet owes what the certificate says; and the tax withheld is the certificate's
+// s652b, the cell its build writes, not s55d, which none writes.
 const std::vector<SheetWrite>& sheetWrites() {
     using O = SheetWrite::Op;
     static const std::vector<SheetWrite> kWrites = {
@@ -62,7 +64,7 @@ const std::vector<SheetWrite>& sheetWrites() {
         {"s6d", O::Copy, {"s6d"}},
         {"s9d", O::Scaled, {"s9b"}, 0.9},
         {"s9b", O::Copy, {"s9b"}},
-        {"s18d", O::Copy, {"s18d"}},
+        {"s18d", O::Sum, {"s12b", "s13b", "s17b"}},
         {"s20b", O::Copy, {"s20b"}},
         {"s20c", O::Copy, {"s20c"}},
         {"s20d", O::Copy, {"s20d"}},
@@ -76,6 +78,7 @@ const std::vector<SheetWrite>& sheetWrites() {
         {"s32c", O::Sum, {"s29b", "s30b"}},
         {"s33c", O::Difference, {"s26c", "s32c"}},
         {"s81d", O::Copy, {"s81b"}},
+        {"s105d", O::AboveCertificate, {"s33c", "s651b"}},
         {"s84d", O::Sum, {"s82b", "s83b"}},
         {"s103c", O::Sum, {"s89c", "s95c", "s96c", "s97c", "s98c", "s99c", "s100c", "s101c"}},
         {"s104d", O::Sum, {"s103c"}},
@@ -152,6 +155,9 @@ void writeSheet(RecordView& sheet, RecordView& certificate, RecordView& employee
                 break;
             case O::PositiveDifference:
                 sheet.setNum(w.field, std::max(0.0, sheet.num(arg(0)) - sheet.num(arg(1))));
+                break;
+            case O::AboveCertificate:
+                sheet.setNum(w.field, std::max(0.0, sheet.num(arg(0)) - certificate.num(arg(1))));
                 break;
             case O::Tax:
                 sheet.setNum(w.field, adotab(sheet.num(arg(0))));

@@ -19,6 +19,7 @@ struct SheetWrite {
         Sum,                 // the sheet's own fields added, as written so far
         Difference,          // the sheet's from[0] less from[1]
         PositiveDifference,  // the same, 0 when negative
+        AboveCertificate,    // the sheet's from[0] less the certificate's from[1], 0 when negative
         Tax,                 // adotab of the sheet's from[0]
     };
     const char* field;

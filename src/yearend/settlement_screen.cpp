@@ -50,9 +50,11 @@ FormSheet makeDataScreen() {
     s.captionCol = 6;
     s.captionWidth = 70;
     s.drawFrame = TOROL29;
+    // The row number again on the right, a blank after column d's eight digits as between
+    // the cells, so that an amount does not run into it.
     s.drawLabel = [](const LayoutRow& r, int row) {
         scr().say(row, 3, r.sor + r.tx);
-        scr().say(row, 70, r.sor);
+        scr().say(row, 71, r.sor);
     };
     s.skip = [](const LayoutRow& r) { return command(r.parancs, 5) == 'N'; };
     // Column a by the first rule that applies, then every column's eight digits.

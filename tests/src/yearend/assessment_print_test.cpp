@@ -4,6 +4,7 @@
 // store that another workstation holds, and the printer: the whole job, or a printer given up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/text/cp852.h"
 #include "platform/text/text.h"
 #include "src/ui/report.h"
+#include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 #include "support/golden.h"
 #include "support/print_setup.h"
@@ -191,8 +193,58 @@ TEST_F(AssessmentPrint, TheShippedFormLinesPrintWithinTheirPages) {
     // The first caption two rows below the rule; the page's last line on row 60.
     EXPECT_EQ(pages[1][18].substr(0, 17), "      [1-35. sor]");
     EXPECT_EQ(pages[1][60].substr(0, 4), "70. ");
-    EXPECT_EQ(pages[2][1].substr(29, 8), "M29/2009");
+    EXPECT_EQ(pages[2][1].substr(29, 8), "M29/2022");
     EXPECT_EQ(pages[2][4].substr(0, 30), "      [42-43. és 651-653. sor]");
+}
+
+// Every page that names a year names the tax year: the summary, the settlement and its
+// continuation header, sheet 03; no earlier year is left on them.
+TEST_F(AssessmentPrint, EveryPageNamesTheTaxYear) {
+    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00001\tKISS ANNA\t81111111110\tE\t1\n");
+    tsv("nyilat", "TORZSSZAM\tS629\n00001\tI\n");
+    form(xb::cp852::toUtf8("SSZ\tSOR\tTEXT1\tPRINT\n10\t1.\t Folytatás\tP  \n"));
+    printAsStored();
+    quorvel::m29_li();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string out = workFile();
+    std::vector<std::string> lines;
+    for (const auto& page : pagesOf(out)) lines.insert(lines.end(), page.begin(), page.end());
+    const struct {
+        const char* page;
+        std::string line;
+    } kShown[] = {
+        {"the summary", std::string(40, ' ') + "A 2022. évi  személyi jövedelemadó"},
+        {"the settlement's title", std::string(66, ' ') + "M29/2022"},
+        {"the settlement's heading", std::string(40, ' ') + "A 2022. évi  személyi jövedelemadó megállapítása"},
+        {"the continuation header",
+         std::string(29, ' ') + "M29/2022" + std::string(33, ' ') + "A 2022. évi  személyi jövedelemadó megállapítása"},
+        {"sheet 03", std::string(25, ' ') + "a 2022. évi személyi jövedelemadó munkáltató (társas vállalkozás, pjt.)"},
+    };
+    for (const auto& shown : kShown)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), shown.line), lines.end()) << shown.page;
+    for (const char* earlier : {"2009", "2020", "2021"}) EXPECT_EQ(out.find(earlier), std::string::npos) << earlier;
+}
+
+// A year with its article and with the suffix "in", as Hungarian reads the number.
+TEST(AssessmentYear, TheArticleAndTheSuffixFollowTheYearAsItIsSaid) {
+    const struct {
+        int year;
+        const char* capital;
+        const char* small;
+        const char* in;
+    } kYears[] = {
+        {2022, "A 2022. évi", "a 2022. évi", "2022-ben"},   {2020, "A 2020. évi", "a 2020. évi", "2020-ban"},
+        {2023, "A 2023. évi", "a 2023. évi", "2023-ban"},   {2027, "A 2027. évi", "a 2027. évi", "2027-ben"},
+        {2040, "A 2040. évi", "a 2040. évi", "2040-ben"},   {2060, "A 2060. évi", "a 2060. évi", "2060-ban"},
+        {2100, "A 2100. évi", "a 2100. évi", "2100-ban"},   {2000, "A 2000. évi", "a 2000. évi", "2000-ben"},
+        {1999, "Az 1999. évi", "az 1999. évi", "1999-ben"}, {5000, "Az 5000. évi", "az 5000. évi", "5000-ben"},
+    };
+    for (const auto& y : kYears) {
+        SCOPED_TRACE(y.year);
+        EXPECT_EQ(quorvel::assessment::yearly(y.year, true), y.capital);
+        EXPECT_EQ(quorvel::assessment::yearly(y.year, false), y.small);
+        EXPECT_EQ(quorvel::assessment::yearIn(y.year), y.in);
+    }
 }
 
 struct SheetCase {

@@ -60,6 +60,25 @@ TEST_F(DeclarationForms, OnePagePerEmployeeWithTheLeaverSkipped) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+// The declarations name the tax year; what is signed, handed in and kept is dated the year
+// after. No earlier year is left on the page.
+TEST_F(DeclarationForms, TheFormNamesTheTaxYear) {
+    window("0", "9", "1", "1");
+    quorvel::nyilam();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string out = workFile();
+    for (const char* shown : {
+             "      A 2022. évi személyi jövedelemadó, valamint különadó munkáltató",
+             "   - Kijelentem, hogy 2022. évben csak olyan jövedelmem volt, amelyre nézve ",
+             "     2023. március 20-áig részére átadom.",
+             "    - Kijelentem, hogy nem kérem a 2022. évi jövedelmem utáni munkáltatói ",
+             "    .................2023. ........... hó .... nap.",
+             "  magánszemélynek 2023. XII. 31-éig kell megőriznie.",
+         })
+        EXPECT_NE(out.find(shown), std::string::npos) << shown;
+    for (const char* earlier : {"2009", "2020", "2021"}) EXPECT_EQ(out.find(earlier), std::string::npos) << earlier;
+}
+
 TEST_F(DeclarationForms, TheDefaultsComeFromTheEmployeesAndTheFirstCategories) {
     term.key(xb::K_ESC);
     quorvel::nyilam();

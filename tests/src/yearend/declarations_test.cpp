@@ -79,6 +79,8 @@ TEST_F(DeclarationRegister, ANewDeclarationOverwritesTheStoredOneFromTheEmptyVal
     EXPECT_EQ(rows[0].text("ONADOZO"), "N");
     EXPECT_EQ(rows[0].text("S629"), "");
     EXPECT_EQ(rows[0].num("S132C"), 123);
+    // The pregnancy that began in the tax year.
+    EXPECT_TRUE(sawText("     Várandóság kezdete (2022-ben)  "));
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 

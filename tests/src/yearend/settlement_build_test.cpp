@@ -9,6 +9,7 @@
 #include "platform/entry/settings.h"
 #include "platform/os/path.h"
 #include "platform/text/cp852.h"
+#include "src/ui/open_table.h"
 #include "src/yearend/yearend.h"
 #include "tests/support/screens_fixture.h"
 
@@ -37,7 +38,7 @@ protected:
         tsv("m30",
             "TORZSSZAM\tS0A\tS1D\tS9B\tS18D\tS29A\tS29B\tS81B\tS650B\tS651B\tS652B\tS653B\tS55D\tS164A\tS164C\t"
             "S184C\tS42B\tS43B\tS244B\n"
-            "00000000001\tI\t1000000\t1001\t100000\t12\t5000\t2000\t999999\t150000\t140000\t-10000\t777\t5\t300\t"
+            "00000000001\tI\t1000000\t1001\t1000000\t12\t5000\t2000\t999999\t100000\t110000\t10000\t777\t5\t300\t"
             "300\t12\t10\t7\n"
             "00000000002\tN\t500000\t0\t0\t12\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
             "00000000003\tN\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
@@ -71,18 +72,20 @@ protected:
     }
 };
 
-// Employee 1's certificate, by the table of writes: 1,000,000 + 900.9 + 100,000 of income,
-// the taxes of 15 %, the allowance of row 81 alone (the tax base s650b is no allowance), the
-// tax withheld from s652b (not s55d), the quarter of s43b rounded up from 2.5.
+// Employee 1's certificate, by the table of writes: 1,000,000 + 900.9 of income (the
+// certificate's row 18, its total, is not counted again), the tax of 15 %, the allowances of
+// the certificate on row 105 as the tax they took off (145,135 less s651b 100,000), so that the
+// tax left is s651b less the sheet's own row 81; the tax withheld from s652b (not s55d), the
+// quarter of s43b rounded up from 2.5.
 const std::map<std::string, double> kSheetOfOne = {
-    {"S1D", 1000000}, {"S9B", 1001},     {"S9D", 900.9},     {"S18D", 100000},   {"S24D", 1100900.9},
-    {"S24A", 1000000}, {"S26C", 165135}, {"S29A", 12},       {"S29B", 5000},     {"S30B", 15000},
-    {"S32C", 20000},   {"S33C", 145135}, {"S81D", 2000},     {"S84D", 0},        {"S103C", 0},
-    {"S104D", 0},      {"S105D", 0},     {"S106D", 2000},    {"S34C", 2000},     {"S35C", 143135},
+    {"S1D", 1000000}, {"S9B", 1001},     {"S9D", 900.9},     {"S18D", 0},        {"S24D", 1000900.9},
+    {"S24A", 1000000}, {"S26C", 150135}, {"S29A", 12},       {"S29B", 5000},     {"S30B", 0},
+    {"S32C", 5000},    {"S33C", 145135}, {"S81D", 2000},     {"S84D", 0},        {"S103C", 0},
+    {"S104D", 0},      {"S105D", 45135}, {"S106D", 47135},   {"S34C", 47135},    {"S35C", 98000},
     {"S164B", 5},      {"S164C", 300},   {"S184B", 5},       {"S184C", 300},     {"S185B", 5},
-    {"S185C", 300},    {"S51C", 143435}, {"S55B", 140000},   {"S57B", 300},      {"S66C", 140300},
-    {"S42C", 12},      {"S43B", 3},      {"S43C", 10},       {"S651C", 150000},  {"S652C", 140000},
-    {"S653C", -10000}, {"S244C", 7},     {"S2D", 0},         {"S20D", 0},        {"S21D", 0},
+    {"S185C", 300},    {"S51C", 98300},  {"S55B", 110000},   {"S57B", 300},      {"S66C", 110300},
+    {"S42C", 12},      {"S43B", 3},      {"S43C", 10},       {"S651C", 100000},  {"S652C", 110000},
+    {"S653C", 10000},  {"S244C", 7},     {"S2D", 0},         {"S20D", 0},        {"S21D", 0},
 };
 
 TEST_F(SettlementBuild, TheWholeRangeGivesOneSheetPerDeclarationLeftToTheEmployer) {
@@ -109,6 +112,86 @@ TEST_F(SettlementBuild, TheWholeRangeGivesOneSheetPerDeclarationLeftToTheEmploye
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+// Certificates of the tax year's rules (15 %): the income on rows 1 and 18 and in the base 650,
+// the tax after the allowances (s651b) and the tax withheld (s652b); after the build and the
+// computation a sheet nobody corrected owes what its certificate says.
+struct Owed {
+    const char* what;
+    const char* torzsszam;
+    double income, s651b, s652b;
+    double s105d, s35c, s69c, s70c;
+};
+const Owed kOwed[] = {
+    {"three children all year at 800,000: 1,440,000 less 0.15 x 7,920,000", "00000000001", 9600000, 252000, 252000,
+     1188000, 252000, 0, 0},
+    {"under 25 all year at 250,000: no tax due, none withheld", "00000000002", 3000000, 0, 0, 450000, 0, 0, 0},
+    {"no allowance, withheld 1,000 short", "00000000003", 2400000, 360000, 359000, 0, 360000, 1000, 0},
+    {"an allowance worth 60,000, withheld 10,000 over", "00000000004", 2400000, 300000, 310000, 60000, 300000, 0,
+     10000},
+    {"1,000,010: the half forint rounded as the certificate rounds it", "00000000005", 1000010, 150002, 150002, 0,
+     150002, 0, 0},
+    {"1,000,002: the certificate's total of row 18 not counted twice", "00000000006", 1000002, 150000, 150000, 0,
+     150000, 0, 0},
+};
+
+TEST_F(SettlementBuild, ASheetNobodyCorrectedOwesWhatItsCertificateSays) {
+    inst.buildYear("2022", {"f_m29"});
+    tsv("kparam", "SZAM\n1\n");
+    std::string dolgozo = "TORZSSZAM\tNEV\tADOSZAM\n", nyilat = "TORZSSZAM\tONADOZO\n",
+                m30 = "TORZSSZAM\tS1D\tS18D\tS650B\tS651B\tS652B\tS653B\n";
+    for (const Owed& c : kOwed) {
+        const std::string n = c.torzsszam, income = std::to_string(static_cast<long>(c.income));
+        dolgozo += n + "\tDolgozó " + n.substr(10) + "\t8" + n.substr(2) + "\n";
+        nyilat += n + "\tN\n";
+        m30 += n + "\t" + income + "\t" + income + "\t" + income + "\t" + std::to_string(long(c.s651b)) + "\t" +
+               std::to_string(long(c.s652b)) + "\t" + std::to_string(long(c.s652b - c.s651b)) + "\n";
+    }
+    tsv("dolgozo", dolgozo);
+    tsv("nyilat", nyilat);
+    tsv("m30", m30);
+    const auto sheet = [&](const char* number) {
+        const auto rows = sheets();
+        const fixture::Row* r = sheetOf(rows, number);
+        return r ? *r : fixture::Row{};
+    };
+    const auto computed = [&] {
+        term.key(xb::K_ESC).key(xb::K_ENTER);  // the range as offered, "Igen" to the computation
+        quorvel::m29_aszam();
+    };
+    term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
+    quorvel::bemas29();
+    computed();
+    for (const Owed& c : kOwed) {
+        SCOPED_TRACE(c.what);
+        const fixture::Row r = sheet(c.torzsszam);
+        EXPECT_EQ(r.num("S105D"), c.s105d);
+        EXPECT_EQ(r.num("S35C"), c.s35c);
+        EXPECT_EQ(r.num("S51C"), c.s35c);
+        EXPECT_EQ(r.num("S69C"), c.s69c);
+        EXPECT_EQ(r.num("S70C"), c.s70c);
+    }
+    // Row 105 corrected by hand: every later computation keeps it.
+    {
+        quorvel::OpenTable m29 = quorvel::openTable("m29", {.exclusive = true, .noIndexes = true});
+        ASSERT_TRUE(m29);
+        for (m29->goTop(); !m29->eof() && m29.text("torzsszam") != "00000000003"; m29->skip(1)) {
+        }
+        ASSERT_FALSE(m29->eof());
+        m29.setNum("s105d", 10000);
+    }
+    computed();
+    computed();
+    EXPECT_EQ(sheet("00000000003").num("S105D"), 10000);
+    EXPECT_EQ(sheet("00000000003").num("S35C"), 350000);
+    EXPECT_EQ(sheet("00000000003").num("S69C"), 0);
+    EXPECT_EQ(sheet("00000000003").num("S70C"), 9000);
+    // A new build of the whole range makes the sheet again (the warning's key, then "Igen").
+    term.key(xb::K_ENTER).key(xb::K_ENTER).key(' ').key(xb::K_LEFT).key(xb::K_LEFT).key(xb::K_ENTER);
+    quorvel::bemas29();
+    EXPECT_EQ(sheet("00000000003").num("S105D"), 0);
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 TEST_F(SettlementBuild, ANarrowedRangeOverwritesOnlyItsSheetsAndKeepsTheirCorrections) {
     // A corrected sheet of 1 and a sheet of 2 outside the range.
     tsv("m29",
@@ -126,9 +209,9 @@ TEST_F(SettlementBuild, ANarrowedRangeOverwritesOnlyItsSheetsAndKeepsTheirCorrec
     EXPECT_EQ(one->text("NEV"), "Kiss Anna");
     EXPECT_EQ(one->text("JELLEG"), "E");
     EXPECT_EQ(one->num("S84D"), 1500);
-    EXPECT_EQ(one->num("S106D"), 3500);
-    EXPECT_EQ(one->num("S34C"), 3500);
-    EXPECT_EQ(one->num("S35C"), 141635);
+    EXPECT_EQ(one->num("S106D"), 48635);
+    EXPECT_EQ(one->num("S34C"), 48635);
+    EXPECT_EQ(one->num("S35C"), 96500);
     EXPECT_EQ(sheetOf(rows, "00000000002")->num("S1D"), 42);
     EXPECT_TRUE(sawText("     adatai törlődnek az M29 táblából.                   "));
     EXPECT_EQ(term.scriptLeft(), 0u);

@@ -341,10 +341,11 @@ TEST_F(SheetScreen, TheLinesOfASmallFormAndTheirPictures) {
     EXPECT_EQ(shotText(p1, 3, 76, 1), " ");
     EXPECT_EQ(shotText(p1, 4, 3, 11), "1.   Jelleg");
     EXPECT_EQ(shotText(p1, 4, 35, 2), "E ");
-    EXPECT_EQ(shotText(p1, 4, 70, 4), "1.  ");
+    EXPECT_EQ(shotText(p1, 4, 70, 5), " 1.  ");
     EXPECT_EQ(shotText(p1, 5, 3, 11), "4.   Csak d");
     EXPECT_EQ(shotText(p1, 5, 35, 27), std::string(27, ' '));
-    EXPECT_EQ(shotText(p1, 5, 62, 8), "       0");
+    // Column d's amount and the row number with the blank between them.
+    EXPECT_EQ(shotText(p1, 5, 62, 11), "       0 4.");
     EXPECT_EQ(shotText(p1, 6, 3, 14), std::string("5.   Nagybetűs"));
     EXPECT_EQ(shotText(p1, 7, 35, 1), "I");
     EXPECT_EQ(shotText(p1, 8, 35, 3), "12 ");
