@@ -260,7 +260,9 @@ void nyugli() {
     j.goTop();
     xb::setVar("lNemIrt", Value(true));
     double keszul = 0;
-    std::map<std::string, bool> contributes;  // pay code: its jogcim->nyj is "I"
+    // Pay code: its amount is in the contribution base. The codes of the year carry the one
+    // contribution in tb_mv; nyj marks it on the built-in and the carried-over codes.
+    std::map<std::string, bool> contributes;
     while (!j.eof()) {
         ++keszul;
         Employee e;
@@ -274,7 +276,9 @@ void nyugli() {
             auto it = contributes.find(code);
             if (it == contributes.end()) {
                 const bool found = jogcim->seek(Value(code));
-                it = contributes.emplace(code, found && jogcim.text("nyj") == "I").first;
+                it = contributes
+                         .emplace(code, found && (jogcim.text("tb_mv") == "I" || jogcim.text("nyj") == "I"))
+                         .first;
             }
             if (it->second) jarkotjov += osszeg;
         }

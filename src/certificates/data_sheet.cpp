@@ -23,6 +23,7 @@
 #include "src/certificates/data_sheet.h"
 #include "src/certificates/employee_list_frame.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/left_out_codes.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
@@ -226,7 +227,7 @@ void adlap() {
     // 8. and 9.
     sel.count(t.dolgozo);
     CarryOver carry;
-    std::set<std::string> unplaced;
+    datasheet::LeftOutCodes leftOut;
     Employee e;
     bool storeBusy = false;
     // 10.
@@ -247,7 +248,7 @@ void adlap() {
         const std::string who = xb::rtrim(torzs) + " " + t.dolgozo.trimmed("nev");
         t.dolgozo.select();
         try {
-            vars.assign(datasheet::mainPartValues(e, company, code, carry, unplaced));
+            vars.assign(datasheet::mainPartValues(e, company, code, carry, leftOut));
             sheet.print(true, who);
             vars.assign(datasheet::contributionsValues(e, company, carry));
             sheet.print(false, who);
@@ -265,10 +266,17 @@ void adlap() {
         }
         return;
     }
-    // 11.
+    // 11. The taxable codes that reached no row are named before the end; a list too long for
+    // the box closes the printout.
+    const auto whole = leftOutCodesNotice({.intro = "Adatlap sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)",
+                                           .head = "adóköteles összegük kimaradt: ",
+                                           .listTitle = "Adatlap sor nélküli adóköteles jogcímek:"},
+                                          leftOut.taxedWithoutRow);
+    for (const std::string& line : whole)
+        if (!sel.run().line(1, 0, line)) break;
     sel.finish();
-    if (!unplaced.empty())
-        Uzenet("Adatlapon nem létező sorú jogcím, kimaradt: " + joinedCodes(unplaced),
+    if (!leftOut.noCell.empty())
+        Uzenet("Adatlapon nem létező sorú jogcím, kimaradt: " + joinedCodes(leftOut.noCell),
                colours::PIROS.orEmpty());
 }
 

@@ -91,11 +91,17 @@ struct CarryOver {
 // The pay code of an item; `found` false for a code the company lacks.
 using CodeLookup = std::function<const PayCode&(std::string_view code)>;
 
+// The pay codes whose items reached no cell: a row and column that name none (`noCell`), and a
+// taxable code with no row at all (`taxedWithoutRow`).
+struct LeftOutCodes {
+    std::set<std::string> noCell, taxedWithoutRow;
+};
+
 // The main part's values (texts, cells, formatted texts) of one employee; the carry-over
-// cells are set for the contributions part, and the pay codes whose row and column name no
-// cell are added to `unplaced`.
+// cells are set for the contributions part, and the codes of items left out are added to
+// `leftOut`.
 ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup& code, CarryOver& carry,
-                          std::set<std::string>& unplaced);
+                          LeftOutCodes& leftOut);
 // The contributions part's texts of one employee.
 ValueTable contributionsValues(const Employee& e, const Company& c, const CarryOver& carry);
 // The names mainPartValues and contributionsValues give, each once, for the run to declare.

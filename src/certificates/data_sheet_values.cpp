@@ -103,7 +103,7 @@ std::string taxNumberText(const Company& c) { return xb::transform(Value(c.taxNu
 }  // namespace
 
 ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup& code, CarryOver& carry,
-                          std::set<std::string>& unplaced) {
+                          LeftOutCodes& leftOut) {
     const RecordImage& d = e.dolgozo;
     const bool sixty = isSixty(d);
     ValueTable out;
@@ -145,7 +145,7 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
             const char col = C >= 1 && C <= 5 ? "abcde"[C - 1] : 'c';
             if (!s.has(R, col)) {
                 // No such cell on the form: the item counts nowhere, and the run names its code.
-                unplaced.insert(xb::rtrim(jc));
+                leftOut.noCell.insert(xb::rtrim(jc));
                 continue;
             }
             s(R, col) += osszeg;
@@ -154,6 +154,8 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
                 share(R);
             }
             eves_ak_25 = 0;
+        } else if (pc.szja == 'I' && osszeg != 0) {
+            leftOut.taxedWithoutRow.insert(xb::rtrim(jc));
         }
     }
     s(7, 'f') = s(9, 'f') + s(10, 'f') + s(11, 'f') + s(12, 'f');
@@ -329,10 +331,10 @@ const std::vector<std::string>& valueNames() {
         std::set<std::string> seen;
         Employee e;
         CarryOver carry;
-        std::set<std::string> unplaced;
+        LeftOutCodes leftOut;
         static const PayCode none;
         const CodeLookup lookup = [](std::string_view) -> const PayCode& { return none; };
-        for (const ValueTable& t : {mainPartValues(e, {}, lookup, carry, unplaced), contributionsValues(e, {}, carry)})
+        for (const ValueTable& t : {mainPartValues(e, {}, lookup, carry, leftOut), contributionsValues(e, {}, carry)})
             for (const auto& [name, v] : t)
                 if (seen.insert(name).second) all.push_back(name);
         for (const char* extra : {"s165c", "s167c", "s173c", "s22d"})

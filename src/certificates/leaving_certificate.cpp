@@ -215,9 +215,10 @@ void checkScreen(Tables& t) {
     s.say(9, 54, "(vég:" + xb::dtoc(xb::getVar("atlagveg").date()) + ")");
     labelledField(list, 10, 11, "16. TBJ, MPJ alapja        : ", "mpjalap", "99999999");
     labelledField(list, 11, 11, "17. Négy negyedév hónapszám: ", "atlagho", "99.99");
-    labelledField(list, 12, 11, "21. Alapbér (brutto/netto) : ", "brutto", "99999999");
-    s.say(12, 48, "/");
-    list.add(12, 49, "netto", "99999999");
+    const xb::Get& brutto = labelledField(list, 12, 11, "21. Alapbér (brutto/netto) : ", "brutto", "99999999");
+    const int slash = brutto.col() + brutto.width();
+    s.say(12, slash, "/");
+    list.add(12, slash + 1, "netto", "99999999");
     xb::read(list);
     list.clear();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
@@ -33,6 +35,10 @@ using xb::Value;
 
 const std::string kRule(130, '-');
 constexpr const char* kPicture = "9999999999";
+
+constexpr LeftOutCodesText kWithoutRowText{.intro = "Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)",
+                                           .head = "tételeik kimaradtak: ",
+                                           .listTitle = "Statisztikai sor nélküli jogcímek:"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
@@ -298,6 +304,8 @@ void munstat() {
     // keeps its own last number in the sheet), so nothing grows with the company; nothing is
     // printed before the last is read.
     Sheet s;
+    // The codes of the months' items that have no statistical row: named before the end.
+    std::set<std::string> withoutRow;
     {
         const payday::PayrollReader reader(r.ber, r.jar);
         const auto wanted = [&r, m1, m2] {
@@ -316,6 +324,11 @@ void munstat() {
             for (const RecordImage& i : one)
                 items.push_back({payday::text(i, "torzsszam"), payday::text(i, "jogcim"), payday::text(i, "amin"),
                                  payday::num(i, "osszeg"), payday::num(i, "ora")});
+            for (const Item& i : items) {
+                const auto code = codes.find(i.jogcim);
+                if (code == codes.end() || xb::alltrim(code->second.statiszt).empty())
+                    withoutRow.insert(xb::rtrim(i.jogcim));
+            }
             firstPass(s, items, staff, codes, partnership, m1, m2);
             foreignPass(s, items, staff, codes);
         }
@@ -330,6 +343,9 @@ void munstat() {
     if (!printSheet(run, s, r.kparam.trimmed("ceg1"))) return;
     jc2021.close();
     rows.close();
+    // A list too long for the box closes the printout.
+    for (const std::string& line : leftOutCodesNotice(kWithoutRowText, withoutRow))
+        if (!run.line(1, 0, line)) return;
     run.finish();
 }
 

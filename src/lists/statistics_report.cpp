@@ -24,6 +24,7 @@
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
 #include "src/ui/catalogue.h"
+#include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -86,6 +87,10 @@ double fullTimeEquivalent(xb::Date kd1, xb::Date kd2, xb::Date belepes, xb::Date
 }
 
 const std::string kRule(130, '-');
+
+constexpr LeftOutCodesText kWithoutRowText{.intro = "Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)",
+                                           .head = "tételeik kimaradtak: ",
+                                           .listTitle = "Statisztikai sor nélküli jogcímek:"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
@@ -300,6 +305,8 @@ void statiszt() {
 
     Report rep;
     std::set<std::string> paid;
+    // The codes whose items of the counted employees reach no row: named before the end.
+    std::set<std::string> withoutRow;
     // One employee at a time in personnel-number order, over the numbers of both tables (an
     // employee missing from dolgozo included): his items and results are read together under
     // the store's locks, which go before they are added up and before the next employee's, so
@@ -340,6 +347,7 @@ void statiszt() {
         const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
         for (const Item& i : items) {
             const auto code = codes.find(i.jogcim);
+            if (code == codes.end() || code->second.empty()) withoutRow.insert(xb::rtrim(i.jogcim));
             if (code == codes.end()) continue;
             const std::string& jcode = code->first;
             for (const int row : code->second) {
@@ -400,6 +408,9 @@ void statiszt() {
     }
     if (!ok) return;
     rows.close();
+    // A list too long for the box closes the printout.
+    for (const std::string& line : leftOutCodesNotice(kWithoutRowText, withoutRow))
+        if (!run.line(1, 0, line)) return;
     run.finish();
 }
 

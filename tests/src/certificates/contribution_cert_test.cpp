@@ -172,6 +172,45 @@ TEST_F(ContributionCert, TwoWorkstationsAtOnceEachGetTheWholeRun) {
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
+// The year's codes carry the contribution in tb_mv and have nyj "N"; the built-in 11H keeps
+// nyj. The gross sums the items of either, over every stored month.
+TEST_F(ContributionCert, TheGrossSumsTheCodesOfEitherContributionFlag) {
+    struct Case {
+        const char* name;
+        std::string moreItems;
+        const char* gross;
+    };
+    const Case cases[] = {
+        {"March", "", "kifizetések bruttó összege:  400000"},
+        {"April computed", "00001\tKovács Ödön\t 4\t20220505\t100\tM1\t400000\n", "kifizetések bruttó összege:  800000"},
+        {"and an item of 11H", "00001\tKovács Ödön\t 4\t20220505\t100\tM1\t400000\n"
+                               "00001\tKovács Ödön\t 4\t20220505\t11H\tM1\t5000\n",
+         "kifizetések bruttó összege:  805000"},
+    };
+    tsv(company("jogcim.dbf"), "jogcim",
+        "JOGCIM\tNEV\tSZJA\tTB_MV\tNYJ\n100\tHavi alapbér\tI\tI\tN\n110\tTúlóra pótlék\tI\tI\tN\n"
+        "11H\tBeépített\tI\tN\tI\nL10\tSzakszerv. tagdíj\t\tN\tN\n900\tBankszámlára utalás\tN\tN\tN\n");
+    tsv(company("jar.dbf"), "jar",
+        "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tTB_MV_A\tTB_MV\tSZAMTB_MV\n"
+        "00001\tKovács Ödön\t 3\t20220405\tM1\t400000\t74000\t74000\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsv(company("ber.dbf"), "ber",
+            "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n"
+            "00001\tKovács Ödön\t 3\t20220405\t100\tM1\t400000\n"
+            "00001\tKovács Ödön\t 3\t20220405\tL10\tM1\t2000\n"
+            "00001\tKovács Ödön\t 3\t20220405\t900\tM1\t252000\n" +
+                c.moreItems);
+        for (const char* index : {"ber.ntx", "berm.ntx", "berd.ntx"}) std::filesystem::remove(company(index));
+        term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+        term.key(xb::K_ESC).key('N');
+        quorvel::nyugli();
+        EXPECT_NE(workFile().find(c.gross), std::string::npos) << c.gross;
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        wa.closeAll();
+    }
+}
+
 class ContributionCertPrinted : public ContributionCert {
 protected:
     void SetUp() override {

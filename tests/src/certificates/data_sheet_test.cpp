@@ -5,6 +5,7 @@
 // Esc or no printing nothing.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dbf/table.h"
 #include "platform/text/numbers.h"
@@ -144,6 +145,66 @@ TEST_F(DataSheet, ALeaverAndAnEmployeeOf60WithTheDateTyped) {
     EXPECT_EQ(rows(), kUnchanged);
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");
+}
+
+// Taxable codes with no row: those of the employees whose sheets print are named in a box
+// (a list too long for it at the end of the printout), the sheets hold the rest; a code that
+// is not taxable, or that only an employee without a sheet was paid, is not named.
+TEST_F(DataSheet, TaxableCodesWithoutARowAreNamedAfterTheSheets) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> leftOut;
+        const char* boxLine;
+        const char* printedList;
+    };
+    const Case cases[] = {
+        {"one code", {"110"}, "adóköteles összegük kimaradt: 110", nullptr},
+        {"more than the box holds",
+         {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "A11", "A12"},
+         "adóköteles összegük kimaradt: A01, A02, A03, A04, A05, A06, A07, ...",
+         "Adatlap sor nélküli adóköteles jogcímek: A01 A02 A03 A04 A05 A06 A07\r\n  A08 A09 A10 A11 A12\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string codes = "JOGCIM\tNEV\tSZJA\tADATLAP1\tADATLAP2\n101\tAlapbér\tI\t1\t4\n102\tPrémium\tI\t2\t3\n"
+                            "120\tNem adózó\tN\t0\t0\n130\tMásé\tI\t0\t0\n777\tRossz sor\tI\t100\t3\n";
+        std::string items = "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tIG\n"
+                            "00001\tO'Brien Anna\t 3\t20220408\t101\t100000\t\n"
+                            "00001\tO'Brien Anna\t 3\t20220408\t777\t500\t\n"
+                            "00001\tO'Brien Anna\t  \t\t600\t3000\t\n"
+                            "00001\tO'Brien Anna\t 3\t20220408\t102\t20000\t\n"
+                            "00001\tO'Brien Anna\t 3\t20220408\t120\t4000\t\n"
+                            "00002\tNagy Béla\t 3\t20220408\t101\t90000\t\n"
+                            "00002\tNagy Béla\t 3\t20220408\t130\t9000\t\n"
+                            "00003\tKiss Éva\t 4\t20220506\t101\t50000\t\n"
+                            "00003\tKiss Éva\t 5\t20220608\t101\t60000\t\n"
+                            "00003\tKiss Éva\t 4\t20220506\t10B\t0\t20220531\n"
+                            "00003\tKiss Éva\t  \t\t101\t7000\t\n";
+        for (const std::string& code : c.leftOut) {
+            codes += code + "\tTúlóra\tI\t0\t0\n";
+            items += "00001\tO'Brien Anna\t 3\t20220408\t" + code + "\t30000\t\n";
+        }
+        tsv(company("jogcim.dbf"), "jogcim", codes);
+        tsv(company("ber.dbf"), "ber", items);
+        for (const char* index : {"jogcim.ntx", "ber.ntx"}) std::filesystem::remove(company(index));
+        defaultRun();
+        term.type("20220506");
+        term.key(xb::K_ENTER);         // the box
+        term.key(xb::K_ESC).key('N');  // the viewer
+        term.key(xb::K_ENTER);         // the notice of the code without a cell
+        quorvel::adlap();
+        EXPECT_TRUE(sawText("Adatlap sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)"));
+        EXPECT_TRUE(sawText(c.boxLine)) << c.boxLine;
+        if (c.printedList) {
+            const std::string out = workFile();
+            EXPECT_NE(out.find(c.printedList), std::string::npos);
+            EXPECT_LT(out.find(c.printedList), out.find("-- Vége --"));
+        } else {
+            EXPECT_TRUE(sameAsGolden("typed"));
+        }
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        wa.closeAll();
+    }
 }
 
 TEST_F(DataSheet, AnEmptyPaymentDateTakesTheItemsWithoutOne) {

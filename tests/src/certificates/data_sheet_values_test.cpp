@@ -60,7 +60,7 @@ protected:
             const auto it = codes.find(std::string(c));
             return it == codes.end() ? none : it->second;
         };
-        return quorvel::datasheet::mainPartValues(e, company, lookup, carry, unplaced);
+        return quorvel::datasheet::mainPartValues(e, company, lookup, carry, leftOut);
     }
     static Value get(const ValueTable& t, const std::string& name) {
         for (const auto& [n, v] : t)
@@ -86,7 +86,7 @@ protected:
     Company company{"Minta 'Kft'", "7621", "Pécs      ", "Fő utca 1.", "12345678242"};
     std::map<std::string, PayCode> codes;
     CarryOver carry;
-    std::set<std::string> unplaced;
+    quorvel::datasheet::LeftOutCodes leftOut;
 
     void set(const std::string& field, Value v) {
         for (size_t i = 0; i < e.dolgozo.fields.size(); ++i)
@@ -127,7 +127,7 @@ TEST_F(DataSheetValues, ItemsGoToTheCellOfTheirRowAndColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.col));
         codes.clear();
-        unplaced.clear();
+        leftOut = {};
         code("101", c.row, c.col);
         e.items = {item("101", 1000)};
         const ValueTable t = main();
@@ -139,10 +139,39 @@ TEST_F(DataSheetValues, ItemsGoToTheCellOfTheirRowAndColumn) {
             const auto want = c.cells.find(name);
             EXPECT_EQ(v.num(), want == c.cells.end() ? 0.0 : want->second) << name;
         }
-        EXPECT_EQ(unplaced.empty(), c.placed);
+        EXPECT_EQ(leftOut.noCell.empty(), c.placed);
         if (!c.placed) {
-            EXPECT_EQ(*unplaced.begin(), "101");
+            EXPECT_EQ(*leftOut.noCell.begin(), "101");
         }
+    }
+}
+
+TEST_F(DataSheetValues, ATaxableCodeWithoutARowIsNamedAndCountsNowhere) {
+    struct Case {
+        const char* name;
+        int row;
+        char szja;
+        double amount;
+        bool named;
+    };
+    const Case cases[] = {
+        {"taxable, no row", 0, 'I', 1000, true},
+        {"taxable, no amount", 0, 'I', 0, false},
+        {"not taxable", 0, 'N', 1000, false},
+        {"taxable with a row", 1, 'I', 1000, false},
+        {"a row that names no cell", 100, 'I', 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes.clear();
+        leftOut = {};
+        code("110", c.row, 4);
+        codes["110"].szja = c.szja;
+        code("101", 1, 4);
+        e.items = {item("101", 5000), item("110", c.amount), item("999", 700)};
+        const ValueTable t = main();
+        EXPECT_EQ(num(t, "s01d"), c.row == 1 ? 5000 + c.amount : 5000);
+        EXPECT_EQ(leftOut.taxedWithoutRow, c.named ? std::set<std::string>{"110"} : std::set<std::string>{});
     }
 }
 

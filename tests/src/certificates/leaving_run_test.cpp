@@ -5,6 +5,7 @@
 #include <vector>
 #include <string>
 
+#include "platform/text/cp852.h"
 #include "platform/text/numbers.h"
 #include "src/certificates/certificates.h"
 #include "tests/src/certificates/leaving_fixture.h"
@@ -224,6 +225,19 @@ TEST_F(LeavingRun, NoPeriodPastTheTableAndNoneCarriedFromTheEmployeeBefore) {
     EXPECT_NE(out.find('\f'), std::string::npos);
     EXPECT_LT(out.find('\f'), second);
     EXPECT_TRUE(sawText("(vég:    .  .  )"));
+    EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+TEST_F(LeavingRun, TheCheckScreenShowsTheWholeBaseWageBeforeTheSlash) {
+    fixture::appendTsv(company("dolgozo.dbf"),
+                       xb::cp852::toUtf8("TORZSSZAM\tNEV\tBELEPES\tMHELY\tALAPBER\tBFOR\n"
+                                         "00006\tKiss Pál\t20200101\tM1\t320000\t1\n"));
+    select("NINN", "", "00006");
+    keepFigures();
+    leave();
+    quorvel::muvisz();
+    // 320000 less 33.5 % is 212800.
+    EXPECT_TRUE(sawText("21. Alapbér (brutto/netto) :    320000/  212800"));
     EXPECT_EQ(term.scriptLeft(), 0u);
 }
 

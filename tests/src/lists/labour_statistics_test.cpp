@@ -13,10 +13,14 @@ namespace {
 
 class LabourStatistics : public StatisticsTest {
 protected:
-    void run(const std::string& ho1 = {}, const std::string& ho2 = {}) {
+    // The months, the confirmation, with `box` the key for the box of the codes without a
+    // statistical row, and the viewer left.
+    void run(const std::string& ho1 = {}, const std::string& ho2 = {}, bool box = false) {
         if (ho1.empty()) term.key(xb::K_ENTER); else term.type(ho1).key(xb::K_ENTER);
         if (ho2.empty()) term.key(xb::K_ENTER); else term.type(ho2).key(xb::K_ENTER);
-        term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+        term.key(xb::K_ENTER);
+        if (box) term.key(xb::K_ENTER);
+        term.key(xb::K_ESC).key('N');
         quorvel::munstat();
     }
     // The cells of the printed row whose code is `code` (" 1.1  "), as numbers from column 70 on.
@@ -63,8 +67,11 @@ protected:
 };
 
 TEST_F(LabourStatistics, TheSheetOfMarch) {
-    run();
+    run({}, {}, true);
     EXPECT_TRUE(golden::sameAs(workFile(), expected("munstat.txt", "month3"), "CP852", "\r\n"));
+    // 120 has no statistical row and 999 no pay code; 250's row 99 is a row all the same.
+    EXPECT_TRUE(sawText("Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)"));
+    EXPECT_TRUE(sawText("tételeik kimaradtak: 120, 999"));
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(var("pdffile"), "Munstat");
     EXPECT_EQ(var("nyom_mod"), "MIN");
@@ -77,6 +84,7 @@ TEST_F(LabourStatistics, Categories) {
         const char* items;
         const char* code;
         std::vector<std::string> expected;
+        bool box = false;  // an item of 120, which has no statistical row
     };
     const std::vector<Case> cases = {
         {"class 1 in January and 2 in February: one head, amounts in both rows",
@@ -89,7 +97,7 @@ TEST_F(LabourStatistics, Categories) {
         {"prefixes outside 01 to 30: no head",
          "00001\tKovács Ödön\t 1\t20220208\t120\t1\t0\t150000\n"
          "00001\tKovács Ödön\t 1\t20220208\t250\t1\t0\t1000\n",
-         " 1.2  ", {"0", "0", "0", "0"}},
+         " 1.2  ", {"0", "0", "0", "0"}, true},
         {"a class 5 manual worker is in no row 1.1 to 1.5", "00005\tVass Anna\t 1\t20220208\t100\t5\t0\t150000\n",
          " 1.8  ", {"0", "0", "0", "0"}},
         {"class 2 with 3 daily hours (60 a month): row 1.3", "00007\tHárom Óra\t 1\t20220208\t100\t2\t0\t5000\n",
@@ -123,7 +131,7 @@ TEST_F(LabourStatistics, Categories) {
             "00007\tHárom Óra\t61\t17001011234\t3\t19700101\tHUN\n"
             "00008\tKevés Óra\t41\t17001011234\t2.99\t19700101\tHUN\n");
         items(c.items);
-        run("1", "2");
+        run("1", "2", c.box);
         EXPECT_EQ(cells(c.code), c.expected);
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
@@ -151,10 +159,10 @@ TEST_F(LabourStatistics, TheAgesOfRowOneNine) {
 TEST_F(LabourStatistics, TarsasIDropsRowOneSeven) {
     tsv(company("dolgozo.dbf"), "dolgozo", "TORZSSZAM\tNEV\tFEOR\tALLAMPOLG\n00001\tKovács Ödön\t41\tHUN\n");
     items("00001\tKovács Ödön\t 3\t20220408\t120\t6\t0\t1000\n");
-    run();
+    run({}, {}, true);
     EXPECT_EQ(cells(" 1.7  "), std::vector<std::string>{"1"});
     tsv(company("kparam.dbf"), "kparam", "CEG1\tTARGYEV\tTARSAS\nMinta Kft.\t2022\tI\n");
-    run();
+    run({}, {}, true);
     EXPECT_EQ(cells(" 1.7  "), std::vector<std::string>{"0"});
 }
 
@@ -193,7 +201,7 @@ TEST_F(LabourStatistics, AReferenceListHeldElsewhereIsReportedAndTheRunGoesOn) {
     ASSERT_EQ(peer.receive(), '.');
     term.timeout(5);
     term.key(xb::K_ENTER);
-    run();
+    run({}, {}, true);
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
     EXPECT_TRUE(sawText("File foglalt"));

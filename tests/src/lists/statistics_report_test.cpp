@@ -22,6 +22,8 @@ protected:
     // The screen taken as proposed and the run confirmed; the viewer left.
     void defaults() { term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}); }
     void leaveViewer() { term.key(xb::K_ESC).key('N'); }
+    // The box of March's codes without a statistical row (120, 250 and 999), then the viewer.
+    void leaveBoxAndViewer() { term.key(xb::K_ENTER).key(xb::K_ESC).key('N'); }
     std::string statisztikaiKod(const std::string& code) {
         auto t = xb::Table::open(company("jogcim.dbf"), {});
         for (t->goTop(); !t->eof(); t->skip())
@@ -32,9 +34,12 @@ protected:
 
 TEST_F(StatisticsReport, MarchWithTheFullTimeEquivalents) {
     defaults();
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_TRUE(golden::sameAs(workFile(), expected("statiszt.txt", "march"), "CP852", "\r\n"));
+    // 120 has no statistical row, 250's row 99 is none of the report's, 999 has no pay code.
+    EXPECT_TRUE(sawText("Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)"));
+    EXPECT_TRUE(sawText("tételeik kimaradtak: 120, 250, 999"));
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(var("pdffile"), "Statiszt");
     EXPECT_EQ(var("nyom_mod"), "MIN");
@@ -67,7 +72,7 @@ TEST_F(StatisticsReport, FullTimeEquivalentOfMarch) {
                 "00001\tKovács Ödön\t41\t1\t18005101234\t" + c.kotora + "\t40\t" + c.belepes + "\t" + c.kilepes + "\n");
         dropIndexes();
         defaults();
-        leaveViewer();
+        leaveBoxAndViewer();
         quorvel::statiszt();
         const std::string row = workLine("70   ");
         ASSERT_FALSE(row.empty());
@@ -81,7 +86,7 @@ TEST_F(StatisticsReport, MonthsOutsideOneToTwelveAreRefused) {
     term.type("0").key(xb::K_ENTER).key(xb::K_HOME).type("13").key(xb::K_HOME).type("03");
     term.type("13").key(xb::K_HOME).type("3 ");
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_NE(workFile().find("(Hónaptól:03-ig:3 )"), std::string::npos);
@@ -106,7 +111,7 @@ TEST_F(StatisticsReport, TheThresholdLeavesOutWholeEmployees) {
     // passes; 00002 at exactly 20 stays.
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
     term.type("20").key(xb::K_ENTER);
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_EQ(term.scriptLeft(), 0u);
     const auto last = [this](const char* sor) {
@@ -126,7 +131,7 @@ TEST_F(StatisticsReport, TheCodeCopyTakesTheReferenceCodesAndKeepsTheOthers) {
     term.keys({xb::K_ENTER, xb::K_ENTER});
     term.type("I");
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::alltrim(statisztikaiKod("100")), "07");
@@ -161,7 +166,7 @@ TEST_F(StatisticsReport, ACodeHeldByAnotherWorkstationIsSkippedAndNamed) {
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
     term.timeout(10);       // the bounded wait for the record's lock
     term.key(xb::K_ENTER);  // the message
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
@@ -176,7 +181,7 @@ TEST_F(StatisticsReport, TheHeadcountCheckWaitsForAKeyPerEmployee) {
     term.keys({xb::K_ENTER, xb::K_ENTER});
     // 00001, 00002, 00003 and 00005 are counted: four waits, any key.
     term.type("x").key(xb::K_ESC).key(xb::K_ENTER).type(" ");
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(sawText("00002      Szűcs Éva"));
@@ -202,7 +207,7 @@ TEST_F(StatisticsReport, TheCompanyCopyOpenElsewhereIsUsedAsItStands) {
     });
     ASSERT_EQ(peer.receive(), '.');
     defaults();
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     peer.send();
     EXPECT_EQ(peer.finish(), 0);
@@ -236,10 +241,11 @@ TEST_F(StatisticsReport, TheCollectionWaitsForAStoreAndCountsItsPaymentWhole) {
     });
     ASSERT_EQ(peer.receive(), '.');
     term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
-    term.timeout().key(xb::K_ESC).key('N');
+    term.timeout();
+    leaveBoxAndViewer();
     bool stored = false;
     back.onWait = [&] {
-        if (stored || term.scriptLeft() != 3) return;
+        if (stored || term.scriptLeft() != 4) return;
         stored = true;
         peer.send();
         ASSERT_EQ(peer.receive(), '.');
@@ -269,7 +275,7 @@ TEST_F(StatisticsReport, ResultsOfNumbersWithoutItemsOrEmployeeAreCounted) {
         "00000\tNulla Nulla\t 3\t20220408\tM1\t8\t0\t500\n");
     dropIndexes();
     defaults();
-    leaveViewer();
+    leaveBoxAndViewer();
     quorvel::statiszt();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_NE(workLine("32   ").find("4050         0      4000         0         0      4000         0      4050"),
@@ -306,6 +312,23 @@ TEST_F(StatisticsReport, TheShippedRowsRunFromOneToSeventyWithMarkedStandIns) {
     EXPECT_EQ(msz->recCount(), 0u);
     for (const char* f : {"MSZOCHOZAD", "MSZAKKEP", "MTERMADO"})
         EXPECT_EQ(msz->fields()[static_cast<size_t>(msz->fieldPos(f))].decimals, 2) << f;
+}
+
+TEST_F(StatisticsReport, CodesWithoutARowPastTheBoxCloseThePrintout) {
+    // Twelve codes without a row beside 100: the box ends in "...", the printout names all.
+    std::string rows = "00001\tKovács Ödön\t 3\t20220408\t100\t1\t150000\n";
+    for (int i = 1; i <= 12; ++i) rows += "00001\tKovács Ödön\t 3\t20220408\tX" + nulfelText(i) + "\t1\t1000\n";
+    tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tAMIN\tOSSZEG\n" + rows);
+    dropIndexes();
+    defaults();
+    leaveBoxAndViewer();
+    quorvel::statiszt();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("tételeik kimaradtak: X01, X02, X03, X04, X05, X06, X07, X08, X09, ..."));
+    const std::string title = xb::cp852::toUtf8("Statisztikai sor nélküli jogcímek:");
+    EXPECT_EQ(workLine(title), title + " X01 X02 X03 X04 X05 X06 X07 X08 X09");
+    EXPECT_EQ(workLine("  X10"), "  X10 X11 X12");
+    EXPECT_NE(workLine("01   01. sor").find("150000"), std::string::npos);
 }
 
 TEST_F(StatisticsReport, CellsBeyondTheirPictureArePrintedWhole) {
