@@ -3,6 +3,7 @@
 // certificates rebuilt from the year's pay items, payroll results and brought-in allowance.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "platform/value/date.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/left_out_codes.h"
+#include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -47,6 +50,7 @@ constexpr int kMonths = 12;
 struct PayCode {
     int cell = -1;
     bool broughtIn = false;  // "66B" to "66D"
+    bool taxedWithoutRow = false;  // szja "I" and no certificate row: its items reach no cell
 };
 
 // The employee the walk of the pay items or the results stands on, looked up once per
@@ -82,6 +86,8 @@ struct BuildRun {
     // The year's exempt income under 25 of each certificate record, by record number: the
     // computed tax leaves it out, and m30 has no cell for it.
     std::vector<double> exemptUnder25;
+    // The taxable pay codes whose items of the year reached no cell for want of a row.
+    std::set<std::string> taxedWithoutRow;
 };
 
 std::string var(const char* name) { return xb::getVar(name).str(); }
@@ -142,6 +148,7 @@ std::unordered_map<std::string, PayCode> checkPayCodes(BuildRun& r) {
         const double row = j.num("adoelsz1"), column = j.num("adoelsz2");
         PayCode pc;
         pc.broughtIn = code >= "66B" && code.compare(0, 3, "66D") <= 0;
+        pc.taxedWithoutRow = row < 1 && beginsWith(j.text("szja"), "I");
         std::string message;
         if (row >= 1) {
             const std::string cell = certificate::cellName(row, column);
@@ -197,6 +204,7 @@ void addPayItems(BuildRun& r, const std::unordered_map<std::string, PayCode>& co
         const PayCode pc = it == codes.end() ? PayCode{} : it->second;
         const double osszeg = b.num("osszeg");
         if (pc.cell >= 0) cells.t.put(pc.cell, Value(cells.t.get(pc.cell).num() + osszeg));
+        if (pc.taxedWithoutRow) r.taxedWithoutRow.insert(xb::rtrim(code));
         if (pc.broughtIn) cells.add("CHOZOTT", osszeg);
         const int month = static_cast<int>(xb::val(b.text("honap")).num());
         if (e.amin.find_first_of("678") == 0 && b.num("szja100") == 0 && month >= 1 && month <= kMonths &&
@@ -320,6 +328,25 @@ void bemasol(BuildRun& r) {
     m.clearFilter();  // 9
     m.commit();
     r.jar.select();
+}
+
+// The taxable pay codes the certificates left out, named in a box that blocks nothing, with
+// where their row is set; a list too long for the box is shown whole as a list of its own.
+void taxedWithoutRowNotice(const std::set<std::string>& codes) {
+    const auto whole = leftOutCodesNotice({.intro = "A következő jogcímek adóköteles összege nem került az igazolásba",
+                                           .head = "(igazolási sor 0): ",
+                                           .listTitle = "Igazolási sor nélküli adóköteles jogcímek:"},
+                                          codes);
+    if (codes.empty()) return;
+    const char* const where = "Az igazolási sor és oszlop a jogcím Adoelsz sor/oszl mezője:";
+    const char* const screen = "1. Törzskezelés / 7. Jogcimek definiálása menüpont";
+    Uzenet(std::string(where) + ";" + screen, colours::PIROS.str());
+    if (whole.empty()) return;
+    ListRun run({.pdfName = "M30_list", .rowLimit = 60});
+    if (!run.ok()) return;
+    for (const auto& line : whole)
+        if (!run.line(1, 0, line)) return;
+    if (run.line(2, 0, where) && run.line(1, 0, screen)) run.finish();
 }
 
 // Step 3: each table exclusively with its order on the personnel number or the code.
@@ -456,7 +483,10 @@ void bemas() {
     r.m30->goTop();
     // 11
     if (wok) bemasol(r);
-    // 12: the handles close the tables.
+    // 12: the tables closed before the notice waits.
+    const std::set<std::string> leftOut = std::move(r.taxedWithoutRow);
+    r = BuildRun();
+    taxedWithoutRowNotice(leftOut);
 }
 
 }  // namespace quorvel
