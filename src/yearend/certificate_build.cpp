@@ -3,6 +3,7 @@
 // certificates rebuilt from the year's pay items, payroll results and brought-in allowance.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "platform/value/date.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
+#include "src/ui/left_out_codes.h"
+#include "src/ui/list_run.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -47,6 +50,7 @@ constexpr int kMonths = 12;
 struct PayCode {
     int cell = -1;
     bool broughtIn = false;  // "66B" to "66D"
+    bool taxedWithoutRow = false;  // szja "I" and no certificate row: its items reach no cell
 };
 
 // The employee the walk of the pay items or the results stands on, looked up once per
@@ -59,7 +63,7 @@ struct Employee {
 };
 
 // Field positions of m30 for the cells the run computes, resolved once per run.
-struct Cells {
+struct Cells : certificate::CertificateCells {
     explicit Cells(xb::Table& m) : t(m) {}
     int at(const std::string& name) {
         auto [it, fresh] = pos.try_emplace(name, -1);
@@ -67,9 +71,9 @@ struct Cells {
         if (it->second < 0) throw xb::Error("Hiányzó mező az M30-ban: " + name, "bemasol");
         return it->second;
     }
-    double get(const std::string& name) { return t.get(at(name)).num(); }
+    double get(const std::string& name) override { return t.get(at(name)).num(); }
     // Stores the value with the field's two decimals; the next read gives what was stored.
-    void set(const std::string& name, double v) { t.put(at(name), Value(v)); }
+    void set(const std::string& name, double v) override { t.put(at(name), Value(v)); }
     void add(const std::string& name, double v) { set(name, get(name) + v); }
     xb::Table& t;
     std::unordered_map<std::string, int> pos;
@@ -82,6 +86,8 @@ struct BuildRun {
     // The year's exempt income under 25 of each certificate record, by record number: the
     // computed tax leaves it out, and m30 has no cell for it.
     std::vector<double> exemptUnder25;
+    // The taxable pay codes whose items of the year reached no cell for want of a row.
+    std::set<std::string> taxedWithoutRow;
 };
 
 std::string var(const char* name) { return xb::getVar(name).str(); }
@@ -99,13 +105,10 @@ void waitForKey(const std::string& message) {
 
 bool inRange(const BuildRun& r, const std::string& torzsszam) { return torzsszam >= r.dg1 && torzsszam <= r.dg2; }
 
-// The selection of the employees whose items and results count: the range, relation code not
-// "60", no exit before the last day of 2020 (a date, whatever the date format).
+// The selection of the employees whose items and results count: the range, and what every
+// certificate counts.
 bool selected(const BuildRun& r, RecordView& d) {
-    static const xb::Date cutOff = xb::Date::fromYmd(2020, 12, 31);
-    const xb::Date kilepes = d.date("kilepes");
-    return inRange(r, d.text("torzsszam")) && !beginsWith(d.text("amin_ny"), "60") &&
-           (kilepes.empty() || kilepes >= cutOff);
+    return inRange(r, d.text("torzsszam")) && certificate::countsOnCertificate(d);
 }
 
 // The certificate record of a tax identifier among the range's visible records; 0 for none.
@@ -142,6 +145,7 @@ std::unordered_map<std::string, PayCode> checkPayCodes(BuildRun& r) {
         const double row = j.num("adoelsz1"), column = j.num("adoelsz2");
         PayCode pc;
         pc.broughtIn = code >= "66B" && code.compare(0, 3, "66D") <= 0;
+        pc.taxedWithoutRow = row < 1 && beginsWith(j.text("szja"), "I");
         std::string message;
         if (row >= 1) {
             const std::string cell = certificate::cellName(row, column);
@@ -197,6 +201,7 @@ void addPayItems(BuildRun& r, const std::unordered_map<std::string, PayCode>& co
         const PayCode pc = it == codes.end() ? PayCode{} : it->second;
         const double osszeg = b.num("osszeg");
         if (pc.cell >= 0) cells.t.put(pc.cell, Value(cells.t.get(pc.cell).num() + osszeg));
+        if (pc.taxedWithoutRow) r.taxedWithoutRow.insert(xb::rtrim(code));
         if (pc.broughtIn) cells.add("CHOZOTT", osszeg);
         const int month = static_cast<int>(xb::val(b.text("honap")).num());
         if (e.amin.find_first_of("678") == 0 && b.num("szja100") == 0 && month >= 1 && month <= kMonths &&
@@ -246,40 +251,6 @@ void addResults(BuildRun& r, Cells& cells) {
     });
 }
 
-// Step 7: the derived cells of one record, each assignment reading what the one before stored.
-void deriveCells(Cells& c, double exemptUnder25) {
-    static const char* const kSplitRows[] = {"2", "3", "6", "7", "8", "14", "16", "17"};
-    static const char* const kRateRows[] = {"165", "167", "168", "173", "175"};
-    auto s = [](const char* row, char col) { return std::string("S") + row + static_cast<char>(col - 'a' + 'A'); };
-    for (char col : {'b', 'c', 'd'}) c.set(s("7", col), c.get(s("7", col)) + c.get(s("8", col)));  // 1
-    for (const char* row : kSplitRows) c.set(s(row, 'b'), c.get(s(row, 'b')) + c.get(s(row, 'c')));  // 2
-    for (const char* row : kSplitRows) c.set(s(row, 'd'), c.get(s(row, 'b')) - c.get(s(row, 'c')));  // 3
-    c.set("S1D", c.get("S1D") - c.get("S55B"));                                                       // 4
-    double s18d = 0;
-    for (const char* row : {"1", "2", "3", "4", "5", "6", "7", "14", "16", "17"}) s18d += c.get(s(row, 'd'));
-    c.set("S18D", s18d);                                                         // 5
-    for (const char* row : kRateRows) c.set(s(row, 'c'), c.get(s(row, 'b')));    // 6
-    for (const char* row : kRateRows) c.set(s(row, 'd'), c.get(s(row, 'b')) * 0.15);  // 7
-    for (const char* row : kRateRows) c.set(s(row, 'e'), c.get(s(row, 'd')));    // 8
-    double s176c = 0, s67e = 0;
-    for (const char* row : kRateRows) s176c += c.get(s(row, 'c'));
-    c.set("S176C", s176c);  // 9
-    for (const char* row : kRateRows) s67e += c.get(s(row, 'e'));
-    c.set("S67E", s67e);                                                     // 10
-    c.set("S56A", c.get("S56B") * 0.15);                                     // 11
-    c.set("S65D", c.get("S65D") - c.get("S67E") - c.get("S56A"));           // 12
-    c.set("S650B", std::max(c.get("S18D") + c.get("S176C"), 0.0));          // 13
-    double taken = 0;
-    for (int m = 1; m <= kMonths; ++m) taken += c.get(monthCell(m, 'c'));
-    c.set("S610B", c.get("S610B") - taken / 0.15);  // 14
-    // 15: the year's tax base leaves out the exempt income under 25, and the disability
-    // allowance reduces the base, not the tax.
-    const double base = c.get("S650B") - exemptUnder25 - c.get("S45B") - c.get("S611B") - c.get("S610B");
-    c.set("S651B", std::max(0.0, xb::round(base * 0.15, 0)));
-    c.set("S652B", c.get("S65D") + c.get("S67E"));                     // 16
-    c.set("S653B", c.get("S65D") + c.get("S67E") - c.get("S651B"));   // 17
-}
-
 // Step 8: the marks, the layout mark and the brought-in allowance of one record.
 void markRecord(BuildRun& r, Cells& c) {
     RecordView& m = r.m30;
@@ -315,11 +286,31 @@ void bemasol(BuildRun& r) {
     addPayItems(r, codes, cells);  // 5
     addResults(r, cells);          // 6
     xb::Table& m = *r.m30;
-    for (m.goTop(); !m.eof(); m.skip()) deriveCells(cells, r.exemptUnder25[m.recno()]);  // 7
+    for (m.goTop(); !m.eof(); m.skip())  // 7
+        certificate::deriveCells(cells, r.exemptUnder25[m.recno()], certificate::CellsFrom::Collected);
     for (m.goTop(); !m.eof(); m.skip()) markRecord(r, cells);                            // 8
     m.clearFilter();  // 9
     m.commit();
     r.jar.select();
+}
+
+// The taxable pay codes the certificates left out, named in a box that blocks nothing, with
+// where their row is set; a list too long for the box is shown whole as a list of its own.
+void taxedWithoutRowNotice(const std::set<std::string>& codes) {
+    const auto whole = leftOutCodesNotice({.intro = "A következő jogcímek adóköteles összege nem került az igazolásba",
+                                           .head = "(igazolási sor 0): ",
+                                           .listTitle = "Igazolási sor nélküli adóköteles jogcímek:"},
+                                          codes);
+    if (codes.empty()) return;
+    const char* const where = "Az igazolási sor és oszlop a jogcím Adoelsz sor/oszl mezője:";
+    const char* const screen = "1. Törzskezelés / 7. Jogcimek definiálása menüpont";
+    Uzenet(std::string(where) + ";" + screen, colours::PIROS.str());
+    if (whole.empty()) return;
+    ListRun run({.pdfName = "M30_list", .rowLimit = 60});
+    if (!run.ok()) return;
+    for (const auto& line : whole)
+        if (!run.line(1, 0, line)) return;
+    if (run.line(2, 0, where) && run.line(1, 0, screen)) run.finish();
 }
 
 // Step 3: each table exclusively with its order on the personnel number or the code.
@@ -456,7 +447,10 @@ void bemas() {
     r.m30->goTop();
     // 11
     if (wok) bemasol(r);
-    // 12: the handles close the tables.
+    // 12: the tables closed before the notice waits.
+    const std::set<std::string> leftOut = std::move(r.taxedWithoutRow);
+    r = BuildRun();
+    taxedWithoutRowNotice(leftOut);
 }
 
 }  // namespace quorvel

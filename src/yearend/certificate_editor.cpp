@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "platform/dbf/table.h"
@@ -13,15 +14,19 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/cp852.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/browse_edit.h"
+#include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
+#include "src/yearend/certificate_table.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel::certificate {
@@ -136,9 +141,72 @@ RecordImage beolv(Editor& e) {
     return r;
 }
 
-// rekmo: the work variables back into the record, snyil as the build sets it.
-void rekmo(const RecordImage& loaded) {
+const char* const kStoreBusy = " A bérek tárolása folyik, a módosítás leállt! ";
+
+// The year's exempt income under 25 of a certificate's employees (every personnel number of
+// its tax identifier whose results the build counts), from their stored results: the computed
+// tax leaves it out, and m30 has no cell for it. Empty when the payroll could not be read (the
+// open, or the message here, said so).
+std::optional<double> exemptUnder25(Editor& e, const std::string& adoszam) {
+    OpenTable ber = openStoredPayroll("ber", {"ber"}, kStoreBusy);
+    if (!ber) return std::nullopt;
+    OpenTable jar = openStoredPayroll("jar", {"jar"}, kStoreBusy);
+    if (!jar) return std::nullopt;
+    std::vector<std::string> people;
+    RecordView& d = e.dolgozo;
+    for (d->goTop(); !d->eof(); d->skip())
+        if (xb::rtrim(d.text("adoszam")) == adoszam && countsOnCertificate(d)) people.push_back(d.text("torzsszam"));
+    const StoreLocks locks(ber, jar);
+    if (!locks.ok()) {
+        Uzenet(kStoreBusy, colours::PIROS.str());
+        return std::nullopt;
+    }
+    double exempt = 0;
+    for (const std::string& torzsszam : people) {
+        const Value key(torzsszam);
+        for (bool on = jar->seek(key, false); on; on = jar->skipInKey(key)) exempt += jar.num("ak_25");
+    }
+    return exempt;
+}
+
+// The record's cells as the form left them, for the derivation: a cell the clerk changed on
+// the form stays as typed, every other derived cell takes what the derivation gives it.
+class FormCells : public CertificateCells {
+public:
+    FormCells(const RecordImage& loaded, FieldValues& values) : loaded_(loaded), values_(values) {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const Value* was = loaded_.field(values_[i].first);
+            if (was && was->isNum() && values_[i].second.isNum() && was->num() != values_[i].second.num())
+                typed_.insert(i);
+        }
+    }
+    double get(const std::string& cell) override {
+        if (const auto i = at(cell)) return values_[*i].second.num();
+        if (const Value* v = loaded_.field(cell)) return v->num();
+        throw xb::Error("Hiányzó mező az M30-ban: " + cell, "tm30");
+    }
+    // Stored with the field's two decimals, as the build's cells are.
+    void set(const std::string& cell, double value) override {
+        if (const auto i = at(cell); i && !typed_.count(*i)) values_[*i].second = Value(xb::round(value, 2));
+    }
+
+private:
+    std::optional<size_t> at(const std::string& cell) const {
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (xb::cp852::upper(values_[i].first) == cell) return i;
+        return std::nullopt;
+    }
+    const RecordImage& loaded_;
+    FieldValues& values_;
+    std::set<size_t> typed_;
+};
+
+// rekmo: the work variables back into the record, the derived cells worked out again from
+// the corrected ones, snyil as the build sets it.
+void rekmo(const RecordImage& loaded, double exempt) {
     FieldValues values = gather(loaded, editedFields());
+    FormCells cells(loaded, values);
+    deriveCells(cells, exempt, CellsFrom::Certificate);
     if (loaded.field("SNYIL")) values.emplace_back("SNYIL", Value("...."));
     writeBack(loaded, values, {edit_text::kLockedChange, edit_text::kChangedChange});
 }
@@ -179,8 +247,11 @@ bool recordScreen(Editor& e, const char* question, RecordImage& loaded) {
 }
 
 void modrec(Editor& e) {
+    const std::optional<double> exempt = exemptUnder25(e, xb::rtrim(e.m30.text("adoszam")));
+    e.m30.select();
+    if (!exempt) return;
     RecordImage loaded;
-    if (recordScreen(e, "          O.k. ?     ", loaded)) rekmo(loaded);
+    if (recordScreen(e, "          O.k. ?     ", loaded)) rekmo(loaded, *exempt);
     e.m30.select();
 }
 

@@ -30,8 +30,10 @@
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
+#include "src/yearend/certificate_table.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
@@ -141,15 +143,16 @@ bool pageHeader(Page& p, PrintRun& r, bool ofEmployer) {
     const std::string company = xb::left(shared::cegnev.str(), 40);
     const std::string tax = taxNumber(cadosz());
     const std::string adoszam = xb::padr(r.dolgozo.text("adoszam"), 11).substr(0, 11);
+    const std::string year = certificate::theTaxYear();
     if (ofEmployer) {
-        p.at(1, 66, "18M30");
-        p.at(2, 30, "A Munkáltatói igazolás a 2020. évi  személyi jövedelemadó bevallásához ");
+        p.at(1, 66, certificate::formMark("M30"));
+        p.at(2, 30, "A Munkáltatói igazolás " + year + " évi  személyi jövedelemadó bevallásához ");
         p.down(2, 8, "A munkáltató : " + tax);
         p.same(50, company);
         p.down(1, 8, "A dolgozó    : " + adoszam);
     } else {
-        p.at(1, 66, "Kifiz. ig - 2020");
-        p.at(2, 30, "A Kifizetői igazolás a 2020. évi  személyi jövedelemadó bevallásához ");
+        p.at(1, 66, "Kifiz. ig - " + std::string(kTaxYearText));
+        p.at(2, 30, "A Kifizetői igazolás " + year + " évi  személyi jövedelemadó bevallásához ");
         p.down(2, 8, "A kifizetö     : " + tax);
         p.same(50, company);
         p.down(1, 8, "A magánszemély : " + adoszam);
@@ -164,8 +167,9 @@ bool norm30(PrintRun& r, ListRun& run) {
     const std::string amin = d.text("amin");
     const bool ofEmployer = employer(amin);
     auto trimmed = [&](OpenTable& t, const char* f) { return t ? xb::rtrim(t.text(f)) : std::string(); };
-    p.at(1, 66, "19M30");
-    p.at(2, 38, "A Munkáltató, kifizetô összesített igazolása a 2020. évi");
+    const std::string year = certificate::theTaxYear();
+    p.at(1, 66, certificate::formMark("M30"));
+    p.at(2, 38, "A Munkáltató, kifizetô összesített igazolása " + year + " évi");
     p.at(3, 49, "személyi jövedelemadó bevallásához");
     p.down(1, 8, "A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
     p.down(1, 21, "címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
@@ -180,7 +184,7 @@ bool norm30(PrintRun& r, ListRun& run) {
     p.down(1, 18, "születési helye : " + d.text("szulhely"));
     p.down(1, 18, "címe            : " + d.text("irsz") + " " + d.text("lakhely"));
     p.down(1, 36, trimmed(d, "utca") + " " + trimmed(d, "kozterjel") + " " + trimmed(d, "hazszam"));
-    p.down(2, 8, "Az igazolás tartalnazza a korábbi munkáltató által a 2020. évre Adatlapon közölt adatokat is:");
+    p.down(2, 8, "Az igazolás tartalnazza a korábbi munkáltató által " + year + " évre Adatlapon közölt adatokat is:");
     p.same(101, r.m30.text("s0a"));
     p.down(1, 0, std::string(130, '-'));
     for (size_t i = 0; i < r.rows.size(); ++i) {

@@ -9,8 +9,10 @@
 #include "platform/os/replace_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "platform/value/date.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
+#include "src/ui/tax_year.h"
 
 namespace quorvel::certificate {
 
@@ -103,6 +105,76 @@ std::string cellName(double adoelsz1, double adoelsz2) {
 
 std::string monthCell(int month, char column) {
     return "C" + std::to_string(month) + static_cast<char>(xb::upper(std::string(1, column))[0]);
+}
+
+std::string formMark(std::string_view form) {
+    return std::string(kTaxYearText.substr(kTaxYearText.size() - 2)) + std::string(form);
+}
+
+std::string theTaxYear() { return std::string(articleBefore(kTaxYear)) + " " + std::string(kTaxYearText) + "."; }
+
+std::string_view articleBefore(long number) {
+    if (number < 0) number = -number;
+    // The word read first: that of the leading digit, or of its place when the digit is a 1
+    // read as the place alone (tíz, száz, ezer); only egy, öt and ezer begin with a vowel.
+    long place = 1;
+    while (number / place >= 10) place *= 10;
+    const long lead = number / place;
+    if (lead == 5) return "az";
+    if (lead != 1) return "a";
+    // 1: egy, tíz, száz, ezer, tízezer, százezer, egymillió, ...
+    long group = 1;
+    while (place >= group * 1000) group *= 1000;
+    const long inGroup = place / group;  // 1, 10 or 100 within the group of three digits
+    if (inGroup == 10 || inGroup == 100) return "a";
+    return "az";
+}
+
+void deriveCells(CertificateCells& c, double exemptUnder25, CellsFrom from) {
+    static const char* const kSplitRows[] = {"2", "3", "6", "7", "8", "14", "16", "17"};
+    static const char* const kRateRows[] = {"165", "167", "168", "173", "175"};
+    auto s = [](const char* row, char col) { return std::string("S") + row + static_cast<char>(col - 'a' + 'A'); };
+    // The steps marked "collected" turn the build's sums into the certificate's figures; a
+    // certificate's own figures are already that, and folding them again would count twice.
+    const bool collected = from == CellsFrom::Collected;
+    if (collected) {
+        for (char col : {'b', 'c', 'd'}) c.set(s("7", col), c.get(s("7", col)) + c.get(s("8", col)));    // 1
+        for (const char* row : kSplitRows) c.set(s(row, 'b'), c.get(s(row, 'b')) + c.get(s(row, 'c')));  // 2
+    }
+    for (const char* row : kSplitRows) c.set(s(row, 'd'), c.get(s(row, 'b')) - c.get(s(row, 'c')));  // 3
+    if (collected) c.set("S1D", c.get("S1D") - c.get("S55B"));                                        // 4
+    double s18d = 0;
+    for (const char* row : {"1", "2", "3", "4", "5", "6", "7", "14", "16", "17"}) s18d += c.get(s(row, 'd'));
+    c.set("S18D", s18d);                                                              // 5
+    for (const char* row : kRateRows) c.set(s(row, 'c'), c.get(s(row, 'b')));         // 6
+    for (const char* row : kRateRows) c.set(s(row, 'd'), c.get(s(row, 'b')) * 0.15);  // 7
+    for (const char* row : kRateRows) c.set(s(row, 'e'), c.get(s(row, 'd')));         // 8
+    double s176c = 0, s67e = 0;
+    for (const char* row : kRateRows) s176c += c.get(s(row, 'c'));
+    c.set("S176C", s176c);  // 9
+    for (const char* row : kRateRows) s67e += c.get(s(row, 'e'));
+    c.set("S67E", s67e);                                                              // 10
+    c.set("S56A", c.get("S56B") * 0.15);                                              // 11
+    if (collected) c.set("S65D", c.get("S65D") - c.get("S67E") - c.get("S56A"));     // 12
+    c.set("S650B", std::max(c.get("S18D") + c.get("S176C"), 0.0));                   // 13
+    if (collected) {
+        double taken = 0;
+        for (int m = 1; m <= 12; ++m) taken += c.get(monthCell(m, 'c'));
+        c.set("S610B", c.get("S610B") - taken / 0.15);  // 14
+    }
+    // 15: the year's tax base leaves out the exempt income under 25, and the disability
+    // allowance reduces the base, not the tax.
+    const double base = c.get("S650B") - exemptUnder25 - c.get("S45B") - c.get("S611B") - c.get("S610B");
+    c.set("S651B", std::max(0.0, xb::round(base * 0.15, 0)));
+    c.set("S652B", c.get("S65D") + c.get("S67E"));                    // 16
+    c.set("S653B", c.get("S65D") + c.get("S67E") - c.get("S651B"));  // 17
+}
+
+bool countsOnCertificate(RecordView& d) {
+    // A date, whatever the date format.
+    static const xb::Date cutOff = xb::Date::fromYmd(2020, 12, 31);
+    const xb::Date kilepes = d.date("kilepes");
+    return d.text("amin_ny").compare(0, 2, "60") != 0 && (kilepes.empty() || kilepes >= cutOff);
 }
 
 bool admissible(double adoelsz1, double adoelsz2) {

@@ -58,6 +58,40 @@ std::string cellName(double adoelsz1, double adoelsz2);
 // zero + column ("C5A", "C12C").
 std::string monthCell(int month, char column);
 
+// The installation's tax year as the year-end documents name it: a form's mark with the year's
+// last two digits ("22M30" for "M30"), and the year behind its Hungarian article ("a 2022."),
+// so that no document carries the year its layout was first drawn for.
+std::string formMark(std::string_view form);
+std::string theTaxYear();
+// The Hungarian article before a number as it is read out: "az" before 1, 5, 1000-1999, ...
+// (egy, öt, ezer), "a" before the others.
+std::string_view articleBefore(long number);
+
+// A certificate's cells by their field names ("S18D", "C5C"), as the derivation reads and
+// writes them.
+class CertificateCells {
+public:
+    virtual ~CertificateCells() = default;
+    virtual double get(const std::string& cell) = 0;
+    virtual void set(const std::string& cell, double value) = 0;
+};
+
+// What the cells hold when they are derived: the sums the build collected, which the
+// derivation first turns into the certificate's own figures (row 8 into row 7, column c into
+// column b, s55b off s1d, the tax on separately taxed income off s65d, the monthly contribution
+// allowance off s610b), or a certificate's own figures, as a clerk corrected them.
+enum class CellsFrom { Collected, Certificate };
+
+// The cells the certificate derives from the others: column d of rows 2, 3, 6, 7, 8, 14, 16
+// and 17, row 18, the separately taxed rows 165 to 176 and 67, 56 a, and rows 650 to 653; each
+// assignment reads what the one before it left. `exemptUnder25` is the year's exempt income
+// under 25, which the computed tax (651) leaves out.
+void deriveCells(CertificateCells& c, double exemptUnder25, CellsFrom from);
+
+// Whether an employee's pay items and results count on a certificate: relation code not
+// "60", no exit before the last day of 2020.
+bool countsOnCertificate(RecordView& dolgozo);
+
 // Whether a row and column are one of the admissible combinations.
 bool admissible(double adoelsz1, double adoelsz2);
 // The check's message for a pay code whose row and column are not admissible.

@@ -24,6 +24,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/yearend/annual_xml.h"
 #include "src/yearend/certificate_table.h"
@@ -185,7 +186,9 @@ void bev_53() {
     own.declare("Wok", Value("N"));
     own.declare("filenev", Value(std::string()));
     own.declare("wsor", Value(std::string()));
-    employeeForm(dolgozo, 14, "Segédlet a 19SZJA kitöltéséhez");
+    employeeForm(dolgozo, 14,
+                 "Segédlet " + std::string(certificate::articleBefore(kTaxYear % 100)) + " " +
+                     certificate::formMark("SZJA") + " kitöltéséhez");
     xb::setVar("wfajl", Value(defaultFileName(xb::getVar("dg1").str())));
     xb::GetList list;
     fileNameField(list);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/text/numbers.h"
+#include "src/ui/report.h"
+#include "support/print_setup.h"
 
 #include "tests/src/yearend/m30_build_fixture.h"
 
@@ -215,6 +217,79 @@ TEST_F(Certificates, EscInTheDialogStillAsksAndNoToTheBuildChangesNothing) {
     EXPECT_TRUE(sawText(" Kéri a jogcimek összesitési kódjainak "));
     EXPECT_TRUE(sawText(" összesit     ?     "));
     EXPECT_EQ(fixture::readFile(company("m30.dbf")), before);
+}
+
+// A taxable pay code without a certificate row: its items reach no cell, and a box that a key
+// closes names it and where its row is set; the certificate holds the other codes' items. An
+// untaxed code without a row, or a taxable one whose employee had no item, is not named.
+class LeftOutCodes : public BuildTest {};
+
+TEST_F(LeftOutCodes, ATaxableCodeWithoutARowIsNamed) {
+    const struct {
+        const char* what;
+        const char* szja110;
+        const char* items110;
+        const char* named;  // the box's second line, "" for no box
+    } cases[] = {
+        {"taxable, no row", "I", "00000000001\t 2\t110\t200000\n", "(igazolási sor 0): 110"},
+        {"untaxed, no row", "N", "00000000001\t 2\t110\t200000\n", ""},
+        {"taxable, no item", "I", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        back.shots.clear();
+        for (const auto& e : std::filesystem::directory_iterator(company("")))
+            if (e.path().extension() == ".ntx" || e.path().filename() == "m30.dbf") std::filesystem::remove(e.path());
+        tsv("dolgozo", "TORZSSZAM\tNEV\tADOSZAM\tAMIN\tALLAMPOLG\n00000000001\tKiss Anna\t8111111111\t1\tHU\n");
+        tsv("jogcim", std::string("JOGCIM\tSZJA\tADOELSZ1\tADOELSZ2\n100\tI\t1\t4\n110\t") + c.szja110 + "\t0\t0\n");
+        tsv("ber", std::string("TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\n00000000001\t 1\t100\t300000\n") + c.items110);
+        tsv("jar", "TORZSSZAM\tHONAP\tNEV\tSZJA\n00000000001\t 1\tKiss Anna\t45000\n");
+        tsv("hozcsjk", "TORZSSZAM\tHONAP\n");
+        script();
+        if (*c.named) term.keys({' ', ' '});  // the box and the one saying where the row is set
+        quorvel::bemas();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_EQ(sawText("A következő jogcímek adóköteles összege nem került az igazolásba"), *c.named != 0);
+        if (*c.named) {
+            EXPECT_TRUE(sawText(c.named));
+            EXPECT_TRUE(sawText("Az igazolási sor és oszlop a jogcím Adoelsz sor/oszl mezője:"));
+            EXPECT_TRUE(sawText("1. Törzskezelés / 7. Jogcimek definiálása menüpont"));
+        }
+        const auto rows = live();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].num("S1D"), 300000);
+        EXPECT_EQ(rows[0].num("S18D"), 300000);
+        EXPECT_EQ(rows[0].num("S65D"), 45000);
+    }
+}
+
+// A list too long for the box is shown whole after it, with where the rows are set.
+TEST_F(LeftOutCodes, AListTooLongForTheBoxIsShownWhole) {
+    fixture::declarePublics({{"lNemIrt", true}, {"nBm", 3}, {"wsorszam", 1}, {"terminal", "3"},
+                             {"cNyTipus", "EPSON-ESC/P"}, {"cNyKimenet", "LPT1"}, {"WIN_NYOM", ""}, {"pdffile", ""},
+                             {"nyom_mod", "MAX"}, {"spulfi", ""}, {"lKepernyore", true}, {"lHang", false}});
+    fixture::spoolToScreen(inst.dir("spool"), "3");
+    std::string codes = "JOGCIM\tSZJA\n", items = "TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\n";
+    for (int i = 1; i <= 25; ++i) {
+        const std::string c = (i < 10 ? "B0" : "B") + std::to_string(i);
+        codes += c + "\tI\n";
+        items += "00000000001\t 1\t" + c + "\t10\n";
+    }
+    tsv("dolgozo", "TORZSSZAM\tNEV\tADOSZAM\tAMIN\n00000000001\tKiss Anna\t8111111111\t1\n");
+    tsv("jogcim", codes);
+    tsv("ber", items);
+    tsv("jar", "TORZSSZAM\tHONAP\tNEV\n");
+    tsv("hozcsjk", "TORZSSZAM\tHONAP\n");
+    script();
+    term.keys({' ', ' '});           // the box and the one saying where the row is set
+    term.key(xb::K_ESC).key('N');    // the viewer, and no print of what it showed
+    quorvel::bemas();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    EXPECT_TRUE(sawText(", ..."));
+    const std::string list = fixture::readFile(inst.dir("2022/" + quorvel::listWorkFile()));
+    EXPECT_NE(list.find("Igazolási sor nélküli adóköteles jogcímek: B01 B02"), std::string::npos) << list;
+    for (const char* c : {"B13", "B24", "B25", "1. Törzskezelés / 7. Jogcimek definiálása menüpont"})
+        EXPECT_NE(list.find(c), std::string::npos) << c << list;
 }
 
 // The marks of row 655, one employee at a time.

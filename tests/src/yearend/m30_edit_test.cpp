@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 
 #include "platform/dbf/table.h"
@@ -76,6 +77,8 @@ protected:
         ScreensTest::SetUp();
         xb::setVar("path", Value("1"));
         fixture::makeTable(year("1/dolgozo.dbf"), "dolgozo");
+        fixture::makeTable(year("1/ber.dbf"), "ber");
+        fixture::makeTable(year("1/jar.dbf"), "jar");
     }
     // The screen shot in which `text` stands at row, col; empty when none.
     std::string shotWith(int row, int col, const std::string& text) const {
@@ -217,6 +220,56 @@ TEST_F(CertificateEditor, ASaveStoresTheCellsAndSnyilAndNeverTheDColumnOrTheWork
     EXPECT_EQ(r.text("MHELY"), "M1");
     EXPECT_EQ(r.text("SNYIL"), "....");
     EXPECT_FALSE(r.deleted);
+}
+
+// A save works the derived cells out again from the corrected ones, as the build does: row 1
+// corrected to 800000 on a certificate without allowances gives 18 and 650 of 800000, 651 of
+// 120000 and 653 the withheld 100000 less it; a derived cell the clerk typed stays as typed,
+// and the exempt income under 25 of the employee's results stays out of the tax.
+TEST_F(CertificateEditor, ASaveDerivesTheCellsTheClerkDidNotType) {
+    layout("SSZ\tPARANCS\tSOR\tTX\tADAT_A\tADAT_B\tADAT_C\tADAT_D\n"
+           "10\tN\t1.\t Ber\t\t\t\ts1d\n"
+           "20\tN\t651.\t Ado\t\ts651b\n");
+    fixture::makeTableTsv(year("1/dolgozo.dbf"), "dolgozo",
+                          "TORZSSZAM\tNEV\tADOSZAM\tAMIN_NY\n00001\tKOVACS ANNA\t8111111111\t20\n"
+                          "00002\tKOVACS ANNA\t8111111111\t60\n");
+    const struct {
+        const char* what;
+        const char* s651b;  // typed into 651, "" leaves it
+        const char* ak25;   // the employee's results: 00001's, then 00002's (relation code 60)
+        double s18d, s651b_, s653b;
+    } cases[] = {
+        {"row 1 corrected", "", "0\t0", 800000, 120000, -20000},
+        {"row 651 typed as well", "110000", "0\t0", 800000, 110000, -10000},
+        {"under 25", "", "300000\t50000", 800000, 75000, 25000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string ak25 = c.ak25;
+        const size_t tab = ak25.find('\t');
+        fixture::makeTableTsv(year("1/jar.dbf"), "jar",
+                              "TORZSSZAM\tHONAP\tAK_25\n00001\t 1\t" + ak25.substr(0, tab) + "\n00002\t 1\t" +
+                                  ak25.substr(tab + 1) + "\n");
+        for (const auto& e : std::filesystem::directory_iterator(year("1")))
+            if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
+        certificates("ADOSZAM\tTORZSSZAM\tNEV\tS1D\tS18D\tS650B\tS651B\tS65D\tS652B\tS653B\tS2B\tS2C\tS2D\n"
+                     "8111111111\t00001\tKOVACS ANNA\t500000\t500000\t500000\t75000\t100000\t100000\t25000\t0\t0\t0\n");
+        term.key(xb::K_ENTER).type("800000").key(xb::K_ENTER);  // the record, row 1
+        if (*c.s651b) term.type(c.s651b);
+        term.key(xb::K_ENTER);  // row 651
+        term.key(xb::K_ENTER);  // "  Igen  "
+        term.key(xb::K_ESC);
+        quorvel::tm30();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        const fixture::Row r = stored()[0];
+        EXPECT_EQ(r.num("S1D"), 800000);
+        EXPECT_EQ(r.num("S18D"), c.s18d);
+        EXPECT_EQ(r.num("S650B"), 800000);
+        EXPECT_EQ(r.num("S651B"), c.s651b_);
+        EXPECT_EQ(r.num("S652B"), 100000);
+        EXPECT_EQ(r.num("S653B"), c.s653b);
+        EXPECT_EQ(r.num("S65D"), 100000);
+    }
 }
 
 // Esc at the end of the form asks nothing and stores nothing; a delete shows the form and,

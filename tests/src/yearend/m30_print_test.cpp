@@ -102,6 +102,29 @@ TEST_F(CertificatePrint, TwoCertificatesInTheEmployersAndThePayersVariant) {
     EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");
 }
 
+// Every year the certificates name is the installation's tax year, in each variant's page
+// header and first page; no earlier year's form mark or year is left.
+TEST_F(CertificatePrint, EveryYearTheCertificatesNameIsTheTaxYear) {
+    acceptAll();
+    quorvel::m30_nyom();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const struct {
+        const char* text;
+        int times;
+    } cases[] = {
+        {"22M30", 3},  // both first pages and the employer's page header
+        {"A Munkáltató, kifizetô összesített igazolása a 2022. évi", 2},
+        {"a korábbi munkáltató által a 2022. évre Adatlapon", 2},
+        {"A Munkáltatói igazolás a 2022. évi  személyi jövedelemadó bevallásához", 1},
+        {"Kifiz. ig - 2022", 1},
+        {"A Kifizetői igazolás a 2022. évi  személyi jövedelemadó bevallásához", 1},
+        {"19M30", 0},
+        {"18M30", 0},
+        {"2020", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(count(c.text), c.times) << c.text;
+}
+
 struct SelectCase {
     const char* what;
     const char* people;        // kPeople with these replacements, "from|to" pairs parted by ";"

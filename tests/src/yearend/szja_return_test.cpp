@@ -65,7 +65,7 @@ TEST_F(SzjaReturn, TheDialogAndTheClosingWindow) {
     dialog("1");
     quorvel::bev_53();
     EXPECT_EQ(term.scriptLeft(), 0u);
-    for (const char* text : {"Segédlet a 19SZJA kitöltéséhez", "Dolgozó   (v) :", "  XML készítés indulhat  ?  ",
+    for (const char* text : {"Segédlet a 22SZJA kitöltéséhez", "Dolgozó   (v) :", "  XML készítés indulhat  ?  ",
                              "Az XML fájl elkészült.", "Fájlnév : Quorvel\\2020\\APEH\\1.xml",
                              "    menüpontban az összesítést el kell végezni!!!!!!!!!!!!!!!!",
                              "3./ A szükséges adatrögzítést (kedvezmények, előlap kitöltése,",
@@ -174,7 +174,7 @@ TEST_F(SzjaReturn, AnotherWorkstationHoldingATable) {
         quorvel::bev_53();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_TRUE(sawText("File foglalt "));
-        EXPECT_FALSE(sawText("Segédlet a 19SZJA kitöltéséhez"));
+        EXPECT_FALSE(sawText("Segédlet a 22SZJA kitöltéséhez"));
         EXPECT_EQ(apeh(), std::vector<std::string>{});
     }
 }
