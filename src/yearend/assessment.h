@@ -23,12 +23,6 @@ struct Rules {
 };
 Rules rulesOf(int taxYear);
 
-// A year as the assessment's documents name it, read out as Hungarian reads a number: with its
-// article, "a 2022. évi" ("A" at the start of a sentence, "az" before a year said with a vowel
-// first), and with the suffix "in", "2022-ben" or "2020-ban" after its last word's vowels.
-std::string yearly(int year, bool capital);
-std::string yearIn(int year);
-
 // Rounded to whole forints, a half away from zero: the computation's one rounding.
 double forints(double amount);
 

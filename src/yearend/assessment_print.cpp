@@ -32,32 +32,12 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
+#include "src/ui/year_words.h"
 #include "src/ui/yesno.h"
 #include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
 namespace quorvel {
-
-namespace assessment {
-
-std::string yearly(int year, bool capital) {
-    // Said aloud, only "egy", "ezer..." and "öt..." start with a vowel.
-    const std::string digits = std::to_string(year);
-    const bool vowel = digits[0] == '5' || (digits[0] == '1' && (digits.size() == 1 || digits.size() == 4));
-    return std::string(capital ? "A" : "a") + (vowel ? "z " : " ") + digits + ". évi";
-}
-
-std::string yearIn(int year) {
-    // The last word said decides: "három", "hat", "nyolc", "húsz", "harminc", "hatvan",
-    // "nyolcvan" and "száz" take "-ban"; the others and "ezer" take "-ben".
-    static constexpr bool kBackUnits[10] = {false, false, false, true, false, false, true, false, true, false};
-    static constexpr bool kBackTens[10] = {false, false, true, true, false, false, true, false, true, false};
-    const int units = year % 10, tens = year / 10 % 10, hundreds = year / 100 % 10;
-    const bool back = units ? kBackUnits[units] : tens ? kBackTens[tens] : hundreds != 0;
-    return std::to_string(year) + (back ? "-ban" : "-ben");
-}
-
-}  // namespace assessment
 
 namespace {
 
@@ -197,7 +177,7 @@ bool identification(Page& p, PrintRun& r, const Employee& e, int first, bool spa
 bool summaryPage(Page& p, PrintRun& r, const Employee& e) {
     p.at(1, 66, "08M29");
     p.at(3, 40, "   Magánszemélyenkénti összesítő");
-    p.at(4, 40, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó");
+    p.at(4, 40, yearly(kTaxYear, true) + "  személyi jövedelemadó");
     p.at(5, 40, "   és különadó megállapításához");
     p.at(8, 1, "Sorszám:" + num(e.sor, 5));
     identification(p, r, e, 10, true);
@@ -246,7 +226,7 @@ void lineCells(Page& p, PrintRun& r, size_t i) {
 
 bool continuationHeader(Page& p, PrintRun& r, const Employee& e) {
     p.at(1, 29, kFormTitle);
-    p.same(70, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
+    p.same(70, yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
     p.at(2, 0, "Sorszám:" + num(e.sor, 5));
     p.same(20, "        A munkáltató : " + r.companyTax);
     p.same(70, r.company);
@@ -257,7 +237,7 @@ bool continuationHeader(Page& p, PrintRun& r, const Employee& e) {
 bool settlement(Page& p, PrintRun& r, const Employee& e) {
     p.at(1, 66, kFormTitle);
     p.at(2, 0, "Sorszám:" + num(e.sor, 5));
-    p.at(3, 40, assessment::yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
+    p.at(3, 40, yearly(kTaxYear, true) + "  személyi jövedelemadó megállapítása");
     identification(p, r, e, 4, false);
     if (!p.down(1, 0, kRule)) return false;
     for (size_t i = 0; i < r.tables.form.size(); ++i) {
@@ -321,7 +301,7 @@ bool sheet03(Page& p, PrintRun& r, const Employee& e) {
     OpenTable& ny = r.tables.nyilat;
     p.at(1, 4, "08M29 lap sorszáma: " + num(e.sor, 5));
     p.same(64, "08M29-03");
-    p.down(1, 25, assessment::yearly(kTaxYear, false) + " személyi jövedelemadó munkáltató (társas vállalkozás, pjt.)");
+    p.down(1, 25, yearly(kTaxYear, false) + " személyi jövedelemadó munkáltató (társas vállalkozás, pjt.)");
     p.down(1, 25, "        által történt megállapításhoz tett nyilatkozat alapján");
     sheetIdentity(p, r, e);
     const std::string wcsknyil = yes(ny.text("s629")) ? "Igen" : "Nem ";

@@ -32,6 +32,7 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
+#include "src/ui/year_words.h"
 #include "src/ui/yesno.h"
 #include "src/yearend/certificate_table.h"
 #include "src/yearend/yearend.h"
@@ -143,9 +144,9 @@ bool pageHeader(Page& p, PrintRun& r, bool ofEmployer) {
     const std::string company = xb::left(shared::cegnev.str(), 40);
     const std::string tax = taxNumber(cadosz());
     const std::string adoszam = xb::padr(r.dolgozo.text("adoszam"), 11).substr(0, 11);
-    const std::string year = certificate::theTaxYear();
+    const std::string year = theTaxYear();
     if (ofEmployer) {
-        p.at(1, 66, certificate::formMark("M30"));
+        p.at(1, 66, formMark("M30"));
         p.at(2, 30, "A Munkáltatói igazolás " + year + " évi  személyi jövedelemadó bevallásához ");
         p.down(2, 8, "A munkáltató : " + tax);
         p.same(50, company);
@@ -167,8 +168,8 @@ bool norm30(PrintRun& r, ListRun& run) {
     const std::string amin = d.text("amin");
     const bool ofEmployer = employer(amin);
     auto trimmed = [&](OpenTable& t, const char* f) { return t ? xb::rtrim(t.text(f)) : std::string(); };
-    const std::string year = certificate::theTaxYear();
-    p.at(1, 66, certificate::formMark("M30"));
+    const std::string year = theTaxYear();
+    p.at(1, 66, formMark("M30"));
     p.at(2, 38, "A Munkáltató, kifizetô összesített igazolása " + year + " évi");
     p.at(3, 49, "személyi jövedelemadó bevallásához");
     p.down(1, 8, "A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));

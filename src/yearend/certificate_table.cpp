@@ -107,29 +107,6 @@ std::string monthCell(int month, char column) {
     return "C" + std::to_string(month) + static_cast<char>(xb::upper(std::string(1, column))[0]);
 }
 
-std::string formMark(std::string_view form) {
-    return std::string(kTaxYearText.substr(kTaxYearText.size() - 2)) + std::string(form);
-}
-
-std::string theTaxYear() { return std::string(articleBefore(kTaxYear)) + " " + std::string(kTaxYearText) + "."; }
-
-std::string_view articleBefore(long number) {
-    if (number < 0) number = -number;
-    // The word read first: that of the leading digit, or of its place when the digit is a 1
-    // read as the place alone (tíz, száz, ezer); only egy, öt and ezer begin with a vowel.
-    long place = 1;
-    while (number / place >= 10) place *= 10;
-    const long lead = number / place;
-    if (lead == 5) return "az";
-    if (lead != 1) return "a";
-    // 1: egy, tíz, száz, ezer, tízezer, százezer, egymillió, ...
-    long group = 1;
-    while (place >= group * 1000) group *= 1000;
-    const long inGroup = place / group;  // 1, 10 or 100 within the group of three digits
-    if (inGroup == 10 || inGroup == 100) return "a";
-    return "az";
-}
-
 void deriveCells(CertificateCells& c, double exemptUnder25, CellsFrom from) {
     static const char* const kSplitRows[] = {"2", "3", "6", "7", "8", "14", "16", "17"};
     static const char* const kRateRows[] = {"165", "167", "168", "173", "175"};

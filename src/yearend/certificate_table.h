@@ -58,15 +58,6 @@ std::string cellName(double adoelsz1, double adoelsz2);
 // zero + column ("C5A", "C12C").
 std::string monthCell(int month, char column);
 
-// The installation's tax year as the year-end documents name it: a form's mark with the year's
-// last two digits ("22M30" for "M30"), and the year behind its Hungarian article ("a 2022."),
-// so that no document carries the year its layout was first drawn for.
-std::string formMark(std::string_view form);
-std::string theTaxYear();
-// The Hungarian article before a number as it is read out: "az" before 1, 5, 1000-1999, ...
-// (egy, öt, ezer), "a" before the others.
-std::string_view articleBefore(long number);
-
 // A certificate's cells by their field names ("S18D", "C5C"), as the derivation reads and
 // writes them.
 class CertificateCells {

@@ -27,6 +27,7 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
+#include "src/ui/year_words.h"
 #include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
@@ -53,7 +54,7 @@ constexpr const char* kSigned = "                                               
 
 const FormLine kForm[] = {
     {1, 0, "                               Nyilatkozat"},
-    {2, 0, "      " + assessment::yearly(kTaxYear, true) + " személyi jövedelemadó, valamint különadó munkáltató"},
+    {2, 0, "      " + yearly(kTaxYear, true) + " személyi jövedelemadó, valamint különadó munkáltató"},
     {3, 0, "   (társas vállalkozás, polgárjogi társaság) által történő megállapítás"},
     {4, 0, "       kérése vagy arról, hogy a magánszemély nem kér megállapítást"},
     {5, 1, {}},
@@ -83,7 +84,7 @@ const FormLine kForm[] = {
     {35, 2, kSigned},
     {37, 1, {}},
     {39, 0, "                                     09NY30"},
-    {41, 2, "  - Kijelentem, hogy nem kérem " + assessment::yearly(kTaxYear, false) + " jövedelmem utáni munkáltatói "},
+    {41, 2, "  - Kijelentem, hogy nem kérem " + yearly(kTaxYear, false) + " jövedelmem utáni munkáltatói "},
     {42, 1, "    (azzal egyenértékű) adómegállapítást. "},
     {45, 2, kDateLine},
     {46, 2, kSigned},

@@ -25,6 +25,7 @@
 #include "src/ui/shared_vars.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/yesno.h"
+#include "src/ui/year_words.h"
 #include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 
@@ -53,7 +54,7 @@ const std::vector<EntryLine> kSelfAssessment = {
 };
 
 // The pregnancy that began in the tax year.
-const std::string kPregnancyThisYear = "     Várandóság kezdete (" + assessment::yearIn(kTaxYear) + ")  ";
+const std::string kPregnancyThisYear = "     Várandóság kezdete (" + yearIn(kTaxYear) + ")  ";
 
 const std::vector<EntryLine> kPage1 = {
     {6, 4, "629. Csk-t érvényesit(I/N)", "ws629", "!", "IN"},

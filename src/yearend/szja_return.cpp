@@ -26,6 +26,7 @@
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
+#include "src/ui/year_words.h"
 #include "src/yearend/annual_xml.h"
 #include "src/yearend/certificate_table.h"
 #include "src/yearend/yearend.h"
@@ -187,8 +188,8 @@ void bev_53() {
     own.declare("filenev", Value(std::string()));
     own.declare("wsor", Value(std::string()));
     employeeForm(dolgozo, 14,
-                 "Segédlet " + std::string(certificate::articleBefore(kTaxYear % 100)) + " " +
-                     certificate::formMark("SZJA") + " kitöltéséhez");
+                 "Segédlet " + std::string(articleBefore(kTaxYear % 100)) + " " +
+                     formMark("SZJA") + " kitöltéséhez");
     xb::setVar("wfajl", Value(defaultFileName(xb::getVar("dg1").str())));
     xb::GetList list;
     fileNameField(list);

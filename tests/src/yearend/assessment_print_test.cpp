@@ -225,28 +225,6 @@ TEST_F(AssessmentPrint, EveryPageNamesTheTaxYear) {
     for (const char* earlier : {"2009", "2020", "2021"}) EXPECT_EQ(out.find(earlier), std::string::npos) << earlier;
 }
 
-// A year with its article and with the suffix "in", as Hungarian reads the number.
-TEST(AssessmentYear, TheArticleAndTheSuffixFollowTheYearAsItIsSaid) {
-    const struct {
-        int year;
-        const char* capital;
-        const char* small;
-        const char* in;
-    } kYears[] = {
-        {2022, "A 2022. évi", "a 2022. évi", "2022-ben"},   {2020, "A 2020. évi", "a 2020. évi", "2020-ban"},
-        {2023, "A 2023. évi", "a 2023. évi", "2023-ban"},   {2027, "A 2027. évi", "a 2027. évi", "2027-ben"},
-        {2040, "A 2040. évi", "a 2040. évi", "2040-ben"},   {2060, "A 2060. évi", "a 2060. évi", "2060-ban"},
-        {2100, "A 2100. évi", "a 2100. évi", "2100-ban"},   {2000, "A 2000. évi", "a 2000. évi", "2000-ben"},
-        {1999, "Az 1999. évi", "az 1999. évi", "1999-ben"}, {5000, "Az 5000. évi", "az 5000. évi", "5000-ben"},
-    };
-    for (const auto& y : kYears) {
-        SCOPED_TRACE(y.year);
-        EXPECT_EQ(quorvel::assessment::yearly(y.year, true), y.capital);
-        EXPECT_EQ(quorvel::assessment::yearly(y.year, false), y.small);
-        EXPECT_EQ(quorvel::assessment::yearIn(y.year), y.in);
-    }
-}
-
 struct SheetCase {
     const char* what;
     const char* nyilat;  // the declaration's fields and values, "" for none

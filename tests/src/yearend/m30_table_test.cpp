@@ -35,20 +35,6 @@ TEST(CertificateCells, MonthCellsWithoutALeadingZero) {
     EXPECT_EQ(monthCell(12, 'b'), "C12B");
 }
 
-// The article as the number is read out: az before egy, öt and ezer, a before the others.
-TEST(CertificateYear, TheArticleBeforeANumber) {
-    const struct {
-        long number;
-        const char* article;
-    } cases[] = {
-        {2022, "a"}, {22, "a"},  {2001, "a"},  {1999, "az"},  {1, "az"},   {5, "az"},      {50, "az"},
-        {500, "az"}, {10, "a"},  {15, "a"},    {100, "a"},    {0, "a"},    {10000, "a"},   {1000000, "az"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(articleBefore(c.number), c.article) << c.number;
-    EXPECT_EQ(theTaxYear(), "a 2022.");
-    EXPECT_EQ(formMark("M30"), "22M30");
-}
-
 TEST(CertificateCells, AdmissibleCombinations) {
     struct Case {
         double row, column;
