@@ -159,7 +159,7 @@ void fileInf53(const std::string& filenev) {
         {12, 30, "Ellenőrzés", true},
         {15, 4, "3./ A szükséges adatrögzítést (kedvezmények, előlap kitöltése,", false},
         {16, 4, "    főlap kitöltése, stb.) el kell végezni.                   ", false},
-        {18, 4, "A 1053 bevallás adatait a 10M30 nyomtatvány adataival kell", true},
+        {18, 4, "A " + formMark("53") + " bevallás adatait a " + formMark("M30") + " nyomtatvány adataival kell", true},
         {19, 4, "ellenőrizni.", true},
         {21, 63, " Kilépés [ESC] ", false},
     });

@@ -70,7 +70,7 @@ TEST_F(SzjaReturn, TheDialogAndTheClosingWindow) {
                              "    menüpontban az összesítést el kell végezni!!!!!!!!!!!!!!!!",
                              "3./ A szükséges adatrögzítést (kedvezmények, előlap kitöltése,",
                              "    főlap kitöltése, stb.) el kell végezni.",
-                             "A 1053 bevallás adatait a 10M30 nyomtatvány adataival kell", "ellenőrizni.",
+                             "A 2253 bevallás adatait a 22M30 nyomtatvány adataival kell", "ellenőrizni.",
                              " Kilépés [ESC] "})
         EXPECT_TRUE(sawText(text)) << text;
     expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {18, 4}, {19, 4}});
