@@ -380,12 +380,32 @@ bool qrvvissza() {
     if (company::readField(13, 8, source, false) == xb::K_ESC) return false;
     source = xb::rtrim(source);
 
-    const std::string shown = shownDirectory(source);
     std::string dir;
     try {
         dir = xb::os::findExisting(xb::os::mapPath(source));
     } catch (const xb::Error&) {
     }
+    RestoreTalk talk;
+    talk.notice = [](const std::string& why) { Uzenet(why, red()); };
+    talk.confirmed = [&scr](const std::string& companies, const std::string& savedOn) {
+        frame(16, 6, 22, 60);
+        scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
+        scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
+        scr.say(19, 8, xb::left(companies, 52));
+        scr.say(20, 8, savedOn);
+        const std::string question = "                Indulhat a visszatöltés ? ";
+        scr.say(21, 8, question);
+        std::string wok = "N";
+        company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
+                           [](const std::string& v) { return v == "I" || v == "N"; });
+        return wok == "I";
+    };
+    talk.end = [] { xb::keyboard().wait("Vége "); };
+    return restoreBackup(dir, shownDirectory(source), talk);
+}
+
+bool restoreBackup(const std::string& dir, const std::string& shown, const RestoreTalk& talk) {
+    DefaultDirectory inYearDir("");  // bare names are the year directory's
     // An archive under the name the backup gave it, else under its ".zip" name.
     auto archive = [&](const std::string& base) -> std::string {
         if (dir.empty()) return {};
@@ -402,10 +422,10 @@ bool qrvvissza() {
     }
     bool whole = true;
     if (yearArchive.empty()) {
-        Uzenet(shown + "QRVd.imp nem található", red());
+        talk.notice(shown + "QRVd.imp nem található");
         whole = false;
         if (companies.empty()) {
-            xb::keyboard().wait("Vége ");
+            talk.end();
             return false;
         }
     }
@@ -418,7 +438,7 @@ bool qrvvissza() {
         std::vector<std::string> written;
         std::string hiba;
         if (unpackZip(file, into, written, hiba)) return;
-        Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
+        talk.notice(name + " - a visszatöltés nem sikerült;" + hiba);
         refused = true;
     };
     try {
@@ -429,28 +449,20 @@ bool qrvvissza() {
             check(c.file, staging.host() + "/" + c.ii, c.shown);
         }
     } catch (const xb::Error& e) {
-        Uzenet("A visszatöltés nem sikerült;" + e.message() + " " + e.text(), red());
+        talk.notice("A visszatöltés nem sikerült;" + e.message() + " " + e.text());
         refused = true;
     }
     if (refused) {
-        Uzenet("A visszatöltés elmaradt;a jelenlegi adatok nem változtak.", red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés elmaradt;a jelenlegi adatok nem változtak.");
+        talk.end();
         return false;
     }
 
-    frame(16, 6, 22, 60);
-    scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
-    scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
-    scr.say(19, 8, xb::left(savedCompanies(staging, companies), 52));
     std::int64_t written = archiveTime(yearArchive);
     for (const RestoredCompany& c : companies) written = std::max(written, archiveTime(c.file));
-    scr.say(20, 8, "A mentés napja: " + (written > 0 ? xb::dtoc(localDate(written)) : std::string("ismeretlen")));
-    const std::string question = "                Indulhat a visszatöltés ? ";
-    scr.say(21, 8, question);
-    std::string wok = "N";
-    company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
-                       [](const std::string& v) { return v == "I" || v == "N"; });
-    if (wok != "I") return false;
+    if (!talk.confirmed(savedCompanies(staging, companies),
+                        "A mentés napja: " + (written > 0 ? xb::dtoc(localDate(written)) : std::string("ismeretlen"))))
+        return false;
 
     // Every table the restore replaces for this workstation alone, as the year opening takes
     // its tables: nobody goes on working in a file that is replaced under him.
@@ -477,10 +489,9 @@ bool qrvvissza() {
     }
     if (!busy.empty()) {
         holds.release();
-        Uzenet(company::holdRefusal(why, busy,
-                                    ";a visszatöltés nem indulhat: a többi munkaállomás lépjen ki a programból"),
-               red());
-        xb::keyboard().wait("Vége ");
+        talk.notice(company::holdRefusal(why, busy,
+                                          ";a visszatöltés nem indulhat: a többi munkaállomás lépjen ki a programból"));
+        talk.end();
         return false;
     }
     bool kept = true;
@@ -488,22 +499,22 @@ bool qrvvissza() {
         kept = keepLaterCompanies(staging);
     } catch (const xb::Error& e) {
         holds.release();
-        Uzenet("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text(), red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text());
+        talk.end();
         return false;
     }
     try {
         putInPlace(staging, companies);
     } catch (const xb::Error& e) {
         holds.release();
-        Uzenet("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text(), red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text());
+        talk.end();
         return false;
     }
     holds.release();
     if (!kept)
-        Uzenet("A mai cégnyilvántartás nem volt olvasható;a mentés óta felvett cégek nem maradtak meg benne.", red());
-    xb::keyboard().wait("Vége ");
+        talk.notice("A mai cégnyilvántartás nem volt olvasható;a mentés óta felvett cégek nem maradtak meg benne.");
+    talk.end();
     return whole;
 }
 
