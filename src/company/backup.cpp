@@ -23,6 +23,7 @@
 #include "src/company/table_holds.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -35,7 +36,6 @@ namespace quorvel {
 namespace {
 
 const char* const kSingle = "┌─┐│┘─└│";
-const std::string kPreset(kBackupDirectory);
 
 void frame(int top, int left, int bottom, int right) {
     auto& scr = xb::screen();
@@ -118,6 +118,13 @@ std::string shownDirectory(const std::string& typed) {
 
 std::string hostFile(const std::string& dir, const std::string& name) {
     return xb::os::pathForWrite(dir + "/" + name);
+}
+
+// The backups' own folder of the year directory, as the fields offer it ("ment/").
+std::string presetFolder() {
+    std::string p = offeredPath(xb::os::pathForWrite(xb::os::mapPath("Ment")));
+    if (p.rfind("./", 0) == 0) p.erase(0, 2);
+    return p.back() == '/' ? p : p + "/";
 }
 
 std::string red() { return colours::PIROS.orEmpty(); }
@@ -293,11 +300,12 @@ bool qrvment() {
     closeTables();
     scr.setCursor(1);
     const std::string fNev = hhnn(xb::Date::today());
-    scr.say(10, 8, "A mentést megtalálja a   MENT  alkönyvtárban!");
+    xb::os::makeDirectory("Ment");
+    const std::string backupDir = xb::os::findExisting(xb::os::mapPath("Ment"));
+    scr.say(10, 8, "A mentést megtalálja a   " + backupDir.substr(backupDir.find_last_of('/') + 1) + "  alkönyvtárban!");
     scr.say(11, 8, "  Fájlnév:" + fNev + ".imp");
     scr.say(12, 8, "  ahol:");
     scr.say(13, 8, "          " + fNev + "       - a dátum hónapja + napja");
-    xb::os::makeDirectory("Ment");
     scr.setCursor(0);
     bool igen = false;
     if (xb::keyboard().lastKey() != xb::K_ESC) igen = confirmed();
@@ -305,11 +313,10 @@ bool qrvment() {
 
     std::vector<ArchiveEntry> files;
     collect(yearDir(), "", {".dbf", ".dbt", ".ntx", ".xml"}, true, files);
-    const std::string backupDir = xb::os::findExisting(xb::os::mapPath("Ment"));
     const std::string archive = hostFile(backupDir, fNev + ".imp");
     std::string hiba;
     if (!writeZip(archive, files, hiba)) {
-        Uzenet("ment\\" + fNev + ".imp - a mentés nem sikerült;" + hiba, red());
+        Uzenet(shownPath(archive) + " - a mentés nem sikerült;" + hiba, red());
         return false;
     }
     Uzenet(" Vége ");
@@ -325,7 +332,7 @@ bool qrvment1(double i) {
     closeTables();
     scr.setCursor(1);
     scr.say(11, 8, "A mentés útvonala:");
-    std::string utvon = xb::padr(kPreset, 33);
+    std::string utvon = xb::padr(presetFolder(), 33);
     const int key = company::readField(11, 27, utvon, false);
     utvon = xb::rtrim(utvon);
     xb::os::makeDirectory("Ment");
@@ -346,10 +353,10 @@ bool qrvment1(double i) {
             std::vector<ArchiveEntry> yearFiles;
             collect(yearDir(), "", {".dbf", ".dbt", ".ntx"}, false, yearFiles);
             if (!writeZip(hostFile(dir, "QRVd.imp"), yearFiles, hiba)) {
-                Uzenet(shown + "QRVd.imp - a mentés nem sikerült;" + hiba, red());
+                Uzenet(shownPath(hostFile(dir, "QRVd.imp")) + " - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
-            const std::string name = shown + "QRVd" + ii + ".imp";
+            const std::string name = shownPath(hostFile(dir, "QRVd" + ii + ".imp"));
             scr.qout(name);
             hiba.clear();
             const std::string companyDir = xb::os::findExisting(xb::os::mapPath(ii));
@@ -376,7 +383,7 @@ bool qrvvissza() {
     scr.setCursor(1);
     closeTables();
     scr.say(12, 8, "Melyik egységröl kiván visszatölteni : ");
-    std::string source = xb::padr(kPreset, 33);
+    std::string source = xb::padr(presetFolder(), 33);
     if (company::readField(13, 8, source, false) == xb::K_ESC) return false;
     source = xb::rtrim(source);
 

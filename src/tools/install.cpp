@@ -5,7 +5,6 @@
 // installation, by the program's own restore.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,8 +42,9 @@ const char* const kUsage =
 // directory of one of its archives (QRVd.imp, QRVd<sorszám>.imp). "" with the reason said.
 std::string backupDirectory(const std::string& typed) {
     auto& fs = xb::os::fileSystem();
-    const std::string given = std::filesystem::absolute(typed).lexically_normal().string();
-    const std::string shown = xb::cp852::fromUtf8(given);
+    // Still the process's own directory: the installation's is set only after this.
+    const std::string given = typed[0] == '/' ? typed : xb::os::workingDirectory() + "/" + typed;
+    const std::string shown = xb::cp852::fromUtf8(typed);
     if (!fs.exists(given)) {
         say(stderr, "A mentés nem található: " + shown);
         return {};
