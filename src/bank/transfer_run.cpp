@@ -36,7 +36,6 @@ namespace {
 
 using xb::Value;
 
-const std::string kBankFolder = "c:\\Quorvel\\2022\\bank\\";
 // The form's frame: rows 5 to 20, columns 10 to 70.
 constexpr int kFormTop = 5, kFormLeft = 10, kFormBottom = 20, kFormRight = 70;
 const char* const kAdvice = "A tényleges utalás előtt küldjön a bankjába egy TESZ utalást!";
@@ -129,9 +128,23 @@ bool anyFileEnding(const std::string& hostDir, std::string_view ext) {
     return false;
 }
 
+// The year directory's bank folder, made when missing, as the form offers it ("bank/").
+std::string bankFolder() {
+    try {
+        xb::os::makeDirectory(".\\BANK");
+    } catch (const xb::Error&) {
+    }
+    try {
+        return offeredPath(xb::os::pathForWrite(xb::os::mapPath(".\\BANK")));
+    } catch (const xb::Error&) {
+        // A folder that leads out of the installation is refused when the file is written.
+        return offeredPath(xb::os::workingDirectory() + "/bank");
+    }
+}
+
 // The fixed folder one column after its prompt, its trailing blanks only as far as the frame.
 void showFolder(int row) {
-    xb::screen().say(row, 43, xb::padr(kBankFolder + std::string(12, ' '), kFormRight - 43));
+    xb::screen().say(row, 43, xb::padr(bankFolder() + std::string(12, ' '), kFormRight - 43));
 }
 
 // The field rows of each form; the folder line comes last.
@@ -253,10 +266,7 @@ private:
 }  // namespace
 
 void transferRun(const Receiver& r) {
-    try {
-        xb::os::makeDirectory(".\\BANK");
-    } catch (const xb::Error&) {
-    }
+    const std::string folder = bankFolder();
     DefaultDirectory inCompany(shared::path.str());
     // A store a crash left half done is completed before the items are opened; a store in
     // progress (whose few milliseconds are waited for) is never read half made.
@@ -281,7 +291,7 @@ void transferRun(const Receiver& r) {
     vars.declare("isor", Value(r.layout == Layout::Otp ? "01" : r.layout == Layout::Mak ? "0000" : "9999"));
     vars.declare("osszdat", Value(today));
     vars.declare("utdat", Value(today + 1));
-    vars.declare("utvonal", Value(kBankFolder + (r.folderField ? std::string(10, ' ') : std::string())));
+    vars.declare("utvonal", Value(r.folderField ? xb::padr(folder, 31) : folder));
     vars.declare("kezdazon", Value(std::string(13, ' ')));
     vars.declare("kozlemeny", Value(std::string(41, ' ')));
     vars.declare("filenev", Value(""));
@@ -398,8 +408,11 @@ void transferRun(const Receiver& r) {
         refuse(e.message());
         return;
     }
+    const std::string made = "A fájl elkészült: " + shownPath(*host);
     if (r.countAfter)
-        Uzenet("Tételszam:" + xb::str(f.tsz, 6) + ", Összeg:" + xb::str(f.sum, 10), colours::CIAN.str());
+        Uzenet("Tételszam:" + xb::str(f.tsz, 6) + ", Összeg:" + xb::str(f.sum, 10) + ";" + made, colours::CIAN.str());
+    else
+        Uzenet(made, colours::CIAN.str());
 }
 
 }  // namespace quorvel::bank

@@ -34,7 +34,7 @@ namespace ip = insurance_period;
 
 constexpr const char* kRoutine = "CNYFLOP";
 const char* const kNotMade = "A NYENYI fájl nem készült el!;";
-const char* const kOffered = "a:\\nye08.txt";
+const char* const kFileName = "nye08.txt";
 
 // The codes of a relationship under which its rows are written otherwise: "000" as the days
 // of its insured periods, no working-time line, no job line.
@@ -163,14 +163,15 @@ void deleteNameless(OpenTable& t) {
     tb.goTop();
 }
 
-// The path window; the path typed, trailing blanks removed (Esc keeps the one offered).
+// The path window; the path typed, trailing blanks removed (Esc keeps the one offered: the
+// file in the company's directory).
 std::string askPath() {
     xb::Screen& s = scr();
     s.clear(5, 10, 22, 70);
     s.box(5, 10, 22, 70, frames::SIMA.str());
     s.say(5, 20, " NYENYI floppy ", colours::CIAN.str());
     xb::Private own;
-    own.declare("utvonal", Value(xb::padr(kOffered, 35)));
+    own.declare("utvonal", Value(xb::padr(offeredPath(xb::os::fileForWrite(kFileName)), 35)));
     s.say(7, 11, "Utvonal :");
     {
         xb::GetList list;
@@ -256,7 +257,9 @@ void cnyflop() {
         out.commit();
     } catch (const xb::Error& e) {
         refuse(reason(e));
+        return;
     }
+    Uzenet("A NYENYI fájl elkészült;" + shownPath(host), colours::CIAN.str());
 }
 
 }  // namespace quorvel

@@ -23,6 +23,7 @@
 #include "src/company/table_holds.h"
 #include "src/company/zip_archive.h"
 #include "src/ui/dates.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -35,7 +36,6 @@ namespace quorvel {
 namespace {
 
 const char* const kSingle = "┌─┐│┘─└│";
-const std::string kPreset(kBackupDirectory);
 
 void frame(int top, int left, int bottom, int right) {
     auto& scr = xb::screen();
@@ -118,6 +118,13 @@ std::string shownDirectory(const std::string& typed) {
 
 std::string hostFile(const std::string& dir, const std::string& name) {
     return xb::os::pathForWrite(dir + "/" + name);
+}
+
+// The backups' own folder of the year directory, as the fields offer it ("ment/").
+std::string presetFolder() {
+    std::string p = offeredPath(xb::os::pathForWrite(xb::os::mapPath("Ment")));
+    if (p.rfind("./", 0) == 0) p.erase(0, 2);
+    return p.back() == '/' ? p : p + "/";
 }
 
 std::string red() { return colours::PIROS.orEmpty(); }
@@ -293,11 +300,12 @@ bool qrvment() {
     closeTables();
     scr.setCursor(1);
     const std::string fNev = hhnn(xb::Date::today());
-    scr.say(10, 8, "A mentést megtalálja a   MENT  alkönyvtárban!");
+    xb::os::makeDirectory("Ment");
+    const std::string backupDir = xb::os::findExisting(xb::os::mapPath("Ment"));
+    scr.say(10, 8, "A mentést megtalálja a   " + backupDir.substr(backupDir.find_last_of('/') + 1) + "  alkönyvtárban!");
     scr.say(11, 8, "  Fájlnév:" + fNev + ".imp");
     scr.say(12, 8, "  ahol:");
     scr.say(13, 8, "          " + fNev + "       - a dátum hónapja + napja");
-    xb::os::makeDirectory("Ment");
     scr.setCursor(0);
     bool igen = false;
     if (xb::keyboard().lastKey() != xb::K_ESC) igen = confirmed();
@@ -305,11 +313,10 @@ bool qrvment() {
 
     std::vector<ArchiveEntry> files;
     collect(yearDir(), "", {".dbf", ".dbt", ".ntx", ".xml"}, true, files);
-    const std::string backupDir = xb::os::findExisting(xb::os::mapPath("Ment"));
     const std::string archive = hostFile(backupDir, fNev + ".imp");
     std::string hiba;
     if (!writeZip(archive, files, hiba)) {
-        Uzenet("ment\\" + fNev + ".imp - a mentés nem sikerült;" + hiba, red());
+        Uzenet(shownPath(archive) + " - a mentés nem sikerült;" + hiba, red());
         return false;
     }
     Uzenet(" Vége ");
@@ -325,7 +332,7 @@ bool qrvment1(double i) {
     closeTables();
     scr.setCursor(1);
     scr.say(11, 8, "A mentés útvonala:");
-    std::string utvon = xb::padr(kPreset, 33);
+    std::string utvon = xb::padr(presetFolder(), 33);
     const int key = company::readField(11, 27, utvon, false);
     utvon = xb::rtrim(utvon);
     xb::os::makeDirectory("Ment");
@@ -346,10 +353,10 @@ bool qrvment1(double i) {
             std::vector<ArchiveEntry> yearFiles;
             collect(yearDir(), "", {".dbf", ".dbt", ".ntx"}, false, yearFiles);
             if (!writeZip(hostFile(dir, "QRVd.imp"), yearFiles, hiba)) {
-                Uzenet(shown + "QRVd.imp - a mentés nem sikerült;" + hiba, red());
+                Uzenet(shownPath(hostFile(dir, "QRVd.imp")) + " - a mentés nem sikerült;" + hiba, red());
                 ok = false;
             }
-            const std::string name = shown + "QRVd" + ii + ".imp";
+            const std::string name = shownPath(hostFile(dir, "QRVd" + ii + ".imp"));
             scr.qout(name);
             hiba.clear();
             const std::string companyDir = xb::os::findExisting(xb::os::mapPath(ii));
@@ -376,16 +383,36 @@ bool qrvvissza() {
     scr.setCursor(1);
     closeTables();
     scr.say(12, 8, "Melyik egységröl kiván visszatölteni : ");
-    std::string source = xb::padr(kPreset, 33);
+    std::string source = xb::padr(presetFolder(), 33);
     if (company::readField(13, 8, source, false) == xb::K_ESC) return false;
     source = xb::rtrim(source);
 
-    const std::string shown = shownDirectory(source);
     std::string dir;
     try {
         dir = xb::os::findExisting(xb::os::mapPath(source));
     } catch (const xb::Error&) {
     }
+    RestoreTalk talk;
+    talk.notice = [](const std::string& why) { Uzenet(why, red()); };
+    talk.confirmed = [&scr](const std::string& companies, const std::string& savedOn) {
+        frame(16, 6, 22, 60);
+        scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
+        scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
+        scr.say(19, 8, xb::left(companies, 52));
+        scr.say(20, 8, savedOn);
+        const std::string question = "                Indulhat a visszatöltés ? ";
+        scr.say(21, 8, question);
+        std::string wok = "N";
+        company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
+                           [](const std::string& v) { return v == "I" || v == "N"; });
+        return wok == "I";
+    };
+    talk.end = [] { xb::keyboard().wait("Vége "); };
+    return restoreBackup(dir, shownDirectory(source), talk);
+}
+
+bool restoreBackup(const std::string& dir, const std::string& shown, const RestoreTalk& talk) {
+    DefaultDirectory inYearDir("");  // bare names are the year directory's
     // An archive under the name the backup gave it, else under its ".zip" name.
     auto archive = [&](const std::string& base) -> std::string {
         if (dir.empty()) return {};
@@ -402,10 +429,10 @@ bool qrvvissza() {
     }
     bool whole = true;
     if (yearArchive.empty()) {
-        Uzenet(shown + "QRVd.imp nem található", red());
+        talk.notice(shown + "QRVd.imp nem található");
         whole = false;
         if (companies.empty()) {
-            xb::keyboard().wait("Vége ");
+            talk.end();
             return false;
         }
     }
@@ -418,7 +445,7 @@ bool qrvvissza() {
         std::vector<std::string> written;
         std::string hiba;
         if (unpackZip(file, into, written, hiba)) return;
-        Uzenet(name + " - a visszatöltés nem sikerült;" + hiba, red());
+        talk.notice(name + " - a visszatöltés nem sikerült;" + hiba);
         refused = true;
     };
     try {
@@ -429,28 +456,20 @@ bool qrvvissza() {
             check(c.file, staging.host() + "/" + c.ii, c.shown);
         }
     } catch (const xb::Error& e) {
-        Uzenet("A visszatöltés nem sikerült;" + e.message() + " " + e.text(), red());
+        talk.notice("A visszatöltés nem sikerült;" + e.message() + " " + e.text());
         refused = true;
     }
     if (refused) {
-        Uzenet("A visszatöltés elmaradt;a jelenlegi adatok nem változtak.", red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés elmaradt;a jelenlegi adatok nem változtak.");
+        talk.end();
         return false;
     }
 
-    frame(16, 6, 22, 60);
-    scr.say(17, 8, "Figyelem !!!  Visszatöltés !!!");
-    scr.say(18, 8, "A jelenlegi adatokat felüliródnak.");
-    scr.say(19, 8, xb::left(savedCompanies(staging, companies), 52));
     std::int64_t written = archiveTime(yearArchive);
     for (const RestoredCompany& c : companies) written = std::max(written, archiveTime(c.file));
-    scr.say(20, 8, "A mentés napja: " + (written > 0 ? xb::dtoc(localDate(written)) : std::string("ismeretlen")));
-    const std::string question = "                Indulhat a visszatöltés ? ";
-    scr.say(21, 8, question);
-    std::string wok = "N";
-    company::readField(21, 8 + static_cast<double>(question.size()) + 1, wok, true,
-                       [](const std::string& v) { return v == "I" || v == "N"; });
-    if (wok != "I") return false;
+    if (!talk.confirmed(savedCompanies(staging, companies),
+                        "A mentés napja: " + (written > 0 ? xb::dtoc(localDate(written)) : std::string("ismeretlen"))))
+        return false;
 
     // Every table the restore replaces for this workstation alone, as the year opening takes
     // its tables: nobody goes on working in a file that is replaced under him.
@@ -477,10 +496,9 @@ bool qrvvissza() {
     }
     if (!busy.empty()) {
         holds.release();
-        Uzenet(company::holdRefusal(why, busy,
-                                    ";a visszatöltés nem indulhat: a többi munkaállomás lépjen ki a programból"),
-               red());
-        xb::keyboard().wait("Vége ");
+        talk.notice(company::holdRefusal(why, busy,
+                                          ";a visszatöltés nem indulhat: a többi munkaállomás lépjen ki a programból"));
+        talk.end();
         return false;
     }
     bool kept = true;
@@ -488,22 +506,22 @@ bool qrvvissza() {
         kept = keepLaterCompanies(staging);
     } catch (const xb::Error& e) {
         holds.release();
-        Uzenet("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text(), red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés elmaradt, a jelenlegi adatok nem változtak;" + e.message() + " " + e.text());
+        talk.end();
         return false;
     }
     try {
         putInPlace(staging, companies);
     } catch (const xb::Error& e) {
         holds.release();
-        Uzenet("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text(), red());
-        xb::keyboard().wait("Vége ");
+        talk.notice("A visszatöltés a fájlok cseréje közben megszakadt;" + e.message() + " " + e.text());
+        talk.end();
         return false;
     }
     holds.release();
     if (!kept)
-        Uzenet("A mai cégnyilvántartás nem volt olvasható;a mentés óta felvett cégek nem maradtak meg benne.", red());
-    xb::keyboard().wait("Vége ");
+        talk.notice("A mai cégnyilvántartás nem volt olvasható;a mentés óta felvett cégek nem maradtak meg benne.");
+    talk.end();
     return whole;
 }
 

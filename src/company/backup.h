@@ -3,6 +3,9 @@
 // tables, and the restore of such a company backup.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace quorvel {
 
 // The full backup: every *.dbf, *.dbt, *.ntx and *.xml file of the year directory and of
@@ -32,5 +35,23 @@ bool qrvment1(double i);
 // into it, company i's into the directory i (created when missing). True when the year
 // archive and every company archive found were restored.
 bool qrvvissza();
+
+// What a restore tells and asks: on the screen for qrvvissza, on the console for the
+// installation tool.
+struct RestoreTalk {
+    // A reason the restore stops or falls short; a ";" separates its two lines.
+    std::function<void(const std::string& text)> notice;
+    // The question before anything is replaced, with the archive's companies and the backup's
+    // date; true to go on.
+    std::function<bool(const std::string& companies, const std::string& savedOn)> confirmed;
+    // The restore's end, after its notices.
+    std::function<void()> end;
+};
+
+// qrvvissza from the point where the backup's directory is known: `dir`, a host directory
+// that may lie outside the installation (it is only read; "" when there is none), named
+// `shown` in the notices. The year directory is the working directory; everything written
+// stays inside it.
+bool restoreBackup(const std::string& dir, const std::string& shown, const RestoreTalk& talk);
 
 }  // namespace quorvel

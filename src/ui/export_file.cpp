@@ -2,6 +2,7 @@
 #include "src/ui/export_file.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -164,6 +165,50 @@ std::string apehFile(const std::string& name, const char* where) {
     if (!xb::os::fileSystem().isDirectory(dir)) throw xb::Error("Az APEH nem könyvtár", where);
     const std::string existing = xb::os::findExisting(dir + "/" + name);
     return existing.empty() ? dir + "/" + name : existing;
+}
+
+// --- Names as shown ------------------------------------------------------------------------
+
+namespace {
+
+// The part of `path` below `dir` ("" for `dir` itself), or nothing when it is not below it.
+std::optional<std::string> below(const std::string& dir, const std::string& path) {
+    if (path == dir) return std::string();
+    if (dir == "/") return path.substr(1);
+    if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/')
+        return path.substr(dir.size() + 1);
+    return std::nullopt;
+}
+
+std::string withFolderMark(std::string shown, const std::string& hostPath) {
+    if (!shown.empty() && shown.back() != '/' && xb::os::fileSystem().isDirectory(hostPath)) shown += '/';
+    return shown;
+}
+
+std::string normal(const std::string& hostPath) {
+    std::string p = hostPath;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+std::string shownPath(const std::string& hostPath) {
+    const std::string path = normal(hostPath);
+    const std::string root = xb::os::installationRoot();
+    const auto rel = below(root, path);
+    if (!rel) return withFolderMark(path, path);
+    const std::string rootName = root.substr(root.find_last_of('/') + 1);
+    return withFolderMark(rel->empty() ? rootName : rootName + "/" + *rel, path);
+}
+
+std::string offeredPath(const std::string& hostPath) {
+    const std::string path = normal(hostPath);
+    const auto rel = below(xb::os::workingDirectory(), path);
+    if (!rel) return shownPath(path);
+    const std::string offered = withFolderMark(*rel, path);
+    // A bare name would be taken in the default directory, not the year directory.
+    return offered.find('/') == std::string::npos ? "./" + offered : offered;
 }
 
 // --- Fixed width --------------------------------------------------------------------------

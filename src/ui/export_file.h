@@ -103,6 +103,16 @@ private:
 // made is an xb::Error of `where`.
 std::string apehFile(const std::string& name, const char* where);
 
+// --- Names as the windows show them ------------------------------------------------------
+
+// A file or folder of the installation as a window names it: by its host path, under the
+// installation's own directory with the names it has on disk ("Quorvel/2022/apeh/1_4E.xml");
+// an existing folder ends in "/". A path outside the installation is shown whole.
+std::string shownPath(const std::string& hostPath);
+// The same file or folder as a field offers it for the clerk to keep or change: from the year
+// directory ("bank/", "1/nye08.txt"), a form the path mapping takes back to that host path.
+std::string offeredPath(const std::string& hostPath);
+
 // --- Fixed-width fields, as COPY TO ... SDF writes them -----------------------------------
 
 // A character value padded with blanks or cut to the width (PADR); a number as STR (right-

@@ -1,6 +1,8 @@
 // The report viewer, its print question, the Windows printer, the PDF and the DOS printer.
 #include "src/ui/viewer.h"
 
+#include "src/ui/export_file.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/text/numbers.h"
 #include "platform/value/date.h"
 #include "src/ui/dates.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
@@ -73,14 +76,15 @@ void pdf(std::string_view myfile) {
     const std::string nev =
         shared::path.str() + "\\" + hhnn(xb::Date::today()) + "_" + shared::pdffile.str() + ".pdf";
     setText("pdffile", nev);
+    std::string host;
     try {
-        xb::textToPdf(existingFile(myfile), xb::os::fileForWrite(nev),
-                      xb::printModeFrom(shared::nyom_mod.str()));
+        host = xb::os::fileForWrite(nev);
+        xb::textToPdf(existingFile(myfile), host, xb::printModeFrom(shared::nyom_mod.str()));
     } catch (const xb::Error& e) {
         Uzenet(e.message(), colours::PIROS.str());
         return;
     }
-    Uzenet(nev + " elkészült", colours::CIAN.str());
+    Uzenet(shownPath(host) + " elkészült", colours::CIAN.str());
 }
 
 // "I" at the question: the file goes to the printer a piece at a time.

@@ -513,6 +513,7 @@ double aszo295(ExportTables& t, ExportSet& files) {
 void resultScreen(double n29, double n294, double n295) {
     xb::Screen& s = xb::screen();
     const std::string path = shared::path.orEmpty();
+    const std::string folder = shownPath(xb::os::mapPath(".\\" + xb::alltrim(path)));
     exportWindow(" M29 adatszolgáltatás ");
     s.say(7, 11, "Cég:    " + path + " " + shared::cegnevc.orEmpty());
     s.say(8, 11, "Adószám:" + companyDigits());
@@ -522,12 +523,12 @@ void resultScreen(double n29, double n294, double n295) {
     s.say(14, 11, "Az adatszolgáltatás kimásolása lemezre (Windows alatt):");
     s.say(15, 11, "   1./ Lépjen ki a programból.");
     s.say(16, 11, "   2./ Windows/Start Menü/Futtat alatt írja be:");
-    s.say(17, 11, "       C:\\Quorvel\\2009\\" + path + "\\asz2");
-    s.say(18, 11, xb::macroSubstitute("       ahol a C:\\Quorvel\\2009\\ után a(z) &path a cég sorszáma"));
+    s.say(17, 11, "       " + folder + "asz2");
+    s.say(18, 11, "       ahol a " + shownPath(xb::os::workingDirectory()) + " után a(z) " + path + " a cég sorszáma");
     xb::keyboard().inkey(0);
     exportWindow(" M29 adatszolgáltatás ");
     s.say(6, 11, "Ha nincs WINDOWS a gépén akkor az adatszolgáltatás fájlokat");
-    s.say(7, 11, "       C:\\Quorvel\\2009\\" + path);
+    s.say(7, 11, "       " + folder);
     s.say(8, 11, "könyvtárból másolja floppy-ra.              ");
     s.say(9, 11, "Fájlok: ");
     s.say(10, 11, "  1_M29.m29 ");
@@ -535,7 +536,7 @@ void resultScreen(double n29, double n294, double n295) {
     s.say(12, 11, "  1_M295.m29");
     s.say(13, 11, "A floppy-ra másolt fájlok átnevezésére ");
     s.say(14, 11, "az ATN2.BAT használható, melyet a       ");
-    s.say(15, 11, "       C:\\Quorvel\\2009\\" + path);
+    s.say(15, 11, "       " + folder);
     s.say(16, 11, "könytárban talál meg.                  ");
     s.say(17, 11, "Az átnevezésre Windows operációs rendszerű gépet használjon");
     xb::keyboard().inkey(0);

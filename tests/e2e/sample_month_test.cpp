@@ -322,11 +322,14 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"Escape"});
     ASSERT_TRUE(s.waitFor(shown("(PDF fájlba: F11)"))) << s.capture();
     s.keys({"F11"});
-    ASSERT_TRUE(s.waitFor(shown("Berlap.pdf elkészült"))) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("berlap.pdf elkészült"))) << s.capture();
     std::string pdf;
     for (const auto& e : fs::directory_iterator(year + "/1"))
         if (e.path().extension() == ".pdf") pdf = e.path().string();
     ASSERT_FALSE(pdf.empty());
+    // Named as it lies on disk, from the installation's directory.
+    EXPECT_TRUE(has(s.capture(), "Quorvel/2022/1/" + fs::path(pdf).filename().string() + " " + shown("elkészült")))
+        << s.capture();
     {
         // His slip: from his name to the next slip, the net pay on its "Kifizetendő" line.
         const std::vector<std::string> lines = pdfLines(s.dir(), pdf);
@@ -342,13 +345,17 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
         EXPECT_TRUE(seen) << "no net pay of 263000 on Minta Péter's slip in " << pdf;
     }
     s.keys({"Enter"});
-    ASSERT_TRUE(s.waitFor(shown("Berlap.pdf elkészült"), true)) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("berlap.pdf elkészült"), true)) << s.capture();
     ASSERT_TRUE(s.waitFor(shown("1. Bérlap"))) << s.capture();
     s.keys({"Escape"});
     ASSERT_TRUE(s.waitFor(shown("1. Bérlap"), true)) << s.capture();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("1. Kifizetési listák"), true)) << s.capture();
 
     // The README's transfer file: the net pay of 10 May paid to the accounts, read back
     // against the items, with the company's account in its trailer.
+    s.keys({"3"});
+    ASSERT_TRUE(s.waitFor(shown("1. Kifizetési listák"))) << s.capture();
     s.keys({"4"});
     ASSERT_TRUE(s.waitFor(shown("3. Munkabér átutalás OTP"))) << s.capture();
     s.keys({"3"});
@@ -359,6 +366,9 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"Enter"});
     s.text("900");
     for (int i = 0; i < 5; ++i) s.keys({"Enter"});
+    // The run names the file it wrote.
+    ASSERT_TRUE(s.waitFor(shown("A fájl elkészült: Quorvel/2022/bank/"))) << s.capture();
+    s.keys({"Enter"});
     ASSERT_TRUE(s.waitFor(shown("Munkabér átutalás - OTP"), true)) << s.capture();
     {
         double itemSum = 0;
@@ -390,6 +400,7 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
             }
         }
         EXPECT_EQ(lines, static_cast<int>(accounts.size()));
+        EXPECT_EQ(itemSum, 311000);  // the README's April transfer
         ASSERT_FALSE(trailer.empty()) << data;
         // The company's account (its first two groups), then the count (7 digits) and sum (14
         // digits of forints, then "000").

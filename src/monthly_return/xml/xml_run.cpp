@@ -7,6 +7,7 @@
 #include "platform/dbf/table.h"
 #include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/replace_file.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/numbers.h"
@@ -160,17 +161,17 @@ void progress(OpenTable* dolgozo, int counter) {
 
 }  // namespace
 
-void fileInf9() {
+void fileInf9(const std::string& hostPath) {
     xb::Screen& s = scr();
     const std::string image = s.save();
     ColourKeeper colours;
     const std::string zoldf = colours::ZOLDF.str();
     s.setColor(zoldf);
     KoAblak(1, 0, 21, 79, zoldf);
-    const std::string filenev = varText("filenev");
+    const std::string folder = shownPath(xb::os::directoryOf(hostPath));
     const std::string rows[] = {
         "Az adatszolgáltatás fájl elkészült.",
-        "Fájlnév: Quorvel\\2022\\APEH\\" + filenev,
+        "Fájlnév: " + shownPath(hostPath),
         "         a fájlnév (xxxxxhhj.xml) felépítése:",
         "             xxxxx: a cég azonosítója (" + rtrim(varText("wfajl")) + ")",
         "             hh   : az adatszolgáltatás hónapszáma(" + std::to_string(monthOf(varText("who"))) + ")",
@@ -181,8 +182,8 @@ void fileInf9() {
         "Adatok / Nyomtatvány mentése és Nyomtatvány műveletekkel      ",
         "kezelhető a továbbiakban...                                   ",
         "Az ellenőrzés és titkosítás menete:                                         ",
-        "1./ Válassza ki a Hely(útvonal) paramétert(Quorvel\\2022\\APEH) ",
-        "2./ Keresse meg a Quorvel\\2022\\APEH könyvtárban a fenti fájlt.",
+        "1./ Válassza ki a Hely(útvonal) paramétert(" + folder + ") ",
+        "2./ Keresse meg a " + folder + " könyvtárban a fenti fájlt.",
         "3./ Ellenőrzés után a jó fájlt el kell küldeni az NAV-nak    ",
     };
     // The frame stands on columns 0 and 79: a line runs from column 4 to 78 at most.
@@ -217,8 +218,6 @@ void hav_xml() {
     const std::string wjelleg = varText("wjelleg");
     const std::string filenev = returnFileName(varText("wfajl"), varText("who"), wjelleg);
     xb::setVar("filenev", Value(filenev));
-    scr().say(1, 40, "Fájl:Quorvel\\2022\\APEH\\" + filenev, colours::CIAN.str());
-
     std::string target;
     try {
         target = apehFile(filenev, "HAV_XML");
@@ -226,6 +225,7 @@ void hav_xml() {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;
     }
+    scr().say(1, 40, "Fájl:" + shownPath(target), colours::CIAN.str());
     // A producer table that cannot be read gives no return at all, rather than one without
     // the producers' forms.
     try {
@@ -261,7 +261,7 @@ void hav_xml() {
         return;
     }
     for (OpenTable* t : {&h.s04, &h.s07, &h.s08, &h.s09, &h.s10, &h.s11, &h.s12}) t->close();
-    fileInf9();
+    fileInf9(target);
 }
 
 }  // namespace quorvel

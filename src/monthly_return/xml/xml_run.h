@@ -26,7 +26,8 @@ StreetParts splitStreet(std::string_view street);
 // The declarant header of the return on its one hav00 record (selected), refreshed from the
 // company and the month's return, then corrected on one form.
 void behav00(XmlRun& run);
-// The window after a written file: where it lies, how its name is built, how to import it.
-void fileInf9();
+// The window after a written file (its host path): where it lies, how its name is built, how
+// to import it.
+void fileInf9(const std::string& hostPath);
 
 }  // namespace quorvel

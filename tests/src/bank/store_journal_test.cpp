@@ -37,6 +37,7 @@ protected:
 
 TEST_F(BankJournal, AJournalACrashLeftIsCompletedBeforeTheItemsAreRead) {
     groupForm(false);
+    term.key(' ');  // the file named
     quorvel::monor();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_FALSE(std::filesystem::exists(journal()));

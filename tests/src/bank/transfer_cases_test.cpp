@@ -70,6 +70,7 @@ TEST_F(BankTest, NoItemSelectedGivesEachLayoutsEmptyFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.keys();
+        if (c.run != bpBank) term.key(' ');  // the file named
         c.run();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         ASSERT_TRUE(exists(c.file));
@@ -94,6 +95,7 @@ TEST_F(BankTest, TwoPaymentDatesOfOneEmployeeAndTheBeneficiaryRule) {
            // Another employee's code with the same account has no effect.
            "00000000002\t309\t555555550000000000000000\tIdegen\n");
     groupForm(false, "20220405", "20220406");
+    term.key(' ');  // the file named
     MKB();
     const auto p = splitLines(output("12345678.121"));
     ASSERT_EQ(p.lines.size(), 1u + 6 + 1);
@@ -112,21 +114,24 @@ TEST_F(BankTest, TwoPaymentDatesOfOneEmployeeAndTheBeneficiaryRule) {
 TEST_F(BankTest, FileNamesOfOtpAndTheStateTreasury) {
     // Serials 01 and 11 of one compile day write one file; 12 ends in 2; the 5th gives 05.
     otpForm("01");
+    term.key(' ');
     otp();
     otpForm("11");
+    term.key(' ');
     otp();
     otpForm("12", "20220415");
+    term.key(' ');
     otp();
     EXPECT_EQ(bankFiles().size(), 2u);
     EXPECT_EQ(col(splitLines(output("M1234567.051")).lines[0], 30, 2), "11");
     EXPECT_TRUE(exists("M1234567.152"));
     // 15 March gives CSA03151.txt; an edited name is used right-trimmed.
     makForm("20220315");
-    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_ENTER, ' '});  // the file named
     MAK();
     EXPECT_TRUE(exists("CSA03151.txt"));
     makForm();
-    term.key(xb::ctrlKey('Y')).type("BERAPR.TXT").keys({xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::ctrlKey('Y')).type("BERAPR.TXT").keys({xb::K_ENTER, xb::K_ENTER, ' '});
     MAK();
     EXPECT_TRUE(exists("BERAPR.TXT"));
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
@@ -346,7 +351,7 @@ TEST_F(BankTest, AnAccountTheBankWouldRefuseStopsEveryLayoutBeforeItsFile) {
             tsv("kparam", a.kparam);
             back.shots.clear();
             r.keys();
-            if (a.message || r.countAfter) term.key(' ');
+            term.key(' ');  // the refusal, or the count or the file named
             r.run();
             EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
             if (a.message) {
@@ -430,7 +435,7 @@ TEST_F(BankTest, ABankFolderLinkedOutsideTheInstallationIsRefused) {
         std::filesystem::create_directory_symlink(c.target, bankDir());
         back.shots.clear();
         groupForm(false);
-        if (!c.written) term.key(' ');
+        term.key(' ');  // the refusal or the file named
         monor();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_EQ(sawText("Az útvonal a telepítés könyvtárán kívülre mutat"), !c.written) << term.dump();
@@ -508,12 +513,13 @@ TEST_F(BankTest, HvbsTypedFolder) {
     std::filesystem::create_directories(bankDir());
     fixture::writeFile(bankDir() + "/OLD.121", "x");
     groupForm(true);
+    term.key(' ');  // the file named
     HVB();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_EQ(output("12345678.121"), fixture::readFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/golden/bank/hvb.121"));
     // Without its closing "\" the name joins the last folder's name; that folder is made.
     typed("c:\\Quorvel\\2022\\ki");
-    term.timeout();
+    term.timeout().key(' ');
     HVB();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(std::filesystem::is_directory(inst.dir("2022/ki")));
@@ -542,4 +548,21 @@ TEST(BankLayouts, PositionedWritesOnTheExportFile) {
     out.say(2, 2, "\x1A");
     out.commit();
     EXPECT_EQ(fixture::readFile(dir / "f.txt"), "01   \x8B\r\n\r\n x\x1A");
+}
+
+// Two runs of one input number write one file, the second replacing the first; each names
+// the file as it lies on disk.
+TEST_F(BankTest, EachRunNamesTheFileItWrote) {
+    const std::string root = inst.root();
+    const std::string named = "A fájl elkészült: " + root.substr(root.find_last_of('/') + 1) + "/2022/bank/12345678.121";
+    for (int run = 0; run < 2; ++run) {
+        back.shots.clear();
+        groupForm(false);
+        term.key(' ');
+        monor();
+        EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+        EXPECT_TRUE(sawText(named)) << term.dump();
+    }
+    EXPECT_EQ(bankFiles().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(bankDir() + "/12345678.121"));
 }

@@ -129,22 +129,22 @@ TEST_F(BankTest, EveryRoutineWritesItsGoldenFile) {
         {"MKB: CR LF and CHR(26) after the trailer", [this] { groupForm(false); }, quorvel::MKB,
          "12345678.121", "mkb.121"},
         {"Raiffeisen: T208, the advice before, the count after",
-         [this] { term.key(' '); groupForm(false); term.key(' '); }, quorvel::raiff, "12345678.121",
+         [this] { term.key(' '); groupForm(false); }, quorvel::raiff, "12345678.121",
          "raiff.121"},
-        {"K&H: .CAT", [this] { term.key(' '); groupForm(false); term.key(' '); }, quorvel::KandH,
+        {"K&H: .CAT", [this] { term.key(' '); groupForm(false); }, quorvel::KandH,
          "12345678.CAT", "kandh.cat"},
         {"OTP: the name from the compile day and the serial", [this] { otpForm(); }, quorvel::otp,
          "M1234567.051", "otp.txt"},
         {"State Treasury: stored order, the preset name kept",
          [this] { makForm(); term.keys({xb::K_ENTER, xb::K_ENTER}); }, quorvel::MAK, "CSA04061.txt",
          "mak.txt"},
-        {"BB", [this] { term.key(' '); bbForm(); term.key(' '); }, quorvel::bpBank, "ATUTAL.TXT",
-         "bb.txt"},
+        {"BB", [this] { term.key(' '); bbForm(); }, quorvel::bpBank, "ATUTAL.TXT", "bb.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(bankDir());
         c.keys();
+        term.key(' ');  // the count or the file named
         c.run();
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         EXPECT_EQ(output(c.file), goldenBytes(c.golden));
@@ -184,14 +184,15 @@ TEST_F(BankTest, TheReaderOverTheFixtureAndAGeneratedCompany) {
     tsv("dolgozo", dolgozo);
     tsv("ber", ber);
     groupForm(true);
-    term.timeout();
+    term.timeout().key(' ');
     quorvel::HVB();
     readGroup(output("12345678.121"), items, false);
     otpForm();
+    term.key(' ');
     quorvel::otp();
     readOtp(output("M1234567.051"), items);
     makForm();
-    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_ENTER, ' '});
     quorvel::MAK();
     readMak(output("CSA04061.txt"), items);
     term.key(' ');

@@ -28,7 +28,7 @@ struct Row {
 
 TEST_F(BankTest, EachFormWithItsDefaults) {
     const std::string today = xb::dtoc(xb::Date::today()), tomorrow = xb::dtoc(xb::Date::today() + 1);
-    const std::string folder = "c:\\Quorvel\\2022\\bank\\";
+    const std::string folder = "bank/";
     const std::vector<Row> groupRows = {
         {7, "Kifiz. dat.-tól               : 2022.04.05"},
         {8, "           -ig                : 2022.04.05"},
@@ -37,7 +37,7 @@ TEST_F(BankTest, EachFormWithItsDefaults) {
         {11, "Input sorszám                 : 9999"},
         {12, "Összeállitás dátuma           : " + today},
         {13, "Átutalás dátuma               : " + tomorrow},
-        {14, "Fájl útvonala                 : " + folder + "   "},
+        {14, "Fájl útvonala                 : " + folder + std::string(21, ' ')},
     };
     struct Case {
         void (*run)();
@@ -89,7 +89,7 @@ TEST_F(BankTest, EachFormWithItsDefaults) {
 
 TEST_F(BankTest, TheStateTreasurysSecondFormFollowsAnEscInTheFirst) {
     term.key(xb::K_ESC);  // the first form
-    term.keys({xb::K_ENTER, xb::K_ENTER});
+    term.keys({xb::K_ENTER, xb::K_ENTER, ' '});  // the second form, the file named
     quorvel::MAK();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     const std::string& first = back.shots.front();
@@ -99,12 +99,14 @@ TEST_F(BankTest, TheStateTreasurysSecondFormFollowsAnEscInTheFirst) {
     EXPECT_EQ(shotText(first, 13, 11, 36), "Input sorszám                 : 0000");
     const std::string name = "CSA" + quorvel::hhnn(xb::Date::today() + 1) + "1.txt";
     EXPECT_TRUE(sawText("Fájlnév                       : " + name));
-    EXPECT_TRUE(sawText("Fájl útvonala                 : c:\\Quorvel\\2022\\bank\\"));
+    EXPECT_TRUE(sawText("Fájl útvonala                 : bank/"));
     // The second form's folder line keeps the frame's right side.
     const std::string side(1, xb::getVar("SIMA").str().at(3));
     int seen = 0;
     for (const std::string& shot : back.shots) {
-        if (shotText(shot, 16, 11, 7) != "Fájlnév" || fixture::shown({shot}, "Indulhat")) continue;
+        if (shotText(shot, 16, 11, 7) != "Fájlnév" || fixture::shown({shot}, "Indulhat") ||
+            fixture::shown({shot}, "A fájl elkészült"))
+            continue;
         ++seen;
         for (int row = 6; row < 20; ++row) EXPECT_EQ(shotText(shot, row, 70, 1), side) << row;
     }
@@ -115,6 +117,7 @@ TEST_F(BankTest, TheStateTreasurysSecondFormFollowsAnEscInTheFirst) {
 
 TEST_F(BankTest, APayrollStoreHoldingThePayItemsLock) {
     groupForm(false);
+    term.key(' ');  // the file named
     quorvel::monor();  // the indexes built, an earlier file
     const std::string earlier = output("12345678.121");
     ASSERT_EQ(splitLines(earlier).lines.size(), 4u);
@@ -155,13 +158,13 @@ TEST_F(BankTest, APayrollStoreHoldingThePayItemsLock) {
         ASSERT_EQ(peer.receive(), '.') << peer.finish();
         bool stored = false;
         back.onWait = [&] {
-            if (!stored && term.scriptLeft() == 1) {
+            if (!stored && term.scriptLeft() == 2) {
                 peer.send();
                 stored = peer.receive() == '.';
             }
         };
         groupForm(false);
-        term.timeout();
+        term.timeout().key(' ');  // the wait for the lock, the file named
         quorvel::monor();
         back.onWait = nullptr;
         EXPECT_TRUE(stored);

@@ -26,7 +26,7 @@ using xb::Value;
 
 namespace {
 
-// The path typed over the offered "a:\nye08.txt" (twelve characters, so nothing of it is left):
+// The path typed over the offered "1/nye08.txt" (eleven characters, so nothing of it is left):
 // the company directory's file.
 const char* const kTyped = "1\\nye0822.txt";
 
@@ -59,12 +59,13 @@ protected:
         xb::appendShippedRecords(*t, golden::load(goldenFile)["input"], goldenFile);
     }
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
+    std::string rootName() const { return inst.root().substr(inst.root().find_last_of('/') + 1); }
     std::string output() const { return fixture::readFile(company("nye0822.txt")); }
-    // The export with the path typed and Enter; `more` keys after it (a message's key).
-    void exportTyped(std::initializer_list<int> more = {}) {
+    // The export with the path typed and Enter, and a key for the message it ends with.
+    void exportTyped() {
         term.type(kTyped);
         term.key(xb::K_ENTER);
-        for (int k : more) term.key(k);
+        term.key(' ');
         quorvel::cnyflop();
         wa.closeAll();
         EXPECT_EQ(term.scriptLeft(), 0u);
@@ -86,10 +87,23 @@ TEST_F(InsurancePeriodExport, TheFileOfTheTargetYear) {
                                "\r\n"));
     EXPECT_TRUE(sawText(" NYENYI floppy "));
     EXPECT_TRUE(sawText("Utvonal :"));
-    EXPECT_TRUE(sawText("a:\\nye08.txt"));
+    EXPECT_TRUE(sawText("1/nye08.txt"));
+    EXPECT_TRUE(sawText("A NYENYI fájl elkészült"));
+    EXPECT_TRUE(sawText(rootName() + "/2022/1/nye0822.txt"));
     // The nameless rows are deleted whatever their year; the named row of 2021 stays.
     for (const fixture::Row& r : fixture::readTable(company("nye11.dbf")))
         EXPECT_EQ(r.deleted, r.text("NEV").empty()) << r.text("TAJ") << " " << r.text("TARGYEV");
+}
+
+// Esc keeps the name offered, the company's own file, and the run names what it wrote.
+TEST_F(InsurancePeriodExport, TheOfferedNameIsInsideTheInstallation) {
+    term.keys({xb::K_ESC, ' '});
+    quorvel::cnyflop();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_TRUE(sawText("Utvonal : 1/nye08.txt"));
+    EXPECT_TRUE(std::filesystem::exists(company("nye08.txt")));
+    EXPECT_TRUE(sawText(rootName() + "/2022/1/nye08.txt"));
 }
 
 TEST_F(InsurancePeriodExport, TheShapesTheCollectionNeverLeaves) {
@@ -111,10 +125,9 @@ TEST_F(InsurancePeriodExport, NoRowOfTheYearAndASecondExportReplacesTheFirst) {
     EXPECT_TRUE(otherFiles() == std::vector<std::string>{"nye0822.txt"});
 }
 
-// Esc at the path keeps the offered "a:\nye08.txt", which lies outside the installation: the
-// path mapping refuses it and nothing is written; an all-blank path is refused too. Either
-// refusal says that the file was not made; the nameless rows are deleted before the path is
-// asked, as the export always does.
+// A path outside the installation is refused by the path mapping and nothing is written; an
+// all-blank path is refused too. Either refusal says that the file was not made; the nameless
+// rows are deleted before the path is asked, as the export always does.
 TEST_F(InsurancePeriodExport, APathThatCannotBeWrittenIsRefused) {
     struct Case {
         const char* what;
@@ -122,7 +135,7 @@ TEST_F(InsurancePeriodExport, APathThatCannotBeWrittenIsRefused) {
         const char* reason;
     };
     const Case cases[] = {
-        {"Esc", {'x', 'y', xb::K_ESC, ' '}, "a:\\nye08.txt"},
+        {"outside", {'a', ':', '\\', 'x', '.', 't', 'x', 't', xb::ctrlKey('Y'), xb::K_ENTER, ' '}, "a:\\x.txt"},
         {"blanks", {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', xb::K_ENTER, ' '},
          "Nincs megadva a fájl útvonala."},
     };
@@ -162,6 +175,7 @@ TEST_F(InsurancePeriodExport, AFailedWriteKeepsTheEarlierFile) {
         wa.closeAll();
         back.onWait = {};
         xb::os::setFileSystem(nullptr);
+        std::filesystem::remove(company("nye08.txt"));
     }
     ASSERT_GT(before, 0u);
     for (Fault fault : {Fault::DiskFull, Fault::IoError}) {
@@ -172,7 +186,7 @@ TEST_F(InsurancePeriodExport, AFailedWriteKeepsTheEarlierFile) {
         xb::os::FaultFileSystem faulty;
         xb::os::setFileSystem(&faulty);
         faulty.arm(before + 1, fault);
-        exportTyped({' '});
+        exportTyped();
         xb::os::setFileSystem(nullptr);
         EXPECT_TRUE(faulty.faulted());
         EXPECT_TRUE(sawText("A NYENYI fájl nem készült el!"));
@@ -256,7 +270,7 @@ TEST_F(CollectedRows, ArePrintedAndExportedPersonByPerson) {
     EXPECT_EQ(certificates, 9u);
 
     term.type("1\\nye0822.txt");
-    term.key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, ' '});
     quorvel::cnyflop();
     wa.closeAll();
     EXPECT_EQ(term.scriptLeft(), 0u);

@@ -80,8 +80,9 @@ TEST_F(Backup, ACompanyBackupRestoresToIdenticalFiles) {
 
     ASSERT_TRUE(qrvment1(1));
     EXPECT_EQ(term.scriptLeft(), 0u);
-    EXPECT_TRUE(sawText("A mentés útvonala: c:\\Quorvel\\2022\\Ment\\"));
-    EXPECT_TRUE(sawText("c:\\Quorvel\\2022\\Ment\\QRVd1.imp"));
+    const std::string rootName = inst.root().substr(inst.root().find_last_of('/') + 1);
+    EXPECT_TRUE(sawText("A mentés útvonala: ment/ "));
+    EXPECT_TRUE(sawText(rootName + "/2022/ment/qrvd1.imp"));
     EXPECT_FALSE(sawText("nem sikerült"));
     const auto companyFiles = entries(year("ment/qrvd1.imp"));
     EXPECT_EQ(companyFiles, (std::set<std::string>{"dolgozo.dbf", "dolgozo.ntx", "jegyzet.dbf", "jegyzet.dbt"}));
@@ -111,7 +112,7 @@ TEST_F(Backup, TheTypedDirectoryIsADirectoryCreatedWhenMissing) {
     EXPECT_TRUE(std::filesystem::exists(inst.dir("mentes/uj/qrvd1.imp")));
     EXPECT_FALSE(std::filesystem::exists(inst.dir("mentes/ujQRVd1.imp")));
     EXPECT_FALSE(std::filesystem::exists(inst.dir("mentes/ujqrvd1.imp")));
-    EXPECT_TRUE(sawText("\\Quorvel\\mentes\\uj\\QRVd1.imp"));
+    EXPECT_TRUE(sawText(inst.root().substr(inst.root().find_last_of('/') + 1) + "/mentes/uj/qrvd1.imp"));
     EXPECT_TRUE(std::filesystem::is_directory(year("ment")));
 
     damage();
@@ -129,10 +130,10 @@ TEST_F(Backup, ADirectoryOutsideTheInstallationIsReported) {
 }
 
 TEST_F(Backup, AMistypedDriveLetterIsRefusedNotMadeAFolder) {
-    term.type("2").key(xb::K_ENTER).key('I').key(' ').key(' ');  // "2" over the "c" of the preset
+    term.type("2:\\x").key(25).key(xb::K_ENTER).key('I').key(' ').key(' ');  // a drive letter mistyped
     EXPECT_FALSE(qrvment1(1));
     EXPECT_EQ(term.scriptLeft(), 0u);
-    EXPECT_TRUE(sawText("2:\\Quorvel\\2022\\Ment\\QRVd1.imp - a mentés nem sikerült"));
+    EXPECT_TRUE(sawText("2:\\x\\QRVd1.imp - a mentés nem sikerült"));
     EXPECT_TRUE(sawText("fájlnévben nem használható karakter"));
     for (const auto& e : std::filesystem::recursive_directory_iterator(inst.dir("")))
         EXPECT_EQ(e.path().filename().string().find(':'), std::string::npos) << e.path();

@@ -274,8 +274,10 @@ TEST_F(EventLog, F11MakesItsOwnPdfWithoutAPrintSpoolerWhateverTheLastPdfLeft) {
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_TRUE(ran);
     const std::string name = "1\\" + quorvel::hhnn(xb::Date::today()) + "_Esemeny.pdf";
-    EXPECT_TRUE(snap.showedAnywhere(name + " elkészült"));
-    EXPECT_FALSE(xb::os::findFile(name).empty());
+    const std::string host = xb::os::findFile(name);
+    ASSERT_FALSE(host.empty());
+    const std::string installRoot = xb::os::installationRoot();
+    EXPECT_TRUE(snap.showedAnywhere(host.substr(installRoot.find_last_of('/') + 1) + " elkészült"));
     EXPECT_FALSE(snap.showedAnywhere("nincs telep"));
     EXPECT_EQ(term.scriptLeft(), 0u);
 }

@@ -133,9 +133,11 @@ TEST_F(AssessmentFiles, TheExportWritesItsThreeFilesAndBothBatchFilesByTheirLayo
     EXPECT_TRUE(sawText("  Indulhat az M29 adatszolgáltatás ?"));
     for (const char* count : {"M29 tétel:   3", "M29/4 Eltartott tétel:   3", "M29/5 - Adóstársak tétel:   1",
                               "M29  tétel:   3", "M294 tétel:   3", "M295 tétel:   1",
-                              "       ahol a C:\\Quorvel\\2009\\ után a(z) 1 a cég sorszáma",
                               "az ATN2.BAT használható, melyet a       "})
         EXPECT_TRUE(sawText(count)) << count;
+    const std::string rootName = inst.root().substr(inst.root().find_last_of('/') + 1);
+    EXPECT_TRUE(sawText("       " + rootName + "/2022/1/asz2"));
+    EXPECT_TRUE(sawText("       ahol a " + rootName + "/2022/ után a(z) 1 a cég sorszáma"));
 
     const std::string main = output("1_M29.M29");
     ASSERT_EQ(main.size(), 3 * 1982u + 1);

@@ -66,13 +66,14 @@ TEST_F(SzjaReturn, TheDialogAndTheClosingWindow) {
     quorvel::bev_53();
     EXPECT_EQ(term.scriptLeft(), 0u);
     for (const char* text : {"Segédlet a 22SZJA kitöltéséhez", "Dolgozó   (v) :", "  XML készítés indulhat  ?  ",
-                             "Az XML fájl elkészült.", "Fájlnév : Quorvel\\2020\\APEH\\1.xml",
+                             "Az XML fájl elkészült.",
                              "    menüpontban az összesítést el kell végezni!!!!!!!!!!!!!!!!",
                              "3./ A szükséges adatrögzítést (kedvezmények, előlap kitöltése,",
                              "    főlap kitöltése, stb.) el kell végezni.",
                              "A 2253 bevallás adatait a 22M30 nyomtatvány adataival kell", "ellenőrizni.",
                              " Kilépés [ESC] "})
         EXPECT_TRUE(sawText(text)) << text;
+    EXPECT_TRUE(sawText("Fájlnév : " + inst.root().substr(inst.root().find_last_of('/') + 1) + "/2022/apeh/1.xml"));
     expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {18, 4}, {19, 4}});
 }
 

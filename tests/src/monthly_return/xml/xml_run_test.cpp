@@ -62,12 +62,14 @@ TEST_F(XmlRun, AConfirmedRunWritesTheFileAndSaysHowToImportIt) {
     EXPECT_EQ(count(bytes, "<nyomtatvanyazonosito>2208M<"), 2);
     EXPECT_EQ(var("who"), "03");
     EXPECT_TRUE(sawText("Havi bevallás paraméterei:"));
-    EXPECT_TRUE(sawText("Fájl:Quorvel\\2022\\APEH\\1_3E.xml"));
+    const std::string onDisk = inst.root().substr(inst.root().find_last_of('/') + 1) + "/2022/apeh/1_3E.xml";
+    EXPECT_TRUE(sawText("Fájl:" + onDisk));
+    EXPECT_TRUE(sawText("Fájlnév: " + onDisk));
     EXPECT_TRUE(sawText("Indulhat az adatszolgáltatás?"));
     // The last progress line stays under the window, which restores the screen; the counter
     // is 2 for the second hav record.
     EXPECT_EQ(term.text(10, 12, 53), "Kérem várjon! 8111111111 KOVACS ANNA" + std::string(14, ' ') + "  2");
-    for (const char* row : {"Az adatszolgáltatás fájl elkészült.", "Fájlnév: Quorvel\\2022\\APEH\\1_3E.xml",
+    for (const char* row : {"Az adatszolgáltatás fájl elkészült.",
                             "             xxxxx: a cég azonosítója (1_)",
                             "             hh   : az adatszolgáltatás hónapszáma(3)",
                             "             j    : az adatszolgáltatás jellege (E)",

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "platform/dbf/schema.h"
 #include "platform/dbf/table.h"
 #include "platform/os/fault_fs.h"
+#include "platform/os/path.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
 #include "src/ui/export_file.h"
@@ -226,4 +228,41 @@ TEST(ExportFile, XmlThatCouldNotBeReadIsRefused) {
     EXPECT_THROW(x.finish(), xb::Error);
     x.close();
     EXPECT_THROW(x.close(), xb::Error);
+}
+
+// A window names a file as it lies on disk, from the installation's own directory; a field
+// offers it in a form the path mapping takes back to the same file.
+TEST(ShownPath, NamesTheFileOnDiskAndOffersAFormTheMappingTakesBack) {
+    fixture::Installation inst;
+    const std::string root = inst.root();
+    const std::string rootName = root.substr(root.find_last_of('/') + 1);
+    std::filesystem::create_directories(inst.dir("2022/APEH"));
+    std::filesystem::create_directories(inst.dir("2022/1"));
+    fixture::writeFile(inst.dir("2022/APEH/1_4E.xml"), "x");
+    fixture::writeFile(inst.dir("2022/nye08.txt"), "x");
+    struct Case {
+        std::string host;
+        std::string shown, offered;
+    } cases[] = {
+        {inst.dir("2022/APEH/1_4E.xml"), rootName + "/2022/APEH/1_4E.xml", "APEH/1_4E.xml"},
+        {inst.dir("2022/APEH"), rootName + "/2022/APEH/", "APEH/"},
+        {inst.dir("2022/1/"), rootName + "/2022/1/", "1/"},
+        {inst.dir("2022/nye08.txt"), rootName + "/2022/nye08.txt", "./nye08.txt"},
+        {inst.dir("2022/1/1218_berlap.pdf"), rootName + "/2022/1/1218_berlap.pdf", "1/1218_berlap.pdf"},
+        {inst.dir("2021/1/dolgozo.dbf"), rootName + "/2021/1/dolgozo.dbf", rootName + "/2021/1/dolgozo.dbf"},
+        {"/etc/passwd", "/etc/passwd", "/etc/passwd"},
+    };
+    xb::os::setDefaultDirectory("1");  // a bare name would land in the company's directory
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(shownPath(c.host), c.shown);
+        EXPECT_EQ(offeredPath(c.host), c.offered);
+        if (c.offered.rfind(rootName, 0) != 0 && c.offered[0] != '/') {
+            std::string back = xb::os::mapPath(c.offered);
+            std::string want = c.host;
+            if (want.back() == '/') want.pop_back();
+            EXPECT_EQ(back, want);
+        }
+    }
+    xb::os::setDefaultDirectory("");
 }

@@ -40,6 +40,11 @@ protected:
     std::string today() const { return quorvel::hhnn(xb::Date::today()); }
     std::string pdfName() const { return "12\\" + today() + "_JarOssz.pdf"; }
     std::string pdfHost() const { return (dir.path() / "12" / (today() + "_jarossz.pdf")).string(); }
+    // The PDF as the windows name it: as on disk, from the installation's own directory.
+    std::string pdfShown() const {
+        const std::string root = xb::os::installationRoot();
+        return pdfHost().substr(root.find_last_of('/') + 1);
+    }
     std::string var(const char* name) const { return xb::getVar(name).str(); }
     // The screens at the waits that showed `text` on `row`.
     bool shown(int row, const std::string& text) const {
@@ -160,7 +165,7 @@ TEST_F(Viewer, PdfIsReportedOnlyOnceItExistsAndReadsBack) {
     term().key(xb::K_ESC).key(xb::K_F11).timeout();
     MegNez("wrk12_3.txt");
     ASSERT_TRUE(reporttest::fs::exists(pdfHost()));
-    EXPECT_TRUE(shown(12, pdfName() + " elkészült"));
+    EXPECT_TRUE(shown(12, pdfShown() + " elkészült"));
     const auto text = xb::runProgram({"pdftotext", "-enc", "UTF-8", "-layout", pdfHost(), "-"});
     ASSERT_EQ(text.exitCode, 0) << text.output;
     EXPECT_NE(text.output.find(utf8("Kovács Éva")), std::string::npos) << text.output;
@@ -303,7 +308,7 @@ TEST_F(Viewer, ListEndsInTheViewer) {
     term().key(xb::K_ESC).key(xb::K_F11).timeout();
     EXPECT_TRUE(quorvel::finishList());
     EXPECT_EQ(snap.shots()[0][1].substr(0, 16), "║   Egyetlen sor");
-    EXPECT_TRUE(shown(12, pdfName() + " elkészült"));
+    EXPECT_TRUE(shown(12, pdfShown() + " elkészült"));
 }
 
 namespace {
