@@ -1,6 +1,7 @@
-// Every record the installation ships, opened in its own form on the sample installation and
-// taken through it with Enter alone: the form reaches its confirmation without stopping on a
-// field, and the record saved is the record shipped.
+// The sample installation as a clerk finds it: every record the installation ships, opened in
+// its own form and taken through it with Enter alone, reaches the form's confirmation without
+// stopping on a field and is saved as shipped; and the year's certificates built from the
+// sample's month carry its wage income and the tax on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "src/shell/installation.h"
 #include "src/shell/sample_company.h"
 #include "src/shell/startup.h"
+#include "src/yearend/yearend.h"
 #include "support/fixture_install.h"
 #include "support/screen_driver.h"
 #include "support/temp_dir.h"
@@ -147,6 +149,41 @@ TEST_F(ShippedRecords, TheCompanyFormPassesWithEnterAloneAndStaysAsShipped) {
     EXPECT_TRUE(stored);
     EXPECT_EQ(keys_.stuck(), 0) << keys_.stuckScreens();
     EXPECT_EQ(records(table("cegek", false)), cegek);
+}
+
+}  // namespace
+
+namespace {
+
+// The certificates of the whole table, "Igen" to the pay-code setting and to the build; every
+// message after it taken with Enter. Row 1 column d holds each employee's wage items of the
+// year (base wage and overtime), and row 651 the tax of 2022 on it (15 %) for those without
+// an allowance.
+TEST_F(ShippedRecords, TheCertificatesCarryTheWageIncomeAndItsTax) {
+    std::map<std::string, double> wages;
+    for (const fixture::Row& r : fixture::readTable(table("ber")))
+        if (!r.deleted && (r.text("JOGCIM") == "100" || r.text("JOGCIM") == "110")) wages[r.text("TORZSSZAM")] += r.num("OSSZEG");
+    ASSERT_EQ(wages.size(), 8u);
+    keys_.run({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}, {}, [] { quorvel::bemas(); });
+    areas_.closeAll();
+    // 00002 is under 25, 00003 has the family allowance and 00004 the first marriage's.
+    const std::map<std::string, bool> plainTax = {{"00001", true}, {"00002", false}, {"00003", false},
+                                                  {"00004", false}, {"00005", true},  {"00006", true},
+                                                  {"00007", true},  {"00008", true}};
+    std::map<std::string, fixture::Row> certificates;
+    for (const fixture::Row& r : fixture::readTable(table("m30")))
+        if (!r.deleted) certificates[r.text("TORZSSZAM")] = r;
+    for (const auto& [who, wage] : wages) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(certificates.count(who));
+        const fixture::Row& c = certificates.at(who);
+        EXPECT_EQ(c.num("S1D"), wage);
+        EXPECT_EQ(c.num("S18D"), wage);
+        if (plainTax.at(who)) {
+            EXPECT_EQ(c.num("S651B"), wage * 0.15);
+        }
+        EXPECT_GT(c.num("S1D"), 0);
+    }
 }
 
 }  // namespace
