@@ -309,7 +309,7 @@ protected:
     std::string listed(const std::vector<int>& script, const std::function<void()>& body) {
         const std::string file = year_ + "/" + quorvel::listWorkFile();
         fs::remove(file);
-        // The lists to the screen, as the settings menu's "Képernyőre" sets them.
+        // The lists to the screen and the viewer, as a clerk's setting sends them.
         xb::setVar("lKepernyore", xb::Value(true));
         // The menu's screen, as the menu redraws it between two leaves: no viewer left behind.
         xb::screen().clear(0, 0, 24, 79);
@@ -343,8 +343,9 @@ TEST_F(SampleLists, TheLeaversDataSheetAndIncomeCertificateHoldHerWage) {
     EXPECT_EQ(after(certificate, "2022. 4", regular), Words{"0"});
     EXPECT_EQ(after(certificate, "Össz.:", "2022. 1"), Words{"320000"});
     EXPECT_EQ(after(certificate, "2022.évi össz.:", other), Words{"0"});
-    const std::string nonRegular = certificate.substr(certificate.find(other));
-    EXPECT_EQ(nonRegular.find("320000"), std::string::npos);
+    const size_t nonRegular = certificate.find(other);
+    ASSERT_NE(nonRegular, std::string::npos);
+    EXPECT_EQ(certificate.find("320000", nonRegular), std::string::npos);
 }
 
 // The sample with its April computed.
