@@ -167,7 +167,9 @@ void emuli(ListRun& run, FormTables& t) {
     put(run, 27, 0, "    Szül.hely       : " + d.text("szulhely"));
     put(run, 27, 60, " Szül.idő:" + date(d, "szul_dat"));
     put(run, 28, 0, "    Állampolgársága : " + d.text("allampolg"));
-    put(run, 28, 60, startsWith(xb::upper(d.text("allampolg")), "MAGYAR") ? " Kód: HUN " : " Kód: .. ");
+    // The field holds three letters, so a Hungarian stored as the code itself is Hungarian too.
+    const std::string citizenship = xb::upper(d.trimmed("allampolg"));
+    put(run, 28, 60, startsWith(citizenship, "MAGYAR") || citizenship == "HUN" ? " Kód: HUN " : " Kód: .. ");
     put(run, 29, 0, "    Iskolai végzett.: " + d.text("iskola") + "  " + codeOf(t, "I", d.text("iskola")));
     // The qualification: the first code that begins with the employee's, blanks when none.
     OpenTable& q = *t.szakkep;

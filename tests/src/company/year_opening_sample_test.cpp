@@ -33,6 +33,7 @@
 #include "src/shell/startup.h"
 #include "src/ui/toolkit_hooks.h"
 #include "support/fixture_install.h"
+#include "support/screen_driver.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,67 +42,8 @@ namespace fs = std::filesystem;
 
 const std::string kSchema = std::string(QUORVEL_SOURCE_DIR) + "/schema";
 
-// Scripted keys first, then the answer of `policy` to the screen; a screen that stays the
-// same after three answers is left with Esc, and a run that never ends fails instead of
-// hanging.
-class Driver final : public xb::TermBackend {
-public:
-    using Policy = std::function<int(const std::string& screen)>;
-    Driver() { previous_ = xb::attachBackend(this); }
-    ~Driver() override { xb::attachBackend(previous_); }
-
-    void run(std::vector<int> script, Policy policy, const std::function<void()>& body) {
-        script_.assign(script.begin(), script.end());
-        policy_ = std::move(policy);
-        same_ = 0;
-        last_.clear();
-        body();
-    }
-    static std::vector<int> typed(const std::string& text) { return {text.begin(), text.end()}; }
-
-    void present(const xb::Screen& s) override { inner_.present(s); }
-    int waitKey(double timeout) override {
-        if (timeout == 0) return 0;
-        if (++waits_ > 6000) throw std::runtime_error("the run does not end:\n" + screenText());
-        const std::string now = screenText();
-        if (!script_.empty()) {
-            const int k = script_.front();
-            script_.pop_front();
-            last_ = now;
-            return k;
-        }
-        same_ = now == last_ ? same_ + 1 : 0;
-        last_ = now;
-        if (same_ >= 3) {
-            same_ = 0;
-            return xb::K_ESC;
-        }
-        return policy_ ? policy_(now) : xb::K_ENTER;
-    }
-    int peekKey() override { return 0; }
-    void discardPending() override {}
-    bool colorCapable() const override { return true; }
-    void tone(double, double) override {}
-    xb::MemoryFigures memory() override { return inner_.memory(); }
-    double now() override { return clock_ += 0.01; }
-    std::string screenText() const {
-        std::string out;
-        for (int r = 0; r < 25; ++r) out += inner_.row(r) + "\n";
-        return out;
-    }
-
-private:
-    xb::HeadlessBackend inner_;
-    xb::TermBackend* previous_ = nullptr;
-    std::deque<int> script_;
-    Policy policy_;
-    std::string last_;
-    int same_ = 0;
-    int waits_ = 0;
-    double clock_ = 1000.0;
-};
-
-bool shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
+using Driver = fixture::ScreenDriver;
+using fixture::shows;
 
 // One payment's entry: the items' browse stored with F10 and "Igen".
 int payrollAnswer(const std::string& screen) {
@@ -133,33 +75,7 @@ void asDecember(const std::string& dbf) {
     t->close();
 }
 
-// What the program's start-up sets for the rest of its run, put back for the tests after
-// this one: the paths, the entry, date and table settings, the keyboard and the hooks.
-class SettingsBack {
-public:
-    SettingsBack()
-        : wd_(xb::os::workingDirectory()), root_(xb::os::installationRoot()), def_(xb::os::defaultDirectory()),
-          entry_(xb::entrySettings()), table_(xb::tableSettings()), dateFormat_(xb::dateFormat()),
-          century_(xb::century()) {}
-    ~SettingsBack() {
-        xb::os::setDefaultDirectory(def_);
-        xb::os::setWorkingDirectory(wd_);
-        xb::os::setInstallationRoot(root_);
-        xb::entrySettings() = entry_;
-        xb::tableSettings() = table_;
-        xb::setDateFormat(dateFormat_);
-        xb::setCentury(century_);
-        xb::keyboard().reset();
-        quorvel::resetToolkitHooks();
-    }
-
-private:
-    std::string wd_, root_, def_;
-    xb::EntrySettings entry_;
-    xb::TableSettings table_;
-    std::string dateFormat_;
-    bool century_;
-};
+using fixture::SettingsBack;
 
 TEST(YearOpeningOfTheSample, JanuaryHasTheItemsOfLastDecember) {
     SettingsBack back;

@@ -3,6 +3,7 @@
 // system builds and the cells its layout tables name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/shell/installation.h"
 
@@ -109,6 +111,33 @@ TEST_F(Installed, TheStartUpTablesHoldWhatTheFirstStartNeeds) {
     EXPECT_EQ(xb::Table::open(year + "/user0.dbf", {false, true})->recCount(), 0u);
     EXPECT_EQ(xb::Table::open(year + "/ber21.dbf", {false, true})->fields(),
               xb::Table::open(year + "/ber.dbf", {false, true})->fields());
+}
+
+// A shipped collection account is two or three groups of eight digits, each group's last digit
+// its check digit (weights 9, 7, 3, 1 repeated, the sum a multiple of ten): a digit mistyped
+// from the source is caught here.
+TEST_F(Installed, TheShippedCollectionAccountsCarryTheirCheckDigits) {
+    auto t = xb::Table::open(year + "/ut_szla.dbf", {false, true});
+    int accounts = 0;
+    for (t->goTop(); !t->eof(); t->skip(1)) {
+        const std::string bank = xb::rtrim(t->get("BANK").str());
+        if (bank.empty()) continue;
+        ++accounts;
+        SCOPED_TRACE(t->get("ADONEM").str() + " " + bank);
+        ASSERT_TRUE(bank.size() == 17 || bank.size() == 26);
+        for (size_t g = 0; g < bank.size(); g += 9) {
+            if (g > 0) {
+                EXPECT_EQ(bank[g - 1], '-');
+            }
+            int sum = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(bank[g + i])));
+                sum += (bank[g + i] - '0') * ("9731"[i % 4] - '0');
+            }
+            EXPECT_EQ(sum % 10, 0);
+        }
+    }
+    EXPECT_GT(accounts, 0);
 }
 
 TEST(Installer, NeverTouchesAnExistingInstallation) {

@@ -1,0 +1,438 @@
+// The sample installation as a clerk finds it: every record the installation ships, opened in
+// its own form and taken through it with Enter alone, reaches the form's confirmation without
+// stopping on a field and is saved as shipped; the year's certificates, the 22SZJA files and a
+// leaver's documents built from the sample's month carry its wage income and the tax on it;
+// and with April computed, the statistics hold its wages, days, hours and heads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dbf/workareas.h"
+#include "platform/term/screen.h"
+#include "platform/memvar/memvar.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text.h"
+#include "src/certificates/certificates.h"
+#include "src/company/company.h"
+#include "src/lists/lists.h"
+#include "src/masterdata/masterdata.h"
+#include "src/paycodes/paycodes.h"
+#include "src/payroll/payroll.h"
+#include "src/shell/installation.h"
+#include "src/shell/sample_company.h"
+#include "src/shell/startup.h"
+#include "src/ui/report.h"
+#include "src/yearend/yearend.h"
+#include "support/fixture_install.h"
+#include "support/screen_driver.h"
+#include "support/temp_dir.h"
+#include "support/xml_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::shows;
+
+const std::string kSchema = std::string(QUORVEL_SOURCE_DIR) + "/schema";
+
+// Each record as its fields in text, the deletion mark with them; only the fields that differ
+// from the other record are shown when two differ.
+using Fields = std::map<std::string, std::string>;
+std::vector<Fields> records(const std::string& dbf) {
+    std::vector<Fields> out;
+    for (const fixture::Row& r : fixture::readTable(dbf)) {
+        Fields f{{"*", r.deleted ? "*" : ""}};
+        for (const auto& [name, v] : r.fields) {
+            if (v.isChar()) f[name] = xb::rtrim(v.str());
+            else if (v.isNum()) f[name] = xb::trim(xb::str(v));
+            else if (v.isDate()) f[name] = v.date().dtos();
+            else if (v.isLogic()) f[name] = v.logic() ? "T" : "F";
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+Fields differing(const Fields& a, const Fields& b) {
+    Fields out;
+    for (const auto& [k, v] : a)
+        if (b.count(k) == 0 || b.at(k) != v) out[k] = v;
+    return out;
+}
+
+// The program started in a year directory as a clerk starts it, the sample company chosen.
+bool startIn(const std::string& root, const std::string& yearDir, fixture::ScreenDriver& keys, xb::WorkAreas& areas) {
+    xb::os::setWorkingDirectory(yearDir);
+    xb::os::setInstallationRoot(root);
+    xb::os::setDefaultDirectory("");
+    xb::tableSettings() = {};
+    areas.install();
+    quorvel::resetToolkitHooks();
+    quorvel::toolkitHooks().endProgram = [](int) { throw std::runtime_error("the program would end"); };
+    keys.run({}, [](const std::string& s) { return shows(s, "Felhaszn") ? xb::K_ESC : xb::K_ENTER; },
+             [] { quorvel::startUp(); });
+    bool chosen = false;
+    keys.run({xb::K_ENTER}, {}, [&] {
+        xb::keyboard().inkey(1);
+        chosen = quorvel::Kivalaszt(5);
+    });
+    keys.clearStuck();
+    return chosen;
+}
+
+// The sample installation as the demo's installer builds it, made once for the test program
+// and copied for each test.
+const fixture::TempDir& shippedSample() {
+    static const fixture::TempDir root("qrvsample");
+    static const bool built = [] {
+        fixture::SettingsBack back;
+        quorvel::installYear(root.path(), kSchema, [](const std::string& dir) { quorvel::addSampleCompany(dir, kSchema); });
+        return true;
+    }();
+    (void)built;
+    return root;
+}
+
+// The sample with April computed too, paid on 10 May, by the group run of each work place as
+// a clerk runs it: the leaver of March is no longer employed.
+const fixture::TempDir& sampleWithApril() {
+    static const fixture::TempDir root("qrvapril");
+    static const bool built = [] {
+        fs::copy(shippedSample().path(), root.path(), fs::copy_options::recursive);
+        fixture::SettingsBack back;
+        xb::WorkAreas areas;
+        fixture::ScreenDriver keys;
+        xb::Routine frame("MAIN");
+        if (!startIn(root.path(), root / "2022", keys, areas)) throw std::runtime_error(keys.screenText());
+        for (const char* place : {"000001", "000002"}) {
+            xb::setVar("wkida", xb::Value(xb::Date::fromYmd(2022, 5, 10)));
+            std::vector<int> script = {xb::K_ENTER, xb::K_ENTER};
+            for (int k : fixture::ScreenDriver::typed(place)) script.push_back(k);
+            keys.run(script, [](const std::string& s) {
+                if (shows(s, "O.k. ?")) return int('I');
+                if (shows(s, "/F10-R")) return int(xb::K_F10);
+                return int(xb::K_ENTER);
+            }, [] { quorvel::ber1(); });
+        }
+        areas.closeAll();
+        return true;
+    }();
+    (void)built;
+    return root;
+}
+
+class ShippedRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fixture::TempDir& sample = installation();
+        fs::copy(sample.path(), root_.path(), fs::copy_options::recursive);
+        year_ = root_ / "2022";
+        ASSERT_TRUE(startIn(root_.path(), year_, keys_, areas_)) << keys_.screenText();
+    }
+    void TearDown() override { areas_.closeAll(); }
+    virtual const fixture::TempDir& installation() const { return shippedSample(); }
+
+    std::string table(const char* name, bool company = true) const {
+        return year_ + (company ? "/1/" : "/") + name + ".dbf";
+    }
+
+    // The form run by `body` with Enter alone: every confirmation answered "Igen", the
+    // screen after it left with Esc. The number of confirmations.
+    int enterThrough(const std::vector<int>& script, const std::function<void()>& body, const char* leave = nullptr) {
+        int saved = 0;
+        keys_.run(script, [&](const std::string& s) {
+            if (keys_.stuck() > 0) return int(xb::K_ESC);
+            if (shows(s, "O.k. ?") || shows(s, "Az ADATOK megfelel")) return ++saved, int(xb::K_ENTER);
+            if (saved > 0 || (leave && shows(s, leave))) return int(xb::K_ESC);
+            return int(xb::K_ENTER);
+        }, body);
+        areas_.closeAll();
+        return saved;
+    }
+
+    fixture::TempDir root_{"qrvrecords"};
+    std::string year_;
+    fixture::SettingsBack back_;
+    xb::WorkAreas areas_;
+    fixture::ScreenDriver keys_;
+    xb::Routine frame_{"MAIN"};
+};
+
+TEST_F(ShippedRecords, EachPassesItsOwnFormWithEnterAloneAndStaysAsShipped) {
+    struct Form {
+        const char* what;
+        std::string dbf;
+        std::function<void()> open;
+        bool browse;  // a browse of the table's records, each opened with Enter
+    };
+    const Form forms[] = {
+        {"company parameters", table("kparam"), [] { quorvel::cpar(); }, false},
+        {"payment places", table("kifhely"), [] { quorvel::khely(); }, true},
+        {"work places", table("mhely"), [] { quorvel::mhely(); }, true},
+        {"pay codes", table("jogcim"), [] { quorvel::jcim(); }, true},
+        {"employees", table("dolgozo"), [] { quorvel::dolg(); }, true},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.what);
+        const std::vector<Fields> before = records(f.dbf);
+        ASSERT_FALSE(before.empty());
+        const size_t runs = f.browse ? before.size() : 1;
+        for (size_t i = 0; i < runs; ++i) {
+            SCOPED_TRACE(before[i].count("NEV") ? before[i].at("NEV") : std::to_string(i + 1));
+            std::vector<int> script(i, xb::K_DOWN);
+            if (f.browse) script.push_back(xb::K_ENTER);
+            keys_.clearStuck();
+            EXPECT_EQ(enterThrough(script, f.open), 1);
+            EXPECT_EQ(keys_.stuck(), 0) << keys_.stuckScreens();
+        }
+        const std::vector<Fields> after = records(f.dbf);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(differing(after[i], before[i]), differing(before[i], after[i]));
+    }
+}
+
+TEST_F(ShippedRecords, TheCompanyFormPassesWithEnterAloneAndStaysAsShipped) {
+    const std::vector<Fields> cegek = records(table("cegek", false));
+    xb::setVar("cegszama", xb::Value(std::string("1")));
+    xb::setVar("cegekfel", xb::Value(false));
+    bool stored = false;
+    // The store opens the parameter editor, held by the other case: left with Esc.
+    EXPECT_EQ(enterThrough({}, [&] { stored = quorvel::UjKezdes(false); }, "Tárgyév"), 1);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(keys_.stuck(), 0) << keys_.stuckScreens();
+    EXPECT_EQ(records(table("cegek", false)), cegek);
+}
+
+}  // namespace
+
+namespace {
+
+// The answers to a list's end: the viewer left with Esc and its print question answered "N";
+// every other question and message taken with Enter.
+int listAnswer(const std::string& screen) {
+    if (shows(screen, "ESC=Nyomtatási lehetőség")) return xb::K_ESC;
+    if (shows(screen, "kinyomtassam")) return 'N';
+    return xb::K_ENTER;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            out.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ") {
+        if (c != ' ') w += c;
+        else if (!w.empty()) out.push_back(std::exchange(w, {}));
+    }
+    return out;
+}
+
+// The words after `label` on the first line that begins with it (blanks before it aside),
+// from the line after `from` on when that is given.
+std::vector<std::string> after(const std::string& text, const std::string& label, const std::string& from = {}) {
+    bool on = from.empty();
+    for (const std::string& l : lines(text)) {
+        const std::string t = xb::ltrim(l);
+        if (on && t.starts_with(label)) return words(t.substr(label.size()));
+        if (!on && t.starts_with(from)) on = true;
+    }
+    return {"(no line " + label + ")"};
+}
+
+using Words = std::vector<std::string>;
+
+// The certificates of the whole table, "Igen" to the pay-code setting and to the build; every
+// message after it taken with Enter. Row 1 column d holds each employee's wage items of the
+// year (base wage and overtime), and row 651 the tax of 2022 on it (15 %) after his
+// allowances; each employee's 22SZJA file carries the certificate's wage row.
+TEST_F(ShippedRecords, TheCertificatesCarryTheWageIncomeAndItsTax) {
+    std::map<std::string, double> wages;
+    for (const fixture::Row& r : fixture::readTable(table("ber")))
+        if (!r.deleted && (r.text("JOGCIM") == "100" || r.text("JOGCIM") == "110")) wages[r.text("TORZSSZAM")] += r.num("OSSZEG");
+    ASSERT_EQ(wages.size(), 8u);
+    keys_.run({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER}, {}, [] { quorvel::bemas(); });
+    areas_.closeAll();
+    // The tax of those with an allowance, from their March of 2022:
+    const std::map<std::string, double> allowed = {
+        // under 25 all year: the wage of 300,000 is below the month's exempt limit of 433,700
+        {"00002", 0},
+        // three children: the allowance's base of 3 x 220,000 = 660,000 exceeds the wage of 450,000
+        {"00003", 0},
+        // first marriage: 0.15 x (350,000 - 33,335) = 47,499.75, rounded to 47,500
+        {"00004", 47500},
+    };
+    std::map<std::string, fixture::Row> certificates;
+    for (const fixture::Row& r : fixture::readTable(table("m30")))
+        if (!r.deleted) certificates[r.text("TORZSSZAM")] = r;
+    for (const auto& [who, wage] : wages) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(certificates.count(who));
+        const fixture::Row& c = certificates.at(who);
+        EXPECT_EQ(c.num("S1D"), wage);
+        EXPECT_EQ(c.num("S18D"), wage);
+        EXPECT_EQ(c.num("S651B"), allowed.count(who) ? allowed.at(who) : wage * 0.15);
+        EXPECT_GT(c.num("S1D"), 0);
+
+        // The file of the employee's number, as proposed; "Igen"; the closing window left.
+        std::vector<int> script = fixture::ScreenDriver::typed(who);
+        script.insert(script.end(), {xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, 'x'});
+        keys_.run(script, {}, [] { quorvel::bev_53(); });
+        areas_.closeAll();
+        const std::string bytes = fixture::readFile(year_ + "/apeh/" + who + ".xml");
+        EXPECT_EQ(xmlcheck::problems(bytes), "");
+        EXPECT_EQ(xmlcheck::text(bytes, "//*[local-name()='mezo'][@eazon='ws1d']"),
+                  std::to_string(static_cast<long long>(wage)));
+    }
+}
+
+// The list that `body` prints with the `script` first, then the answers of listAnswer: the
+// work text file as the run left it.
+class SampleLists : public ShippedRecords {
+protected:
+    std::string listed(const std::vector<int>& script, const std::function<void()>& body) {
+        const std::string file = year_ + "/" + quorvel::listWorkFile();
+        fs::remove(file);
+        // The lists to the screen and the viewer, as a clerk's setting sends them.
+        xb::setVar("lKepernyore", xb::Value(true));
+        // The menu's screen, as the menu redraws it between two leaves: no viewer left behind.
+        xb::screen().clear(0, 0, 24, 79);
+        keys_.run(script, listAnswer, body);
+        areas_.closeAll();
+        return fs::exists(file) ? fixture::readFile(file) : std::string("(no list)\n" + keys_.screenText());
+    }
+};
+
+// The documents of the employee who left on 31 March, her base wage of March 320,000 the
+// year's only item: the annual data sheet ("Igen" to the refill of the codes' rows, which the
+// reference list leaves as the company set them; the ranges as proposed) on its wage row,
+// column d; the income certificate for health-insurance benefits (the fourth sheet alone) as
+// regular income of March, with no non-regular income.
+TEST_F(SampleLists, TheLeaversDataSheetAndIncomeCertificateHoldHerWage) {
+    const std::string sheet = listed({}, [] { quorvel::adlap(); });
+    // Columns a to f: only d; no child under four (e), not under 25 (f).
+    EXPECT_EQ(after(sheet, "01. sor"), (Words{"0", "0", "0", "320000", "0", "0"})) << sheet;
+
+    std::vector<int> script = {xb::K_ENTER, xb::K_ENTER};
+    for (int i = 0; i < 2; ++i) {
+        for (int k : fixture::ScreenDriver::typed("00008")) script.push_back(k);
+        script.push_back(xb::K_ENTER);
+    }
+    // The sheet choices, each left with Enter (the program confirms every field): the fourth
+    // sheet alone, every employee of the range.
+    for (char k : std::string("NNNIN")) script.insert(script.end(), {k, xb::K_ENTER});
+    const std::string certificate = listed(script, [] { quorvel::muvisz(); });
+    const std::string regular = "Rendszeres jövedelmek:", other = "Nem rendszeres jövedelmek:";
+    EXPECT_EQ(after(certificate, "2022. 3", regular), Words{"320000"}) << certificate;
+    EXPECT_EQ(after(certificate, "2022. 4", regular), Words{"0"});
+    EXPECT_EQ(after(certificate, "Össz.:", "2022. 1"), Words{"320000"});
+    EXPECT_EQ(after(certificate, "2022.évi össz.:", other), Words{"0"});
+    const size_t nonRegular = certificate.find(other);
+    ASSERT_NE(nonRegular, std::string::npos);
+    EXPECT_EQ(certificate.find("320000", nonRegular), std::string::npos);
+}
+
+// The sample with its April computed.
+class SampleWithApril : public SampleLists {
+protected:
+    const fixture::TempDir& installation() const override { return sampleWithApril(); }
+};
+
+// April's statistics, "Igen" to the automatic code setting, no headcount check, no weekly
+// hours threshold. The seven employees paid in April (the leaver of March is not) by their
+// records: white-collar (FEOR below 5) 00003, 00004, 00006; physical 00001, 00002, 00005,
+// 00007; full time all but the part-timer 00005 (4 hours a day); men 00001, 00003, 00005,
+// 00007, women 00002, 00004, 00006. April has 19 working days.
+TEST_F(SampleWithApril, TheStatisticsHoldAprilsWagesDaysAndHours) {
+    const std::string list = listed({xb::K_ENTER, xb::K_ENTER, 'I'}, [] { quorvel::statiszt(); });
+    const struct {
+        const char* row;
+        Words columns;  // szellemi, fizikai, T. m.idő, R. m.idő, egyéb, férfi, nő, összes
+    } rows[] = {
+        // Base wage (100, row 01): 450,000 + 350,000 + 250,000 white-collar; 400,000 + 300,000
+        // + 100,000 + 380,000 physical; 100,000 part time; men 400,000 + 450,000 + 100,000 +
+        // 380,000; women 300,000 + 350,000 + 250,000.
+        {"01", {"1050000", "1180000", "2130000", "100000", "0", "1330000", "900000", "2230000"}},
+        // Overtime (110, row 02): 00007's 42,000.
+        {"02", {"0", "42000", "42000", "0", "0", "42000", "0", "42000"}},
+        // Union fee (L10, row 34): 3,000 each of 00001, 00003, 00007.
+        {"34", {"3000", "6000", "9000", "0", "0", "9000", "0", "9000"}},
+        // Net pay transferred (900, row 35): 00002 300,000 - 18.5 % 55,500 (no tax under 25) =
+        // 244,500; 00004 350,000 - 47,500 tax - 64,750 = 237,750; 00005 100,000 - 15,000 -
+        // 18,500 = 66,500.
+        {"35", {"237750", "311000", "482250", "66500", "0", "66500", "482250", "548750"}},
+        // Days of the base wage (row 54): 19 a head.
+        {"54", {"57", "76", "114", "19", "0", "76", "57", "133"}},
+        // Hours (row 57): 19 x 8 = 152 a head, the part-timer 19 x 4 = 76.
+        {"57", {"456", "532", "912", "76", "0", "532", "456", "988"}},
+        {"60", {"0", "0", "0", "0", "0", "0", "0", "0"}},
+        // Full-time equivalent (row 70): the whole month each, the part-timer 4 / 8.
+        {"70", {"3.000", "3.500", "6.000", "0.500", "0.000", "3.500", "3.000", "6.500"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const Words w = after(list, std::string(r.row) + "   ");
+        ASSERT_GE(w.size(), 8u) << list;
+        EXPECT_EQ(Words(w.end() - 8, w.end()), r.columns);
+    }
+}
+
+// The labour statistics of March and April: the eight employees, each counted once, all
+// Hungarian; earnings in thousands of the base wage and overtime items (the union fee and the
+// net pay transferred are no labour income); hours of the base wage, March's 22 working days
+// and April's 19 (8 hours a day, the part-timer 4).
+TEST_F(SampleWithApril, TheLabourStatisticsCountTheHungarianEmployeesAndTheirEarnings) {
+    const std::string list = listed({'3', xb::K_ENTER, '4', xb::K_ENTER}, [] { quorvel::munstat(); });
+    std::vector<std::pair<std::string, Words>> got;
+    for (const std::string& l : lines(list)) {
+        const std::string code = l.size() > 66 ? l.substr(60, 6) : std::string();
+        if (code.starts_with(" 1.") || code.starts_with(" 2.") || code == " nők  ") got.emplace_back(code, words(l.substr(66)));
+    }
+    const std::vector<std::pair<std::string, Words>> expected = {
+        // Full-time physical 00001 2 x 400,000; 00002 2 x 300,000; 00007 2 x (380,000 + 42,000):
+        // 2,244,000.
+        {" 1.1  ", {"3", "2244", "0", "0"}},
+        {" nők  ", {"1", "600", "0", "0"}},  // 00002
+        // Full-time white-collar 00003 2 x 450,000; 00004 2 x 350,000; 00006 2 x 250,000;
+        // 00008 March's 320,000: 2,420,000.
+        {" 1.2  ", {"4", "2420", "0", "0"}},
+        {" nők  ", {"3", "1520", "0", "0"}},  // 00004, 00006, 00008: 700 + 500 + 320
+        // Part-time physical, 4 x 20 = 80 monthly hours: 00005 2 x 100,000.
+        {" 1.3  ", {"1", "200", "0", "0"}},
+        {" 1.4  ", {"0", "0", "0", "0"}},
+        {" 1.5  ", {"0", "0", "0"}},
+        {" 1.6  ", {"0", "0", "0"}},
+        {" 1.7  ", {"0"}},
+        {" 1.8  ", {"8", "4864", "0", "0"}},
+        // 00002 (born 2000) under 25, 00006 (born 1955) over 55.
+        {" 1.9  ", {"2"}},
+        {" 1.15 ", {"0", "0", "0", "0"}},
+        // 00001, 00002, 00007: 3 x (176 + 152).
+        {" 2.1  ", {"984"}},
+        // 00003, 00004, 00006: 3 x (176 + 152); 00008: 176.
+        {" 2.2  ", {"1160"}},
+        // 00005: 88 + 76.
+        {" 2.3  ", {"164"}},
+        {" 2.4  ", {"0"}},
+        {" 2.5  ", {"0"}},
+    };
+    EXPECT_EQ(got, expected) << list;
+}
+
+}  // namespace
