@@ -12,6 +12,7 @@
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "src/certificates/data_sheet.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel::datasheet {
@@ -97,8 +98,6 @@ bool vanam4k(const RecordImage& item, const RecordImage& dolgozo) {
 }
 
 bool isSixty(const RecordImage& dolgozo) { return xb::alltrim(text(dolgozo, "amin_ny")) == "60"; }
-
-std::string taxNumberText(const Company& c) { return xb::transform(Value(c.taxNumber), "@R 99999999-9-99"); }
 
 }  // namespace
 
@@ -238,7 +237,7 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
         xb::rtrim(text(d, "utca")) + " " + xb::rtrim(text(d, "kozterjel")) + " " + xb::rtrim(text(d, "hazszam")),
         text(d, "irsz"),
         " ",
-        taxNumberText(c),
+        taxNumberText(c.taxNumber),
         wkilepe,
         wtorzs,
         xb::padr(xb::dtoc(date(d, "szul_dat")), 40),
@@ -308,7 +307,7 @@ ValueTable contributionsValues(const Employee& e, const Company& c, const CarryO
         for (size_t m = 0; m < 12; ++m) (*col)[12] += (*col)[m];
     ValueTable out;
     out.emplace_back("wszsz", Value(xb::padr(text(e.dolgozo, "adoszam"), 40)));
-    out.emplace_back("wadosz", Value(taxNumberText(c)));
+    out.emplace_back("wadosz", Value(taxNumberText(c.taxNumber)));
     for (size_t m = 0; m < 13; ++m) {
         const std::string mm = nulfel(static_cast<double>(m + 1), 2);
         const std::pair<char, double> cols[] = {{'a', a[m]}, {'b', b[m]}, {'c', cc[m]}, {'d', d[m]}};

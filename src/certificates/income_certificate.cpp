@@ -26,6 +26,7 @@
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 #include "src/ui/tax_year.h"
 
@@ -83,7 +84,7 @@ bool jovigli(ListRun& run, OpenTable& dolgozo, OpenTable& kparam, OpenTable& hav
               label(2, "        A munkáltató neve         : ", xb::left(shared::cegnev.str(), 40)) &&
               label(1, "                     címe         : ",
                     kparam.trimmed("ccim") + " " + kparam.trimmed("cutca") + " " + kparam.trimmed("cirsz") + " ") &&
-              label(1, "                     adószáma     : ", xb::transform(Value(cadosz()), "@R 99999999-9-99")) &&
+              label(1, "                     adószáma     : ", companyTaxNumberText()) &&
               label(2, "        A munkavállaló neve       : ", name) &&
               label(1, "                  születési neve  : ", birthName) &&
               label(1, "                  anyja neve      : ", d.text("anyjaneve")) &&

@@ -19,6 +19,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 
@@ -43,8 +44,6 @@ std::string width(double v, int w) { return xb::str(v, w, 0); }
 
 std::string varStr(const char* name) { return varText(name); }
 double varNum(const char* name) { return xb::getVar(name).num(); }
-
-std::string taxNumber() { return xb::transform(Value(cadosz()), "@R 99999999-9-99"); }
 
 // Whether a standing pay code is one of the employee's court orders: his number, and an
 // order number that does not begin with two blanks.
@@ -89,7 +88,7 @@ void sheet1(Tables& t) {
     down(1, 0, "1.1 Neve     : " + xb::left(shared::cegnev.str(), 40));
     down(1, 0, "1.2 Címe     : " + k.trimmed("cirsz") + " " + k.trimmed("ccim"));
     down(1, 0, blanks(20) + k.text("cutca"));
-    down(1, 0, "1.3 Adószáma : " + taxNumber());
+    down(1, 0, "1.3 Adószáma : " + companyTaxNumberText());
     down(1, 0, kRule);
     down(1, 0, "A dolgozó neve  :" + d.text("titulus") + d.text("nev"));
     down(2, 0, "Születési neve  :" + d.text("leany"));
@@ -148,7 +147,7 @@ void sheet2(Tables& t) {
     down(1, 0, "A munkáltató adatai");
     down(1, 0, blanks(2) + "1. Neve       : " + k.text("ceg1"));
     down(1, 0, blanks(2) + "2. Cime       : " + k.trimmed("cirsz") + " " + k.trimmed("ccim") + " " + k.text("cutca"));
-    down(1, 0, blanks(2) + "3. Adószáma :   " + taxNumber());
+    down(1, 0, blanks(2) + "3. Adószáma :   " + companyTaxNumberText());
     same(40, blanks(2) + "4. TEÁOR száma: " + k.text("teaor"));
     down(1, 0, "A munkavállaló adatai");
     down(1, 0, blanks(1) + "5. Neve         : " + xb::ltrim(d.text("titulus") + d.text("nev")));

@@ -21,6 +21,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -73,8 +74,6 @@ std::string codeOf(FormTables& t, std::string_view kind, const std::string& code
     return name;
 }
 
-std::string companyTaxNumber() { return xb::transform(Value(cadosz()), "@R 99999999-9-99"); }
-
 // The register entry and the insured person's notification share this layout; `notice` is the
 // second, one title row shorter, one sentence row and the occupation row longer.
 void certificate(ListRun& run, FormTables& t, bool notice) {
@@ -92,7 +91,7 @@ void certificate(ListRun& run, FormTables& t, bool notice) {
     put(run, 12 + s, 0, "  cime        :" + k.text("ccim"));
     put(run, 13 + s, 0, "              :" + k.text("cutca"));
     put(run, 14 + s, 0, "              :" + k.text("cirsz"));
-    put(run, 15 + s, 0, "  adószáma    :" + companyTaxNumber());
+    put(run, 15 + s, 0, "  adószáma    :" + companyTaxNumberText());
     put(run, 18 + s, 0, kRule);
     if (notice) {
         put(run, 20, 0, "A TBJ. 44.\x15 (5) bek. értelmében igazoljuk, hogy");
@@ -148,7 +147,7 @@ void emuli(ListRun& run, FormTables& t) {
     put(run, 7, 10, "              bejelentkezéshez");
     put(run, 8, 0, kRule);
     put(run, 10, 0, "I.  Munkáltatóra vonatkozó adatok");
-    put(run, 11, 0, "    Adószám/adóazon.: " + companyTaxNumber());
+    put(run, 11, 0, "    Adószám/adóazon.: " + companyTaxNumberText());
     put(run, 12, 0, "    Megnevezés      : " + k.text("ceg1"));
     put(run, 13, 0, "    Székhely cime   : " + shared::ceghelyseg.str());
     put(run, 14, 0, "                    : " + shared::cegutca.str());

@@ -24,6 +24,7 @@
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -59,7 +60,7 @@ void firstPage(const KparamRecord& r) {
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
     s.say(s.row(), s.col(), xb::trim(varText("cegnevc")), cian);
-    s.say(3, 3, "Adószáma        " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
+    s.say(3, 3, "Adószáma        " + companyTaxNumberText());
     {
         // Shown as a field and withdrawn from the entry at once.
         xb::GetList shown;
@@ -97,7 +98,7 @@ void firstPage(const KparamRecord& r) {
     labelledField(list, 12, 35, "Bank       ", "wbank");
     labelledField(list, 13, 33, "Adatszolg.nev", "waszolgnev");
     labelledField(list, 14, 33, "Adatszolg.tel", "waszolgtel");
-    labelledField(list, 15, 33, "Adatszolg.ASZ", "waszolg_asz", "@R 99999999-9-99");
+    labelledField(list, 15, 33, "Adatszolg.ASZ", "waszolg_asz", kTaxNumberPicture);
     labelledField(list, 16, 33, "Külf.munkaadó", "wkulf_munk");
     nextField(list, labelledField(list, 17, 33, "  ország/irsz", "wkulf_orsz", "!!"), "wkulf_irsz");
     labelledField(list, 18, 33, "  település  ", "wkulf_telep");

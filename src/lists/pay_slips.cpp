@@ -22,6 +22,7 @@
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 #include "src/ui/toolkit_hooks.h"
 
@@ -117,7 +118,7 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     run.row({{0, xb::left(k.trimmed("ceg1"), 29)},
              {30, "BÉRLAP    "},
              {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
-    run.row({{0, "Adószám       : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")},
+    run.row({{0, "Adószám       : " + companyTaxNumberText()},
              {55, "  Kifiz.dát.:" + xb::dtoc(value(jar, "kida").date())}});
     run.row({{0, "Munkahely     : " + s.t.mhely.trimmed("nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
     run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + s.t.kifhely.trimmed("nev"));

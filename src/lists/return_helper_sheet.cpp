@@ -26,6 +26,7 @@
 #include "src/ui/record_screen.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -164,7 +165,7 @@ bool body(ListRun& run, OpenTable& kparam, const Figures& f) {
                        "Bevallási időszak : " + kparam.text("targyev") + "." + memText("ho1") + "-" +
                            memText("ho2") + ".ho") &&
               run.line(2, 5, "A bevallásra kötelezett adatai:") &&
-              run.line(1, 5, "Adószáma : " + xb::transform(Value(cadosz()), "@R 99999999-9-99")) &&
+              run.line(1, 5, "Adószáma : " + companyTaxNumberText()) &&
               run.line(1, 5, "Neve              : " + ceg1) &&
               run.line(1, 5,
                        "Levelezési címe   : " + xb::alltrim(kparam.text("cirsz")) + " " +

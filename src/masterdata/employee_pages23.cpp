@@ -20,6 +20,7 @@
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 
 namespace quorvel {
 namespace {
@@ -214,7 +215,7 @@ void dol_3kep() {
     labelledField(list, 17, 1, "Vállalt járulék alap          ", "wpiaciert", "99999999").when(Va_jalap);
     labelledField(list, 18, 1, "Vállalkozói minimálbér        ", "wVall_m_ber", "99999999");
     s.say(19, 1, "A vállalkozó utáni járulékokat megfizető cég adatai az adatszolgáltatáshoz:");
-    labelledField(list, 20, 1, "                           adószáma", "wTarsAsz", "@R 99999999-9-99");
+    labelledField(list, 20, 1, "                           adószáma", "wTarsAsz", kTaxNumberPicture);
     labelledField(list, 21, 1, "                           neve    ", "wTarsnev");
 }
 

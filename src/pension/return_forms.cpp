@@ -19,6 +19,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel::pension {
@@ -120,7 +121,7 @@ bool nypbefe(FormPages& p, const FundSheet& f, OpenTable& kparam) {
     put(1, 0, indent + kparam.text("KULF_telep"));
     put(1, 0, indent + kparam.text("KULF_utca"));
     if (companyTaxNumber(d)) {
-        put(1, 0, "10. Adószáma                :" + xb::transform(Value(d), "@R 99999999-9-99"));
+        put(1, 0, "10. Adószáma                :" + taxNumberText(d));
         put(0, 60, "    Adóazonosító jel        :");
     } else {
         put(1, 0, "10. Adószáma                :");
@@ -133,7 +134,7 @@ bool nypbefe(FormPages& p, const FundSheet& f, OpenTable& kparam) {
     put(1, 0, "Bevallást teljesítő adatszolgáltató adatai");
     put(1, 0, "13. Név                     :" + kparam.text("aszolgnev"));
     put(0, 60, "    Telefonszám             :" + kparam.text("aszolgtel"));
-    put(1, 0, "    Adószám                 :" + xb::transform(kparam->get("aszolg_asz"), "@R 99999999-9-99"));
+    put(1, 0, "    Adószám                 :" + taxNumberText(kparam.text("aszolg_asz")));
     put(1, 0, kRule);
     put(1, 0, "Pénztár adatai");
     put(1, 0, "14. Név                     :" + xb::left(f.h_nev, 50));
@@ -182,7 +183,7 @@ bool nypbetef(FormPages& p, const std::string& mnyp, const std::string& honap, c
     put(1, 0, "Foglalkoztató adatai ");
     put(1, 0, " 7. Név                            :" + shared::cegnevH.str());
     if (companyTaxNumber(d)) {
-        put(1, 0, " 8. Adószám                        :" + xb::transform(Value(d), "@R 99999999-9-99"));
+        put(1, 0, " 8. Adószám                        :" + taxNumberText(d));
         put(0, 80, "Adóazonosító jel:");
     } else {
         put(1, 0, " 8. Adószám                        :");
@@ -240,7 +241,7 @@ bool nypbe_ev(FormPages& p, const ProprietorSheet& s, int month, OpenTable& kpar
     const std::string indent(27, ' ');
     put(1, 0, indent + kparam.text("ccim"));
     put(1, 0, indent + kparam.text("cutca"));
-    put(1, 0, " 9. Adószám               :" + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
+    put(1, 0, " 9. Adószám               :" + companyTaxNumberText());
     put(1, 0, "10. Pénzforgalmi jelzőszám:" + kparam.text("bank"));
     put(1, 0, kRule);
     put(1, 0, "A bevallást teljesítő (Adatszolgáltató) adatai");

@@ -16,6 +16,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -43,9 +44,6 @@ std::string familyFarm(const std::string& csaladi) {
     return csaladi.substr(0, 15);
 }
 
-// A declarant's identifier counts when it reads as a number above 1234567890.
-bool filledId(const std::string& adoazon) { return xb::val(adoazon).num() > 1234567890; }
-
 std::string leftOf(const std::string& s, size_t n) { return s.substr(0, n); }
 
 // Sheets 0A and 0E of one producer, in the form's order.
@@ -56,7 +54,7 @@ void producerFields(XmlReturnOut& out, RecordView& header, RecordView& p, double
     const std::string tol = header.date("tol").empty() ? "" : eeeehhnn(header.date("tol"));
     const std::string ig = header.date("ig").empty() ? "" : eeeehhnn(header.date("ig"));
     ad_kar(out, "0A0001C001A", header.text("adoszam"));
-    if (filledId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
+    if (filledTaxId(adoazon)) ad_kar(out, "0A0001C002A", adoazon);
     if (company) {
         ad_kar(out, "0A0001C003A", header.text("nev"));
     } else {

@@ -21,6 +21,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 
 namespace quorvel {
 namespace {
@@ -54,7 +55,7 @@ EditForm producerForm(const OpenTable& producers) {
                 editField("Születési helye  : ", "wszulhely", "szulhely"),
                 editField("Születési dátuma : ", "wszuldate", "szuldate"),
                 editField("TAJ száma        : ", "wtaj", "taj"),
-                editField("Cég adószáma     : ", "wcegadosz", "cegadosz", "@R 99999999-9-99"),
+                editField("Cég adószáma     : ", "wcegadosz", "cegadosz", kTaxNumberPicture),
                 editField("Tevékenység      : ", "wtevazon", "tevazon"),
                 registration};
     f.writeOrder = {"felir",    "csaladi_uj", "regszam",  "nev",      "adoszam", "neme",    "allampolg",

@@ -26,6 +26,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 #include "src/ui/windows.h"
 #include "src/ui/yesno.h"
@@ -190,7 +191,7 @@ void frame(const char* title) {
 // Steps 7 to 9 of the run: the defaults, the counts over the sample, the cover screen and
 // its record. False when the record could not be appended (reported).
 bool cover(SurveyRun& r, xb::Private& v) {
-    const std::string tax = xb::transform(Value(cadosz()), "99999999-9-99");
+    const std::string tax = companyTaxNumberText();
     v.declare("wtsz", Value(tax.substr(0, 8)));
     v.declare("wszk", Value("0000"));
     Headcounts h;

@@ -30,6 +30,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/year_words.h"
@@ -54,11 +55,7 @@ const std::string kFormTitle = "M29/" + std::string(kTaxYearText);
 bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
 bool above(std::string_view a, std::string_view b) { return a.substr(0, b.size()) > b; }
 
-// "@R 99999999-9-99" and "@R 99999999999".
-std::string taxNumber(const std::string& digits) {
-    const std::string d = xb::padr(digits, 11);
-    return d.substr(0, 8) + "-" + d.substr(8, 1) + "-" + d.substr(9, 2);
-}
+// "@R 99999999999".
 std::string identifier(const std::string& value) { return xb::padr(value, 11).substr(0, 11); }
 
 // A number right-aligned in n positions, without decimals.
@@ -501,7 +498,7 @@ void printRun(assessment::Run& tables) {
     tables.kparam->goTop();
     auto k = [&](const char* f) { return xb::rtrim(tables.kparam.text(f)); };
     r.company = xb::left(shared::cegnev.str(), 40);
-    r.companyTax = taxNumber(cadosz());
+    r.companyTax = companyTaxNumberText();
     r.address = k("ccim") + " " + k("cutca") + " " + k("cirsz") + " ";
     const Value& serial = xb::getVar("wsorszam");
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));

@@ -30,6 +30,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/year_words.h"
@@ -53,12 +54,6 @@ bool beginsWith(std::string_view a, std::string_view b) { return a.substr(0, b.s
 
 // The numeric value of a row label, as VAL reads it.
 double labelValue(const std::string& sor) { return std::strtod(xb::trim(sor).c_str(), nullptr); }
-
-// The company tax number as "99999999-9-99".
-std::string taxNumber(const std::string& digits) {
-    const std::string d = xb::padr(digits, 11);
-    return d.substr(0, 8) + "-" + d.substr(8, 1) + "-" + d.substr(9, 2);
-}
 
 struct PrintRun {
     OpenTable kparam, mhely, dolgozo, m30;
@@ -142,7 +137,7 @@ bool employer(const std::string& amin) { return above(amin, "0") && below(amin, 
 
 bool pageHeader(Page& p, PrintRun& r, bool ofEmployer) {
     const std::string company = xb::left(shared::cegnev.str(), 40);
-    const std::string tax = taxNumber(cadosz());
+    const std::string tax = companyTaxNumberText();
     const std::string adoszam = xb::padr(r.dolgozo.text("adoszam"), 11).substr(0, 11);
     const std::string year = theTaxYear();
     if (ofEmployer) {
@@ -175,7 +170,7 @@ bool norm30(PrintRun& r, ListRun& run) {
     p.down(1, 8, "A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
     p.down(1, 21, "címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
                       trimmed(r.kparam, "cirsz") + " ");
-    p.down(1, 21, "adószáma     : " + taxNumber(cadosz()));
+    p.down(1, 21, "adószáma     : " + companyTaxNumberText());
     p.down(1, 8, "A dolgozó neve            : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
     const std::string leany = d.text("leany");
     p.down(1, 18, "születési neve  : " + (xb::left(leany, 2) == "  " || leany.size() < 2 ? d.text("nev") : leany));

@@ -25,6 +25,7 @@
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/year_words.h"
@@ -186,7 +187,7 @@ void nyilam() {
         FileFoglalt();
         return;
     }
-    const Employer employer{kparam.text("ceg1"), xb::transform(Value(cadosz()), "@R 99999999-9-99"),
+    const Employer employer{kparam.text("ceg1"), companyTaxNumberText(),
                             kparam.trimmed("cirsz") + " " + kparam.trimmed("ccim") + " " + kparam.text("cutca")};
     OpenTable help = openTable("help", {.indexes = {"help"}, .directory = "."});
     if (!help) {

@@ -13,6 +13,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 #include "src/ui/yesno.h"
 
@@ -76,7 +77,7 @@ void issuerAndEmployee(ListRun& run, OpenTable& kparam, OpenTable& dolgozo, int 
     run.line(1, 0,
              "                     címe         : " + trimmed(kparam, "ccim") + " " + trimmed(kparam, "cutca") + " " +
                  trimmed(kparam, "cirsz") + " ");
-    run.line(1, 0, "                     adószáma     : " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
+    run.line(1, 0, "                     adószáma     : " + companyTaxNumberText());
     run.line(2, 0, "        A magánszemély neve       : " + xb::ltrim(trimmed(d, "titulus") + " " + d.text("nev")));
     run.line(1, 0, "                  azonosító jele  : " + xb::transform(xb::Value(d.text("adoszam")), "@R 99999999999"));
     run.line(1, 0, "                  címe            : " + d.text("irsz") + " " + d.text("lakhely"));

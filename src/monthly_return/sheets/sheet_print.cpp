@@ -27,6 +27,7 @@
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -96,7 +97,7 @@ void heading(ListRun& run, RecordView& dolgozo) {
     run.line(1 - xb::printChannel().prow(), 30,
              "2208 - Havi adatszolgáltatás (hónap: " + who + " / Jelleg:" + wjelleg + ")");
     run.line(1, 0, "        A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
-    run.line(1, 0, "                     adószáma     : " + xb::transform(Value(cadosz()), "@R 99999999-9-99"));
+    run.line(1, 0, "                     adószáma     : " + companyTaxNumberText());
     run.line(1, 0, "        A dolgozó neve            : " + xb::rtrim(dolgozo.text("titulus")) + " " +
                        xb::ltrim(dolgozo.text("nev")));
     run.line(1, 0, "                  azonosító jele  : " +

@@ -10,6 +10,7 @@
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {

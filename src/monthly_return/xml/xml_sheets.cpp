@@ -16,6 +16,7 @@
 #include "src/monthly_return/xml/xml_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
+#include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {

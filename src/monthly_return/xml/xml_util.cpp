@@ -7,6 +7,7 @@
 #include "platform/value/error.h"
 #include "src/monthly_return/return_util.h"
 #include "src/monthly_return/return_tables.h"
+#include "src/ui/tax_number.h"
 
 namespace quorvel {
 
@@ -27,8 +28,6 @@ OpenTable& XmlRun::table(std::string_view name) {
 }
 
 int XmlRun::month() const { return std::atoi(xb::trim(who).c_str()); }
-
-bool filledTaxId(const std::string& adoazon) { return std::atof(xb::trim(adoazon).c_str()) > 1234567890; }
 
 namespace returnxml {
 

@@ -35,9 +35,6 @@ struct XmlRun {
     int month() const;
 };
 
-// A tax identifier counts when it reads as a number above 1234567890.
-bool filledTaxId(const std::string& adoazon);
-
 namespace returnxml {
 
 // kparam's tartc2; "" when the export does not hold kparam.

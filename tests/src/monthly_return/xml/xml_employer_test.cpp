@@ -4,6 +4,7 @@
 
 #include "platform/text/cp852.h"
 #include "src/monthly_return/xml/xml_employer.h"
+#include "src/ui/tax_number.h"
 #include "tests/src/monthly_return/xml/xml_run_of.h"
 #include "support/golden.h"
 #include "support/return_reader.h"
