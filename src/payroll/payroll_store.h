@@ -78,15 +78,16 @@ extern const char* const kStoreNotMade;
 
 using ItemFields = std::vector<std::pair<std::string, xb::Value>>;
 
-// The fields of a pay item in the order berbe2 copies them; kisbe and berbe copy the same.
+// The fields of a pay item in the order the store copies them from the work file; kisbe and
+// berbe copy the same.
 inline constexpr const char* kItemFields[] = {
     "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
     "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
     "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
     "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
 
-// What a store writes: the payment's new items (each in the field order of berbe2) and its
-// result record (or its removal).
+// What a store writes: the payment's new items (each in the field order of kItemFields) and
+// its result record (or its removal).
 struct StoredPayment {
     PaymentKey key;
     std::vector<ItemFields> items;
@@ -95,7 +96,7 @@ struct StoredPayment {
 };
 
 // The items of the payment from a work table of the pay-item layout: its records of the key
-// (not deleted), in its current order, each with berbe2's fields.
+// (not deleted), in its current order, each with the fields of kItemFields.
 std::vector<ItemFields> itemsOfPayment(xb::Table& work, const PaymentKey& key);
 
 // The tables a store or a journal's completion works on, open in this process.
