@@ -9,6 +9,7 @@
 #include "platform/os/replace_file.h"
 #include "platform/value/error.h"
 #include "src/payroll/journal_codec.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/store_apply.h"
 #include "src/payroll/store_locks.h"
 
@@ -69,7 +70,7 @@ std::string journalName(const std::string& terminal) {
     return std::string(kJournalPrefix) + t + ".jrn";
 }
 
-Completion completeOne(const std::string& name, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
+Completion completeOne(const std::string& name, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held) {
     const std::string path = inDirectory(o.companyHostDir, name);
     StoredPayment p;
     uint32_t before = 0;

@@ -32,6 +32,6 @@ struct Completion {
 };
 
 // Completes the journal `name` of the company directory under its payment's lock.
-Completion completeOne(const std::string& name, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held);
+Completion completeOne(const std::string& name, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held);
 
 }  // namespace quorvel

@@ -18,6 +18,7 @@
 #include "platform/term/keys.h"
 #include "platform/value/error.h"
 #include "src/payroll/legacy_journals.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/store_apply.h"
 #include "src/payroll/store_locks.h"
 #include "src/payroll/store_logs.h"
@@ -53,7 +54,7 @@ std::string storeFaultCause(const xb::Error& e) {
     return fitted(e.message() + (file.empty() ? "" : ": "), file);
 }
 
-StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const StoreOptions& o,
+StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const StoreOptions& o,
                          const EmployeeLock* held) {
     StoreResult res;
     res.message = kStoreNotMade;
@@ -135,7 +136,7 @@ StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const Sto
     return res;
 }
 
-JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held) {
+JournalRecovery completeJournals(const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held) {
     JournalRecovery r;
     const std::vector<std::string> names = xb::os::fileSystem().list(o.companyHostDir);
     clearLeftoverTemporaries(o.companyHostDir, names);
@@ -229,12 +230,12 @@ bool completePayrollJournals(const std::string& companyDosDir) {
             return openTable(table, o);
         };
         const int selected = areas().selected();
-        OpenTable ber = openOne("ber", {"berd", "berm", "ber"});
-        OpenTable jar = openOne("jar", {"jard", "jar", "jarm"});
-        OpenTable jogcim = openOne("jogcim", {"jogcim"});
+        PayrollRun t;
+        t.ber = openOne("ber", {"berd", "berm", "ber"});
+        t.jar = openOne("jar", {"jard", "jar", "jarm"});
+        t.jogcim = openOne("jogcim", {"jogcim"});
         areas().select(selected);
-        if (!ber || !jar) return false;
-        StoreTables t{&*ber, &*jar, jogcim ? &*jogcim : nullptr};
+        if (!t.ber || !t.jar) return false;
         StoreOptions o;
         o.companyHostDir = hostDir;
         JournalRecovery r = completeJournals(t, o);

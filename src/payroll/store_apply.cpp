@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/store_locks.h"
 
 namespace quorvel {
@@ -110,7 +111,7 @@ void writeOut(xb::Table& t) {
 
 }  // namespace
 
-bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTables& t, std::string& why, bool* marked) {
+bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const PayrollRun& t, std::string& why, bool* marked) {
     xb::Table& ber = *t.ber;
     // Records a crashed apply claimed but never filled: blank keys past the count before it.
     const uint32_t count = ber.recCount();
@@ -167,7 +168,7 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTa
     return true;
 }
 
-void syncApplied(const StoreTables& t) {
+void syncApplied(const PayrollRun& t) {
     if (t.ber) t.ber->commit();
     if (t.jar) t.jar->commit();
     if (t.jogcim) t.jogcim->commit();

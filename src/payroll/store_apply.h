@@ -20,10 +20,10 @@ inline bool broughtIn(const PaymentKey& key) { return key.kida.empty(); }
 // (a store's checkpoint, or the completion that applies it, syncs them). Throws on an I/O
 // error; false with `why` (the table) when a table refused a change. `marked`: whether
 // `jogcim` was written.
-bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const StoreTables& t, std::string& why,
+bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const PayrollRun& t, std::string& why,
                   bool* marked = nullptr);
 
 // What an apply wrote made durable: before the record that holds it can go.
-void syncApplied(const StoreTables& t);
+void syncApplied(const PayrollRun& t);
 
 }  // namespace quorvel

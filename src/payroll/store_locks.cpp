@@ -12,6 +12,7 @@
 #include "platform/value/date.h"
 #include "platform/value/error.h"
 #include "src/payroll/journal_codec.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/store_logs.h"
 
 namespace quorvel {

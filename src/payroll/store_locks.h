@@ -54,7 +54,7 @@ bool lockWithin(xb::Table& t, double wait);
 
 // The file locks of `ber` and `jar` one apply holds, let go when it ends.
 struct HeldLocks {
-    const StoreTables& t;
+    const PayrollRun& t;
     bool ber = false, jar = false;
     void release();
     ~HeldLocks() { release(); }

@@ -11,6 +11,7 @@
 #include "platform/value/error.h"
 #include "src/payroll/journal_codec.h"
 #include "src/payroll/legacy_journals.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/store_apply.h"
 #include "src/payroll/store_locks.h"
 
@@ -168,8 +169,8 @@ bool holdsRecordOf(const std::vector<LogRecord>& records, const EmployeeLock* he
     return held && std::any_of(records.begin(), records.end(), [&](const LogRecord& r) { return sameKey(r.p.key, held->key()); });
 }
 
-void noteWritten(OwnLog& log, const StoreTables& t, const StoredPayment& p, bool jogcimWritten) {
-    auto add = [&](xb::Table* tb) {
+void noteWritten(OwnLog& log, const PayrollRun& t, const StoredPayment& p, bool jogcimWritten) {
+    auto add = [&](const OpenTable& tb) {
         if (tb)
             for (const std::string& f : tb->filePaths()) log.toSync.insert(f);
     };
@@ -190,7 +191,7 @@ namespace {
 // Applies records in order, each under its payment lock (`held`, one taken before, or one
 // taken now and kept in `locks`) and the file locks of `ber` and `jar`; `done` counts those
 // applied. 1: all applied; 0: a payment lock is held elsewhere; -1: an apply failed (`cause`).
-int replayRecords(const std::vector<LogRecord>& records, const StoreTables& t, const StoreOptions& o,
+int replayRecords(const std::vector<LogRecord>& records, const PayrollRun& t, const StoreOptions& o,
                   const EmployeeLock* held, std::vector<std::unique_ptr<EmployeeLock>>& locks, std::string& cause,
                   size_t& done, std::vector<bool>* jogcimWritten = nullptr) {
     for (; done < records.size(); ++done) {
@@ -220,14 +221,14 @@ int replayRecords(const std::vector<LogRecord>& records, const StoreTables& t, c
 // A power loss (another start of the writer's machine, or one not known) may have kept part
 // of what the writer wrote unsynced, a table and its indexes out of step: before its records
 // are applied again the indexes are built from the tables as they are.
-void rebuildAfterPowerLoss(const ParsedLog& log, const StoreTables& t) {
+void rebuildAfterPowerLoss(const ParsedLog& log, const PayrollRun& t) {
     const std::string now = bootTag();
     if (log.headerOk && !now.empty() && log.tag == now) return;
-    for (xb::Table* tb : {t.ber, t.jar, t.jogcim})
-        if (tb) tb->rebuildIndexes();
+    for (const OpenTable* tb : {&t.ber, &t.jar, &t.jogcim})
+        if (*tb) (*tb)->rebuildIndexes();
 }
 
-LogCompletion replayLockedLog(xb::os::File& f, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
+LogCompletion replayLockedLog(xb::os::File& f, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held,
                               const PaymentKey* key) {
     LogCompletion c;
     const ParsedLog log = parseLog(readFile(f));
@@ -258,7 +259,7 @@ LogCompletion replayLockedLog(xb::os::File& f, const StoreTables& t, const Store
 
 }  // namespace
 
-LogCompletion replayDeadLog(const std::string& path, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
+LogCompletion replayDeadLog(const std::string& path, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held,
                             const PaymentKey* key, bool askLive) {
     LogCompletion c;
     std::unique_ptr<xb::os::File> f;
@@ -295,7 +296,7 @@ bool logNeedsCompletion(const std::string& path) {
     }
 }
 
-int applyLeft(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
+int applyLeft(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
     if (log.unapplied.empty()) return 1;
     std::vector<std::unique_ptr<EmployeeLock>> locks;
     std::vector<bool> marked;
@@ -379,7 +380,7 @@ OwnLog& ownLog(const StoreOptions& o) {
     return *reg.logs.back();
 }
 
-bool attachLog(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
+bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
     const bool replaced = log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId;
     if (log.file && (replaced || !reopenIfStale(log))) {
         // Lost to another process meanwhile (only when the file system was changed under it).

@@ -65,7 +65,7 @@ OwnLog& ownLog(const StoreOptions& o);
 OwnLog* ownLogAt(const std::string& path);
 // The log open under its liveness lock, and what a process before this one left in it
 // replayed. False with `cause` when no log could be had.
-bool attachLog(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause);
+bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause);
 
 // The store's record appended behind the log's whole records and synced, the header saying a
 // store is under way first: the store's one synchronous write. An xb::Error when it failed,
@@ -75,20 +75,20 @@ LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t berCountBef
 // one that cannot be kept makes the checkpoint come at the end of this store.
 void keepPaymentLock(OwnLog& log, const StoreOptions& o, const PaymentKey& key, const EmployeeLock* held);
 // The files an applied record wrote, for the checkpoint to sync.
-void noteWritten(OwnLog& log, const StoreTables& t, const StoredPayment& p, bool jogcimWritten);
+void noteWritten(OwnLog& log, const PayrollRun& t, const StoredPayment& p, bool jogcimWritten);
 // What readers learn of the applies (never synced alone). Until it is written they take the
 // records as a store under way, so an error of it leaves the last record to be applied again.
 void writeLogHeader(OwnLog& log);
 // The records of this process's log whose apply failed, applied now in order: 1 all applied,
 // 0 a payment lock held elsewhere, -1 an apply failed (`cause`).
-int applyLeft(OwnLog& log, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause);
+int applyLeft(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause);
 // Whether one of the records is of the payment `held` locks.
 bool holdsRecordOf(const std::vector<LogRecord>& records, const EmployeeLock* held);
 
 // A log of another process (or one its process left): replayed under its liveness lock when
 // that can be had; `key` asks whether a record of that payment is left; with `askLive` a live
 // writer's store under way is told (done 0).
-LogCompletion replayDeadLog(const std::string& path, const StoreTables& t, const StoreOptions& o, const EmployeeLock* held,
+LogCompletion replayDeadLog(const std::string& path, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held,
                             const PaymentKey* key = nullptr, bool askLive = true);
 // Whether a log asks for a completion: this process's own with a failed apply, a dead
 // process's with records, a live one's with a record not applied.
