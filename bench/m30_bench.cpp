@@ -44,6 +44,7 @@
 #include "platform/text/dates.h"
 #include "platform/value/date.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
@@ -123,13 +124,14 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
 
     quorvel::OpenOptions o;
     o.indexes = {"berd", "berm", "ber"};
-    quorvel::OpenTable ber = quorvel::openTable("ber", o);
+    quorvel::PayrollRun tables;  // ber, jar and jogcim for the store
+    tables.ber = quorvel::openTable("ber", o);
     o.indexes = {"jard", "jar", "jarm"};
-    quorvel::OpenTable jar = quorvel::openTable("jar", o);
+    tables.jar = quorvel::openTable("jar", o);
     o.indexes = {"jogcim"};
-    quorvel::OpenTable jogcim = quorvel::openTable("jogcim", o);
-    if (!ber || !jar || !jogcim) std::abort();
-    ber->setOrder(1);  // berd: the store's order
+    tables.jogcim = quorvel::openTable("jogcim", o);
+    if (!tables.ber || !tables.jar || !tables.jogcim) std::abort();
+    tables.ber->setOrder(1);  // berd: the store's order
     quorvel::StoreOptions so;
     so.companyHostDir = companyDir;
     so.terminal = "1";
@@ -161,7 +163,7 @@ void generate(xb::WorkAreas& wa, const std::string& companyDir) {
                                {"penz", Value(penz)},       {"szjaalap", Value(penz)},   {"tb_mv", Value(tb)},
                                {"tb_mv_a", Value(penz)},    {"szamtb_mv", Value(tb)},    {"szja", Value(szja)}};
             auto lock = quorvel::EmployeeLock::tryTake(companyDir, p.key);
-            if (!lock || !quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, so, lock.get()).ok()) std::abort();
+            if (!lock || !quorvel::storePayment(p, tables, so, lock.get()).ok()) std::abort();
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "src/lookup/lookup.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
@@ -145,7 +146,7 @@ bool hozjar() {
     return true;
 }
 
-bool storeBack(const EmployeeLock* held) {
+bool storeBack(const PayrollRun& run, const EmployeeLock* held) {
     xb::Table& ber = table("ber");
     xb::Table& work = table("kisber");
     const std::string who = employee();
@@ -185,7 +186,7 @@ bool storeBack(const EmployeeLock* held) {
     StoreOptions o;
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
-    const StoreResult r = storePayment(p, {&ber, &table("jar"), &table("jogcim")}, o, held);
+    const StoreResult r = storePayment(p, run, o, held);
     // A single store: durable, and its payment free for other workstations, before the screen goes on.
     if (r.ok()) return checkpointStores(), true;
     // A file fault is told as the store words it, its cause first.
@@ -288,12 +289,14 @@ void hoz() {
         FileFoglalt();
         return;
     }
-    OpenTable dolgozo = open("dolgozo", {"dolgozo"});
-    OpenTable codes = dolgozo ? open("jogcim", {"jogcim"}) : OpenTable();
-    OpenTable ber = codes ? open("ber", {"berd", "berm", "ber"}) : OpenTable();
-    OpenTable work = ber ? openWorkTable(dir, ber) : OpenTable();
-    OpenTable jar = work ? open("jar", {"jard", "jar", "jarm"}) : OpenTable();
-    if (!jar) {
+    // The screen's tables, the store's (`ber`, `jar`, `jogcim`) among them.
+    PayrollRun run;
+    run.dolgozo = open("dolgozo", {"dolgozo"});
+    run.jogcim = run.dolgozo ? open("jogcim", {"jogcim"}) : OpenTable();
+    run.ber = run.jogcim ? open("ber", {"berd", "berm", "ber"}) : OpenTable();
+    run.work = run.ber ? openWorkTable(dir, run.ber) : OpenTable();
+    run.jar = run.work ? open("jar", {"jard", "jar", "jarm"}) : OpenTable();
+    if (!run.jar) {
         FileFoglalt();
         return;
     }
@@ -301,7 +304,7 @@ void hoz() {
     if (!askEmployee()) return;
     // The employee's brought-in data are this workstation's until the screen ends.
     const std::unique_ptr<EmployeeLock> lock =
-        EmployeeLock::tryTake(companyHostDirectory(), {dolgozo->get("torzsszam").str(), "  ", xb::Date()});
+        EmployeeLock::tryTake(companyHostDirectory(), {run.dolgozo->get("torzsszam").str(), "  ", xb::Date()});
     if (!lock) {
         Uzenet(brought_in::kBroughtInBusy, colours::PIROS.str());
         return;
@@ -309,7 +312,7 @@ void hoz() {
     brought_in::loadItems();
 
     BrowseMember m;
-    m.shown = &work;
+    m.shown = &run.work;
     m.columns = {{"torzsszam", "@X", "Törzs"},
                  {"jogcim", "@X", "Jogcím"},
                  {"jCN", "@X", "Jogcim neve"},
@@ -335,7 +338,7 @@ void hoz() {
     };
     runBrowse(m);
 
-    brought_in::storeBack(lock.get());
+    brought_in::storeBack(run, lock.get());
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 namespace quorvel {
 class EmployeeLock;
+struct PayrollRun;
 }
 
 namespace quorvel::brought_in {
@@ -31,8 +32,8 @@ inline constexpr const char* kBroughtInBusy = "A dolgozó hozott adatait egy má
 // employee on whom dolgozo stands, through the payroll store (all or nothing, under `held`,
 // the lock of his brought-in data). A lock that cannot be had, or a store that fails, is
 // said and leaves `ber` and `jar` as they were (or to be completed from the store's
-// journal). True when stored.
-bool storeBack(const EmployeeLock* held = nullptr);
+// journal). `run` holds the store's tables. True when stored.
+bool storeBack(const PayrollRun& run, const EmployeeLock* held = nullptr);
 
 // The work table's items summed into the `jar` record on which jar stands, which is removed
 // again when its tax, fee, contribution and income amounts are all 0. A refused lock is said;

@@ -101,7 +101,7 @@ struct Entry {
     bool compute(bool draw = true) {
         selectWork();
         const uint32_t at = workFile().recno();
-        const bool ok = computePayment(v.tables, r, notices, key().honap, key().kida, draw);
+        const bool ok = computePayment(run, r, notices, draw);
         itemsChanged = false;
         selectWork();
         if (!ok) return false;
@@ -367,12 +367,8 @@ BrowseMember itemBrowse(Entry& e) {
 // (`failed`); `fault` when a file fault (a damaged index, a full disk) stopped it.
 bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     failed = false;
-    xb::Table* ber = handle(e.run.ber);
-    xb::Table* jar = handle(e.run.jar);
-    xb::Table* jogcim = handle(e.run.jogcim);
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    if (!ber || !jar || !dolgozo || !kparam || !jogcim) {
+    const PayrollRun& run = e.run;
+    if (!run.ber || !run.jar || !run.dolgozo || !run.kparam || !run.jogcim) {
         Uzenet(kStoreNotMade, colours::PIROS.str());
         return false;
     }
@@ -380,8 +376,9 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     p.key = e.key();
     xb::Table& w = e.workFile();
     p.items = itemsOfPayment(w, p.key);
-    // The result set as it stands (an override typed over the panel included): no engine here.
-    const ResultRecordOutcome built = buildPaymentRecord(e.v.tables, e.r, e.notices, e.key().honap, e.key().kida, p.result);
+    // The result set as it stands (an override typed over the panel included), with the
+    // employee and the company its computation read: no engine here.
+    const ResultRecordOutcome built = buildPaymentRecord(run, e.r, e.notices, p.result);
     e.selectWork();
     if (built.status == ResultRecordStatus::DoesNotFit) {
         Uzenet("A(z) " + built.field + " értéke nem fér el, " + kStoreNotMade, colours::PIROS.str());
@@ -395,7 +392,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
     o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
-    const StoreResult res = storePayment(p, {ber, jar, jogcim}, o, &lock);
+    const StoreResult res = storePayment(p, run, o, &lock);
     e.selectWork();
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
@@ -490,26 +487,6 @@ bool kb_zap(const PayrollTables& t, double wait) {
     return true;
 }
 
-bool berbe2(const PayrollTables& t) {
-    xb::Table* ber = t.ber;
-    xb::Table* work = t.work;
-    if (!ber || !work) return false;
-    selectAlias("ber");
-    if (ber->eof() || !ber->rlock()) return false;
-    for (const char* name : kItemFields) {
-        const int src = work->fieldPos(name), dst = ber->fieldPos(name);
-        if (src >= 0 && dst >= 0) ber->put(dst, work->get(src));
-    }
-    if (xb::Table* codes = t.jogcim) {
-        selectAlias("jogcim");
-        if (codes->seek(ber->get("jogcim"), false) && codes->rlock()) {
-            codes->put("flag", xb::Value("1"));
-            selectAlias("ber");
-        }
-    }
-    return true;
-}
-
 namespace {
 
 // The steps of the entry, in the order csz runs them. One that returns false ends the entry;
@@ -535,7 +512,7 @@ bool paymentLocked(Entry& e, EntryEnd& end) {
     StoreOptions o;
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
-    const JournalRecovery r = completeJournals({handle(e.run.ber), handle(e.run.jar), handle(e.run.jogcim)}, o, e.lock.get());
+    const JournalRecovery r = completeJournals(e.run, o, e.lock.get());
     // The payment's own journal left: its items would load half stored, and what is
     // stored now would give way to that journal when it is completed.
     if (r.heldLeft) {

@@ -22,11 +22,6 @@ std::string workFileName();
 // without a filter is emptied for real (ZAP).
 bool kb_zap(const PayrollTables& t, double wait = 5);
 
-// berbe2: the current record of the work file into the current `ber` record (all of berbe's
-// fields and `szhaszaz`), then the pay code's in-use mark. False, with nothing copied, when the
-// `ber` record cannot be locked or `ber` stands on no record (a refused append).
-bool berbe2(const PayrollTables& t);
-
 // How an entry ended.
 enum class EntryEnd {
     Stored,      // F10 and "Igen": the payment was stored

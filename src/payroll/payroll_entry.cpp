@@ -7,6 +7,7 @@
 #include "src/engine/engine.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/result_panel.h"
 #include "src/payroll/run_tables.h"
 #include "src/payroll/table_inputs.h"
@@ -23,28 +24,43 @@ PayCodeCache& codeCache(const std::string& path) {
     return *cache;
 }
 
+// The engine on the tables with the employee and the company as read; the work file
+// selected again afterwards.
+void runEngine(const PayrollTables& tables, EmployeeData employee, CompanyParams company, JarEredmeny& r,
+               NoticeSink& notices, const std::string& who, xb::Date wkida, bool draw) {
+    TableInputs::Tables t;
+    t.workFile = tables.work;
+    t.jar = tables.jar;
+    t.hozcsjk = tables.hozcsjk;
+    t.codes = &codeCache(tables.jogcim->path());
+    TableInputs inputs(t, std::move(employee), std::move(company));
+    RunKey key{inputs.dolgozo().torzsszam, who, wkida};
+    JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    wa->select(wa->areaOf(workAlias()));
+}
+
 }  // namespace
 
 bool computePayment(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
                     xb::Date wkida, bool draw) {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) return false;
-    xb::Table* work = tables.work;
-    xb::Table* jar = tables.jar;
-    xb::Table* jogcim = tables.jogcim;
+    if (!xb::WorkAreas::active()) return false;
     xb::Table* dolgozo = tables.dolgozo;
-    xb::Table* kparam = tables.kparam;
-    if (!work || !jar || !jogcim || !dolgozo || !kparam || dolgozo->eof()) return false;
+    if (!tables.work || !tables.jar || !tables.jogcim || !dolgozo || !tables.kparam || dolgozo->eof()) return false;
+    runEngine(tables, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*tables.kparam), r, notices, who, wkida, draw);
+    return true;
+}
 
-    TableInputs::Tables t;
-    t.workFile = work;
-    t.jar = jar;
-    t.hozcsjk = tables.hozcsjk;
-    t.codes = &codeCache(jogcim->path());
-    TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
-    RunKey key{inputs.dolgozo().torzsszam, who, wkida};
-    JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
-    wa->select(wa->areaOf(workAlias()));
+bool readPaymentParties(PayrollRun& run) {
+    if (!run.dolgozo || !run.kparam || run.dolgozo->eof()) return false;
+    run.employee = TableInputs::employeeOf(*run.dolgozo);
+    run.company = TableInputs::companyOf(*run.kparam);
+    return true;
+}
+
+bool computePayment(PayrollRun& run, JarEredmeny& r, NoticeSink& notices, bool draw) {
+    if (!xb::WorkAreas::active() || !run.work || !run.jar || !run.jogcim || !readPaymentParties(run)) return false;
+    runEngine(tablesOf(run), run.employee, run.company, r, notices, run.payment.honap, run.payment.kida, draw);
     return true;
 }
 

@@ -1,8 +1,13 @@
 // The state a payroll run works on, one object passed by reference from the group or the
-// individual run into the entry of each employee: the run's tables, open for the whole run,
-// and the payment being computed. Private to the payroll folder.
+// individual run into the entry of each employee and from there down to the result writer
+// and the store: the run's tables, open for the whole run, the payment being computed, and
+// the employee and company records its computation read. A caller outside the runs that
+// stores or completes payments (the brought-in data, a completion of the company's stores)
+// opens the tables it needs into one and leaves the rest closed. Private to the payroll
+// folder.
 #pragma once
 
+#include "src/engine/jar_eredmeny.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 
@@ -15,6 +20,18 @@ struct PayrollRun {
     // The payment the entry computes: the employee on whom `dolgozo` stands, the month and
     // the payment date.
     PaymentKey payment;
+    // The employee (`dolgozo`) and the company (`kparam`) as the payment's last computation
+    // read them: its result record is built from these, not read again at its store.
+    EmployeeData employee;
+    CompanyParams company;
 };
+
+// The employee and the company records into the run; false, with nothing read, when
+// `dolgozo` or `kparam` is not open or `dolgozo` stands at its end.
+bool readPaymentParties(PayrollRun& run);
+
+// The engine's run of the run's payment on its tables (computePayment of payroll.h), the
+// employee and the company read into the run first.
+bool computePayment(PayrollRun& run, JarEredmeny& r, NoticeSink& notices, bool drawPanel);
 
 }  // namespace quorvel

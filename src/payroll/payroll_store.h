@@ -78,15 +78,16 @@ extern const char* const kStoreNotMade;
 
 using ItemFields = std::vector<std::pair<std::string, xb::Value>>;
 
-// The fields of a pay item in the order berbe2 copies them; kisbe and berbe copy the same.
+// The fields of a pay item in the order the store copies them from the work file; kisbe and
+// berbe copy the same.
 inline constexpr const char* kItemFields[] = {
     "torzsszam", "nev",       "honap",  "kida",      "jogcim",    "tipus",    "amin",
     "jcn",       "osszeg",    "mhely",  "nap",       "ora",       "tol",      "ig",
     "szazalek",  "munkaszam", "gyujto", "szamla",    "hatarozat", "szjaalap", "aanov",
     "rendszeres", "szja100",  "linado", "forrado",   "termado",   "szhaszaz"};
 
-// What a store writes: the payment's new items (each in the field order of berbe2) and its
-// result record (or its removal).
+// What a store writes: the payment's new items (each in the field order of kItemFields) and
+// its result record (or its removal).
 struct StoredPayment {
     PaymentKey key;
     std::vector<ItemFields> items;
@@ -95,15 +96,14 @@ struct StoredPayment {
 };
 
 // The items of the payment from a work table of the pay-item layout: its records of the key
-// (not deleted), in its current order, each with berbe2's fields.
+// (not deleted), in its current order, each with the fields of kItemFields.
 std::vector<ItemFields> itemsOfPayment(xb::Table& work, const PaymentKey& key);
 
-// The tables a store or a journal's completion works on, open in this process.
-struct StoreTables {
-    xb::Table* ber = nullptr;     // with its order on "torzsszam+honap+dtoc(kida)+jogcim"
-    xb::Table* jar = nullptr;     // needed when a payment has a result record
-    xb::Table* jogcim = nullptr;  // the pay codes to mark as used; may be null
-};
+// A store and a journal's completion work on the run's tables (src/payroll/payroll_run.h),
+// open in this process: `ber` with its order on "torzsszam+honap+dtoc(kida)+jogcim", `jar`
+// (needed when a payment has a result record) and `jogcim` (the pay codes to mark as used;
+// may be closed). The run's other tables are not touched.
+struct PayrollRun;
 
 struct StoreOptions {
     std::string companyHostDir;
@@ -136,7 +136,7 @@ struct StoreResult {
 // The store of a prepared payment. The caller holds the payment's employee lock (`held`, so
 // that a record left for the same payment is completed under it); the store keeps that lock
 // until its checkpoint. The file locks of `ber` and `jar` are released again whatever happens.
-StoreResult storePayment(const StoredPayment& p, const StoreTables& t, const StoreOptions& o,
+StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const StoreOptions& o,
                          const EmployeeLock* held = nullptr);
 
 // The checkpoint of this process's stores: the tables they wrote synced, the store logs
@@ -158,7 +158,7 @@ struct JournalRecovery {
     bool heldLeft = false;        // the journal of `held`'s payment is among those that failed
     std::string cause;            // the file fault of a failure: the held payment's, else the first one
 };
-JournalRecovery completeJournals(const StoreTables& t, const StoreOptions& o, const EmployeeLock* held = nullptr);
+JournalRecovery completeJournals(const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held = nullptr);
 
 // The one call for the readers and changers of the stored payroll of a company (its DOS
 // directory, as `path` holds it): removes the journals' temporaries that killed processes of

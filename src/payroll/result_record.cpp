@@ -7,13 +7,12 @@
 #include <cstdio>
 
 #include "platform/dbf/table.h"
-#include "platform/dbf/workareas.h"
 #include "platform/text/ascii.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
 #include "src/engine/engine.h"
 #include "src/engine/relief.h"
-#include "src/payroll/run_tables.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/table_inputs.h"
 #include "src/ui/prelude.h"
 
@@ -384,14 +383,12 @@ std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace) {
     return std::string(static_cast<size_t>(f.width), ' ');
 }
 
-ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
+ResultRecordInputs resultRecordInputs(const PayrollRun& run, const EmployeeData& d) {
     ResultRecordInputs in;
     in.kifhely = std::string(6, ' ');
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) return in;
-    if (const int area = wa->areaOf("mhely")) in.kifhely = kifhelyOf(*wa->table(area), d.mhely);
-    if (const int area = wa->areaOf("HOZ_tart")) {
-        xb::Table* hoz_tart = wa->table(area);
+    if (run.mhely) in.kifhely = kifhelyOf(*run.mhely, d.mhely);
+    if (run.hoz_tart) {
+        xb::Table* hoz_tart = &*run.hoz_tart;
         const std::string number = d.torzsszam;
         in.dependants = [hoz_tart, number] { return dependantsOf(*hoz_tart, number); };
     }
@@ -400,49 +397,40 @@ ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d) {
     return in;
 }
 
-ResultRecordOutcome buildPaymentRecord(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices,
-                                       const std::string& who, xb::Date wkida, ResultRecordValues& out) {
+ResultRecordOutcome buildPaymentRecord(const PayrollRun& run, JarEredmeny& r, NoticeSink& notices, ResultRecordValues& out) {
     out = ResultRecordValues{};
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) return {ResultRecordStatus::NoPayment, {}, 0};
-    xb::Table* work = tables.work;
-    xb::Table* jar = tables.jar;
-    xb::Table* dolgozo = tables.dolgozo;
-    xb::Table* kparam = tables.kparam;
-    if (!work || !jar || !dolgozo || !kparam || dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
+    if (!run.work || !run.jar || !run.dolgozo || !run.kparam || run.dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
+    xb::Table& work = *run.work;
     TableInputs::Tables t;
-    t.workFile = work;
+    t.workFile = &work;
     // The work file's filter and position are the entry screen's: read the items, put them back.
-    const uint32_t at = work->recno();
-    TableInputs inputs(t, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
-    const RunKey key{inputs.dolgozo().torzsszam, who, wkida};
-    const ResultRecordOutcome built = buildResultRecord(r, inputs, notices, key, resultRecordInputsFromAreas(inputs.dolgozo()),
-                                                        jar->fields(), out);
+    const uint32_t at = work.recno();
+    TableInputs inputs(t, run.employee, run.company);
+    const RunKey key{inputs.dolgozo().torzsszam, run.payment.honap, run.payment.kida};
+    const ResultRecordOutcome built =
+        buildResultRecord(r, inputs, notices, key, resultRecordInputs(run, inputs.dolgozo()), run.jar->fields(), out);
     inputs.afterRun(key);
-    if (at <= work->recCount()) work->goTo(at);
+    if (at <= work.recCount()) work.goTo(at);
     return built;
 }
 
-ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values) {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    const int jarArea = wa ? wa->areaOf("jar") : 0;
-    if (!jarArea) return {ResultRecordStatus::NoPayment, {}, 0};
-    const ResultRecordOutcome out = writeResultRecord(*wa->table(jarArea), values);
+ResultRecordOutcome writePaymentRecord(const PayrollRun& run, const ResultRecordValues& values) {
+    if (!run.jar) return {ResultRecordStatus::NoPayment, {}, 0};
+    const ResultRecordOutcome out = writeResultRecord(*run.jar, values);
     // A payment without items ends on the work file whether or not a record went.
-    const int workArea = wa->areaOf(workAlias());
-    if (values.remove && workArea)
-        wa->select(workArea);
+    if (values.remove && run.work)
+        run.work.select();
     else
-        wa->select(jarArea);
+        run.jar.select();
     return out;
 }
 
-ResultRecordOutcome jarbair(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
-                            xb::Date wkida) {
+ResultRecordOutcome jarbair(PayrollRun& run, JarEredmeny& r, NoticeSink& notices) {
+    if (!readPaymentParties(run)) return {ResultRecordStatus::NoPayment, {}, 0};
     ResultRecordValues values;
-    const ResultRecordOutcome built = buildPaymentRecord(tables, r, notices, who, wkida, values);
+    const ResultRecordOutcome built = buildPaymentRecord(run, r, notices, values);
     if (built.status != ResultRecordStatus::Built) return built;
-    return writePaymentRecord(values);
+    return writePaymentRecord(run, values);
 }
 
 }  // namespace quorvel

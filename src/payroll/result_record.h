@@ -23,7 +23,7 @@ class Table;
 
 namespace quorvel {
 
-struct PayrollTables;
+struct PayrollRun;
 
 // What the writer reads beyond the engine's inputs.
 struct ResultRecordInputs {
@@ -92,22 +92,20 @@ ResultRecordOutcome jarbair(JarEredmeny& r, EngineInputs& inputs, NoticeSink& no
 
 // The payment place of a work place from `mhely` (ordered on its code); blank when missing.
 std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace);
-// The writer's inputs from the run's work areas: the payment place from `mhely`, the
-// dependants from `HOZ_tart` (read only when asked), FEB_NAP from its variable (28 without
-// one). A table that is not open gives a blank payment place or no dependants.
-ResultRecordInputs resultRecordInputsFromAreas(const EmployeeData& d);
+// The writer's inputs from the run's tables: the payment place from `mhely`, the dependants
+// from `hoz_tart` (read only when asked), FEB_NAP from its variable (28 without one). A table
+// that is not open gives a blank payment place or no dependants.
+ResultRecordInputs resultRecordInputs(const PayrollRun& run, const EmployeeData& d);
 
-// The writer on the run's tables `tables`, as the entry screen confirms a payment: the employee
-// on whom `dolgozo` stands, `kparam`, the work file under the alias in KB_file (KISBER
-// without it), `jar` (its order on the payment's key is used), and `mhely` and `HOZ_tart`
-// when open. Step one reads the work file's items of the employee, touches no record of
-// `jar` and gives the reminders; NoPayment when a table is missing. Step two writes and ends
-// with `jar` selected, or the work file when the payment has no item.
-ResultRecordOutcome buildPaymentRecord(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices,
-                                       const std::string& who, xb::Date wkida, ResultRecordValues& out);
-ResultRecordOutcome writePaymentRecord(const ResultRecordValues& values);
-// Both steps: `jarbair` on the open tables.
-ResultRecordOutcome jarbair(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
-                            xb::Date wkida);
+// The writer on the run's tables, as the entry screen confirms the run's payment: the
+// employee and the company as the run holds them (readPaymentParties), the work file `work`,
+// `jar` (its order on the payment's key is used), and `mhely` and `hoz_tart` when open.
+// Step one reads the work file's items of the employee, touches no record of `jar` and gives
+// the reminders; NoPayment when a table is missing or `dolgozo` stands at its end. Step two
+// writes and ends with `jar` selected, or the work file when the payment has no item.
+ResultRecordOutcome buildPaymentRecord(const PayrollRun& run, JarEredmeny& r, NoticeSink& notices, ResultRecordValues& out);
+ResultRecordOutcome writePaymentRecord(const PayrollRun& run, const ResultRecordValues& values);
+// Both steps: `jarbair` on the run's tables, the employee and the company read first.
+ResultRecordOutcome jarbair(PayrollRun& run, JarEredmeny& r, NoticeSink& notices);
 
 }  // namespace quorvel

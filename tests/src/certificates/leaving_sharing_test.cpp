@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/certificates/certificates.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 #include "tests/src/certificates/leaving_fixture.h"
@@ -41,10 +42,11 @@ protected:
                 o.indexes = std::move(indexes);
                 return quorvel::openTable(table, o);
             };
-            quorvel::OpenTable ber = open("ber", {"berd", "berm", "ber"});
-            quorvel::OpenTable jar = open("jar", {"jard", "jar", "jarm"});
-            quorvel::OpenTable jogcim = open("jogcim", {"jogcim"});
-            if (!ber || !jar || !jogcim) return 91;
+            quorvel::PayrollRun tables;  // ber, jar and jogcim for the store
+            tables.ber = open("ber", {"berd", "berm", "ber"});
+            tables.jar = open("jar", {"jard", "jar", "jarm"});
+            tables.jogcim = open("jogcim", {"jogcim"});
+            if (!tables.ber || !tables.jar || !tables.jogcim) return 91;
             screens_test::Peer::sendOn(out);
             if (screens_test::Peer::receiveOn(in, 60000) != 's') return 0;
             auto lock = quorvel::EmployeeLock::tryTake(dir, p.key);
@@ -53,7 +55,7 @@ protected:
             o.companyHostDir = dir;
             o.terminal = "2";
             o.lockWait = 0.5;
-            const quorvel::StoreResult r = quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, o, lock.get());
+            const quorvel::StoreResult r = quorvel::storePayment(p, tables, o, lock.get());
             screens_test::Peer::sendOn(out, r.ok() ? 'S' : r.lockRefused ? 'L' : 'N');
             screens_test::Peer::receiveOn(in);
             return 0;

@@ -8,7 +8,7 @@
 #include "platform/os/path.h"
 #include "src/engine/jar_eredmeny.h"
 #include "src/payroll/result_record.h"
-#include "src/payroll/run_tables.h"
+#include "src/payroll/payroll_run.h"
 #include "support/fixture_install.h"
 #include "support/temp_dir.h"
 
@@ -57,6 +57,14 @@ TEST(PaymentRecord, OnTheOpenTables) {
     ASSERT_TRUE(wa.use("mhely", {.exclusive = 1, .alias = {}, .readOnly = false}));
     wa.indexOn("mhely", "mhely");
     wa.select(1);
+    // The run's tables as the entry holds them, on the payment of 5 April.
+    quorvel::PayrollRun run;
+    run.work = quorvel::OpenTable(wa, 1);
+    run.jar = quorvel::OpenTable(wa, 2);
+    run.dolgozo = quorvel::OpenTable(wa, 3);
+    run.kparam = quorvel::OpenTable(wa, 4);
+    run.mhely = quorvel::OpenTable(wa, 5);
+    run.payment = {a, " 3", ymd(2022, 4, 5)};
     xb::Routine routine("teszt");
     xb::Private p;
     p.declare("KB_file", Value("KISBER1"));
@@ -67,13 +75,14 @@ TEST(PaymentRecord, OnTheOpenTables) {
     r.wnyj = 30000;
     quorvel::CollectingNotices n;
     quorvel::ResultRecordValues values;
-    ASSERT_EQ(quorvel::buildPaymentRecord(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5), values).status, ResultRecordStatus::Built);
+    ASSERT_TRUE(quorvel::readPaymentParties(run));
+    ASSERT_EQ(quorvel::buildPaymentRecord(run, r, n, values).status, ResultRecordStatus::Built);
     EXPECT_EQ(wa.table(2)->recCount(), 1u);  // nothing written yet
-    const auto first = quorvel::writePaymentRecord(values);
+    const auto first = quorvel::writePaymentRecord(run, values);
     EXPECT_EQ(first.status, ResultRecordStatus::Appended);
     EXPECT_EQ(wa.alias(), "JAR");
     wa.select(1);
-    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::Rewritten);
+    EXPECT_EQ(quorvel::jarbair(run, r, n).status, ResultRecordStatus::Rewritten);
     wa.table(2)->commit();
     auto rows = fixture::readTable(dir / "jar.dbf");
     ASSERT_EQ(rows.size(), 2u);
@@ -87,7 +96,7 @@ TEST(PaymentRecord, OnTheOpenTables) {
     wa.select(1);
     wa.current().goTo(1);
     wa.current().deleteRecord();
-    const auto gone = quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5));
+    const auto gone = quorvel::jarbair(run, r, n);
     EXPECT_EQ(gone.status, ResultRecordStatus::Deleted);
     EXPECT_EQ(gone.recno, first.recno);
     EXPECT_EQ(wa.alias(), "KISBER1");
@@ -98,11 +107,11 @@ TEST(PaymentRecord, OnTheOpenTables) {
     EXPECT_TRUE(rows[1].deleted);
     // Confirmed again with nothing left to delete: it still ends on the work file.
     wa.select(2);
-    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NothingToDelete);
+    EXPECT_EQ(quorvel::jarbair(run, r, n).status, ResultRecordStatus::NothingToDelete);
     EXPECT_EQ(wa.alias(), "KISBER1");
 
-    wa.close(4);  // without kparam nothing is built
-    EXPECT_EQ(quorvel::jarbair(quorvel::tablesInWorkAreas(), r, n, " 3", ymd(2022, 4, 5)).status, ResultRecordStatus::NoPayment);
+    run.kparam.close();  // without kparam nothing is built
+    EXPECT_EQ(quorvel::jarbair(run, r, n).status, ResultRecordStatus::NoPayment);
     wa.closeAll();
     xb::setDataContext(nullptr);
 }

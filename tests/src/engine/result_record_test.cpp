@@ -13,6 +13,7 @@
 #include "src/paycodes/paycodes.h"
 #include "src/engine/engine.h"
 #include "src/engine/memory_inputs.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/result_record.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
@@ -421,7 +422,8 @@ TEST_F(ResultRecordTest, RemindersComeInTheFirstStepBeforeAnyLock) {
 }
 
 TEST_F(ResultRecordTest, TheWritersInputsFromTheOpenTables) {
-    EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");  // mhely not open
+    quorvel::PayrollRun run;
+    EXPECT_EQ(quorvel::resultRecordInputs(run, in.employee).kifhely, "      ");  // mhely not open
     fixture::makeTable(dir / "mhely.dbf", "mhely",
                        {{{"mhely", Value("000002")}, {"kifhely", Value("K2")}},
                         {{"mhely", Value("000001")}, {"kifhely", Value("K1")}}});
@@ -432,13 +434,15 @@ TEST_F(ResultRecordTest, TheWritersInputsFromTheOpenTables) {
     wa.indexOn("mhely", "mhely");
     wa.select(3);
     ASSERT_TRUE(wa.use("hoz_tart", {.exclusive = 1, .alias = "HOZ_tart", .readOnly = false}));
-    const auto extra2 = quorvel::resultRecordInputsFromAreas(in.employee);
+    run.mhely = quorvel::OpenTable(wa, 2);
+    run.hoz_tart = quorvel::OpenTable(wa, 3);
+    const auto extra2 = quorvel::resultRecordInputs(run, in.employee);
     EXPECT_EQ(extra2.kifhely, "K1    ");
     ASSERT_TRUE(extra2.dependants);
     EXPECT_EQ(extra2.dependants().size(), 1u);
     EXPECT_EQ(extra2.FEB_NAP, 28);
     in.employee.mhely = "000009";  // not a work place of the table
-    EXPECT_EQ(quorvel::resultRecordInputsFromAreas(in.employee).kifhely, "      ");
+    EXPECT_EQ(quorvel::resultRecordInputs(run, in.employee).kifhely, "      ");
 }
 
 TEST_F(ResultRecordTest, AComputedPaymentIsStoredAsTheEngineLeftIt) {

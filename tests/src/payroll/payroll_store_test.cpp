@@ -1,7 +1,8 @@
 // The store of one payment: all or nothing through its journal whatever write a crash stops
 // it at, a full disk or a refused append, the cause a file fault is told with, the employee
-// lock between processes, a table held by another process, the journal's format, and the
-// temporaries of journals that killed processes left.
+// lock between processes, a table or a pay code held by another process, the work file's
+// items arriving whole, the journal's format, and the temporaries of journals that killed
+// processes left.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "platform/os/replace_file.h"
 #include "platform/text/dates.h"
 #include "platform/value/error.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "platform/dbf/workareas.h"
 #include "src/ui/open_table.h"
@@ -99,10 +101,8 @@ private:
 
 const xb::Date kPaid = xb::Date::fromYmd(2022, 4, 10);
 
-struct Tables {
-    quorvel::OpenTable ber, jar, jogcim;
-    quorvel::StoreTables view() const { return {&*ber, &*jar, &*jogcim}; }
-};
+// The store's tables of a run.
+using Tables = quorvel::PayrollRun;
 
 // The three tables in free work areas with their standing indexes (built when missing).
 Tables openTables() {
@@ -112,7 +112,11 @@ Tables openTables() {
         o.indexes = std::move(indexes);
         return quorvel::openTable(table, o);
     };
-    return {one("ber", {"berd", "berm", "ber"}), one("jar", {"jard", "jar", "jarm"}), one("jogcim", {"jogcim"})};
+    Tables t;
+    t.ber = one("ber", {"berd", "berm", "ber"});
+    t.jar = one("jar", {"jard", "jar", "jarm"});
+    t.jogcim = one("jogcim", {"jogcim"});
+    return t;
 }
 
 class PaymentStore : public ::testing::Test {
@@ -220,10 +224,10 @@ TEST_F(PaymentStore, StoresTheNewPayrollInPlaceOfTheOld) {
         Tables t = open();
         auto lock = EmployeeLock::tryTake(dir, payment().key);
         ASSERT_TRUE(lock);
-        auto r = quorvel::storePayment(payment(), t.view(), options(), lock.get());
+        auto r = quorvel::storePayment(payment(), t, options(), lock.get());
         EXPECT_EQ(r.status, StoreStatus::Stored) << r.message;
         // Applying again leaves the same tables.
-        r = quorvel::storePayment(payment(), t.view(), options(), lock.get());
+        r = quorvel::storePayment(payment(), t, options(), lock.get());
         EXPECT_EQ(r.status, StoreStatus::Stored);
     }
     EXPECT_EQ(state(), Payroll::New);
@@ -242,7 +246,7 @@ TEST_F(PaymentStore, NoItemsRemoveThePaymentAndItsResult) {
     {
         Tables t = open();
         auto lock = EmployeeLock::tryTake(dir, p.key);
-        EXPECT_TRUE(quorvel::storePayment(p, t.view(), options(), lock.get()).ok());
+        EXPECT_TRUE(quorvel::storePayment(p, t, options(), lock.get()).ok());
     }
     for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
         if (!r.deleted) {
@@ -274,7 +278,7 @@ TEST_F(PaymentStore, ACrashAtAnyWriteLeavesTheOldPayrollOrTheNew) {
                 quorvel::StoreOptions o;
                 o.companyHostDir = d;
                 o.terminal = "1";
-                auto r = quorvel::storePayment(payment(), t.view(), o, lock.get());
+                auto r = quorvel::storePayment(payment(), t, o, lock.get());
                 return r.ok() ? 0 : 1;
             });
             const int rc = child.finish();
@@ -307,7 +311,7 @@ TEST_F(PaymentStore, AFaultAtAnyWriteIsReportedAndNeverLeavesAMixture) {
                 Tables t = open();
                 auto lock = EmployeeLock::tryTake(dir, payment().key);
                 fs.arm(n, fault);
-                auto r = quorvel::storePayment(payment(), t.view(), options(), lock.get());
+                auto r = quorvel::storePayment(payment(), t, options(), lock.get());
                 status = r.status;
                 fired = fs.faulted();
                 fs.disarm();
@@ -398,7 +402,7 @@ TEST_F(PaymentStore, TheTemporaryOfAKilledStoreGoesAndALiveOneStays) {
     {
         Tables t = open();
         auto lock = EmployeeLock::tryTake(dir, payment().key);
-        EXPECT_TRUE(quorvel::storePayment(payment(), t.view(), options("1"), lock.get()).ok());
+        EXPECT_TRUE(quorvel::storePayment(payment(), t, options("1"), lock.get()).ok());
     }
     EXPECT_FALSE(xb::os::posixFileSystem().exists(dir + "/" + j1 + ".tmp"));
     EXPECT_TRUE(xb::os::posixFileSystem().exists(dir + "/" + j2 + ".tmp"));
@@ -439,6 +443,53 @@ TEST_F(PaymentStore, NoTwoKeysShareALockPlace) {
     EXPECT_EQ(EmployeeLock::placeOf({"../../x", " 3", kPaid}).first.find('/'), std::string::npos);
 }
 
+// The store takes its locks in one order: its file locks first, then under them each pay
+// code's record, at once or not at all. The work file's items arrive whole (their social
+// contribution tax percentage too); a pay code another process holds keeps its in-use mark
+// unset, unreported, and the payment is stored all the same.
+TEST_F(PaymentStore, ItemsArriveWholeAndAPayCodeHeldElsewhereStaysUnmarked) {
+    fixture::makeTableTsv(dir + "/kisber1.dbf", "ber",
+                          "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tSZHASZAZ\n"
+                          "00001\t 3\t20220410\tA01\t430000\t13.0\n"
+                          "00001\t 3\t20220410\tA02\t50000\t13.0\n"
+                          "00002\t 3\t20220410\tA01\t560000\t13.0\n");
+    const std::string d = dir;
+    fixture::Peer holder([d](int in, int out) -> int {
+        auto codes = xb::Table::open(d + "/jogcim.dbf", {});
+        for (codes->goTop(); !codes->eof(); codes->skip())
+            if (codes->get("jogcim").str().rfind("A02", 0) == 0) break;
+        if (codes->eof() || !codes->rlock()) return 1;
+        fixture::Peer::sendOn(out, 'L');
+        fixture::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+    ASSERT_EQ(holder.receive(), 'L');
+    {
+        Tables t = open();
+        auto work = xb::Table::open(dir + "/kisber1.dbf", {});
+        StoredPayment p = payment();
+        p.items = quorvel::itemsOfPayment(*work, p.key);
+        ASSERT_EQ(p.items.size(), 2u);
+        auto lock = EmployeeLock::tryTake(dir, p.key);
+        const auto r = quorvel::storePayment(p, t, options(), lock.get());
+        EXPECT_EQ(r.status, StoreStatus::Stored) << r.message;
+        quorvel::checkpointStores();
+    }
+    holder.send();
+    EXPECT_EQ(holder.finish(), 0);
+    std::multiset<std::pair<std::string, double>> stored;
+    for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
+        if (!r.deleted && r.text("TORZSSZAM") == "00001") {
+            stored.insert({r.text("JOGCIM"), r.num("OSSZEG")});
+            EXPECT_EQ(r.num("SZHASZAZ"), 13.0) << r.text("JOGCIM");
+        }
+    EXPECT_EQ(stored, (std::multiset<std::pair<std::string, double>>{{"A01", 430000}, {"A02", 50000}}));
+    std::map<std::string, std::string> marks;
+    for (const fixture::Row& r : fixture::readTable(dir + "/jogcim.dbf")) marks[r.text("JOGCIM")] = r.text("FLAG");
+    EXPECT_EQ(marks["A01"], "1");
+    EXPECT_NE(marks["A02"], "1");
+}
+
 // Another process holds a record of the payment's items: the wait is bounded, the store is
 // not made and nothing changed; once it lets go the store goes through.
 TEST_F(PaymentStore, ATableHeldElsewhereStopsTheStoreWithNothingChanged) {
@@ -455,7 +506,7 @@ TEST_F(PaymentStore, ATableHeldElsewhereStopsTheStoreWithNothingChanged) {
     {
         Tables t = open();
         auto lock = EmployeeLock::tryTake(dir, payment().key);
-        auto r = quorvel::storePayment(payment(), t.view(), options(), lock.get());
+        auto r = quorvel::storePayment(payment(), t, options(), lock.get());
         EXPECT_EQ(r.status, StoreStatus::NotStored);
         EXPECT_EQ(r.message, quorvel::kStoreNotMade);
     }
@@ -465,7 +516,7 @@ TEST_F(PaymentStore, ATableHeldElsewhereStopsTheStoreWithNothingChanged) {
     EXPECT_EQ(holder.finish(), 0);
     Tables t = open();
     auto lock = EmployeeLock::tryTake(dir, payment().key);
-    EXPECT_TRUE(quorvel::storePayment(payment(), t.view(), options(), lock.get()).ok());
+    EXPECT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
 }
 
 // A journal whose payment another process is storing is left alone; once that lock is free
@@ -564,7 +615,7 @@ TEST_F(StoreLog, AKillAfterTheApplyBeforeTheCheckpointIsReplayed) {
     fixture::Peer killed([d, o]() -> int {
         Tables t = openTables();
         auto lock = EmployeeLock::tryTake(d, payment().key);
-        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        if (!lock || !quorvel::storePayment(payment(), t, o, lock.get()).ok()) return 1;
         ::_exit(77);
     });
     ASSERT_EQ(killed.finish(), 77);
@@ -584,7 +635,7 @@ TEST_F(StoreLog, ASecondWorkstationStoresThePaymentAfterTheFirstOnesCheckpoint) 
         Tables t = open();
         auto lock = EmployeeLock::tryTake(dir, payment().key);
         ASSERT_TRUE(lock);
-        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), deferred(), lock.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(payment(), t, deferred(), lock.get()).ok());
     }  // the tables closed, the store not yet durable
     const std::string d = dir;
     const StoredPayment second = paymentOf("00001", {{"A01", 440000}}, 390000);
@@ -596,7 +647,7 @@ TEST_F(StoreLog, ASecondWorkstationStoresThePaymentAfterTheFirstOnesCheckpoint) 
         Tables t2 = openTables();
         auto lock = EmployeeLock::tryTake(d, second.key);
         if (!lock) return 2;
-        if (!quorvel::storePayment(second, t2.view(), o2, lock.get()).ok()) return 3;
+        if (!quorvel::storePayment(second, t2, o2, lock.get()).ok()) return 3;
         return quorvel::checkpointStores() ? 0 : 4;
     });
     EXPECT_EQ(other.receive(), 'R');
@@ -618,7 +669,7 @@ TEST_F(StoreLog, AReaderDuringARunSeesTheAppliedStoresWithoutWaiting) {
         Tables t = openTables();
         for (const StoredPayment& p : {payment(), new2()}) {
             auto lock = EmployeeLock::tryTake(d, p.key);
-            if (!lock || !quorvel::storePayment(p, t.view(), o, lock.get()).ok()) return 1;
+            if (!lock || !quorvel::storePayment(p, t, o, lock.get()).ok()) return 1;
         }
         fixture::Peer::sendOn(out, 'S');
         fixture::Peer::receiveOn(in, 20000);
@@ -662,7 +713,7 @@ TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
                 fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
                 auto store = [&](const StoredPayment& p) {
                     auto lock = EmployeeLock::tryTake(d, p.key);
-                    return lock && quorvel::storePayment(p, t.view(), o, lock.get()).ok();
+                    return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
                 };
                 if (store(payment())) rc |= 1;
                 if (quorvel::checkpointStores()) rc |= 2;
@@ -710,7 +761,7 @@ TEST_F(StoreLog, AStoreCostsAboutOneSync) {
         const StoredPayment& p = ps[i % 2];
         auto lock = EmployeeLock::tryTake(dir, p.key);
         ASSERT_TRUE(lock);
-        ASSERT_TRUE(quorvel::storePayment(p, t.view(), deferred(), lock.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(p, t, deferred(), lock.get()).ok());
         if (i == 49) {
             ASSERT_TRUE(quorvel::checkpointStores());
             const double perStore = double(xb::os::syncCount() - start) / 50;
@@ -727,7 +778,7 @@ TEST_F(StoreLog, AStoreCostsAboutOneSync) {
     for (int i = 0; i < kStores; ++i) {
         const StoredPayment& p = ps[i % 2];
         auto lock = EmployeeLock::tryTake(dir, p.key);
-        ASSERT_TRUE(quorvel::storePayment(p, t.view(), deferred(), lock.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(p, t, deferred(), lock.get()).ok());
     }
     ASSERT_TRUE(quorvel::checkpointStores());
     const double perStore = double(xb::os::syncCount() - again) / kStores;
@@ -746,11 +797,11 @@ TEST_F(StoreLog, TheCheckpointComesWithoutTheRunAskingForIt) {
         o.checkpointEvery = 2;
         o.checkpointSeconds = 1e9;
         auto lock = EmployeeLock::tryTake(dir, payment().key);
-        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), o, lock.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(payment(), t, o, lock.get()).ok());
         EXPECT_GT(logSize(), 0u);
         lock.reset();
         auto lock2 = EmployeeLock::tryTake(dir, new2().key);
-        ASSERT_TRUE(quorvel::storePayment(new2(), t.view(), o, lock2.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(new2(), t, o, lock2.get()).ok());
         EXPECT_EQ(logSize(), 0u);
     }
     const std::string d = dir;
@@ -758,7 +809,7 @@ TEST_F(StoreLog, TheCheckpointComesWithoutTheRunAskingForIt) {
     fixture::Peer exiting([d, o]() -> int {
         Tables t = openTables();
         auto lock = EmployeeLock::tryTake(d, payment().key);
-        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        if (!lock || !quorvel::storePayment(payment(), t, o, lock.get()).ok()) return 1;
         lock.reset();
         t = {};
         std::exit(0);  // the checkpoint at exit
@@ -774,14 +825,14 @@ TEST_F(StoreLog, TwoProcessesOfOneWorkstationKeepTwoLogs) {
     auto lock = EmployeeLock::tryTake(dir, payment().key);
     {
         Tables t = open();
-        ASSERT_TRUE(quorvel::storePayment(payment(), t.view(), deferred(), lock.get()).ok());
+        ASSERT_TRUE(quorvel::storePayment(payment(), t, deferred(), lock.get()).ok());
     }
     const std::string d = dir;
     const quorvel::StoreOptions o = deferred();
     fixture::Peer second([d, o]() -> int {
         Tables t2 = openTables();
         auto l = EmployeeLock::tryTake(d, new2().key);
-        if (!l || !quorvel::storePayment(new2(), t2.view(), o, l.get()).ok()) return 1;
+        if (!l || !quorvel::storePayment(new2(), t2, o, l.get()).ok()) return 1;
         ::_exit(xb::os::posixFileSystem().exists(d + "/" + quorvel::storeLogName("1", 1)) ? 77 : 2);
     });
     EXPECT_EQ(second.finish(), 77);
@@ -800,7 +851,7 @@ TEST_F(StoreLog, ATornRecordEndsTheLogAndIsNeverApplied) {
     fixture::Peer killed([d, o]() -> int {
         Tables t = openTables();
         auto lock = EmployeeLock::tryTake(d, payment().key);
-        if (!lock || !quorvel::storePayment(payment(), t.view(), o, lock.get()).ok()) return 1;
+        if (!lock || !quorvel::storePayment(payment(), t, o, lock.get()).ok()) return 1;
         ::_exit(77);
     });
     ASSERT_EQ(killed.finish(), 77);

@@ -1,6 +1,6 @@
-// The work file's operations: kb_zap empties what its filter shows (a work file held alone
-// and unfiltered for real) and gives up, bounded, on a record another process holds; berbe2 keeps the social contribution tax percentage, marks the
-// pay code, and copies nothing when the append before it was refused.
+// The work file's emptying: kb_zap empties what its filter shows (a work file held alone and
+// unfiltered for real) and gives up, bounded, on a record another process holds. The copy of
+// its items into `ber` is the payroll store's (payroll_store_test.cpp).
 #include <gtest/gtest.h>
 
 #include "platform/text/cp852.h"
@@ -100,32 +100,6 @@ TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
     holder.send();
     EXPECT_EQ(holder.finish(), 0);
     EXPECT_EQ(live("kisber1"), 2);  // the first went, the held one and the one after it stay
-}
-
-TEST_F(WorkFile, Berbe2KeepsTheSocialTaxPercentageAndARefusedAppendCopiesNothing) {
-    open();
-    const int before = live("ber");
-    work().goTop();
-    wa.select("ber");
-    ASSERT_TRUE(quorvel::ADD_REC(5));
-    EXPECT_TRUE(quorvel::berbe2(tables()));
-    // A refused append leaves ber at its end: nothing is copied anywhere.
-    wa.select("ber");
-    ber->goBottom();
-    ber->skip();
-    EXPECT_FALSE(quorvel::berbe2(tables()));
-    wa.closeAll();
-    codes.release();
-    ber.release();
-    const auto rows = fixture::readTable(year("1/ber.dbf"));
-    EXPECT_EQ(live("ber"), before + 1);
-    EXPECT_EQ(rows.back().text("JOGCIM"), "A01");
-    EXPECT_EQ(rows.back().num("OSSZEG"), 420000);
-    EXPECT_EQ(rows.back().num("SZHASZAZ"), 13.0);
-    for (const fixture::Row& r : fixture::readTable(year("1/jogcim.dbf")))
-        if (r.text("JOGCIM") == "A01") {
-            EXPECT_EQ(r.text("FLAG"), "1");
-        }
 }
 
 }  // namespace

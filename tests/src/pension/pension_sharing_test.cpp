@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/print/channel.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 #include "tests/platform/print/fixtures.h"
@@ -113,10 +114,11 @@ TEST_F(StoreWhileReturning, AStoreCompletesWhileTheReturnWaitsForThePrinter) {
             o.indexes = std::move(indexes);
             return quorvel::openTable(table, o);
         };
-        quorvel::OpenTable ber = open("ber", {"berd", "berm", "ber"});
-        quorvel::OpenTable jar = open("jar", {"jard", "jar", "jarm"});
-        quorvel::OpenTable jogcim = open("jogcim", {"jogcim"});
-        if (!ber || !jar || !jogcim) return 91;
+        quorvel::PayrollRun tables;  // ber, jar and jogcim for the store
+        tables.ber = open("ber", {"berd", "berm", "ber"});
+        tables.jar = open("jar", {"jard", "jar", "jarm"});
+        tables.jogcim = open("jogcim", {"jogcim"});
+        if (!tables.ber || !tables.jar || !tables.jogcim) return 91;
         screens_test::Peer::sendOn(out);
         if (screens_test::Peer::receiveOn(in, 60000) != 's') return 0;
         const quorvel::StoredPayment p = newPayment();
@@ -126,7 +128,7 @@ TEST_F(StoreWhileReturning, AStoreCompletesWhileTheReturnWaitsForThePrinter) {
         o.companyHostDir = dir;
         o.terminal = "2";
         o.lockWait = 0.5;
-        const quorvel::StoreResult r = quorvel::storePayment(p, {&*ber, &*jar, &*jogcim}, o, lock.get());
+        const quorvel::StoreResult r = quorvel::storePayment(p, tables, o, lock.get());
         screens_test::Peer::sendOn(out, r.ok() ? 'S' : r.lockRefused ? 'L' : 'N');
         screens_test::Peer::receiveOn(in);
         return 0;

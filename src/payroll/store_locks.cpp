@@ -1,0 +1,140 @@
+// The payment locks and the bounded waits for the file locks of the payroll store.
+#include "src/payroll/store_locks.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/dbf/table.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/keys.h"
+#include "platform/value/date.h"
+#include "platform/value/error.h"
+#include "src/payroll/journal_codec.h"
+#include "src/payroll/payroll_run.h"
+#include "src/payroll/store_logs.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* kLockFile = "payroll.lck";
+
+// The lock files a forked child keeps from its parent, never closed by it.
+std::vector<std::unique_ptr<xb::os::File>>& parentsFiles() {
+    static auto* files = new std::vector<std::unique_ptr<xb::os::File>>;
+    return *files;
+}
+
+void keepParentsFile(std::unique_ptr<xb::os::File> f) { parentsFiles().push_back(std::move(f)); }
+
+}  // namespace
+
+PaymentLockHold::~PaymentLockHold() {
+    // A forked child shares its parent's lock: only the process that took it lets go.
+    if (pid != xb::processId()) {
+        keepParentsFile(std::move(file));
+        return;
+    }
+    try {
+        if (file) file->unlock(place.second, 1);
+    } catch (...) {
+    }
+}
+
+std::string padded(std::string s, size_t n) {
+    if (s.size() < n) s.append(n - s.size(), ' ');
+    return s;
+}
+
+std::string inDirectory(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool sameKey(const PaymentKey& a, const PaymentKey& b) {
+    return padded(a.torzsszam, 11) == padded(b.torzsszam, 11) && padded(a.honap, 2) == padded(b.honap, 2) && a.kida == b.kida;
+}
+
+bool lockWithin(xb::Table& t, double wait) {
+    if (t.flock()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(wait * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+        if (xb::keyboard().nextKey() == xb::K_ESC) {
+            xb::keyboard().inkey();
+            return false;
+        }
+        timespec ts{0, 20 * 1000 * 1000};
+        ::nanosleep(&ts, nullptr);
+        if (t.flock()) return true;
+    }
+    return false;
+}
+
+void HeldLocks::release() {
+    try {
+        if (ber) t.ber->unlock();
+        if (jar) t.jar->unlock();
+    } catch (...) {
+    }
+    ber = jar = false;
+}
+
+std::pair<std::string, uint64_t> EmployeeLock::placeOf(const PaymentKey& key) {
+    // One file for the usual keys, the byte packed from them one to one: the personnel number
+    // in base 11 (digits and blank), the month 0 to 12, the payment date's day number.
+    const std::string t = padded(key.torzsszam, 11);
+    bool usual = t.size() == 11;
+    uint64_t tv = 0;
+    for (char c : t) {
+        if (c == ' ') tv = tv * 11;
+        else if (c >= '0' && c <= '9') tv = tv * 11 + static_cast<uint64_t>(c - '0' + 1);
+        else usual = false;
+    }
+    int month = -1;
+    const std::string h = padded(key.honap, 2);
+    if (h == "  ") month = 0;
+    else if (h[1] >= '0' && h[1] <= '9' && (h[0] == ' ' || h[0] == '1')) {
+        month = (h[0] == '1' ? 10 : 0) + (h[1] - '0');
+        if (month < 1 || month > 12) month = -1;
+    }
+    if (month < 0) usual = false;
+    const int32_t base = xb::Date::fromYmd(1900, 1, 1).julian();
+    uint64_t day = 0;
+    if (!key.kida.empty()) {
+        const int64_t d = int64_t(key.kida.julian()) - base + 1;
+        if (d < 1 || d >= (1 << 17)) usual = false;
+        else day = static_cast<uint64_t>(d);
+    }
+    if (usual) return {kLockFile, ((tv * 13 + static_cast<uint64_t>(month)) << 17) | day};
+    return {"payroll_" + hexOf(t) + "_" + hexOf(h) + ".lck",
+            static_cast<uint64_t>(key.kida.julian())};
+}
+
+EmployeeLock::EmployeeLock(PaymentKey key, std::shared_ptr<PaymentLockHold> hold)
+    : key_(std::move(key)), hold_(std::move(hold)) {}
+
+EmployeeLock::~EmployeeLock() {
+    if (hold_) --hold_->owners;
+}
+
+std::unique_ptr<EmployeeLock> EmployeeLock::tryTake(const std::string& companyHostDir, const PaymentKey& key) {
+    auto place = placeOf(key);
+    // Kept by this process for a store not yet checkpointed, and by nobody else.
+    if (std::shared_ptr<PaymentLockHold> kept = keptPaymentLock(companyHostDir, place)) return StoreLogs::lockOn(key, std::move(kept));
+    auto hold = std::make_shared<PaymentLockHold>();
+    try {
+        std::unique_ptr<xb::os::File> f = xb::os::fileSystem().open(inDirectory(companyHostDir, place.first), xb::os::OpenMode::OpenOrCreate);
+        if (!f->lock(place.second, 1, true)) return nullptr;
+        hold->fileId = f->id();
+        hold->file = std::move(f);
+    } catch (const xb::Error&) {
+        return nullptr;
+    }
+    hold->dir = companyHostDir;
+    hold->place = std::move(place);
+    return StoreLogs::lockOn(key, std::move(hold));
+}
+
+}  // namespace quorvel
