@@ -27,7 +27,6 @@ inline constexpr SharedText PIROS{"PIROS"};
 
 # Files that keep to the kit, and the kit itself, which may do all of it.
 CLEAN = {
-    "src/ui/shared_state.h": SHARED_STATE,
     "src/ui/netuse.cpp": 'bool NET_USE(std::string_view f, bool e, double w) { return wa.use(f); }\n',
     "src/ui/prelude.h": "inline xb::WorkAreas& areas() { return *xb::WorkAreas::active(); }\n",
     "src/ui/open_table.cpp": ('#include <filesystem>\n'
@@ -38,7 +37,7 @@ CLEAN = {
                               'std::rename(a, b); std::remove(a.c_str()); std::ofstream out(a);\n'
                               'const std::string& t = shared::terminal.find() ? colours::PIROS.str() : "";\n'),
     # The handles themselves reach their variables by name.
-    "src/ui/shared_state.h": SHARED_STATE + 'const xb::Var* v = xb::findVar(name_);\n',
+    "src/ui/shared_state.h": SHARED_STATE + 'const xb::Var* v = xb::findVar("PIROS");\n',
     "src/ui/record_screen.cpp": 'const xb::Value* RecordImage::field(std::string_view name) const {\n',
     "src/company/kparam.cpp": (
         '#include "src/ui/open_table.h"\n'
