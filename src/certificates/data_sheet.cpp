@@ -240,7 +240,7 @@ void adlap() {
         xb::setVar("wtorzs", Value(torzs));
         if (!sixty && t.dolgozo.date("kilepes").empty()) return true;
         e.dolgozo = readRecord(*t.dolgozo);
-        e.wkida = xb::getVar("wkida").isDate() ? xb::getVar("wkida").date() : Date();
+        e.wkida = shared::wkida.value().isDate() ? shared::wkida.date() : Date();
         if (!readEmployee(t, torzs, e)) {
             storeBusy = true;
             return false;

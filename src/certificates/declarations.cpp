@@ -16,6 +16,7 @@
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -167,7 +168,7 @@ void declarationRun(const Declaration& m) {
     xb::Routine frame(m.family ? "csk_nyilat" : "aj_nyil");
     xb::Private own;
     declareWindow(own, {{"wok", Value("N")},
-                        {"wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam"))))},
+                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
                         {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, m.printMode);
 

@@ -21,6 +21,7 @@
 #include "src/lookup/lookup.h"
 #include "src/ui/netuse.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel {
 namespace {
@@ -76,7 +77,7 @@ void apa_ig() {
     declareWindow(own, {{"wok", Value("N")},
                         {"wnap", Value(0.0)},
                         {"nlapszam", Value(1.0)},
-                        {"wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam"))))},
+                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
                         {"spulfi", Value("")}});
     CompanyScope scope("APA_", "MIN");
 

@@ -153,7 +153,7 @@ FieldValues workValues(const xb::Table& t) {
     FieldValues out;
     for (const WorkField& f : kWorkFields)
         if (t.fieldPos(f.field) >= 0) out.emplace_back(f.field, xb::getVar(workVar(f.field)));
-    if (xb::getVar("wsorszam").num() == insurance_period::kRetirement)
+    if (shared::wsorszam.num() == insurance_period::kRetirement)
         for (const char* f : kRetirementFields)
             if (t.fieldPos(f) >= 0) out.emplace_back(f, xb::getVar(workVar(f)));
     return out;
@@ -358,7 +358,7 @@ void ujrec00(Editor& e) {
         e.rows.select();
         return;
     }
-    t.put("sorszam", xb::getVar("wsorszam"));
+    t.put("sorszam", shared::wsorszam.value());
     t.flush();
     const RecordImage fresh = readRecord(t);
     for (const char* f : kRetirementFields)

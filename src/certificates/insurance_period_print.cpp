@@ -361,7 +361,7 @@ void cnylis() {
 
     if (!rangeWindow()) return;
     const std::string dg1 = xb::getVar("dg1").str(), dg2 = xb::getVar("dg2").str();
-    const Value& serial = xb::getVar("wsorszam");
+    const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "BIKE", .printMode = "MIN", .startStyle = "Alap|Condens|", .autoBreak = false});

@@ -10,6 +10,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
 #include "platform/text/ascii.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/certificates/certificates.h"
@@ -127,7 +128,7 @@ bool RangeSelection::ask() {
 }
 
 bool RangeSelection::startOutput() {
-    xb::setVar("wsorsz", xb::Value(xb::ltrim(memNumText("wsorszam"))));
+    xb::setVar("wsorsz", xb::Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     state_->run.emplace(ListSetup{.pdfName = spec_.pdfName,
                                   .printMode = spec_.printMode,
                                   .header = spec_.header,

@@ -202,7 +202,7 @@ void certificateRun(const Member& m) {
                         {"kesz", Value(0.0)},
                         {"keszul", Value(0.0)},
                         {"nlapszam", Value(0.0)},
-                        {"wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam"))))},
+                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
                         {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, "MAX");
 

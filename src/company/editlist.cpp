@@ -39,7 +39,7 @@ void goToAktrec(double aktrec) {
 bool CegJavitas() {
     xb::Routine routine("CEGJAVITAS");
     xb::Private p;
-    const xb::Var* sz = xb::findVar("cegszama");
+    const xb::Var* sz = shared::cegszama.find();
     xb::VarRef aktrec = p.declare("aktrec", xb::Value(xb::val(sz && sz->value.isChar() ? sz->value.str() : "").num()));
     xb::VarRef bill = p.declare("bill", xb::Value(0));
     xb::VarRef qmax = p.declare("qmax", xb::Value(""));

@@ -90,7 +90,7 @@ void newValues() {
 bool taxNumberTaken(bool isNew) {
     xb::Table& t = *areas().table(1);
     const std::string wanted = xb::alltrim(varText("M_ADOSZAM"));
-    const double own = xb::val(varText("cegszama")).num();
+    const double own = xb::val(shared::cegszama.orEmpty()).num();
     for (t.goTop(); !t.eof(); t.skip(1)) {
         const xb::Value a = t.get("D_ADOSZAM");
         if (!a.isChar() || xb::alltrim(a.str()) != wanted) continue;
@@ -104,7 +104,7 @@ bool taxNumberTaken(bool isNew) {
 // Goes to the company whose number cegszama holds; false when that is no company.
 bool goToCegszama() {
     xb::Table& t = *areas().table(1);
-    t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(varText("cegszama")).num())));
+    t.goTo(static_cast<uint32_t>(std::max(0.0, xb::val(shared::cegszama.orEmpty()).num())));
     return !t.eof() && !t.deleted();
 }
 
@@ -250,7 +250,7 @@ bool UjKezdes(bool nullaz) {
         break;
     }
     // The values just stored, as the register now holds them.
-    const std::string bookkeeping = xb::left(xb::padr(varText("M_KONYV_TI"), 1), 1);
+    const std::string bookkeeping = xb::left(xb::padr(shared::M_KONYV_TI.orEmpty(), 1), 1);
     if (nullaz) {
         const bool running = varText("M_FOLYO_K") == "I";
         xb::setVar("lUtk", xb::Value(varText("M_UTK_K") == "I"));
@@ -259,7 +259,7 @@ bool UjKezdes(bool nullaz) {
         xb::setVar("lRFolyo", xb::Value(running));
     }
     xb::setVar("afamod", xb::Value(xb::left(xb::padr(varText("M_AFA_MOD"), 1), 1)));
-    xb::setVar("cegszama", xb::Value(xb::alltrim(xb::str(varValue("wsorszam").num(), 10, 0))));
+    xb::setVar("cegszama", xb::Value(xb::alltrim(xb::str(shared::wsorszam.num(), 10, 0))));
     xb::setVar("M_KONYV_TI", xb::Value(bookkeeping));
     bezar();
     xb::setVar("lBT", xb::Value(bookkeeping == "2" || bookkeeping == "3"));

@@ -59,7 +59,7 @@ void firstPage(const KparamRecord& r) {
     const xb::Value* szam = r.mezo("SZAM");
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
-    s.say(s.row(), s.col(), xb::trim(varText("cegnevc")), cian);
+    s.say(s.row(), s.col(), xb::trim(shared::cegnevc.orEmpty()), cian);
     s.say(3, 3, "Adószáma        " + companyTaxNumberText());
     {
         // Shown as a field and withdrawn from the entry at once.
@@ -162,7 +162,7 @@ void cpar() {
     helpbe("V", "2 ", "80% átalány");
     helpbe("V", "3 ", "90% átalány");
 
-    xb::os::setDefaultDirectory(xb::alltrim(varText("path")));
+    xb::os::setDefaultDirectory(xb::alltrim(shared::path.orEmpty()));
     OpenTable kparam = openKparam(kKparamArea);
     if (!kparam) return finish();
     const std::optional<KparamRecord> r = readKparam();

@@ -134,7 +134,7 @@ bool CegRecFel() {
     }
     const uint32_t n = isNew ? wa.current().recCount() + 1 : wa.current().recno();
     const std::string szam = std::to_string(n);
-    const xb::Value keptPath = varValue("path");
+    const xb::Value keptPath = shared::path.orNil();
     xb::setVar("path", xb::Value(szam));
     xb::setVar("wsorszam", xb::Value(static_cast<double>(n)));
     auto restorePath = [&] { xb::setVar("path", keptPath.isNil() ? xb::Value("1") : keptPath); };

@@ -495,7 +495,7 @@ bool YearOpening::run() {
     if (!IgenNem3(14, 35, " FIGYELEM!", " Indulhat az évnyitás ?     ", "", "", colours::FPIROS.orEmpty()))
         return false;
     if (!takeSharedTables()) return false;
-    if (const xb::Var* v = xb::findVar("path")) keptPath_ = v->value;
+    if (const xb::Var* v = shared::path.find()) keptPath_ = v->value;
     std::vector<std::string> carried;
     try {
         copyRegister();

@@ -97,7 +97,7 @@ void jar() {
     payday::declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "mh1", "mh2", "dg1", "dg2", "am1", "am2", "teteles",
                                    "wtorzs", "wmhely", "wamin", "wok"});
     for (const char* n : {"kesz", "keszul", "nlapszam"}) own.declare(n, Value(0.0));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("JarOssz"));
     DefaultDirectory inCompany(shared::path.str());

@@ -100,7 +100,7 @@ OpenTable holdWorkTable() {
 // when the list returns.
 class SerialZero {
 public:
-    SerialZero() : kept_(xb::getVar("wsorszam")) { xb::setVar("wsorszam", Value(0.0)); }
+    SerialZero() : kept_(shared::wsorszam.value()) { xb::setVar("wsorszam", Value(0.0)); }
     ~SerialZero() { xb::setVar("wsorszam", kept_); }
     SerialZero(const SerialZero&) = delete;
     SerialZero& operator=(const SerialZero&) = delete;

@@ -9,6 +9,7 @@
 #include "src/lists/payday/payday.h"
 #include "src/lists/totals_block.h"
 #include "src/monthly_return/monthly_return.h"
+#include "src/ui/shared_state.h"
 
 namespace quorvel::summary {
 namespace {
@@ -55,7 +56,7 @@ std::string Headcounts::dolgozoText(int pos, const char* field) {
 // MNYP_tag reads the month from `who`: it holds the month jarbev will find there while the
 // judgement runs, and its own value again afterwards.
 bool Headcounts::fundMember() {
-    const xb::Value& now = xb::getVar("who");
+    const xb::Value& now = shared::who.value();
     if (now.isChar() && who_.isChar() && now.str() == who_.str()) return MNYP_tag();
     const xb::Value was = now;
     xb::setVar("who", who_);
@@ -98,7 +99,7 @@ bool jarbev(ListRun& run, OpenTable& jar, OpenTable& dolgozo) {
     dolgozo->setOrder(1);
     jar.select();
     jar->setFilter(kRanges);
-    Headcounts counts(jar, dolgozo, xb::getVar("who"));
+    Headcounts counts(jar, dolgozo, shared::who.value());
     xb::Table& j = *jar;
     for (j.goTop(); !j.eof(); j.skip()) counts.add();
     jar.select();

@@ -264,7 +264,7 @@ void felad() {
                                    "wnev", "mh1", "mh2", "wmhely", "dg1", "wok"});
     for (const char* n : {"kesz", "keszul", "nlapszam", "lapdob"}) own.declare(n, Value(0.0));
     for (const char* n : {"am11", "tp11", "jc11", "aminnev"}) own.declare(n, Value(""));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("Felad"));
     DefaultDirectory inCompany(shared::path.str());

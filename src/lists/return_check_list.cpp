@@ -323,7 +323,7 @@ void jar_eves() {
     own.declare("dtsz", Value(std::string{}));
     own.declare("WTM", Value("N"));
     own.declare("nlapszam", Value(0.0));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     xb::setVar("nyom_mod", Value("MIN"));
     xb::setVar("pdffile", Value("EvesJarossz"));
     DefaultDirectory inCompany(shared::path.str());

@@ -210,7 +210,7 @@ void bevall() {
     for (const char* n : {"w1", "w2", "w3", "w4", "w5"}) own.declare(n, Value(kNoCode));
     own.declare("nlapszam", Value(0.0));
     own.declare("ik", Value(0.0));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     own.declare("spulfi", Value(""));
     xb::declarePublic("who");
     own.declare("kedvezmenyek", Value(0.0));

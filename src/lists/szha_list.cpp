@@ -194,7 +194,7 @@ void szheli() {
     own.declare("kt1", Value("01"));
     own.declare("kt2", Value("29"));
     for (const char* n : {"wszochozalp", "wszochozado", "wszhak27", "nlapszam", "keszul"}) own.declare(n, Value(0.0));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     own.declare("spulfi", Value(""));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("SZHAElis"));

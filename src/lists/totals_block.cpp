@@ -158,7 +158,7 @@ MonthAllowance walkedAllowance(OpenTable& jar, OpenTable& ber) {
 
 xb::Value whoAfterAllowances() {
     const int first = monthValue(memText("ho1")), last = monthValue(memText("ho2"));
-    return first <= last ? xb::Value(xb::str(last, 2, 0)) : xb::getVar("who");
+    return first <= last ? xb::Value(xb::str(last, 2, 0)) : shared::who.value();
 }
 
 bool jarsum(ListRun& run, const ContributionTotals& t, const MonthAllowance& allowance) {

@@ -70,7 +70,7 @@ void MKKIMUT() {
     for (const char* n : {"ho1", "ho2"}) own.declare(n, Value("  "));
     for (const char* n : {"wszh_mkalap", "wszha", "wszak", "nlapszam"}) own.declare(n, Value(0.0));
     own.declare("wok", Value("N"));
-    own.declare("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     xb::setVar("nyom_mod", Value("MAX"));
     xb::setVar("pdffile", Value("MunKedv"));
     DefaultDirectory inCompany(shared::path.str());

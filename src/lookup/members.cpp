@@ -342,7 +342,7 @@ void runPick(const Pick& p) {
 
 // The payment date is empty: no date, or a text that begins with two blanks.
 bool noPaymentDate() {
-    const xb::Value d = lookup::varValue("wkida");
+    const xb::Value d = shared::wkida.orNil();
     if (d.isDate() || d.isNil()) return d.emptyValue();
     return d.isChar() && xb::left(d.str(), 2) == "  ";
 }

@@ -210,7 +210,7 @@ void teljlis() {
             .valid("val(who)>0 .and. val(who)<=12");
     });
     // The month stays the payroll's current month, in the payroll's form.
-    if (const Value who = xb::getVar("who"); who.isChar()) {
+    if (const Value who = shared::who.value(); who.isChar()) {
         const double month = xb::val(who.str()).num();
         if (month >= 1 && month <= 12) xb::setVar("who", Value(xb::str(month, 2, 0)));
     }

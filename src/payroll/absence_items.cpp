@@ -90,7 +90,7 @@ void modrectv(AbsenceScreen& s) {
     if (!ber->rlock()) return;  // the table is this screen's alone
     ber.set("tol", xb::getVar("wtol"));
     ber.set("ig", xb::getVar("wig"));
-    ber.set("kida", xb::getVar("wkida"));
+    ber.set("kida", shared::wkida.value());
     ber->commit();
     if (jav_kida.empty()) {
         s.results->select();

@@ -48,10 +48,10 @@ void szmegn() {
     scr().say(8, 4, "                         (hónap)");
     xb::GetList list;
     labelledField(list, 8, 4, "Tárgyidöszak     :", "who", "@K 99")
-        .valid([] { return whoAccepted(xb::getVar("who").str()); });
+        .valid([] { return whoAccepted(shared::who.str()); });
     xb::read(list);
     normaliseMonthVar("who");
-    const int month = monthNumber(xb::getVar("who").str());
+    const int month = monthNumber(shared::who.str());
     xb::Table& t = *jar;
     t.setFilter([result = RecordView(t), month]() mutable { return month != 0 && monthNumber(result.text("honap")) == month; },
                 "val(who) = val(honap)");

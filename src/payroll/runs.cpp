@@ -169,9 +169,9 @@ bool runForm(PayrollRun& t, bool group) {
     const int targyev = targyevOf(t);
     xb::GetList list;
     labelledField(list, 3, 4, "Kifizetés dátuma :", "wkida").valid([targyev] {
-        return kidaAccepted(xb::getVar("wkida").date(), targyev);
+        return kidaAccepted(shared::wkida.date(), targyev);
     });
-    labelledField(list, 4, 4, "Tárgyidöszak     :", "who", "@K 99").valid([] { return whoAccepted(xb::getVar("who").str()); });
+    labelledField(list, 4, 4, "Tárgyidöszak     :", "who", "@K 99").valid([] { return whoAccepted(shared::who.str()); });
     if (group) labelledField(list, 5, 4, "Munkahely   (v)  :", "wmhely", "999999").valid(mhvan).when(mhhlp);
     xb::read(list);
     return xb::keyboard().lastKey() != xb::K_ESC;
@@ -189,18 +189,18 @@ bool paymentPlaceMissing(PayrollRun& t, const std::string& wmhely) {
 }
 
 void employeeWarnings(PayrollRun& t) {
-    const std::string who = xb::getVar("who").str();
-    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), xb::getVar("wkida").date(), targyevOf(t), who))
+    const std::string who = shared::who.str();
+    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), shared::wkida.date(), targyevOf(t), who))
         Uzenet(w);
 }
 
 void van25kedv(PayrollRun& t) {
-    if (under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), xb::getVar("who").str()))
+    if (under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), shared::who.str()))
         Uzenet(kUnder25Misflagged);
 }
 
 void ellKida() {
-    if (kidaMisfits(xb::getVar("wkida").date(), xb::getVar("who").str())) Uzenet(kKidaMisfits, colours::CIANF.str());
+    if (kidaMisfits(shared::wkida.date(), shared::who.str())) Uzenet(kKidaMisfits, colours::CIANF.str());
 }
 
 // Every open table committed: what the employee's work wrote goes to the disk, a table only
@@ -224,7 +224,7 @@ EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
     van25kedv(t);
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
-    t.payment = {t.dolgozo.text("torzsszam"), xb::getVar("who").str(), xb::getVar("wkida").date()};
+    t.payment = {t.dolgozo.text("torzsszam"), shared::who.str(), shared::wkida.date()};
     const EntryEnd end = csz(t);
     xb::keyboard().setKey(xb::K_F10, f10 ? f10 : xb::KeyHandler([](const xb::KeyEvent&) { F_CTRLW(); }));
     commitWritten(t);
@@ -236,7 +236,7 @@ EntryEnd computeEmployee(PayrollRun& t) {
 // The shared start of both runs: the proposals, the switch and the run's variables.
 void startRun(PayrollRun& t, xb::Private& p) {
     OpenTable& kparam = t.kparam;
-    const xb::Date proposed = wkida_beall(xb::getVar("wkida").date(), xb::Date::today(), static_cast<int>(kparam.num("kida")));
+    const xb::Date proposed = wkida_beall(shared::wkida.date(), xb::Date::today(), static_cast<int>(kparam.num("kida")));
     xb::setVar("wkida", xb::Value(proposed));
     xb::setVar("who", xb::Value(who_beall(proposed)));
     p.declare("Uj_Tav_Dij", xb::Value(xb::alltrim(kparam.text("utdij")).rfind('I', 0) == 0 ? 1 : 0));
@@ -252,7 +252,7 @@ bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each
     const int order = d.order();
     const xb::Var* u = xb::findVar("Uj_Tav_Dij");
     const bool newFee = u && u->value.isNum() && u->value.num() == 1;
-    const std::string who = xb::getVar("who").str();
+    const std::string who = shared::who.str();
     std::vector<std::string> codes;
     each([&] {
         for (std::string& c : codesToGenerate(tables, who, newFee)) codes.push_back(std::move(c));
@@ -298,8 +298,8 @@ void ber1() {
     }
     ellKida();
     xb::keyboard().setKey(xb::K_F5, {});
-    if (!accepted || xb::getVar("wkida").date().empty()) return endBindings();
-    xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
+    if (!accepted || shared::wkida.date().empty()) return endBindings();
+    xb::setVar("who", xb::Value(normaliseMonth(shared::who.str())));
     OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
@@ -343,7 +343,7 @@ void ber2() {
     });
     runForm(t, false);  // Esc keeps the proposals and goes on
     endBindings();
-    xb::setVar("who", xb::Value(normaliseMonth(xb::getVar("who").str())));
+    xb::setVar("who", xb::Value(normaliseMonth(shared::who.str())));
     // Any employee of the company may be chosen, a leaver too.
     if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
             for (d->goTop(); !d->eof(); d->skip()) visit();
@@ -379,7 +379,7 @@ void ber2() {
             xb::read(list);
         }
         scr().say(2, 78, "1");
-        if (xb::keyboard().lastKey() == xb::K_ESC || xb::getVar("wkida").date().empty()) return;
+        if (xb::keyboard().lastKey() == xb::K_ESC || shared::wkida.date().empty()) return;
         // The Ctrl+Enter a pick list leaves behind.
         if (xb::keyboard().nextKey() == xb::K_CTRL_ENTER) xb::keyboard().inkey(0.01);
         ellKida();

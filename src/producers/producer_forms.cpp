@@ -16,6 +16,7 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
 
@@ -109,7 +110,7 @@ int producerForms(char mode, XmlReturnOut* out, RecordView* hav00) {
     OpenTable producers = openOrFail(producers::openProducers, "osterm");
     producers->setOrder(producers::kCodeOrder);
     OpenTable tickets = openOrFail(producers::openTickets, "felvas");
-    const int month = static_cast<int>(xb::val(varText("who")).num());
+    const int month = static_cast<int>(xb::val(shared::who.orEmpty()).num());
 
     XmlDeclarant declarant;
     XmlPeriod period;

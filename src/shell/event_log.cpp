@@ -63,7 +63,7 @@ bool listRecords(ListRun& run, double scale) {
 
 std::string errorListFile() {
     std::string name = "I" + xb::alltrim(shared::cegszama.str());
-    if (const xb::Var* t = xb::findVar("terminal"); t && t->value.isChar() && !xb::alltrim(t->value.str()).empty())
+    if (const xb::Var* t = shared::terminal.find(); t && t->value.isChar() && !xb::alltrim(t->value.str()).empty())
         name += "_" + xb::alltrim(t->value.str());
     return name + ".txt";
 }
@@ -94,7 +94,7 @@ bool HibaLista() {
         return result;
     };
     Villogva(" [    Listázás    ] ");
-    const bool toScreen = memLogic("lKepernyore");
+    const bool toScreen = shared::lKepernyore.on();
     if (toScreen) xb::setVar("cNezFile", Value(errorListFile()));
     xb::os::setDefaultDirectory("");
     if (NemNyit("HIBAK.DBF", true)) {

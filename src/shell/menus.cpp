@@ -215,7 +215,7 @@ bool backupAll() {
 
 bool backupOne() {
     leafRun("qrvment1", [] {
-        const Value& sorszam = xb::getVar("wsorszam");
+        const Value& sorszam = shared::wsorszam.value();
         if (enoughMemory()) qrvment1(sorszam.isNum() ? sorszam.num() : 0);
     });
     return true;

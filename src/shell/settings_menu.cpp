@@ -55,7 +55,7 @@ std::function<bool()> toggle(const char* var) {
 // The radio buttons and check boxes of the settings in force.
 void drawState() {
     for (double row : {7, 8, 11, 12, 13, 14}) scr().say(row, 32, "( )");
-    scr().say(memLogic("lKepernyore") ? 8 : 7, 33, "\x07");
+    scr().say(shared::lKepernyore.on() ? 8 : 7, 33, "\x07");
     const std::string& type = shared::cNyTipus.str();
     const int typeRow = type == "IBM-PROPRINTER" ? 12 : type == "HP-PCL3" ? 13 : type == "HP-PCL5" ? 14 : 11;
     scr().say(typeRow, 33, "\x07");

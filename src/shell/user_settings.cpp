@@ -30,7 +30,7 @@ const char* yesNo(bool b) { return b ? "I" : "N"; }
 void writeSettings(xb::Table& t) {
     t.goTop();
     t.put("D_NAKTEVRE", Value(memNum("nAktEvRec")));
-    t.put("D_KEPERNYO", Value(memLogic("lKepernyore")));
+    t.put("D_KEPERNYO", Value(shared::lKepernyore.on()));
     t.put("D_NYTIPUS", Value(shared::cNyTipus.str()));
     t.put("D_NYKIMEN", Value(shared::cNyKimenet.str()));
     t.put("D_CODEPAGE", Value(shared::cCodePage.str()));

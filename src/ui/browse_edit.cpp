@@ -25,7 +25,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
 #include "src/ui/record_screen.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
@@ -165,7 +165,7 @@ public:
         saved_ = scr().save();
         const BrowseRect& b = f_.box;
         scr().clear(b.top, b.left, b.bottom, b.right);
-        scr().box(b.top, b.left, b.bottom, b.right, memText("SIMA"));
+        scr().box(b.top, b.left, b.bottom, b.right, frames::SIMA.str());
     }
 
     std::string label(const EditField& fld) const { return fld.col ? fld.label : xb::padr(fld.label, width_); }
@@ -345,7 +345,7 @@ Appended appendChecked(const EditForm& f, bool say) {
     selectForm(f);
     xb::Table& t = f.table ? **f.table : tableIn(areaOf(f));
     auto refused = [&](std::string_view text) {
-        if (say) Uzenet(text, memText("PIROS"));
+        if (say) Uzenet(text, colours::PIROS.str());
     };
     if (!FIL_LOCK(5)) {
         refused(edit_text::kAppendFailed);
@@ -376,26 +376,26 @@ Appended appendChecked(const EditForm& f, bool say) {
     return Appended::Stored;
 }
 
-bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", memText("FZOLD")); }
+bool askOk() { return IgenNem(14, 35, "", "          O.k. ?     ", "", "", colours::FZOLD.str()); }
 
 bool lockAsRead(uint32_t recno, const RecordImage& loaded, bool remove) {
     xb::Table& t = areas().current();
     t.goTo(recno);
     if (!REC_LOCK(-1)) {
-        Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, memText("PIROS"));
+        Uzenet(remove ? edit_text::kLockedDelete : edit_text::kLockedChange, colours::PIROS.str());
         return false;
     }
     if (!unchanged(t, loaded)) {
         t.unlock();
-        Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, memText("PIROS"));
+        Uzenet(remove ? edit_text::kChangedDelete : edit_text::kChangedChange, colours::PIROS.str());
         return false;
     }
     return true;
 }
 
 bool askDelete(const std::string& note) {
-    if (note.empty()) return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", memText("FPIROS"));
-    return IgenNem3(14, 35, " FIGYELEM!", note, "     Törölhetem ?     ", "", memText("FPIROS"));
+    if (note.empty()) return IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", colours::FPIROS.str());
+    return IgenNem3(14, 35, " FIGYELEM!", note, "     Törölhetem ?     ", "", colours::FPIROS.str());
 }
 
 bool newRecord(const EditForm& form) {
@@ -601,8 +601,8 @@ void runBrowse(const BrowseMember& m) {
         m.frame();
     } else {
         BillAdatBe(21, 4);
-        scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, memText("SIMA"));
-        scr().say(m.hintRow, m.hintCol, m.hint, memText("SARGAF"));
+        scr().box(m.box.top, m.box.left, m.box.bottom, m.box.right, frames::SIMA.str());
+        scr().say(m.hintRow, m.hintCol, m.hint, colours::SARGAF.str());
     }
     BrowseKeys keys(m);
     selectShown(m);

@@ -86,7 +86,7 @@ void showText(const std::string& text) {
 // The DOS printer, as the report viewer prints, except that lKepernyore gets its own value
 // back afterwards: the user's choice of list output is not the help's to change.
 void printFile(const std::string& hostPath) {
-    printOnDosPrinter([&] { return readWholeFile(hostPath); }, xb::getVar("lKepernyore"));
+    printOnDosPrinter([&] { return readWholeFile(hostPath); }, shared::lKepernyore.value());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/yesno.h"
@@ -32,7 +33,7 @@ int margin() { return static_cast<int>(memNum("nBm")); }
 ListRun::ListRun(ListSetup setup) : setup_(std::move(setup)) {
     xb::setVar("nyom_mod", xb::Value(setup_.printMode));
     // A Windows printer chosen with F12 on this list's own parameter screen stays chosen.
-    const bool windowsChosen = memText("WIN_NYOM") == "WIN" && memText("pdffile").empty();
+    const bool windowsChosen = shared::WIN_NYOM.str() == "WIN" && shared::pdffile.str().empty();
     if (setup_.pdfName.empty()) setup_.pdfName = "Lista";
     if (!windowsChosen) xb::setVar("pdffile", xb::Value(setup_.pdfName));
 
@@ -146,7 +147,7 @@ bool ListRun::progress(double done, double total, std::string_view name) {
     callNyOFF();
     {
         ColourKeeper keep;
-        xb::screen().setColor(memText("FEHER"));
+        xb::screen().setColor(colours::FEHER.str());
         if (!name.empty()) xb::screen().say(19, 20, name);
         Elkeszult(total > 0 ? done / total * 100 : 100);
     }
@@ -175,8 +176,8 @@ bool parameterScreen(std::string_view title, const std::function<void(xb::GetLis
 bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::GetList&)>& fields) {
     xb::Screen& s = xb::screen();
     s.clear(frame.top, frame.left, frame.bottom, frame.right);
-    s.box(frame.top, frame.left, frame.bottom, frame.right, memText("SIMA"));
-    if (!frame.title.empty()) s.say(frame.top, frame.titleCol, frame.title, memText("CIAN"));
+    s.box(frame.top, frame.left, frame.bottom, frame.right, frames::SIMA.str());
+    if (!frame.title.empty()) s.say(frame.top, frame.titleCol, frame.title, colours::CIAN.str());
     xb::Keyboard& kb = xb::keyboard();
     {
         xb::GetList list;
@@ -188,7 +189,7 @@ bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::G
     const bool escaped = kb.lastKey() == xb::K_ESC;
     if (frame.afterRead && !frame.afterRead()) return false;
     if (escaped) return false;
-    return IgenNem(14, 35, "", frame.question, "", "", memText("FZOLD"));
+    return IgenNem(14, 35, "", frame.question, "", "", colours::FZOLD.str());
 }
 
 void labelledRange(xb::GetList& list, const RangeFields& range,

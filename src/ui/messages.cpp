@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 bool printing() {
-    const xb::Var* v = xb::findVar("MostNyomtat");
+    const xb::Var* v = shared::MostNyomtat.find();
     return v && v->value.isLogic() && v->value.logic();
 }
 

@@ -38,7 +38,7 @@ std::string directoryOf(const CatalogueTable& t, const OpenOptions& o) {
 }  // namespace
 
 std::string terminalText() {
-    const xb::Var* v = xb::findVar("terminal");
+    const xb::Var* v = shared::terminal.find();
     if (!v) return {};
     if (v->value.isChar()) return xb::alltrim(v->value.strUnchecked());
     if (v->value.isNum()) return xb::alltrim(xb::str(v->value.numUnchecked(), 10, 0));

@@ -19,7 +19,7 @@ void toDevice(xb::Device device) {
 }
 
 void setPrinting(bool on) {
-    if (xb::Var* v = xb::findVar("MostNyomtat"))
+    if (xb::Var* v = shared::MostNyomtat.find())
         v->value = xb::Value(on);
     else
         xb::declarePublic("MostNyomtat", xb::Value(on));

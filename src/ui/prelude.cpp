@@ -6,7 +6,7 @@
 #include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "src/ui/messages.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/toolkit_hooks.h"
 
 namespace quorvel {
@@ -69,7 +69,7 @@ void reportLeafError(const std::string& text) {
     for (char& c : line)
         if (c == ';') c = ',';
     if (line.size() > 74) line = line.substr(0, 71) + "...";
-    Uzenet(line + ";A művelet megszakadt, az adatbázisokat lezártam.", memText("PIROS"));
+    Uzenet(line + ";A művelet megszakadt, az adatbázisokat lezártam.", colours::PIROS.str());
     try {
         callCommitAll();
     } catch (const std::exception&) {

@@ -11,7 +11,6 @@
 #include "platform/term/screen.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
 #include "src/ui/windows.h"
 #include "src/ui/shared_state.h"
 
@@ -88,7 +87,7 @@ void InsMod(const xb::KeyEvent&) {
 }
 
 bool BillAdatBe(double y, double x) {
-    const bool szines = memLogic("SZINES");
+    const bool szines = colours::SZINES.on();
     if (szines)
         for (const Cap& c : kCaps) Arnyek(y, x + c.from, y, x + c.to, colours::FEHER.str());
     ColourKeeper keep;

@@ -12,7 +12,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
-#include "src/ui/shared_vars.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
@@ -83,12 +83,12 @@ bool writeBack(const RecordImage& loaded, const FieldValues& values, const Write
     xb::Table& t = areas().current();
     if (t.eof()) throw xb::Error("Nincs aktuális rekord", "writeBack");
     if (!REC_LOCK(5)) {
-        Uzenet(texts.locked, memText("PIROS"));
+        Uzenet(texts.locked, colours::PIROS.str());
         return false;
     }
     // The lock has read the record afresh: compare it with what the user started from.
     if (!unchanged(t, loaded)) {
-        Uzenet(texts.changed, memText("PIROS"));
+        Uzenet(texts.changed, colours::PIROS.str());
         return false;
     }
     for (const auto& [name, value] : values) t.put(name, value);
@@ -136,7 +136,7 @@ std::function<bool()> isBetween(std::string var, double above, double below) {
 
 bool okConfirmed() {
     if (xb::keyboard().lastKey() == xb::K_ESC) return false;
-    return IgenNem(14, 35, "", "     O.k. ?     ", "", "", memText("FZOLD"));
+    return IgenNem(14, 35, "", "     O.k. ?     ", "", "", colours::FZOLD.str());
 }
 
 ScopedValues::ScopedValues(std::initializer_list<std::pair<const char*, xb::Value>> values) {

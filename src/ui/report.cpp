@@ -17,6 +17,7 @@
 #include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
 #include "src/ui/viewer.h"
@@ -46,14 +47,14 @@ bool openListOutput(const std::function<std::string()>& workFile) {
     auto& ch = xb::printChannel();
     try {
         // The work file lies in the year directory, whatever the default directory.
-        if (memLogic("lKepernyore"))
+        if (shared::lKepernyore.on())
             ch.setPrinterToFile(xb::os::pathForWrite(xb::os::workingDirectory() + "/" + workFile()));
         else
-            ch.setPrinterToPrinter(memText("cNyKimenet"));
+            ch.setPrinterToPrinter(shared::cNyKimenet.str());
     } catch (const xb::Error& e) {
         ch.setDevice(xb::Device::Screen);
         ch.setConsole(true);
-        Uzenet(e.message(), memText("PIROS"));
+        Uzenet(e.message(), colours::PIROS.str());
         return false;
     }
     ch.setDevice(xb::Device::Printer);
@@ -65,7 +66,7 @@ enum class Ending { EndLine, NoEndLine, EjectAfterEnd };
 
 bool closeListOutput(const std::function<std::string()>& workFile, Ending ending) {
     auto& ch = xb::printChannel();
-    const bool kepernyore = memLogic("lKepernyore");
+    const bool kepernyore = shared::lKepernyore.on();
     try {
         if (ending != Ending::NoEndLine) {
             xb::setVar("nBm", xb::Value(3));
@@ -97,7 +98,7 @@ bool closeListOutput(const std::function<std::string()>& workFile, Ending ending
                 // reported below; the target is closed either way
             }
         }
-        Uzenet(e.message(), memText("PIROS"));
+        Uzenet(e.message(), colours::PIROS.str());
         return false;
     }
     if (kepernyore) MegNez(workFile());
@@ -107,8 +108,8 @@ bool closeListOutput(const std::function<std::string()>& workFile, Ending ending
 }  // namespace
 
 std::string listWorkFile() {
-    std::string name = "wrk" + namePart(xb::getVar("wsorszam"), "A cég sorszáma");
-    if (const xb::Var* t = xb::findVar("terminal")) {
+    std::string name = "wrk" + namePart(shared::wsorszam.value(), "A cég sorszáma");
+    if (const xb::Var* t = shared::terminal.find()) {
         std::string station = namePart(t->value, "A munkaállomás száma");
         if (!station.empty()) name += "_" + station;
     }
@@ -152,7 +153,7 @@ bool LapFejlec(double nKezd, double nLapszam) {
 bool Lapdobas(double nCsippan) {
     auto& ch = xb::printChannel();
     devSay(ch.prow() + 1, 0, " ");
-    if (memLogic("lKepernyore")) return true;
+    if (shared::lKepernyore.on()) return true;
     for (int i = 0; i < whole(nCsippan); ++i) devSay(ch.prow(), ch.pcol(), "\a");
     ch.eject();
     return true;
@@ -172,10 +173,10 @@ bool Vege() {
 
 bool Elkeszult(double nSzazalek) {
     auto& scr = xb::screen();
-    const std::string& feher = memText("FEHER");
+    const std::string& feher = colours::FEHER.str();
     const bool first = memLogic("lNemIrt");
     if (first) {
-        Arnyekos(8, 18, 16, 62, memText("SIMA"), feher);
+        Arnyekos(8, 18, 16, 62, frames::SIMA.str(), feher);
         scr.say(12, 22, std::string(37, '\xb0'), feher);
         scr.say(14, 22, "I════════I════════I════════I════════I", feher);
         scr.say(15, 22, "0        25       50       75      100", feher);
@@ -184,7 +185,7 @@ bool Elkeszult(double nSzazalek) {
     }
     // Kept on the track: a count past 100 % would run over the frame.
     const int cells = std::clamp(whole(nSzazalek / 100 * 37), 0, 37);
-    if (cells > 0) scr.say(12, 22, std::string(static_cast<size_t>(cells), '\xdb'), memText("CIAN"));
+    if (cells > 0) scr.say(12, 22, std::string(static_cast<size_t>(cells), '\xdb'), colours::CIAN.str());
     scr.say(10, 42, xb::transform(xb::Value(nSzazalek), "999 %"), feher);
     // The bar is put on the terminal when it first comes up, since the work after it may draw
     // nothing for a while; later counts reach the terminal as the screen changes.

@@ -52,6 +52,16 @@ public:
         const xb::Var* v = xb::findVar(name_);
         return v && v->value.isChar() ? v->value.strUnchecked() : std::string();
     }
+    // The value as it stands, whatever its type (wsorszam holds .F. until a company is
+    // chosen); an unknown name is an xb::Error that names it.
+    const xb::Value& value() const { return handle().value(); }
+    // The value, or nil while the variable is not declared.
+    xb::Value orNil() const {
+        const xb::Var* v = find();
+        return v ? v->value : xb::Value();
+    }
+    // The variable visible now, or nullptr while it is not declared.
+    xb::Var* find() const { return xb::findVar(name_); }
 
 private:
     const char* name_;

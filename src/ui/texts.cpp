@@ -1,4 +1,5 @@
 // The system's text helpers.
+#include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
 
 #include "platform/memvar/memvar.h"
@@ -54,7 +55,7 @@ std::string cadosz() { return cadosz(sharedText("cegadoszam", "A cég adószáma
 bool numdat(std::string_view mezo) {
     for (char c : xb::rtrimView(mezo)) {
         if (c < '0' || c > '9') {
-            Uzenet(" Numerikus adatot kérek ! ", varText("FEHER"));
+            Uzenet(" Numerikus adatot kérek ! ", colours::FEHER.orEmpty());
             return false;
         }
     }

@@ -1,4 +1,5 @@
 // The toolkit's seams and their defaults.
+#include "src/ui/shared_state.h"
 #include "src/ui/toolkit_hooks.h"
 
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace quorvel {
 namespace {
 
 void setPrinting(bool on) {
-    if (xb::Var* v = xb::findVar("MostNyomtat")) v->value = xb::Value(on);
+    if (xb::Var* v = shared::MostNyomtat.find()) v->value = xb::Value(on);
 }
 
 void toDevice(xb::Device device) {

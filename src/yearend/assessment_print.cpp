@@ -500,7 +500,7 @@ void printRun(assessment::Run& tables) {
     r.company = xb::left(shared::cegnev.str(), 40);
     r.companyTax = companyTaxNumberText();
     r.address = k("ccim") + " " + k("cutca") + " " + k("cirsz") + " ";
-    const Value& serial = xb::getVar("wsorszam");
+    const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "M29_lista", .printMode = "MIN", .startStyle = "Alap|Condens|", .autoBreak = false});

@@ -319,7 +319,7 @@ void m30_nyom() {
     if (xb::getVar("wok").str() == "N" || xb::keyboard().lastKey() == xb::K_ESC) return;
 
     compileRows(r);
-    const Value& serial = xb::getVar("wsorszam");
+    const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
     ListRun run({.pdfName = "M30_list", .printMode = "MIN", .startStyle = "Alap|Condens|", .autoBreak = false});
     if (!run.ok()) return;

@@ -229,7 +229,7 @@ void nyilam() {
     xb::setVar("wok", Value("I"));
 
     const std::string dg1 = varText("dg1"), dg2 = varText("dg2");
-    xb::setVar("wsorsz", Value(xb::alltrim(xb::str(xb::getVar("wsorszam")))));
+    xb::setVar("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
     ListRun run({.printMode = "MAX", .startStyle = ""});
     if (!run.ok()) return printingStopped(run);
     dolgozo.select();

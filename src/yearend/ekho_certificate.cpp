@@ -169,7 +169,7 @@ void EKHOIG() {
     if (!rangeDialog()) return;
     scr().setCursor(0);
     const std::string dg1 = xb::getVar("dg1").str(), dg2 = xb::getVar("dg2").str();
-    const Value& serial = xb::getVar("wsorszam");
+    const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "EkHoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false});

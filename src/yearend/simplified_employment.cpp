@@ -242,7 +242,7 @@ void Efo_IG() {
     const Value& from = xb::getVar("kd1");
     const Value& to = xb::getVar("kd2");
     const xb::Date kd1 = from.isDate() ? from.date() : xb::Date(), kd2 = to.isDate() ? to.date() : xb::Date();
-    const Value& serial = xb::getVar("wsorszam");
+    const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 
     ListRun run({.pdfName = "EfoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false});

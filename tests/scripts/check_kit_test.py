@@ -14,6 +14,10 @@ namespace quorvel {
 namespace shared {
 inline constexpr SharedText path{"path"};
 inline constexpr SharedNum wsorszam{"wsorszam"};
+inline constexpr SharedText who{"who"};
+inline constexpr SharedDate wkida{"wkida"};
+inline constexpr SharedText terminal{"terminal"};
+inline constexpr SharedLogic lKepernyore{"lKepernyore"};
 }  // namespace shared
 namespace colours {
 inline constexpr SharedText PIROS{"PIROS"};
@@ -23,12 +27,18 @@ inline constexpr SharedText PIROS{"PIROS"};
 
 # Files that keep to the kit, and the kit itself, which may do all of it.
 CLEAN = {
-    "src/ui/shared_state.h": SHARED_STATE,
     "src/ui/netuse.cpp": 'bool NET_USE(std::string_view f, bool e, double w) { return wa.use(f); }\n',
     "src/ui/prelude.h": "inline xb::WorkAreas& areas() { return *xb::WorkAreas::active(); }\n",
     "src/ui/open_table.cpp": ('#include <filesystem>\n'
                               'auto t = xb::Table::open(host, {});\nareas().select(1);\n'
-                              'indexOn("torzsszam", "rdt");\n'),
+                              'indexOn("torzsszam", "rdt");\n'
+                              'constexpr int kFirst = 1;\nt->setOrder(2); t->setOrder(kFirst);\n'
+                              'auto own = std::make_unique<xb::Table>(path);\n'
+                              'std::rename(a, b); std::remove(a.c_str()); std::ofstream out(a);\n'
+                              'const std::string& t = shared::terminal.find() ? colours::PIROS.str() : "";\n'),
+    # The handles themselves reach their variables by name.
+    "src/ui/shared_state.h": SHARED_STATE + 'const xb::Var* v = xb::findVar("PIROS");\n',
+    "src/ui/record_screen.cpp": 'const xb::Value* RecordImage::field(std::string_view name) const {\n',
     "src/company/kparam.cpp": (
         '#include "src/ui/open_table.h"\n'
         '// NET_USE(name) and areas().select(1) in a comment say nothing\n'
@@ -40,11 +50,21 @@ CLEAN = {
         't.indexFor("browser");\n'
         'std::string s = memText("cKepFomenu");\n'
         'Uzenet("NET_USE( is text", colours::PIROS.str());\n'
-        'xb::WorkAreas& a = areas();\n'),
+        'xb::WorkAreas& a = areas();\n'
+        'const xb::Value& w = xb::getVar("wtorzs"); std::string n = varText("wnev");\n'
+        'std::string who = shared::who.str(); const xb::Var* p = shared::path.find();\n'
+        'jar.setOrder(0);\n'
+        'const int saved = wa.selected();\nwa.select(saved);\n'
+        'constexpr int kMonths = 12;\nstd::vector<int> m(kMonths);\n'
+        's.erase(std::remove(s.begin(), s.end(), \'*\'), s.end());\n'
+        'const xb::Value* nev = image.field("nev");\n'),
+    # A reader declared in a header is refused where it is defined.
+    "src/lists/payday/payday.h": 'std::string text(const RecordImage& r, const char* field);\n',
     "src/shell/tree.cpp": '#include "platform/os/tree.h"\nxb::os::removeTree(dir);\n',
 }
 
-# Each planted fault: the file, the line, and what its refusal must name.
+# Each planted fault: the file, the lines, what its refusal must name, and which of the lines
+# it is found at when not the last.
 FAULTY = [
     ("src/company/open.cpp", '    if (!NET_USE("kparam", false, 5)) return;',
      "NET_USE(): use openTable()"),
@@ -72,6 +92,38 @@ FAULTY = [
      'memText("Path"): use shared::path.str()'),
     ("src/main.cpp", '    NET_USE("param", true, 5);',
      "NET_USE(): use openTable()"),
+    ("src/payroll/runs.cpp", '    const std::string who = xb::getVar("who").str();',
+     'getVar("who"): use shared::who.str() (or .orEmpty() where it may be undeclared)'),
+    ("src/lists/serial.cpp", '    own.declare("wsorsz", xb::str(xb::getVar( std::string("wsorszam") )));',
+     'getVar("wsorszam"): use shared::wsorszam.num() (or .find() where it may be undeclared)'),
+    ("src/monthly_return/xml.cpp", '    DefaultDirectory company(varText("path"));', 'varText("path"): use shared::path.str()'),
+    ("src/lookup/members.cpp", '    const xb::Value d = lookup::varValue("wkida");',
+     'varValue("wkida"): use shared::wkida.date()'),
+    ("src/shell/event_log.cpp", '    if (const xb::Var* t = xb::findVar("Terminal")) {', 'findVar("Terminal"): use'),
+    ("src/shell/settings.cpp", '    t.put("D_KEPERNYO", Value(memLogic("lKepernyore")));',
+     'memLogic("lKepernyore"): use shared::lKepernyore.on()'),
+    ("src/shell/hot.cpp", '    xb::TextVar who{"who"};', 'TextVar("who"): use shared::who.str()'),
+    ("src/ui/report.cpp", '        Uzenet(e.message(), memText("PIROS"));', 'memText("PIROS"): use colours::PIROS.str()'),
+    ("src/lists/payday/payday.cpp", "std::string trimmed(const RecordImage& r, const char* field) { return r; }",
+     "a field reader of its own over RecordImage (trimmed): use the record image's reads of src/ui/record_screen.h"),
+    ("src/certificates/sheet.cpp", "double\nnum(const RecordImage& r,\n    std::string_view name) {",
+     "a field reader of its own over RecordImage (num)", 1),
+    ("src/lists/slips.cpp", "    s.t.dolgozo->setOrder(2);",
+     "an order chosen by number: use the catalogue's named order"),
+    ("src/lists/close.cpp", '    OpenTable d = openTable("dolgozo", {.area = 3});', "a work area chosen by number: use openTable()"),
+    ("src/company/reg.cpp", "constexpr int kRegisterArea = 1;\n    wa.select(kRegisterArea);",
+     "a work area number held in kRegisterArea: use the table's handle: OpenTable::select()"),
+    ("src/company/help.cpp", "static const int kHelp{14};\n    o.area = kHelp;", "a work area number held in kHelp"),
+    ("src/certificates/card.cpp", "constexpr int kJardOrder = 3;\n    jar.setOrder(kJardOrder);",
+     "an order number held in kJardOrder: use the catalogue's named order"),
+    ("src/payroll/keys.cpp", 'const std::string kKey = "torzsszam + jogcim";\n    wa.indexOn(kKey, "kisber1");',
+     "an index key held in kKey: use the catalogue's operation key"),
+    ("src/bank/file.cpp", "    std::rename(tmp.c_str(), target.c_str());",
+     "std::rename: use xb::os::renameIntoPlace() of platform/os/replace_file.h"),
+    ("src/bank/clean.cpp", "    std::remove((dir + name).c_str());", "std::remove: use xb::os::fileSystem().remove()"),
+    ("src/bank/write.cpp", "    std::ofstream out(path, std::ios::binary);", "std::ofstream: use xb::os::ReplacingFile"),
+    ("src/company/cache.cpp", "    auto t = std::make_unique<xb::Table>(host);",
+     "a table of its own (make_unique<xb::Table>): use openTable()"),
 ]
 
 
@@ -98,14 +150,15 @@ class KitCheck(unittest.TestCase):
         self.assertEqual(run_check(CLEAN), (0, []))
 
     def test_each_planted_fault_is_refused_at_its_line_with_the_call_to_use(self):
-        for rel, line, fault in FAULTY:
+        for rel, line, fault, *at in FAULTY:
             with self.subTest(rel=rel, line=line):
+                number = 3 + (at[0] if at else line.count("\n"))
                 files = dict(CLEAN)
                 files[rel] = "// what the file is\n\n" + line + "\n"
                 code, out = run_check(files)
                 self.assertEqual(code, 1)
                 self.assertEqual(len(out), 1, out)
-                self.assertTrue(out[0].startswith(f"{rel}:3: "), out[0])
+                self.assertTrue(out[0].startswith(f"{rel}:{number}: "), out[0])
                 self.assertIn(fault, out[0])
 
     def test_the_allow_list_lets_its_files_through_and_only_shrinks(self):
@@ -128,6 +181,23 @@ class KitCheck(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(len(out), 1, out)
         self.assertTrue(out[0].startswith("src/bank/bank.cpp:1: NET_USE()"), out[0])
+
+    def test_an_entry_with_a_kind_lets_only_faults_of_that_kind_through(self):
+        files = dict(CLEAN)
+        files["src/lists/payday.cpp"] = ("double num(const RecordImage& r, const char* f) { return 0; }\n"
+                                         "areas().select(34);\n")
+        allow = "src/lists/payday.cpp reader  # its readers go with the strict record image\n"
+        code, out = run_check(files, allow)
+        self.assertEqual(code, 1)
+        self.assertEqual(len(out), 1, out)
+        self.assertTrue(out[0].startswith("src/lists/payday.cpp:2: a work area chosen by number"), out[0])
+        self.assertTrue(out[0].endswith(" [area]"), out[0])
+
+        files["src/lists/payday.cpp"] = "areas().select(34);\n"
+        code, out = run_check(files, allow + "src/lists/payday.cpp area\n")
+        self.assertEqual(code, 1)
+        self.assertEqual(out, ["scripts/kit-allow.txt:1: src/lists/payday.cpp has no [reader] fault now "
+                               "(or is gone): remove it from the list"])
 
 
 if __name__ == "__main__":

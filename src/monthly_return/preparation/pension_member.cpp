@@ -7,6 +7,7 @@
 #include "src/ui/dates.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 
@@ -18,7 +19,7 @@ bool MNYP_tag() {
     if (!t) return false;
     RecordView d(*t);
     if (!(xb::val(d.text("mnyp")).num() > 0)) return false;
-    const xb::Value& who = xb::getVar("who");
+    const xb::Value& who = shared::who.value();
     const std::string m = std::string(kTaxYearText) + nulfel(who.isChar() ? xb::val(who.str()).num() : 0, 2);
     const xb::Date from = d.date("mnypdat"), to = d.date("mnyp_ki");
     if (!(eeeehh(from) <= m)) return false;

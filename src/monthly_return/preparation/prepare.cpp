@@ -371,7 +371,7 @@ void havados() {
         list.clear();
     }
     xb::keyboard().setKey(xb::K_DOWN, {});
-    const double month = xb::val(xb::getVar("who").str()).num();
+    const double month = xb::val(shared::who.str()).num();
     r.who = nulfel(month, 2);
     xb::setVar("who", Value(r.who));
     r.wjelleg = (xb::getVar("wjelleg").str() + "  ").substr(0, 1) + " ";

@@ -82,7 +82,7 @@ void Bev_el() {
         labelledField(list, 3, 6, "Hónap(1-12)  :", "who", "99").valid("val(who)>=1 .and. val(who)<=12");
         xb::read(list);
     }
-    const std::string who = xb::getVar("who").str();
+    const std::string who = shared::who.str();
     const std::string dir = returnDirectory();
     // A company without its own bevel gets an empty one from the year's template.
     if (xb::os::findExisting(dir + "/bevel.dbf").empty()) {

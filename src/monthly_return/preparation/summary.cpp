@@ -301,7 +301,7 @@ void hav_ossz() {
         labelledField(list, 8, 11, "Jelleg(E/H/O):", "wjelleg", "!!").valid("left(wjelleg,1)$'EHO' .and. !empty(wjelleg)");
         xb::read(list);
     }
-    const std::string who = nulfel(valOf(xb::getVar("who").str()), 2);
+    const std::string who = nulfel(valOf(shared::who.str()), 2);
     xb::setVar("who", Value(who));
     std::string wjelleg = (xb::getVar("wjelleg").str() + "  ").substr(0, 2);
 

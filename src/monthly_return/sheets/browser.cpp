@@ -51,7 +51,7 @@ using returns::begins;
 
 // The view of hav: the month by value and the kind as the variables hold them now.
 bool inHavView(RecordView& hav) {
-    return valOf(hav.text("honap")) == valOf(varText("who")) && begins(hav.text("jelleg"), varText("wjelleg"));
+    return valOf(hav.text("honap")) == valOf(shared::who.orEmpty()) && begins(hav.text("jelleg"), varText("wjelleg"));
 }
 
 bool onVisibleHav(OpenTable& hav) {
@@ -175,7 +175,7 @@ void del_ha2(ReturnSheetTables& tables) {
         page.select();
         xb::Table& t = *page;
         for (t.goTop(); !t.eof(); t.skip(1)) {
-            if (page.text("adoszam") == hav.text("adoszam") && valOf(page.text("honap")) == valOf(varText("who")) &&
+            if (page.text("adoszam") == hav.text("adoszam") && valOf(page.text("honap")) == valOf(shared::who.orEmpty()) &&
                 page.text("jelleg") == hav.text("jelleg")) {
                 t.deleteRecord();
             }
@@ -244,7 +244,7 @@ void ujrecha(ReturnSheetTables& tables) {
             view.set("torzsszam", d.value("torzsszam"));
             view.set("nev", d.value("nev"));
             view.set("adoszam", d.value("adoszam"));
-            view.setText("honap", varText("who"));
+            view.setText("honap", shared::who.orEmpty());
             view.setText("jelleg", varText("wjelleg"));
             hav.commit();
         }
@@ -290,7 +290,7 @@ int typedSearch(OpenTable& hav, int last) {
 // The return's tables in free work areas under their aliases; on any failure every one
 // opened so far is closed again.
 bool openReturnTables(ReturnSheetTables& tables) {
-    const std::string path = varText("path");
+    const std::string path = shared::path.orEmpty();
     for (const char* t : kSheets) {
         if (!xb::os::fileExists(t, ".dbf")) {
             Uzenet("A bevallás még nincs előkészítve!");
@@ -347,7 +347,7 @@ void thab() {
     xb::tableSettings().deletedHidden = true;
     xb::entrySettings().confirm = true;
     xb::setDateFormat("yyyy.mm.dd");
-    xb::os::setDefaultDirectory(varText("path"));
+    xb::os::setDefaultDirectory(shared::path.orEmpty());
     own.declare("wjelleg", Value("E "));
     own.declare("wnev", Value(xb::space(30)));
     own.declare("wadoszam", Value(xb::space(11)));
@@ -370,7 +370,7 @@ void thab() {
         xb::GetList list;
         sc.say(6, 11, "Hónap(1-12)  :");
         list.add(6, 26, "M->who", "99").valid([] {
-            const double m = valOf(varText("who"));
+            const double m = valOf(shared::who.orEmpty());
             return m >= 1 && m <= 12;
         });
         sc.say(7, 11, "Jelleg       :");
@@ -380,7 +380,7 @@ void thab() {
         });
         xb::read(list);
     }
-    xb::setVar("who", Value(nulfel(valOf(varText("who")), 2)));
+    xb::setVar("who", Value(nulfel(valOf(shared::who.orEmpty()), 2)));
     const std::vector<std::string> mez = {"nev", "adoszam", "honap", "jelleg", "tol", "ig"};
     const std::vector<std::string> kep = {"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"};
     const std::vector<std::string> fej = {"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"};

@@ -70,7 +70,7 @@ void runEmployerSheet(int sheet, OpenTable& table) {
     // outlives it.
     t.setFilter(
         [tt = RecordView(t)]() mutable {
-            return valOf(tt.text("honap")) == valOf(varText("who")) && begins(tt.text("jelleg"), varText("wjelleg"));
+            return valOf(tt.text("honap")) == valOf(shared::who.orEmpty()) && begins(tt.text("jelleg"), varText("wjelleg"));
         },
         "val(honap) = val(who) .and. jelleg = wjelleg");
     t.goTop();
@@ -114,7 +114,7 @@ void runEmployerSheet(int sheet, OpenTable& table) {
             Uzenet("A lap nem vehető fel!");
             return;
         }
-        t.put("honap", xb::getVar("who"));
+        t.put("honap", shared::who.value());
         t.put("jelleg", xb::getVar("wjelleg"));
     }
     for (const std::string& f : fields) t.put(f, xb::getVar("w" + f));

@@ -16,6 +16,7 @@
 #include "src/monthly_return/return_util.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
+#include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 
 namespace quorvel {
@@ -80,7 +81,7 @@ bool rec_07(const PageTables& tables) {
     if (found) {
         const std::string amin = d.text("amin_ny");
         if ((begins(amin, "46") && begins(d.text("nyj"), "I")) || begins(amin, "120")) return true;
-        const int month = static_cast<int>(std::lround(std::atof(varText("who").c_str())));
+        const int month = static_cast<int>(std::lround(std::atof(shared::who.orEmpty().c_str())));
         if (month >= 2 && month <= 10 && begins(d.text("tartc2"), "I")) return true;
     }
     return nonZero(sum(p, {"s396a", "s397a", "s398a", "s401a", "s403a", "s404a", "s405a", "s406a", "s407a",
@@ -193,7 +194,7 @@ int DBszamu(const PageTables& tables, int lap1, int lap2) {
         case 12: alias = "hav12", test = rec_12; break;
         default: return 0;
     }
-    xb::os::setDefaultDirectory(varText("path"));
+    xb::os::setDefaultDirectory(shared::path.orEmpty());
     OpenTable& hav = tables.table("hav");
     const std::string adoszam = hav.text("adoszam"), honap = hav.text("honap");
     OpenTable& t = tables.table(alias);

@@ -128,7 +128,7 @@ public:
         // this browser until the chooser clears it, so it holds only the two tables, which
         // stay open as long as the filter.
         inView_ = [page = RecordView(t_), hav = RecordView(*hav_)]() mutable {
-            return valOf(page.text("honap")) == valOf(varText("who")) && begins(page.text("jelleg"), hav.text("jelleg")) &&
+            return valOf(page.text("honap")) == valOf(shared::who.orEmpty()) && begins(page.text("jelleg"), hav.text("jelleg")) &&
                    begins(page.text("adoszam"), hav.text("adoszam"));
         };
         t_.setFilter(inView_, "val(honap) = val(who) .and. jelleg = hav->jelleg .and. adoszam = hav->adoszam");
@@ -220,7 +220,7 @@ private:
         RecordView hav(*hav_);
         sheet_.select();
         if (s_.onePage) {
-            if (t_.seek(Value(varText("wadoszam") + varText("who") + varText("wjelleg")), false)) {
+            if (t_.seek(Value(varText("wadoszam") + shared::who.orEmpty() + varText("wjelleg")), false)) {
                 Uzenet("Egynél több lap nem megengedett!");
                 return;
             }
@@ -245,7 +245,7 @@ private:
                 Uzenet("Az új lap nem vehető fel!");
             } else {
                 for (const char* f : {"torzsszam", "nev", "tol", "ig", "jelleg", "adoszam"}) t_.put(f, hav.value(f));
-                t_.put("honap", Value(varText("who")));
+                t_.put("honap", Value(shared::who.orEmpty()));
                 t_.put("lap", xb::getVar("wlap"));
                 for (const auto& [to, from] : s_.newPageCopies) t_.put(to, t_.get(from));
                 t_.commit();

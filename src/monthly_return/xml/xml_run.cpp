@@ -47,7 +47,7 @@ struct ExportHold {
     // The writers' view of them, with the month and kind the variables hold now.
     XmlRun run() {
         XmlRun r;
-        r.who = varText("who");
+        r.who = shared::who.orEmpty();
         r.wjelleg = varText("wjelleg");
         const std::pair<OpenTable**, OpenTable*> views[] = {
             {&r.kparam, &kparam},     {&r.hav, &hav},         {&r.hav00, &hav00},       {&r.hav01, &hav01},
@@ -174,7 +174,7 @@ void fileInf9(const std::string& hostPath) {
         "Fájlnév: " + shownPath(hostPath),
         "         a fájlnév (xxxxxhhj.xml) felépítése:",
         "             xxxxx: a cég azonosítója (" + rtrim(varText("wfajl")) + ")",
-        "             hh   : az adatszolgáltatás hónapszáma(" + std::to_string(monthOf(varText("who"))) + ")",
+        "             hh   : az adatszolgáltatás hónapszáma(" + std::to_string(monthOf(shared::who.orEmpty())) + ")",
         "             j    : az adatszolgáltatás jellege (" + rtrim(varText("wjelleg")) + ")",
         "             xml  : az adatszolgáltatás fájl kiterjesztése",
         "További teendők:",
@@ -198,25 +198,25 @@ void hav_xml() {
     xb::Routine frame("HAV_XML");
     // The header table keeps its record when renewed; busy, the export goes on with it as it is.
     {
-        DefaultDirectory company(varText("path"));
+        DefaultDirectory company(shared::path.orEmpty());
         hav_stru("TBJ56");
     }
     xb::Private own;
     own.declare("tavollet", Value("  "));
     own.declare("tavossz", Value(0.0));
     own.declare("wjelleg", Value("E "));
-    own.declare("wfajl", Value(defaultFileCode(varText("path"))));
+    own.declare("wfajl", Value(defaultFileCode(shared::path.orEmpty())));
     own.declare("filenev", Value(std::string()));
     own.declare("osdb", Value(0.0));
     xb::declarePublic("who");
     xb::setVar("who", Value("  "));
 
-    DefaultDirectory dir(varText("path"));
+    DefaultDirectory dir(shared::path.orEmpty());
     returns::TableSettingsKept settings(areas());
 
     parameterForm();
     const std::string wjelleg = varText("wjelleg");
-    const std::string filenev = returnFileName(varText("wfajl"), varText("who"), wjelleg);
+    const std::string filenev = returnFileName(varText("wfajl"), shared::who.orEmpty(), wjelleg);
     xb::setVar("filenev", Value(filenev));
     std::string target;
     try {
@@ -246,8 +246,8 @@ void hav_xml() {
     h.hav00.select();
     XmlRun run = h.run();
     behav00(run);
-    xb::setVar("who", Value(nulfel(monthOf(varText("who")), 2)));
-    run.who = varText("who");
+    xb::setVar("who", Value(nulfel(monthOf(shared::who.orEmpty()), 2)));
+    run.who = shared::who.orEmpty();
 
     const std::string blanks(39, ' ');
     if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?          ", blanks, blanks, "", colours::FZOLD.str()) ||
