@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/dbf/ntx.h"
+#include "platform/dbf/ntx_format.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
 #include "platform/os/replace_file.h"
@@ -872,8 +873,14 @@ bool Table::positionFromIndex(bool forward, std::string_view within) {
             if (k.size() < within.size() || k.compare(0, within.size(), within) != 0) return false;
         }
         uint32_t r = ntx.recno();
+        // Another workstation's append is in the file before its key is in the index, so the
+        // count read again covers every record an entry may name; beyond it is no record.
         if (r > count_) refreshCount();
-        if (r <= count_ && loadRecord(r) && visible()) return true;
+        if (r < 1 || r > count_ || !loadRecord(r)) {
+            setPhantom();
+            ntx::corrupt(ntx.path(), "a tábla végén túli rekordszám");
+        }
+        if (visible()) return true;
         if (!(forward ? ntx.next() : ntx.prev())) return false;
     }
 }

@@ -274,7 +274,8 @@ private:
     // Index navigation (controlling order).
     Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
     // From the cursor on to the next visible record; with `within`, only over the entries
-    // whose key begins with it (false at the first that does not, its record unread).
+    // whose key begins with it (false at the first that does not, its record unread). An
+    // entry that names no record of the table is a damaged index (xb::Error).
     bool positionFromIndex(bool forward, std::string_view within = {});
     bool syncCursor();                     // true: the cursor stands on the current record
     void indexTop();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 
 namespace xb::os {
@@ -34,11 +35,42 @@ std::string temporaryName(const std::string& target) {
     return target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "." + hostTag() + ".tmp";
 }
 
-void removeLeftoverTemporaries(const std::string& target) {
-    const std::string dir = directoryOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
-    const std::string suffix = "." + hostTag() + ".tmp";
+namespace {
+
+// The target's name and the process of a temporary of this host ("<target>.<pid>-<n>.<host>.tmp",
+// or that with one more suffix of letters and digits that a library writing under a name of
+// its own adds); false for any other name.
+bool parseTemporary(const std::string& name, std::string& target, long& pid) {
+    const std::string tail = "." + hostTag() + ".tmp";
+    std::string core = name;
+    if (core.size() < tail.size() || core.compare(core.size() - tail.size(), tail.size(), tail) != 0) {
+        const size_t dot = core.rfind('.');
+        if (dot == std::string::npos || dot + 1 == core.size()) return false;
+        for (size_t i = dot + 1; i < core.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(core[i])) && core[i] != '_') return false;
+        core.resize(dot);
+        if (core.size() < tail.size() || core.compare(core.size() - tail.size(), tail.size(), tail) != 0) return false;
+    }
+    core.resize(core.size() - tail.size());
+    const size_t dot = core.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    const std::string mid = core.substr(dot + 1);
+    const size_t dash = mid.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == mid.size() ||
+        mid.find_first_not_of("0123456789-") != std::string::npos || mid.find('-', dash + 1) != std::string::npos)
+        return false;
+    pid = std::strtol(mid.substr(0, dash).c_str(), nullptr, 10);
+    target = core.substr(0, dot);
+    return pid > 0;
+}
+
+bool processGone(long pid) {
+    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporaries in `dir` of dead processes of this host whose target `wanted` takes.
+template <class Wanted>
+void removeLeftovers(const std::string& dir, Wanted wanted) {
     std::vector<std::string> names;
     try {
         names = fileSystem().list(dir);
@@ -46,18 +78,24 @@ void removeLeftoverTemporaries(const std::string& target) {
         return;  // a directory that cannot be read has nothing this run could clear
     }
     for (const std::string& n : names) {
-        if (n.size() <= prefix.size() + suffix.size() || n.compare(0, prefix.size(), prefix) != 0 ||
-            n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string mid = n.substr(prefix.size(), n.size() - prefix.size() - suffix.size());
-        const size_t dash = mid.find('-');
-        if (dash == 0 || dash == std::string::npos || mid.find_first_not_of("0123456789-") != std::string::npos)
-            continue;
-        const long pid = std::strtol(mid.substr(0, dash).c_str(), nullptr, 10);
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        removeQuietly(dir + "/" + n);
+        std::string target;
+        long pid = 0;
+        if (parseTemporary(n, target, pid) && wanted(target) && processGone(pid)) removeQuietly(dir + "/" + n);
     }
+}
+
+}  // namespace
+
+void removeLeftoverTemporaries(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeLeftovers(directoryOf(target), [&](const std::string& t) { return t == name; });
+}
+
+void removeLeftoverTemporariesIn(const std::string& dir, std::string_view ending) {
+    removeLeftovers(dir, [&](const std::string& t) {
+        return t.size() >= ending.size() && sameName(std::string_view(t).substr(t.size() - ending.size()), ending);
+    });
 }
 
 std::string stageName(const std::string& target, std::string_view stage) {

@@ -19,9 +19,14 @@ namespace xb::os {
 std::string temporaryName(const std::string& target);
 
 // Removes the temporaries of `target` that a process of this host left when it was killed
-// (its process is gone). Another host's temporaries and those of live processes stay: a
-// process id says nothing about another machine.
+// (its process is gone): the names temporaryName gives, and those names with the one suffix
+// more that a library writing under a name of its own adds ("<target>.<pid>-<n>.<host>.tmp.<x>").
+// Another host's temporaries and those of live processes stay: a process id says nothing
+// about another machine.
 void removeLeftoverTemporaries(const std::string& target);
+// The same for every target in `dir` whose name ends in `ending` (case aside): the leftovers of
+// killed writers of files whose names change from run to run.
+void removeLeftoverTemporariesIn(const std::string& dir, std::string_view ending);
 
 // The fixed stage names of PACK (doc/dbf-format.md). They are fixed, not private, because
 // the next open of the table on any workstation finishes or drops an interrupted PACK by

@@ -177,6 +177,13 @@ bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& e
         hiba = "Nincs mentendő fájl";
         return false;
     }
+    // A killed backup leaves its partial archive (under libzip's own name for it) beside the
+    // archives; the folder's next backup clears what dead processes left, whatever day's
+    // archive they were writing.
+    const std::string archiveName = nameOf(archivePath);
+    const size_t dot = archiveName.rfind('.');
+    xb::os::removeLeftoverTemporariesIn(xb::os::directoryOf(archivePath),
+                                        dot == std::string::npos ? archiveName : archiveName.substr(dot));
     const std::string tmp = xb::os::temporaryName(archivePath);
     int err = 0;
     errno = 0;

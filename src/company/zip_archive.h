@@ -17,8 +17,10 @@ struct ArchiveEntry {
 
 // Writes the archive at a host path. The archive is made beside it under a temporary name,
 // read back (every entry's name, size and CRC against the file it came from) and only then
-// renamed into place, so an older archive of that name survives a failed backup. False with
-// the reason (in Hungarian) in `hiba`.
+// renamed into place, so an older archive of that name survives a failed backup. Before it
+// writes, the temporaries that killed backups of this host left in the folder (archives of the
+// same extension) are removed; a live process's stay. False with the reason (in Hungarian) in
+// `hiba`.
 bool writeZip(const std::string& archivePath, const std::vector<ArchiveEntry>& entries, std::string& hiba);
 
 // Unpacks every entry of an archive into a host directory, each under its own name (an

@@ -1,15 +1,52 @@
 // Small helpers the return's screens and file writers share.
 #include "src/monthly_return/return_util.h"
 
+#include "platform/os/file.h"
+#include "platform/os/path.h"
+#include "platform/os/replace_file.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
+#include "src/ui/messages.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/texts.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel::returns {
+
+namespace {
+
+// "return04e.unfinished" in the company directory, whatever the default directory.
+std::string unfinishedMark(const std::string& who, const std::string& wjelleg) {
+    const std::string month = nulfel(xb::val(who).num(), 2);
+    const std::string kind = xb::lower(xb::left(xb::alltrim(wjelleg), 1));
+    return xb::os::pathForWrite(
+        xb::os::mapPath(xb::rtrim(shared::path.str()) + "\\return" + month + kind + ".unfinished"));
+}
+
+}  // namespace
+
+void markPreparationBegun(const std::string& who, const std::string& wjelleg) {
+    const std::string mark = unfinishedMark(who, wjelleg);
+    xb::os::fileSystem().open(mark, xb::os::OpenMode::OpenOrCreate)->sync();
+    xb::os::fileSystem().syncDirectory(xb::os::directoryOf(mark));
+}
+
+void markPreparationCompleted(const std::string& who, const std::string& wjelleg) {
+    const std::string mark = unfinishedMark(who, wjelleg);
+    if (!xb::os::fileSystem().exists(mark)) return;
+    xb::os::fileSystem().remove(mark);
+    xb::os::fileSystem().syncDirectory(xb::os::directoryOf(mark));
+}
+
+bool refusedAsUnfinished(const std::string& who, const std::string& wjelleg) {
+    if (!xb::os::fileSystem().exists(unfinishedMark(who, wjelleg))) return false;
+    Uzenet("A bevallás előkészítése nem fejeződött be, ismételje meg!", colours::PIROS.str());
+    return true;
+}
 
 xb::Value emptyField(xb::Table& t, std::string_view alias, const std::string& field, const char* routine) {
     const int pos = t.fieldPos(field);

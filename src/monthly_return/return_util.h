@@ -21,6 +21,16 @@ bool askYes(std::string_view question);
 // Whether `s` begins with `with`.
 inline bool begins(std::string_view s, std::string_view with) { return s.substr(0, with.size()) == with; }
 
+// The mark of a month's return (month `who`, kind `wjelleg`) whose preparation began and has
+// not completed: a file beside the return's tables in the company directory (`path`), so that
+// every workstation sees it. It is made, on disk, before the preparation changes a table, and
+// removed only once the prepared tables are on disk.
+void markPreparationBegun(const std::string& who, const std::string& wjelleg);
+void markPreparationCompleted(const std::string& who, const std::string& wjelleg);
+// The readers' check, before they read the month's tables: true, after the message, for a
+// return whose preparation did not complete.
+bool refusedAsUnfinished(const std::string& who, const std::string& wjelleg);
+
 // SET EXCLUSIVE and SET DELETED as the scope found them, put back when it ends.
 class TableSettingsKept {
 public:

@@ -94,6 +94,11 @@ void makeTableTsv(const std::string& hostPath, const std::string& schemaTable, c
     appendTsv(hostPath, tsv);
 }
 
+void dropIndexes(const std::string& hostDir) {
+    for (const auto& e : std::filesystem::directory_iterator(hostDir))
+        if (e.path().extension() == ".ntx") std::filesystem::remove(e.path());
+}
+
 void appendTsv(const std::string& hostPath, const std::string& tsv) {
     auto t = xb::Table::open(hostPath, {true, false});
     xb::appendShippedRecords(*t, tsv, hostPath);

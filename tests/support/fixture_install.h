@@ -59,6 +59,10 @@ void appendRecords(const std::string& hostPath, const std::vector<Record>& recor
 void makeTableTsv(const std::string& hostPath, const std::string& schemaTable, const std::string& tsv);
 // Appends the records of the text to an existing table.
 void appendTsv(const std::string& hostPath, const std::string& tsv);
+// Removes the index files of a host directory, for a test that rewrote a table under the
+// indexes an earlier run built: the program keeps its indexes in step, a table written
+// directly does not, and an index entry past the table's end is a damaged index.
+void dropIndexes(const std::string& hostDir);
 // A file of tests/support/data/ ("company/dolgozo.tsv").
 std::string supportData(const std::string& rel);
 

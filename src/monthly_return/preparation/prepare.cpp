@@ -279,10 +279,16 @@ void bindRun(PreparationHold& h, ReturnRun& r) {
 }
 
 void prepareReturn(ReturnRun& r) {
+    // A run stopped half-way (a full disk, a kill) leaves the month's return marked unfinished for the
+    // readers until a run completes.
+    returns::markPreparationBegun(r.who, r.wjelleg);
     r.kp_szochozado = 0.13;
     havbemas(r);
     sheetComputations(r);
     packPages(r);
+    for (Fields* f : {&r.hav, &r.s04, &r.s05, &r.s06, &r.s07, &r.s08, &r.s09, &r.s10, &r.s11, &r.s12})
+        if (f->bound()) (*f)->commit();
+    returns::markPreparationCompleted(r.who, r.wjelleg);
 }
 
 bool hav_stru(const std::string& mark, OpenTable* held) {

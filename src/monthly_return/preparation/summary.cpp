@@ -304,6 +304,7 @@ void hav_ossz() {
     const std::string who = nulfel(valOf(shared::who.str()), 2);
     xb::setVar("who", Value(who));
     std::string wjelleg = (xb::getVar("wjelleg").str() + "  ").substr(0, 2);
+    if (returns::refusedAsUnfinished(who, wjelleg)) return;
 
     const bool confirmed = IgenNem(14, 35, "Indulhat a havi adatok összesítése ?   ", "Az összesítés a korábbi összesítést    ",
                                    "törli !!!!!!!!!!!!!!!!!!!!!!!!!!!!!    ", "", colours::FZOLD.str());

@@ -381,6 +381,10 @@ void thab() {
         xb::read(list);
     }
     xb::setVar("who", Value(nulfel(valOf(shared::who.orEmpty()), 2)));
+    if (returns::refusedAsUnfinished(shared::who.orEmpty(), varText("wjelleg"))) {
+        xb::os::setDefaultDirectory("");
+        return;
+    }
     const std::vector<std::string> mez = {"nev", "adoszam", "honap", "jelleg", "tol", "ig"};
     const std::vector<std::string> kep = {"@!", "@!", "99", "@!", "9999/99/99", "9999/99/99"};
     const std::vector<std::string> fej = {"Név", "Adóazon", "Hó", "Jelleg", "Tól", "Ig"};

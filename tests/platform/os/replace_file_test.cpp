@@ -113,3 +113,37 @@ TEST(ReplacingFile, LeftoversOfAKilledProcessAreCleared) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
 }
+
+// The folder's sweep: every target of the ending, with or without the suffix a library adds
+// after the temporary's name, when its process is gone; nothing else.
+TEST(ReplacingFile, AFoldersSweepClearsDeadWritersOfEveryTargetOfItsEnding) {
+    fixture::TempDir dir("xbreplace");
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child), own = std::to_string(::getpid());
+    const std::string made = os::temporaryName("x");  // "x.<pid>-<n>.<host>.tmp"
+    const std::string host = made.substr(made.find('.', 2));
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"1218.imp." + dead + "-0" + host + ".Ab12xz", true},
+        {"1218.imp." + dead + "-4" + host, true},
+        {"0101.IMP." + dead + "-1" + host + ".q7", true},
+        {"1218.imp.1-0" + host + ".Ab12xz", false},  // process 1 is always there
+        {"1218.imp." + own + "-2" + host + ".Ab12xz", false},
+        {"1218.imp." + dead + "-0.otherhost.tmp.Ab12xz", false},
+        {"1218.imp." + dead + "-0" + host + ".a.b", false},
+        {"1218.imp." + dead + "-0" + host + ".", false},
+        {"dolgozo.dbf." + dead + "-0" + host, false},
+        {"1218.imp", false},
+    };
+    for (const Case& c : cases) fixture::writeFile(dir / c.name, "x");
+    os::removeLeftoverTemporariesIn(dir.path(), ".imp");
+    const std::vector<std::string> names = dir.names();
+    for (const Case& c : cases)
+        EXPECT_EQ(std::find(names.begin(), names.end(), c.name) == names.end(), c.removed) << c.name;
+}

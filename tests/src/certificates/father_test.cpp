@@ -145,6 +145,7 @@ TEST_F(Father, TheDaysPrintThroughTwoPositions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
         tsv(company("ber.dbf"), "ber", std::string("TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tNAP\n") + c.items);
+        fixture::dropIndexes(company(""));
         term.type("4").key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ESC).key('N');
         quorvel::apa_ig();
         EXPECT_NE(workFile().find(std::string("A kedvezményezett napok száma: ") + c.printed + ".\r\n"), std::string::npos)

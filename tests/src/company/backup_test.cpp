@@ -1,9 +1,11 @@
 // Backup and restore: a company with memo fields backed up and restored to identical files,
 // the typed directory taken as a directory, the full backup's archive, and archives that
 // cannot be trusted changing nothing.
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <utility>
 #include <set>
@@ -345,4 +347,51 @@ TEST_F(Backup, TheCompanyDirectoryAsTheDefaultChangesNothing) {
     EXPECT_TRUE(std::filesystem::exists(year("ment/qrvd1.imp")));
     EXPECT_FALSE(std::filesystem::exists(year("1/ment")));
     EXPECT_EQ(entries(year("ment/qrvd1.imp")).size(), 4u);
+}
+
+// A backup killed while it writes its archive (the kernel ends it at its file size limit) leaves
+// the earlier archive whole and its partial one under the archive library's name; the folder's
+// next backup removes that, and a dead process's of another day's archive, and keeps a live
+// process's.
+TEST_F(Backup, TheNextBackupRemovesWhatAKilledOneLeft) {
+    const std::string name = hhnn(xb::Date::today()) + ".imp";
+    term.key('I').timeout();
+    ASSERT_TRUE(qrvment());
+    const std::string earlier = fixture::readFile(year("ment/" + name));
+    std::string noise(256 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    fixture::writeFile(year("1/nagy.dbf"), noise);  // no compression brings it under the limit
+
+    term.key('I').timeout();  // the killed backup's, and the next one's in this process
+    Peer killed([] {
+        const rlimit noCore{0, 0}, small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        return qrvment() ? 0 : 1;
+    });
+    ASSERT_EQ(killed.finish(), 128 + SIGXFSZ);
+    EXPECT_EQ(fixture::readFile(year("ment/" + name)), earlier);
+    std::string partial;
+    for (const auto& e : std::filesystem::directory_iterator(year("ment")))
+        if (e.path().filename() != name) partial = e.path().filename().string();
+    ASSERT_EQ(partial.rfind(name + ".", 0), 0u) << partial;
+    // Its process id in the name of another day's archive, and a live process's beside it.
+    const std::string process = partial.substr(name.size() + 1, partial.find('-') - name.size() - 1);
+    Peer live([](int in, int out) {
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+    });
+    ASSERT_EQ(live.receive(), '.');
+    const std::string rest = partial.substr(name.size() + 1 + process.size());
+    const std::string otherDay = "0101.imp." + process + rest;
+    const std::string alive = "0101.imp." + std::to_string(live.pid()) + rest;
+    fixture::writeFile(year("ment/" + otherDay), "x");
+    fixture::writeFile(year("ment/" + alive), "x");
+
+    ASSERT_TRUE(qrvment());
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(year("ment"))) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{name, alive}));
+    EXPECT_TRUE(entries(year("ment/" + name)).count("1/nagy.dbf"));
 }

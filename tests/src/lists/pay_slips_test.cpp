@@ -207,6 +207,7 @@ TEST_F(PaySlips, TheBarStandsWhileTheOrderIsBuilt) {
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
     tsv(company("jar.dbf"), "jar", "TORZSSZAM\n");
+    fixture::dropIndexes(company(""));
     Watch watch(term);
     term.key(xb::K_PGDN).key(xb::K_ENTER).key(xb::K_ESC).key('N');
     quorvel::bela();

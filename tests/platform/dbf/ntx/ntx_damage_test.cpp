@@ -1,11 +1,13 @@
 // An index killed at any write of its changes is the tree before the change or the tree
 // after it, and stays changeable; files whose pages name a page more than once (built
 // here byte by byte) are a damaged index at once, never a long walk or a wrong count.
+#include <functional>
 #include <set>
 
 #include "ntx_fixture.h"
 #include "platform/dbf/table.h"
 #include "platform/os/fault_fs.h"
+#include "support/peer.h"
 
 using namespace ntxtest;
 using xb::NtxIndex;
@@ -270,4 +272,107 @@ TEST(NtxDamage, ASoundWalkThatStepsBackAndForthIsNoDamage) {
         }
     }
     EXPECT_EQ(expected, 1u);
+}
+
+namespace {
+
+// A table of eight records K100000001..K100000008 in that key order, and its index of one leaf.
+struct EightRecords {
+    ScratchDir dir;
+    const std::string dbf = dir.file("e.dbf"), ntx = dir.file("e.ntx");
+    EightRecords() {
+        xb::Table::create(dbf, {{"KOD", 'C', 10, 0}});
+        auto t = xb::Table::open(dbf, {true, false});
+        for (int i = 1; i <= 8; ++i) {
+            t->appendBlank();
+            t->put("kod", xb::Value(key(i)));
+        }
+        t->indexOn("kod", ntx);
+    }
+    static std::string key(int i) { return "K" + std::to_string(100000000 + i); }
+};
+
+// The record number of entry `i` of the root leaf.
+void setRecno(std::string& b, int i, uint32_t recno) {
+    const uint32_t root = u32(b, 4);
+    set32(b, root + u16(b, root + 2 + 2 * size_t(i)) + 4, recno);
+}
+
+}  // namespace
+
+// Every way a walk can take through a damaged index (top and forward, bottom and backward, a
+// seek of the damaged entry's key) ends in the damage with the index named, in either open
+// mode: never a walk that leaves a record out in silence.
+TEST(NtxDamage, EveryWalkThroughADamagedIndexIsRefusedWithTheIndexNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        int entry;  // the damaged entry (0-based), whose key a seek looks for
+    };
+    const Case cases[] = {
+        {"a truncated file", [](std::string& b) { b.resize(1500); }, 3},
+        {"the root past the end", [](std::string& b) { set32(b, 4, 64 * 1024); }, 3},
+        {"a bad key length", [](std::string& b) { set16(b, 14, 11); }, 3},
+        {"a bad key count", [](std::string& b) { set16(b, u32(b, 4), 0xFFFF); }, 3},
+        {"the first entry past the table's end", [](std::string& b) { setRecno(b, 0, 99999); }, 0},
+        {"a middle entry past the table's end", [](std::string& b) { setRecno(b, 3, 9); }, 3},
+        {"the last entry past the table's end", [](std::string& b) { setRecno(b, 7, 99999); }, 7},
+        {"an entry naming record 0", [](std::string& b) { setRecno(b, 4, 0); }, 4},
+    };
+    for (const Case& c : cases) {
+        EightRecords f;
+        std::string bytes = readAll(f.ntx);
+        c.damage(bytes);
+        writeAll(f.ntx, bytes);
+        const std::pair<const char*, std::function<void(xb::Table&)>> walks[] = {
+            {"top and forward", [](xb::Table& t) { for (t.goTop(); !t.eof(); t.skip()) {} }},
+            {"bottom and backward", [](xb::Table& t) { for (t.goBottom(); !t.bof(); t.skip(-1)) {} }},
+            {"a seek", [&](xb::Table& t) { t.seek(xb::Value(EightRecords::key(c.entry + 1))); }},
+        };
+        for (bool exclusive : {true, false})
+            for (const auto& [how, walk] : walks) {
+                SCOPED_TRACE(std::string(c.what) + ", " + how + (exclusive ? ", exclusive" : ", shared"));
+                auto t = xb::Table::open(f.dbf, {exclusive, false});
+                try {
+                    t->setIndex({f.ntx});
+                    walk(*t);
+                    ADD_FAILURE() << "no damage found";
+                } catch (const xb::Error& e) {
+                    EXPECT_EQ(e.message().rfind("Sérült indexfájl", 0), 0u) << e.describe();
+                    EXPECT_EQ(e.text(), f.ntx);
+                }
+            }
+    }
+}
+
+// An entry past the count this station last read is another workstation's append, still open
+// and its header's count not yet written: the count read again takes it in, and every walk
+// shows the new record.
+TEST(NtxDamage, AnotherStationsAppendIsNoDamage) {
+    EightRecords f;
+    auto t = xb::Table::open(f.dbf, {false, false});
+    t->setIndex({f.ntx});
+    uint32_t n = 0;
+    for (t->goTop(); !t->eof(); t->skip()) ++n;
+    ASSERT_EQ(n, 8u);
+
+    fixture::Peer peer([&](int in, int out) {
+        auto other = xb::Table::open(f.dbf, {false, false});
+        other->setIndex({f.ntx});
+        if (!other->appendBlank()) ::_exit(91);
+        other->put("kod", xb::Value("K000000000"));
+        other->commit();
+        fixture::Peer::sendOn(out);
+        fixture::Peer::receiveOn(in);
+    });
+    ASSERT_EQ(peer.receive(), '.');
+    t->goTop();
+    EXPECT_EQ(t->recno(), 9u);
+    std::vector<uint32_t> forward, backward;
+    for (t->goTop(); !t->eof(); t->skip()) forward.push_back(t->recno());
+    for (t->goBottom(); !t->bof(); t->skip(-1)) backward.push_back(t->recno());
+    EXPECT_EQ(forward, (std::vector<uint32_t>{9, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(backward, (std::vector<uint32_t>{8, 7, 6, 5, 4, 3, 2, 1, 9}));
+    EXPECT_TRUE(t->seek(xb::Value("K000000000")));
+    EXPECT_EQ(peer.finish(), 0);
 }

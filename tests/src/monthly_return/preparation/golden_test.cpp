@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
+#include "platform/term/keys.h"
 #include "platform/text/cp852.h"
 #include "support/golden.h"
+#include "support/snapshot_backend.h"
+#include "support/xml_check.h"
 #include "tests/src/monthly_return/return_fixture.h"
 
 namespace quorvel::test {
@@ -172,6 +176,70 @@ TEST_F(Golden, CrashAtAWriteAndRunAgain) {
         EXPECT_EQ(xb::cp852::toUtf8(dump()), c["expected"]) << "crash at change " << at << " of " << changes;
     }
     (void)scratch;
+}
+
+// A preparation stopped half-way, by a kill or by a full disk, leaves the month refused by the
+// return file with its text, before any table of it is read, until a preparation completes;
+// then the file is written.
+TEST_F(Golden, AHalfWrittenMonthIsRefusedByTheReturnFileUntilAPreparationCompletes) {
+    const golden::Case c = golden::load("monthly_return/march.txt");
+    const std::string company = inst.dir("2022/1");
+    for (const char* t : {"dolgozo", "jogcim", "jar", "ber", "hoz_tart"}) fixture::appendTsv(path(std::string(t) + ".dbf"), c[t]);
+    before(c["before"]);
+    inst.buildYear("2022", {"f_hab01", "f_hab02", "f_hab04", "f_hab05", "f_hab06", "f_hab07", "f_hab08", "f_hab09",
+                            "f_hab10", "f_hab11", "f_hab12"});
+    open();
+    close();
+    const auto start = fixture::snapshot(company);
+    uint64_t changes = 0, writes = 0;
+    {
+        xb::os::FaultFileSystem counting;
+        xb::os::setFileSystem(&counting);
+        prepare("03", "E ");
+        xb::os::setFileSystem(nullptr);
+        changes = counting.changes();
+        writes = counting.writes();
+    }
+    fixture::declarePublics({{"cegadoszam", "12345678-2-13"}, {"cegnev", "Minta Kft."}});
+    fixture::SnapshotBackend snap(term);
+    const std::string refusal = "A bevallás előkészítése nem fejeződött be, ismételje meg!";
+    const std::string file = inst.dir("2022/apeh/1_3E.xml");
+    // Month 3, kind E, the file code as proposed; then the refusal's box, or the header form
+    // left with Esc, the confirmation and the information window.
+    auto returnFile = [&](bool refused) {
+        snap.shots.clear();
+        term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER).key(xb::K_ENTER);
+        if (refused) term.key(xb::K_ENTER);
+        else term.key(xb::K_ESC).key(xb::K_ENTER).key('x');
+        xb::os::setDefaultDirectory("");
+        hav_xml();
+        xb::os::setDefaultDirectory("1");
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        return fixture::shown(snap.shots, refusal);
+    };
+    using Fault = xb::os::FaultFileSystem::Fault;
+    for (const auto& [fault, at] : {std::pair{Fault::Crash, changes / 2}, std::pair{Fault::DiskFull, writes / 2}}) {
+        SCOPED_TRACE(fault == Fault::Crash ? "killed" : "a full disk");
+        for (auto& [name, bytes] : fixture::snapshot(company)) std::remove((company + "/" + name).c_str());
+        for (auto& [name, bytes] : start) fixture::writeFile(company + "/" + name, bytes);
+        xb::os::FaultFileSystem faulty;
+        faulty.arm(at, fault);
+        xb::os::setFileSystem(&faulty);
+        EXPECT_THROW(prepare("03", "E "), xb::Error);
+        try {
+            close();
+            wa.closeAll();
+        } catch (const std::exception&) {
+        }
+        xb::os::setFileSystem(nullptr);
+        EXPECT_TRUE(faulty.faulted());
+        EXPECT_TRUE(returnFile(true));
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    prepare("03", "E ");
+    EXPECT_FALSE(returnFile(false));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(xmlcheck::problems(fixture::readFile(file)), "");
 }
 
 }  // namespace

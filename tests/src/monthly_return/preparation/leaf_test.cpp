@@ -305,6 +305,7 @@ TEST_F(Leaf, ReturnCodesFromTheReferenceList) {
     EXPECT_EQ(live("hav05").size(), 1u);
     // No to the rows (Esc), yes to the reset.
     fixture::makeTable(path("jogcim.dbf"), "jogcim", {{{"jogcim", T("230")}, {"havibev", N(304)}}});
+    fixture::dropIndexes(path(""));
     term.key(xb::K_ESC).keys({xb::K_LEFT, xb::K_LEFT, xb::K_ENTER});
     jcoszko2();
     EXPECT_EQ(term.scriptLeft(), 0u);

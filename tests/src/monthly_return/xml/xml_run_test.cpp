@@ -8,6 +8,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/text/cp852.h"
 #include "src/monthly_return/monthly_return.h"
+#include "src/monthly_return/return_util.h"
 #include "support/presented_screen.h"
 #include "support/xml_check.h"
 #include "tests/src/monthly_return/xml/xml_return_fixture.h"
@@ -249,4 +250,29 @@ TEST_F(XmlRun, ASelfRevisionAsksForItsDueDateAndRepeatMark) {
     const std::string bytes = fixture::readFile(year("apeh/1_3O.xml"));
     EXPECT_EQ(xmlcheck::problems(bytes), "");
     EXPECT_EQ(xmltest::schemaProblems(bytes), "");
+}
+
+// A month whose preparation began and did not complete is refused by the browser, the summary
+// and the return file alike, right after the month is typed.
+TEST_F(XmlRun, EveryReaderRefusesAMonthWhosePreparationDidNotComplete) {
+    quorvel::returns::markPreparationBegun("3", "E ");
+    const std::string refusal = "A bevallás előkészítése nem fejeződött be, ismételje meg!";
+    struct Reader {
+        const char* name;
+        void (*run)();
+        int keysAfterKind;  // Enter for the return file's file code
+    };
+    for (const Reader& r : {Reader{"browser", quorvel::thab, 0}, Reader{"summary", quorvel::hav_ossz, 0},
+                            Reader{"return file", quorvel::hav_xml, 1}}) {
+        SCOPED_TRACE(r.name);
+        back.shots.clear();
+        term.type("3").key(xb::K_ENTER).type("e").key(xb::K_ENTER);
+        for (int i = 0; i < r.keysAfterKind; ++i) term.key(xb::K_ENTER);
+        term.key(xb::K_ENTER);  // the refusal's box
+        r.run();
+        wa.closeAll();
+        EXPECT_EQ(term.scriptLeft(), 0u);
+        EXPECT_TRUE(sawText(refusal));
+    }
+    EXPECT_EQ(apeh(), std::vector<std::string>{});
 }
