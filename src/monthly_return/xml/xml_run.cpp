@@ -215,7 +215,7 @@ void hav_xml() {
     returns::TableSettingsKept settings(areas());
 
     parameterForm();
-    if (returns::refusedAsUnfinished(varText("who"), varText("wjelleg"))) return;
+    if (returns::refusedAsUnfinished(shared::who.orEmpty(), varText("wjelleg"))) return;
     const std::string wjelleg = varText("wjelleg");
     const std::string filenev = returnFileName(varText("wfajl"), shared::who.orEmpty(), wjelleg);
     xb::setVar("filenev", Value(filenev));
