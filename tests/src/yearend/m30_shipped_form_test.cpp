@@ -33,8 +33,8 @@ protected:
         xb::setVar("cegadoszam", xb::Value("12345678-2-13"));
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
-        tsv("kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
-        tsv("mhely", "MHELY\tNEV\n01\tIroda\n02\tMűhely\n03\tRaktár\n");
+        for (const char* table : {"kparam", "mhely"})
+            fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, input(table));
     }
     void TearDown() override {
         try {
