@@ -40,8 +40,7 @@ protected:
         // leaver of today dated the day of the run.
         const golden::Case input = golden::load("certificates/employee_lists.txt");
         fixture::makeTableTsv(year("help.dbf"), "help", input["help"]);
-        for (const char* table : {"kparam", "mhely", "jogcim", "ber", "jar"})
-            fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, input[table]);
+        golden::makeTables(input, company(""), {"kparam", "mhely", "jogcim", "ber", "jar"});
         std::string people = input["dolgozo"];
         people.replace(people.find("{ma}"), 4, xb::dtos(xb::Date::today()));
         fixture::makeTableTsv(company("dolgozo.dbf"), "dolgozo", people);

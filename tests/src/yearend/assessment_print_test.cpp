@@ -43,7 +43,8 @@ protected:
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
         // The golden forms' tables; NAGY BÉLA has no employee record.
-        for (const char* table : {"kparam", "dolgozo", "m29", "ber"}) input(table);
+        golden::makeTables(golden::load("yearend/assessment_print.txt"), company(""),
+                           {"kparam", "dolgozo", "m29", "ber"});
         tsv("jar", "TORZSSZAM\n");
         tsv("nyilat", "TORZSSZAM\n");
         tsv("m293", "ADOSZAM\n");
@@ -61,10 +62,6 @@ protected:
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
     void tsv(const char* table, const std::string& cp852Text) const {
         fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, xb::cp852::toUtf8(cp852Text));
-    }
-    // A table as a golden file's section holds it (UTF-8 already).
-    void input(const char* table, const std::string& file = "assessment_print.txt") const {
-        fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, golden::load("yearend/" + file)[table]);
     }
     // The form description from a golden file's section (UTF-8 already).
     void form(const std::string& utf8) const { fixture::makeTableTsv(year("f_m29.dbf"), "f_m29", utf8); }
@@ -128,7 +125,7 @@ TEST_F(AssessmentPrint, ADeclinedConfirmationPrintsNothing) {
 
 TEST_F(AssessmentPrint, OneFormOverTheShippedFormLines) {
     inst.buildYear("2022", {"f_m29"});
-    input("m29", "assessment_print_shipped.txt");
+    golden::makeTables(golden::load("yearend/assessment_print_shipped.txt"), company(""), {"m29"});
     printAsStored();
     quorvel::m29_li();
     EXPECT_EQ(term.scriptLeft(), 0u);

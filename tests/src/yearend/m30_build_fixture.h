@@ -63,11 +63,9 @@ protected:
     // remainder (16670) and using none; her February record is brought in (its name begins with
     // a blank).
     void writeYear() const {
-        for (const char* table : {"dolgozo", "jogcim", "ber", "jar", "hozcsjk"})
-            fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, input(table));
+        golden::makeTables(input(), company(""), {"dolgozo", "jogcim", "ber", "jar", "hozcsjk"});
     }
-    // A table of the golden company in its text form (UTF-8).
-    static std::string input(const char* table) { return golden::load("yearend/m30_shipped_form.txt")[table]; }
+    static golden::Case input() { return golden::load("yearend/m30_shipped_form.txt"); }
 
     // The range kept (or the last bound typed), "Nem" or "Igen" on the pay codes, "Igen" to
     // the build, then a key for each message of the pay-code check.

@@ -33,8 +33,7 @@ protected:
         xb::setVar("cegadoszam", xb::Value("12345678-2-13"));
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
-        for (const char* table : {"kparam", "mhely"})
-            fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, input(table));
+        golden::makeTables(input(), company(""), {"kparam", "mhely"});
     }
     void TearDown() override {
         try {
