@@ -1,6 +1,8 @@
 // The golden runner: sections of a golden file, the readable form, and a line diff.
 #include "support/golden.h"
 
+#include "support/fixture_install.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -107,6 +109,11 @@ Case load(const std::string& relPath) {
         }
     }
     return c;
+}
+
+void makeTables(const Case& c, const std::string& dir, std::initializer_list<const char*> tables) {
+    const std::string at = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+    for (const char* table : tables) fixture::makeTableTsv(at + table + ".dbf", table, c[table]);
 }
 
 std::string readable(std::string_view bytes, const std::string& encoding, std::string_view lineEnd) {

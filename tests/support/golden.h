@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct Case {
 
 // Reads tests/golden/<relPath>.
 Case load(const std::string& relPath);
+
+// Each named table made anew in the host directory `dir` (dir/<name>.dbf) from the section of
+// the same name, a table in the text form of fixture::makeTableTsv.
+void makeTables(const Case& c, const std::string& dir, std::initializer_list<const char*> tables);
 
 // Output bytes in the readable form of a golden file: decoded from `encoding`, the output's
 // code page as iconv names it ("CP852", "WINDOWS-1250", "ISO-8859-2", "UTF-8"; iconv, not

@@ -40,41 +40,11 @@ protected:
         fixture::spoolToScreen(inst.dir("spool"), "3");
         inst.buildYear("2022", {"kparam"});
         std::filesystem::create_directories(company(""));
-        // The company's relief switch is off today; the results carry their own.
-        tsv(company("kparam.dbf"), "kparam", "CEG1\tTARGYEV\tKORJAR\nMinta Kft.\t2022\tN\n");
-        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\nM2\tMűhely\nM1\tIroda\nM9\tRaktár\n");
-        tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\n100\tAlapbér\n200\tJutalom\n300\tSzabadság\n");
-        // Kovács Ödön's code in the master is "20" today; his results carry "21".
-        tsv(company("dolgozo.dbf"), "dolgozo",
-            "TORZSSZAM\tNEV\tMHELY\tAMIN_NY\n"
-            "00001\tKovács Ödön\tM1\t20 \n"
-            "00002\tNagy Éva\tM2\t10 \n"
-            "00003\tVass Anna\tM9\t10 \n");
-        tsv(company("ber.dbf"), "ber",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tMHELY\tOSSZEG\n"
-            "00001\tKovács Ödön\t 1\t20220205\t100\tM1\t300000\n"
-            "00001\tKovács Ödön\t 3\t20220405\t100\tM1\t310000\n"
-            "00002\tNagy Éva\t 2\t20220305\t200\tM2\t50000\n"
-            "00002\tNagy Éva\t 8\t20220905\t100\tM2\t200000\n"
-            "00001\tKovács Ödön\t  \t\t150\tM1\t12000\n"
-            "00001\tKovács Ödön\t13\t20221231\t300\tM1\t7000\n"
-            "00003\tVass Anna\t 9\t20221005\t100\tM9\t99999\n"
-            "00002\tNagy Éva\t12\t20230105\t200\tM2\t40000\n");
-        tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tAMIN_NY\tKORJAR\tSZHAKTIP\tPENZ\tSZJA\tSZAMADO\tLINADO\t"
-            "SZOCHOZADO\tSZHAKEDV\tSZHAK27\tKOR_SZHA\tKIF\tKERKUL\n"
-            "00001\tKovács Ödön\t 1\t20220205\tM1\t21 \tI\t17\t300000\t45000\t45000\t0\t"
-            "39000\t0\t1000\t0\t200000\t0\n"
-            "00001\tKovács Ödön\t 3\t20220405\tM1\t21 \tI\t17\t310000\t0\t46500\t0\t"
-            "40300\t300\t300\t40000\t250000\t2\n"
-            "00002\tNagy Éva\t 2\t20220305\tM2\t10 \tN\t06\t50000\t7500\t7500\t0\t"
-            "6500\t0\t0\t0\t30000\t0\n"
-            "00002\tNagy Éva\t 8\t20220905\tM2\t10 \tI\t\t200000\t30000\t30000\t0\t"
-            "26000\t0\t0\t0\t140000\t-3\n"
-            "00001\t\t  \t\tM1\t21 \tN\t\t0\t9000\t9000\t1500\t"
-            "0\t0\t0\t0\t0\t5\n"
-            "00002\tNagy Éva\t13\t20221231\tM2\t10 \tI\t\t7\t0\t0\t0\t"
-            "0\t0\t0\t0\t0\t0\n");
+        // The company's tables as the golden file holds them: the company's relief switch is off
+        // today, the results carry their own; Kovács Ödön's code in the master is "20" today,
+        // his results carry "21".
+        golden::makeTables(golden::load("certificates/company_card.txt"), company(""),
+                           {"kparam", "mhely", "jogcim", "dolgozo", "ber", "jar"});
     }
     void TearDown() override {
         try {
@@ -91,10 +61,7 @@ protected:
         for (int code = 136; code >= 101; --code)
             items += "00001\tKovács Ödön\t 1\t20220205\t" + std::to_string(code) + "\tM1\t1000\n";
         tsv(company("ber.dbf"), "ber", items);
-        tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tMHELY\tPENZ\tTERM\tSZJAALAP\tSZAK\tSZJA\tSZAMADO\tLINADO\tEBJ\t"
-            "SZAMEBJT\tEBJ2\tSZAMEBJP\tKIF\n"
-            "00001\tKovács Ödön\t 1\t20220205\tM1\t1\t2\t3\t4\t5\t6\t8\t9\t10\t12\t13\t28\n");
+        fixture::makeTableTsv(company("jar.dbf"), "jar", golden::load("certificates/company_card.txt")["break.jar"]);
     }
 
     // The two range fields taken as they stand, the viewer left.

@@ -41,60 +41,11 @@ protected:
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
-        tsv(year("adatlap.dbf"), "adatlap",
-            "SSZ\tSOROK\tPARAM\n"
-            "10\tAdatlap &wtorzs. &wnev\tLAP\n"
-            "20\tCím: &wirsz &wvaros, &wutca\t\n"
-            "30\tCég: &wceg1\t\n"
-            "40\tCellák:&wsor01d.|&wsor02b.|'+STR(s01d+s02b,9)+'\t\n"
-            "40\tKilépés: &wkilepe, korábbi munkáltató: &kormunk\t\n"
-            "45\tÖsszeg szóval: '+betuvel(s01d)+'\t\n"
-            "50000\tSoha\t\n"
-            "50030\tHavi 03:&wcsjk03a.&wcsjk03d.|Év:&wcsjk13a\t\n"
-            "50010\tHavi 02:&wcsjk02a&wcsjk02b&wcsjk02c&wcsjk02d\t\n"
-            "50020\t\t\n");
-        tsv(year("jc_2022.dbf"), "jc_2022",
-            "JOGCIM\tADATLAP1\tADATLAP2\n"
-            "101\t1\t4\n"
-            "102\t5\t1\n"
-            "103\t0\t0\n"
-            "999\t7\t3\n"
-            "104\t3\t4\n"
-            "102\t2\t3\n");
-        tsv(company("kparam.dbf"), "kparam", "CEG1\tCIRSZ\tCCIM\tCUTCA\nMinta 'Kft'\t7621\tPécs\tFő utca 1.\n");
-        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\nM1\tIroda\nM2\tMűhely\n");
-        tsv(company("dolgozo.dbf"), "dolgozo",
-            "TORZSSZAM\tNEV\tMHELY\tAMIN_NY\tKILEPES\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\tHAZSZAM\tADOSZAM\n"
-            "00003\tKiss Éva\tM2\t60\t\t6720\tSzeged\tTisza\tutca\t3.\t8400000003\n"
-            "00002\tNagy Béla\tM1\t20\t\t1011\tBudapest\tFő\tutca\t1.\t8400000002\n"
-            "00001\tO'Brien Anna\tM1\t20\t20220630\t1011\tBudapest\t'+betuvel(1)+'\tutca\t2.\t8400000001\n");
-        tsv(company("jogcim.dbf"), "jogcim",
-            "JOGCIM\tNEV\tADATLAP1\tADATLAP2\n"
-            "101\tAlapbér\t1\t4\n"
-            "102\tPrémium\t2\t3\n"
-            "103\tKézi sor\t9\t2\n"
-            "104\tFoglalt\t0\t0\n"
-            "777\tRossz sor\t100\t3\n");
-        tsv(company("ber.dbf"), "ber",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tIG\n"
-            "00001\tO'Brien Anna\t 3\t20220408\t101\t100000\t\n"
-            "00001\tO'Brien Anna\t 3\t20220408\t777\t500\t\n"
-            "00001\tO'Brien Anna\t  \t\t600\t3000\t\n"
-            "00001\tO'Brien Anna\t 3\t20220408\t102\t20000\t\n"
-            "00002\tNagy Béla\t 3\t20220408\t101\t90000\t\n"
-            "00003\tKiss Éva\t 4\t20220506\t101\t50000\t\n"
-            "00003\tKiss Éva\t 5\t20220608\t101\t60000\t\n"
-            "00003\tKiss Éva\t 4\t20220506\t10B\t0\t20220531\n"
-            "00003\tKiss Éva\t  \t\t101\t7000\t\n");
-        tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tMHELY\tHONAP\tKIDA\tSZAK\tTB_MV_A\tSZAMTB_MV\tTB_MV\n"
-            "00001\tO'Brien Anna\tM1\t 3\t20220408\t1000\t100000\t18500\t18500\n"
-            "00002\tNagy Béla\tM1\t 3\t20220408\t0\t90000\t16650\t16650\n"
-            "00003\tKiss Éva\tM2\t 4\t20220506\t0\t50000\t9250\t9250\n"
-            "00003\tKiss Éva\tM2\t 5\t20220608\t500\t60000\t11100\t11100\n");
-        tsv(company("hozcsjk.dbf"), "hozcsjk",
-            "TORZSSZAM\tHONAP\tJALAP\tJARUL\tERV\tLEVONT\n"
-            "00001\t2\t1000\t100\t50\t50\n");
+        // The template, the year's pay codes and the company's tables as the golden file holds them.
+        const golden::Case input = golden::load("certificates/data_sheet.txt");
+        golden::makeTables(input, year(""), {"adatlap", "jc_2022"});
+        golden::makeTables(input, company(""),
+                           {"kparam", "mhely", "dolgozo", "jogcim", "ber", "jar", "hozcsjk"});
     }
     void TearDown() override {
         try {

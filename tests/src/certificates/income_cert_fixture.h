@@ -1,4 +1,4 @@
-// The small company of the income certificate tests, its tables written directly: an
+// The small company of the income certificate tests, its tables read from a golden file: an
 // employee with a title, no birth name, results of several months (two payments in one, a
 // month whose tax base is negative, a brought-in result with a blank month) and a standing
 // garnishment; a second one with a birth name, hourly wage and standing codes that are no
@@ -34,37 +34,11 @@ protected:
         fixture::spoolToScreen(inst.dir("spool"), "3");
         inst.buildYear("2022", {"kparam"});
         std::filesystem::create_directories(company(""));
-        tsv(company("kparam.dbf"), "kparam", "CEG1\tCIRSZ\tCCIM\tCUTCA\nMinta Kft.\t1011\tBudapest\tFő utca 1.\n");
-        tsv(company("dolgozo.dbf"), "dolgozo",
-            "TORZSSZAM\tNEV\tTITULUS\tLEANY\tANYJANEVE\tADOSZAM\tSZUL_DAT\tSZULHELY\tIRSZ\tLAKHELY\tUTCA\t"
-            "KOZTERJEL\tHAZSZAM\tBELEPES\tKOTORA\tKOTORAHETI\tALAPBER\tBFOR\n"
-            "00002\tNagy Éva\t\tKiss Éva\tTóth Anna\t81234567890\t19900102\tGyőr\t9021\tGyőr\tBaross\tút\t7.\t"
-            "20200115\t4\t20\t1500.5\t2\n"
-            "00001\tKovács Ödön\tdr.\t\tSzabó Mária\t80987654321\t19800517\tPécs\t1011\tBudapest\tFő\tutca\t1.\t"
-            "20150301\t8\t40\t300000\t1\n"
-            "00003\tÜres Béla\t\t\t\t\t\t\t\t\t\t\t\t\t0\t0\t0\t3\n");
-        // 00002's records stand first in the table, 00001's first in the index.
-        tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tSZJAALAP\tSZJA\tNYJ\tEBJ\tEBJ2\tMVJ\tLINADO\tTB_MV\tNYJ_10\n"
-            "00002\tNagy Éva\t11\t20221205\t50000\t7500\t0\t0\t0\t0\t0\t0\t0\n"
-            "00002\tNagy Éva\t12\t20230105\t77777\t11667\t0\t0\t0\t0\t0\t0\t0\n"
-            "00001\tKovács Ödön\t 1\t20220205\t300000\t45000\t0\t0\t0\t0\t0\t55500\t0\n"
-            "00001\tKovács Ödön\t 2\t20220305\t300000\t45000\t0\t0\t0\t0\t0\t55500\t0\n"
-            "00001\tKovács Ödön\t 3\t20220405\t-2000\t0\t0\t0\t0\t0\t0\t0\t0\n"
-            "00001\tKovács Ödön\t 4\t20220505\t120000\t18000\t1000\t2000\t3000\t1500\t500\t4000\t200\n"
-            "00001\tKovács Ödön\t  \t\t999999\t0\t0\t0\t0\t0\t0\t0\t0\n"
-            "00001\tKovács Ödön\t 2\t20220320\t50000\t7500\t0\t1000\t0\t0\t0\t0\t0\n"
-            "00001\tKovács Ödön\t12\t20230105\t400000\t60000\t0\t0\t0\t0\t0\t0\t0\n");
-        tsv(company("ber.dbf"), "ber", "TORZSSZAM\tNEV\tHONAP\tJOGCIM\tOSSZEG\n");
-        // The catalogue a store of the payroll reads.
-        tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tTIPUS\n100\tAlapbér\t1\n");
-        tsv(company("havijc.dbf"), "havijc",
-            "TORZSSZAM\tJOGCIM\tHATAROZAT\n"
-            "00002\t310\t45/2020\n"
-            "00002\t300\t\n"
-            "00001\t100\t\n"
-            "00001\t302\t123/2021\n"
-            "00001\t305\t77/2022\n");
+        // The company's tables as tests/golden/certificates/jovig.txt holds them: 00002's results
+        // stand first in jar, 00001's first in the index; jogcim is the catalogue a store of the
+        // payroll reads.
+        golden::makeTables(golden::load("certificates/jovig.txt"), company(""),
+                           {"kparam", "dolgozo", "jar", "ber", "jogcim", "havijc"});
     }
     void TearDown() override {
         try {

@@ -1,4 +1,4 @@
-// The small company of the certificate and declaration tests, its tables written directly:
+// The small company of the certificate and declaration tests, its tables read from a golden file:
 // two work places, employees numbered "1", "10", "2", "3", "4" and "5" stored left-aligned
 // (one with a title, one at a work place the work-place table lacks, categories 1, 5, 8, 2, a
 // letter and 9, relationship codes 20, 601, 160, 6, 60 and 20, leavers and a future leaver), school
@@ -38,53 +38,10 @@ protected:
         fixture::spoolToScreen(inst.dir("spool"), "3");
         inst.buildYear("2022", {"kparam"});
         std::filesystem::create_directories(company(""));
-        tsv(inst.dir("2022/help.dbf"), "help",
-            "TIPUS\tKOD\tNEV\n"
-            "2\t1\tTeljes munkaidős\n"
-            "2\t5\tMegbízásos\n"
-            "I\t05\tÉrettségi\n"
-            "1\t1\tHavibér\n");
-        tsv(company("kparam.dbf"), "kparam",
-            "CEG1\tCCIM\tCUTCA\tCIRSZ\tTARGYEV\n"
-            "Minta Kft.\tPécs\tFő utca 1.\t7621\t2022\n");
-        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\nM1\tIroda\nM2\tMűhely\n");
-        tsv(company("szakkep.dbf"), "szakkep", "KOD\tMEGNEV\n101\tSzakács\n");
-        tsv(company("dolgozo.dbf"), "dolgozo",
-            "TORZSSZAM\tTITULUS\tNEV\tLEANY\tMHELY\tAMIN\tAMIN_NY\tADOSZAM\tTAJ\tSZEMSZAM\tANYJANEVE\tSZULHELY\t"
-            "SZUL_DAT\tALLAMPOLG\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\tHAZSZAM\tBELEPES\tKILEPES\tKOTORA\tALAPBER\t"
-            "BFOR\tISKOLA\tSZAKKEP\tFEOR\n"
-            "1\tdr.\tKovács Ödön\t\tM1\t1\t20\t84123456789\t123456789\t1\tTóth Mária\tPécs\t"
-            "19800115\tHUN\t7621\tPécs\tKirály\tutca\t3.\t20200301\t\t8\t300000\t"
-            "1\t05\t101\t2511\n"
-            "10\t\tSzűcs Éva\tKiss Éva\tM2\t5\t601\t8398765432\t987654321\t2\tNagy Anna\tGyőr\t"
-            "19751231\t\t\t\t\t\t\t20210915\t20220630\t7.5\t1500.5\t"
-            "2\t99\t999\t\n"
-            "2\t\tNagy Ilona\t\tM9\t8\t160\t8311111111\t111111111\t\tKis Ida\tSzeged\t"
-            "19900505\tXYZ\t6720\tSzeged\tKárász\tutca\t5.\t20190101\t\t4\t200000\t"
-            "\t05\t101\t\n"
-            "3\t\tŐri Tamás\t\tM1\t2\t6\t8322222222\t222222222\t1\tBak Éva\tGyőr\t"
-            "19850303\tHUN\t9021\tGyőr\tBaross\tút\t7.\t20180101\t20991231\t0\t100000\t"
-            "1\t05\t101\t\n"
-            "4\t\tFekete Béla\t\tM2\tA\t60\t8333333333\t333333333\t1\tFehér Ilona\tEger\t"
-            "19700707\tHUN\t3300\tEger\tDobó\ttér\t1.\t20150101\t\t8\t250000\t"
-            "1\t05\t101\t\n"
-            "5\t\tVörös Pál\t\tM1\t9\t20\t8344444444\t444444444\t1\tPap Éva\tVác\t"
-            "19660606\tHUN\t2600\tVác\tPiac\ttér\t9.\t20100101\t20220101\t8\t260000\t"
-            "1\t05\t101\t\n");
-        tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\tSZABI\n119\tApa munkaidő kedv.\t\n300\tSzabadság\t1\n");
-        tsv(company("jar.dbf"), "jar",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\n"
-            "3\tŐri Tamás\t 2\t20220310\n"
-            "10\tSzűcs Éva\t 3\t20220408\n"
-            "10\tSzűcs Éva\t 1\t20220208\n");
-        tsv(company("ber.dbf"), "ber",
-            "TORZSSZAM\tNEV\tHONAP\tKIDA\tJOGCIM\tNAP\n"
-            "10\tSzűcs Éva\t 3\t20220408\t119\t2\n"
-            "10\tSzűcs Éva\t 1\t20220208\t119\t1.5\n"
-            "10\tSzűcs Éva\t 3\t20220408\t300\t5\n"
-            "10\tSzűcs Éva\t 1\t20220225\t119\t2\n"
-            "1\tKovács Ödön\t 3\t20220408\t119\t7\n"
-            "10\tSzűcs Éva\t 2\t20220310\t119\t-1\n");
+        // The company's tables as tests/golden/certificates/registration.txt holds them.
+        const golden::Case input = golden::load("certificates/registration.txt");
+        golden::makeTables(input, inst.dir("2022"), {"help"});
+        golden::makeTables(input, company(""), {"kparam", "mhely", "szakkep", "dolgozo", "jogcim", "jar", "ber"});
     }
     void TearDown() override {
         try {

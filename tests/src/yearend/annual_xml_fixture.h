@@ -41,9 +41,6 @@ protected:
     void tsv(const char* table, const std::string& text) const {
         fixture::makeTableTsv(company(std::string(table) + ".dbf"), table, xb::cp852::toUtf8(text));
     }
-    void kparam(const std::string& row) {
-        tsv("kparam", "CEG1\tCIRSZ\tCCIM\tCUTCA\tASZOLGNEV\tASZOLGTEL\n" + row);
-    }
     void employees(const std::string& rows) { tsv("dolgozo", kDolgozoHead + rows); }
 
     std::vector<std::string> apeh() const {

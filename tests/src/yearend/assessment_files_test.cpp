@@ -32,39 +32,11 @@ protected:
         std::filesystem::create_directories(company(""));
         xb::setVar("cegnevc", xb::Value("Minta & Társa 100% Kft        "));
         xb::setVar("cegadoszam", xb::Value("12345678-2-42"));
-        tsv("dolgozo",
-            "TORZSSZAM\tNEV\tADOSZAM\tSZEMSZAM\tALLAMPOLG\tTITULUS\tLEANY\tANYJANEVE\tSZULHELY\tSZUL_DAT\tIRSZ\t"
-            "LAKHELY\tUTCA\tKOZTERJEL\tHAZSZAM\tCSALADI\tREGSZAM\tMNYP\n"
-            "00000000001\tKiss Anna\t8111111111\t28001020123\tHUN\tdr.\tNagy Anna\tTóth Mária Ilona\t Budapest\t"
-            "19800102\t1011\tBudapest\tFő\tutca\t1.\t2\tR1\t12\n"
-            "00000000002\tNagy Béla\t 8222222222\t1\tmag\t\tNagyBéla\t\t\t\t\t\t\t\t\t\t\t\n"
-            "00000000003\tTóth Cili\t8333333333\t2\tNÉM\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
-        // Anna's settlement, Béla's with only s185c, Cili's with nothing to settle, an
-        // employee missing from dolgozo, a correction of Anna's (kind H) and a deleted sheet.
-        tsv("m29",
-            "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS0A\tS1D\tS25D\tS185C\tS29A\tS69C\n"
-            "00000000002\tNagy Béla\t8222222222\tE\t2\tN\t0\t0\t5\t0\t0\n"
-            "00000000001\tKiss Anna\t8111111111\tE\t1\tx\t1000000\t1000000\t0\t12\t-1234\n"
-            "00000000003\tTóth Cili\t8333333333\tE\t3\t\t0\t0\t0\t0\t0\n"
-            "00000000009\tZöld Zoltán\t8999999999\tE\t4\t\t0\t10\t0\t0\t0\n"
-            "00000000001\tKiss Anna\t8111111111\tH\t1\t\t5\t5\t0\t0\t0\n"
-            "00000000005\tAba Ádám\t8555555550\tE\t9\t\t5\t5\t0\t0\t0\n");
-        tsv("nyilat",
-            "TORZSSZAM\tADOSZAM\tS629\tS121\tS138D\tS154TOL2\tS154IG2\tS154MAG2\tS155\tS157\tS619SZAZ1\tS619ALAP1\t"
-            "S619SZAZ2\tS620\tS123\tS611\tS612\n"
-            "00000000001\t8111111111\tN\tBudapest\t500\t20220301\t20220331\t1\tI\tx\t12\t350000\t0\tI\tI\t"
-            "Adóstárs Egy\t8555555555\n"
-            "00000000002\t8222222222\t\t\t0\t\t\t0\t\t\t0\t0\t5\tN\t\t\t\n");
-        tsv("m293",
-            "ADOSZAM\tLAPSZAM\tELTARTKOD\tKEDV_HO\tASZ\tCSALADI\tUTO1\tUTO2\tSZIDO\tGYSZHELY\tANEV1\tANEV2\tANEV3\t"
-            "ANEV4\tLAK1\tLAK2\tLAK4\tLAK5\tLAK6\tLAK7\tLAK8\tLAK9\n"
-            "8111111111\t2\t\t12\t8666666666\tKiss\t\tPéter\t20100505\tBudapest\tdr\tKiss\t\tÉva\t\tBudapest\tFő\t"
-            "utcaxxxxxxyy\t12/a\tB\t2\t3\n"
-            "8111111111\t1\t2\t6\t8777777777\tKiss\tLili\t\t\t\t\tKiss\tÉva\t\t1011\t\t\t\t\t\t\t\n"
-            "8111111111\t1\t3\t0\t8888888888\tNulla\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n"
-            "8111111111\t1\t3\t9\t8999999990\tTörölt\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n"
-            "8111111111\t1\t\t3\t\tAbcdefghijklmnopqrstuvwxy\tAbcdefghijklmno\tAbcdefghijklmno\t\t\t\t\t\t\t\t\t\t"
-            "\t\t\t\t\n");
+        // The tables as the golden file holds them: Anna's settlement, Béla's with only s185c,
+        // Cili's with nothing to settle, an employee missing from dolgozo, a correction of
+        // Anna's (kind H) and a deleted sheet.
+        golden::makeTables(golden::load("yearend/assessment_files.golden"), company(""),
+                           {"dolgozo", "m29", "nyilat", "m293"});
         deleteRecord("m293", 4);
         deleteRecord("m29", 6);
         xb::os::setDefaultDirectory("");

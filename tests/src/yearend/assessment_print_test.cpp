@@ -27,24 +27,6 @@ using xb::Value;
 
 namespace {
 
-const char* const kPeople =
-    "TORZSSZAM\tNEV\tTITULUS\tLEANY\tANYJANEVE\tADOSZAM\tSZUL_DAT\tSZULHELY\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\t"
-    "HAZSZAM\tALLAMPOLG\tMNYP\n"
-    "00001\tKISS ANNA\tdr.\tKISS ANNA\tNAGY ÉVA\t81111111110\t19900506\tPécs\t7621\tPécs\tKossuth\tutca\t2.\tHUN\t"
-    "M001\n";
-
-// NAGY BÉLA has no employee record.
-const char* const kSheets =
-    "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS1D\tS29A\tS29B\tS2B\tS2C\tS24D\tS25D\n"
-    "00002\tNAGY BÉLA\t82222222220\tE\t8\t0\t0\t0\t0\t0\t0\t0\n"
-    "00001\tKISS ANNA\t81111111110\tE\t7\t1234567\t12\t0\t-1234\t10.5\t1234567.5\t0\n";
-
-const char* const kPay =
-    "TORZSSZAM\tJOGCIM\tHONAP\n"
-    "00001\t100\t 1\n"
-    "00001\t600\t 2\n"
-    "00002\t599\t 1\n";
-
 class AssessmentPrint : public ScreensTest {
 protected:
     void SetUp() override {
@@ -60,10 +42,9 @@ protected:
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
-        tsv("kparam", "CEG1\tCCIM\tCUTCA\tCIRSZ\nMinta Kft.\tBudapest\tFő utca 1.\t1011\n");
-        tsv("dolgozo", kPeople);
-        tsv("m29", kSheets);
-        tsv("ber", kPay);
+        // The golden forms' tables; NAGY BÉLA has no employee record.
+        golden::makeTables(golden::load("yearend/assessment_print.txt"), company(""),
+                           {"kparam", "dolgozo", "m29", "ber"});
         tsv("jar", "TORZSSZAM\n");
         tsv("nyilat", "TORZSSZAM\n");
         tsv("m293", "ADOSZAM\n");
@@ -113,7 +94,7 @@ TEST_F(AssessmentPrint, OneEmployeeWithEverySheet) {
         m293->goTo(3);
         m293->deleteRecord();
     }
-    tsv("m29", "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\n00003\tSZABÓ ÉVA\t83333333330\tE\t3\n");
+    fixture::makeTableTsv(company("m29.dbf"), "m29", g["m29"]);
     tsv("ber", "TORZSSZAM\n");
     form("SSZ\tSOR\n");
     printAsStored();
@@ -144,9 +125,7 @@ TEST_F(AssessmentPrint, ADeclinedConfirmationPrintsNothing) {
 
 TEST_F(AssessmentPrint, OneFormOverTheShippedFormLines) {
     inst.buildYear("2022", {"f_m29"});
-    tsv("m29",
-        "TORZSSZAM\tNEV\tADOSZAM\tJELLEG\tM29SOR\tS1D\tS24A\tS24D\tS25D\tS26C\tS29A\tS651C\tS652C\tS653C\n"
-        "00001\tKISS ANNA\t81111111110\tE\t1\t1000000\t1000000\t1000000\t1000000\t150000\t12\t150000\t149999\t1\n");
+    golden::makeTables(golden::load("yearend/assessment_print_shipped.txt"), company(""), {"m29"});
     printAsStored();
     quorvel::m29_li();
     EXPECT_EQ(term.scriptLeft(), 0u);

@@ -18,7 +18,9 @@ class DeclarationForms : public EmployeeListTest {
 protected:
     void SetUp() override {
         EmployeeListTest::SetUp();
-        tsv(company("kparam.dbf"), "kparam", "CEG1\tCIRSZ\tCCIM\tCUTCA\nMinta Kft.\t1011\tBudapest\tFő utca 1.\n");
+        // The company's name and address as the golden forms give them; the other tables are
+        // those of tests/golden/certificates/employee_lists.txt.
+        fixture::makeTableTsv(company("kparam.dbf"), "kparam", golden::load("yearend/nyilam.txt")["kparam"]);
         xb::setVar("cegadoszam", xb::Value("12345678-2-42"));
         // As the program starts: a one-letter field is left by Enter, not by its letter.
         confirmWas = xb::setConfirm(true);

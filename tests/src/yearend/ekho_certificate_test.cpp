@@ -24,26 +24,10 @@ using xb::Value;
 
 namespace {
 
-const char* const kPeople =
-    "TORZSSZAM\tNEV\tTITULUS\tADOSZAM\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\tHAZSZAM\tFEOR\n"
-    "00001\tKISS ANNA\tdr.\t8111111111\t7621\tPécs\tKossuth\tutca\t2.\t9310\n"
-    "00002\tNAGY BÉLA\t\t8222222222\t9021\tGyőr\tFő\ttér\t3.\t\n"
-    "00003\tSZABÓ ÉVA\t\t8333333333\t1011\tBudapest\tVár\tutca\t1.\t\n"
-    "00004\tTÓTH IMRE\t\t8444444444\t1011\tBudapest\tVár\tutca\t2.\t\n";
-
-const char* const kItemHead = "TORZSSZAM\tJOGCIM\tHONAP\tKIDA\tOSSZEG\n";
-const char* const kItems =
-    "00001\t29E\t01\t20220131\t100000\n"
-    "00001\t40A\t01\t20220131\t28500\n"
-    "00001\t29E\t01\t20220215\t200000\n"
-    "00001\t40J\t01\t20220215\t33300\n"
-    "00001\t10A\t01\t20220131\t500000\n"
-    "00002\t29E\t05\t20220531\t300000\n"
-    "00002\t40A\t05\t20220531\t28500\n"
-    "00002\t40D\t05\t20220531\t16500\n"
-    "00003\t29E\t02\t20220228\t50000\n"
-    "00003\t29E\t03\t20220331\t-50000\n"
-    "00004\t40A\t02\t20220228\t1000\n";
+// An input table of the golden run (kparam, dolgozo, ber), in the source's code page.
+std::string input(const char* table) {
+    return xb::cp852::fromUtf8(golden::load("yearend/ekho_certificate.txt")[table]);
+}
 
 class EkhoCertificate : public ScreensTest {
 protected:
@@ -60,9 +44,9 @@ protected:
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
-        tsv(company("kparam.dbf"), "kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
-        tsv(company("dolgozo.dbf"), "dolgozo", kPeople);
-        items(kItems);
+        tsv(company("kparam.dbf"), "kparam", input("kparam"));
+        tsv(company("dolgozo.dbf"), "dolgozo", input("dolgozo"));
+        tsv(company("ber.dbf"), "ber", input("ber"));
     }
     void TearDown() override {
         try {
@@ -75,13 +59,14 @@ protected:
     static void tsv(const std::string& path, const char* schema, const std::string& text) {
         fixture::makeTableTsv(path, schema, xb::cp852::toUtf8(text));
     }
-    // The pay items anew, their index files with them.
+    // The pay items anew under the golden items' header line, their index files with them.
     void items(const std::string& lines) {
         for (const auto& f : std::filesystem::directory_iterator(company("")))
             if (xb::lower(f.path().filename().string()).rfind("ber", 0) == 0 &&
                 xb::lower(f.path().extension().string()) == ".ntx")
                 std::filesystem::remove(f.path());
-        tsv(company("ber.dbf"), "ber", std::string(kItemHead) + lines);
+        const std::string all = input("ber");
+        tsv(company("ber.dbf"), "ber", all.substr(0, all.find('\n') + 1) + lines);
     }
     std::string company(const std::string& rel) const { return inst.dir("2022/1/" + rel); }
     std::string workPath() const { return inst.dir("2022/" + quorvel::listWorkFile()); }
@@ -237,7 +222,7 @@ TEST_F(EkhoCertificate, EscOrNoPrintsNothing) {
 // F6 in the first range field lists the employees by name; Esc there leaves the number as
 // it was and the field is left.
 TEST_F(EkhoCertificate, F6ListsTheEmployeesByName) {
-    std::string people = kPeople;
+    std::string people = input("dolgozo");
     people.replace(people.find("KISS ANNA"), 9, "VARGA ANNA");
     tsv(company("dolgozo.dbf"), "dolgozo", people);
     term.keys({xb::K_F6, xb::K_ESC, xb::K_ESC});

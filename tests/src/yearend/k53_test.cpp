@@ -30,26 +30,10 @@ protected:
         std::filesystem::create_directories(company(""));
         xb::setVar("cegnevc", xb::Value("Minta & Társa 100% Kft        "));
         xb::setVar("cegadoszam", xb::Value("12345678-2-42"));
-        tsv("dolgozo",
-            "TORZSSZAM\tNEV\tADOSZAM\tMHELY\n"
-            "00000000001\tKiss Anna\t8111111111\t000001\n"
-            "00000000002\tNagy Béla\t8222222222\t000002\n"
-            "00000000003\tTóth Cili\t8111111111\t000003\n"
-            "00000000004\t  Ács Ödön\t8444444444\t000004\n");
-        // Three months of Anna's, a negative item of Béla's, one without an employee (9), a
-        // deleted one of Ödön's (the fourth line) and an item of another code.
-        tsv("ber",
-            "TORZSSZAM\tHONAP\tJOGCIM\tOSSZEG\n"
-            "00000000003\t 3\t265\t2500\n"
-            "00000000001\t 1\t265\t10000\n"
-            "00000000009\t 3\t265\t700\n"
-            "00000000004\t 5\t265\t4000\n"
-            "00000000002\t 1\t265\t-3000\n"
-            "00000000001\t 2\t265\t5000\n"
-            "00000000001\t 6\t100\t99999\n"
-            "00000000004\t 6\t265\t1234\n"
-            "00000000002\t 2\t265\t1000\n"
-            "00000000001\t12\t265\t0\n");
+        // The tables as the golden file holds them: three months of Anna's, a negative item of
+        // Béla's, one without an employee (9), a deleted one of Ödön's (the fourth line) and an
+        // item of another code.
+        golden::makeTables(golden::load("yearend/assessment_k53.golden"), company(""), {"dolgozo", "ber"});
         {
             quorvel::OpenTable ber = quorvel::openTable("ber", {.exclusive = true, .noIndexes = true});
             ber->goTo(4);
@@ -80,11 +64,7 @@ protected:
     }
     // The corrected table of an earlier run.
     void earlierTable() const {
-        tsv("k53",
-            "ADOSZAM\tNEV\tTORZSSZAM\tOSSZEG\tENGEDMENY\tTERMADO\tKOD\n"
-            "8111111111\tKiss Anna\t00000000001\t17500\t-1234\t55\t1\n"
-            "8222222222\tNagy Béla\t00000000002\t0\t0\t0\t1\n"
-            "8444444444\t  Ács Ödön\t00000000004\t1234\t0\t0\t1\n");
+        golden::makeTables(expected, company(""), {"k53"});
     }
     // Esc in the first field of the form, the count's box and the instruction screen.
     void exportKeys() { term.key(xb::K_ESC).key(' ').key(' '); }

@@ -24,25 +24,11 @@ using xb::Value;
 
 namespace {
 
-const char* const kForm =
-    "SSZ\tSOR\tTEXT1\tADAT_A\tADAT_B\tADAT_C\tADAT_D\tADAT_E\tPRINT\n"
-    "10\t1.\tBevétel sor\t\t\t\ts1d\t\t\n"
-    "20\t0.\tJel\ts0a\t\t\t\t\t2\n"
-    "30\t2.\tNulla\t\ts2b\t \t\t\t3\n"
-    "40\t57.\tKerekítés\t\ts57b\t\t\t\tP\n"
-    "50\t  1.\t\tc1a\tc1b\tc1c\tc1d\t\t\n"
-    "60\t 13.\t\tc13a\tc13b\tc13c\tc13d\t\t\n";
-
-const char* const kPeople =
-    "TORZSSZAM\tNEV\tTITULUS\tLEANY\tANYJANEVE\tADOSZAM\tSZUL_DAT\tSZULHELY\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\t"
-    "HAZSZAM\tAMIN\tAMIN_NY\tMHELY\n"
-    "00001\tKISS ANNA\tdr.\t\tNAGY ÉVA\t8111111111\t19900506\tPécs\t7621\tPécs\tKossuth\tutca\t2.\t1\t20\tM1\n"
-    "00002\tNAGY BÉLA\t\tSZABÓ BÉLA\tKISS ÉVA\t8222222222\t19850102\tGyőr\t9021\tGyőr\tFő\ttér\t3.\t \t20\tM1\n";
-
-const char* const kCertificates =
-    "ADOSZAM\tTORZSSZAM\tNEV\tMHELY\tS0A\tS1D\tS2B\tS57B\tC1A\tC1B\tC1C\tC1D\tC2B\tS65D\tS18D\n"
-    "8111111111\t00001\tKISS ANNA\tM1\tI\t1000\t0\t12.5\t100\t500\t200\t77\t50\t500\t0\n"
-    "8222222222\t00002\tNAGY BÉLA\tM1\tN\t2000\t0\t0\t0\t0\t0\t0\t0\t0\t100\n";
+// An input table of the golden print, in the source's code page: the form (f_m30), the people
+// (dolgozo), the certificates (m30), kparam and mhely.
+std::string input(const char* table) {
+    return xb::cp852::fromUtf8(golden::load("yearend/m30_print.txt")[table]);
+}
 
 class CertificatePrint : public ScreensTest {
 protected:
@@ -59,11 +45,11 @@ protected:
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
-        tsv(company("kparam.dbf"), "kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
-        tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\nM1\tIroda\n");
-        tsv(company("dolgozo.dbf"), "dolgozo", kPeople);
-        tsv(company("m30.dbf"), "m30", kCertificates);
-        tsv(year("f_m30.dbf"), "f_m30", kForm);
+        tsv(company("kparam.dbf"), "kparam", input("kparam"));
+        tsv(company("mhely.dbf"), "mhely", input("mhely"));
+        tsv(company("dolgozo.dbf"), "dolgozo", input("dolgozo"));
+        tsv(company("m30.dbf"), "m30", input("m30"));
+        tsv(year("f_m30.dbf"), "f_m30", input("f_m30"));
     }
     void TearDown() override {
         try {
@@ -127,8 +113,8 @@ TEST_F(CertificatePrint, EveryYearTheCertificatesNameIsTheTaxYear) {
 
 struct SelectCase {
     const char* what;
-    const char* people;        // kPeople with these replacements, "from|to" pairs parted by ";"
-    const char* certificates;  // kCertificates likewise, then these records appended
+    const char* people;        // dolgozo with these replacements, "from|to" pairs parted by ";"
+    const char* certificates;  // m30 likewise, then these records appended
     const char* more;
     const char* dg1;           // typed over the first name bound; "" leaves it
     std::vector<std::string> printed;  // the tax numbers of the first-page block, in order
@@ -175,8 +161,8 @@ TEST_F(CertificatePrint, WhichCertificatesARunPrints) {
         // The tables are made anew: so are their index files.
         for (const auto& f : std::filesystem::directory_iterator(company("")))
             if (xb::lower(f.path().extension().string()) == ".ntx") std::filesystem::remove(f.path());
-        tsv(company("dolgozo.dbf"), "dolgozo", replaced(kPeople, c.people));
-        tsv(company("m30.dbf"), "m30", replaced(kCertificates, c.certificates) + c.more);
+        tsv(company("dolgozo.dbf"), "dolgozo", replaced(input("dolgozo"), c.people));
+        tsv(company("m30.dbf"), "m30", replaced(input("m30"), c.certificates) + c.more);
         term.keys({xb::K_ENTER, xb::K_ENTER});
         if (*c.dg1) term.type(c.dg1);
         term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
@@ -202,7 +188,7 @@ TEST_F(CertificatePrint, WhichCertificatesARunPrints) {
 TEST_F(CertificatePrint, ABadFormRowStopsTheRunBeforeAnyOutput) {
     for (const char* bad : {"s2b +", "s999b"}) {
         SCOPED_TRACE(bad);
-        tsv(year("f_m30.dbf"), "f_m30", std::string(kForm) + "12\t9.\tRossz\t\t" + bad + "\t\t\t\t\n");
+        tsv(year("f_m30.dbf"), "f_m30", input("f_m30") + "12\t9.\tRossz\t\t" + bad + "\t\t\t\t\n");
         term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
         std::string message;
         try {

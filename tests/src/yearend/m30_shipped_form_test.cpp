@@ -33,8 +33,7 @@ protected:
         xb::setVar("cegadoszam", xb::Value("12345678-2-13"));
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
-        tsv("kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
-        tsv("mhely", "MHELY\tNEV\n01\tIroda\n02\tMűhely\n03\tRaktár\n");
+        golden::makeTables(input(), company(""), {"kparam", "mhely"});
     }
     void TearDown() override {
         try {

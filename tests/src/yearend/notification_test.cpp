@@ -19,14 +19,8 @@ class Notifications : public AnnualXmlTest {
 protected:
     void SetUp() override {
         AnnualXmlTest::SetUp();
-        kparam("Kis & Társa Kft.\t1011\tBudapest\tFő utca 12.\tKovács Péter\t06-1-234-5678\n");
-        employees(
-            "1\tKovács Éva Mária\t\tSzabó Éva\tTóth Ilona\tGyőr\t19800512\t28005121234\tHUN\t123456789\t8123456780\t"
-            "9021\tGyőr\tFő\tutca\t12.\t20220103\t20\t2511\t40.00\t01\t\t\t\n"
-            "2\tNagy Béla\t\t\tKiss Rózsa\tPécs\t19751224\t17512241234\tHU\t\t8234567891\t\t\t\t\t\t20210901\t21\t\t"
-            "37.5\t\t\t\t\n"
-            "3\tFekete & Fehér Bt\t\t\t\t\t\t\t\t\t8345678902\t\t\t\t\t\t\t\t\t0\t\t\t\t\n"
-            "123456789\tHosszú Szám\t\t\t\t\t\t\t\t\t8456789013\t\t\t\t\t\t\t\t\t0\t\t\t\t\n");
+        golden::makeTables(golden::load("yearend/notification_22t1041.golden"), company(""),
+                           {"kparam", "dolgozo"});
     }
     // The file read back, compared with its golden section and the schema.
     void expectGolden(const std::string& name, const std::string& golden, const std::string& section) {

@@ -27,24 +27,10 @@ using xb::Value;
 
 namespace {
 
-const char* const kPeople =
-    "TORZSSZAM\tNEV\tTITULUS\tADOSZAM\tIRSZ\tLAKHELY\tUTCA\tKOZTERJEL\tHAZSZAM\tFEOR\n"
-    "00001\tKISS ANNA\tdr.\t8111111111\t7621\tPécs\tKossuth\tutca\t2.\t9310\n"
-    "00002\tNAGY BÉLA\t\t8222222222\t9021\tGyőr\tFő\ttér\t3.\t7111\n"
-    "00003\tSZABÓ ÉVA\t\t8333333333\t1011\tBudapest\tVár\tutca\t1.\t\n";
-
-const char* const kItemHead = "TORZSSZAM\tJOGCIM\tHONAP\tKIDA\tTOL\tIG\tOSSZEG\n";
-const char* const kItems =
-    "00001\t28A\t01\t20220131\t20220110\t20220112\t30000\n"
-    "00001\t28A\t03\t20220331\t20220301\t20220305\t50000\n"
-    "00001\t28A\t01\t20220205\t20220120\t20220120\t10000\n"
-    "00001\t10A\t01\t20220131\t20220101\t20220131\t500000\n"
-    "00002\t28A\t12\t20230102\t20221220\t20221231\t7000\n"
-    "00002\t28A\t00\t20220101\t20220101\t20220102\t1000000\n"
-    "00002\t28A\t12\t20221231\t20221201\t20221210\t20000\n"
-    "00002\t28A\t12\t20221231\t20221205\t20221210\t-5000\n"
-    "00002\t28A\t12\t20211231\t20211201\t20211231\t8000\n"
-    "00003\t10A\t02\t20220228\t20220201\t20220228\t90000\n";
+// An input table of the golden run (kparam, dolgozo, jogcim, ber), in the source's code page.
+std::string input(const char* table) {
+    return xb::cp852::fromUtf8(golden::load("yearend/simplified_employment.txt")[table]);
+}
 
 class SimplifiedEmployment : public ScreensTest {
 protected:
@@ -61,10 +47,10 @@ protected:
         std::filesystem::create_directories(inst.dir("spool"));
         fixture::spoolToScreen(inst.dir("spool"), "3");
         std::filesystem::create_directories(company(""));
-        tsv(company("kparam.dbf"), "kparam", "CCIM\tCUTCA\tCIRSZ\nBudapest\tFő utca 1.\t1011\n");
-        tsv(company("dolgozo.dbf"), "dolgozo", kPeople);
-        tsv(company("jogcim.dbf"), "jogcim", "JOGCIM\tNEV\n10A\tAlapbér\n28A\tEgyszerűsített fogl.\n");
-        items(kItems);
+        tsv(company("kparam.dbf"), "kparam", input("kparam"));
+        tsv(company("dolgozo.dbf"), "dolgozo", input("dolgozo"));
+        tsv(company("jogcim.dbf"), "jogcim", input("jogcim"));
+        tsv(company("ber.dbf"), "ber", input("ber"));
     }
     void TearDown() override {
         try {
@@ -77,13 +63,14 @@ protected:
     static void tsv(const std::string& path, const char* schema, const std::string& text) {
         fixture::makeTableTsv(path, schema, xb::cp852::toUtf8(text));
     }
-    // The pay items anew, their index files with them.
+    // The pay items anew under the golden items' header line, their index files with them.
     void items(const std::string& lines) {
         for (const auto& f : std::filesystem::directory_iterator(company("")))
             if (xb::lower(f.path().filename().string()).rfind("ber", 0) == 0 &&
                 xb::lower(f.path().extension().string()) == ".ntx")
                 std::filesystem::remove(f.path());
-        tsv(company("ber.dbf"), "ber", std::string(kItemHead) + lines);
+        const std::string all = input("ber");
+        tsv(company("ber.dbf"), "ber", all.substr(0, all.find('\n') + 1) + lines);
     }
     // `n` items of employee 00001, one a day from 2022.01.01, each of 1000, a month of its own
     // every ten.

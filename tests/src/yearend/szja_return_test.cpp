@@ -19,14 +19,7 @@ class SzjaReturn : public AnnualXmlTest {
 protected:
     void SetUp() override {
         AnnualXmlTest::SetUp();
-        employees(
-            "1\tKovács Éva Mária\tDr\tSzabó Éva\tTóth Ilona\tGyőr\t19800512\t28005121234\tHUN\t123456789\t8123456780\t"
-            "9021\tGyőr\tFő\tutca\t2. ép. & 3\t20220103\t20\t2511\t40\t\t123456789\tCS-1\tR-22\n"
-            "2\tNagy Béla\t\t\tKiss Rózsa\tPécs\t\t17512241234\tHU\t\t8234567891\t\tPécs\t\t\t\t\t21\t\t0\t\t\t\t\n");
-        tsv("m30",
-            "ADOSZAM\tTORZSSZAM\tNEV\tS1D\tS2B\tS6D\tS7B\tS7C\tS7D\tS10A\tS10C\tS21A\tS65D\tS164A\tS170D\n"
-            "8123456780\t1\tKovács Éva Mária\t1500000\t10\t600\t701\t702\t703\t100.4\t0\t2100\t-1234.5\t1234.5\t17000\n"
-            "9999999999\t9\tMás Valaki\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\n");
+        golden::makeTables(golden::load("yearend/szja_return.golden"), company(""), {"dolgozo", "m30"});
     }
     // A company's own template, one row a line.
     void ownTemplate(const std::vector<std::string>& rows) {
