@@ -109,6 +109,28 @@ int OpenTable::release() {
     return area_;
 }
 
+void setOrderTo(xb::Table& t, std::string_view index) {
+    if (index.empty()) {
+        t.setOrder(0);
+        return;
+    }
+    const std::string wanted = xb::upper(std::string(index));
+    for (int n = 1; n <= t.orderCount(); ++n) {
+        std::string file = t.indexFile(n);
+        const size_t slash = file.find_last_of("/\\");
+        if (slash != std::string::npos) file.erase(0, slash + 1);
+        const size_t dot = file.rfind('.');
+        if (dot != std::string::npos) file.erase(dot);
+        if (xb::upper(file) == wanted) {
+            t.setOrder(n);
+            return;
+        }
+    }
+    throw xb::Error("Nincs megnyitva a(z) " + std::string(index) + " index", "SET ORDER", t.path());
+}
+
+void OpenTable::order(std::string_view index) const { setOrderTo(table(), index); }
+
 void OpenTable::indexFor(std::string_view operation, const std::vector<std::string>& then, bool onlyMissing) {
     if (!bound() || own_ || !catalogued_)
         throw xb::Error("A munkaindexhez a tábla a katalógus szerint, munkaterületen nyílik", "indexFor",

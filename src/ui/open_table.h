@@ -119,6 +119,8 @@ public:
     // workstation builds).
     void indexFor(std::string_view operation, const std::vector<std::string>& then = {},
                   bool onlyMissing = false);
+    // SET ORDER by the index's name (see setOrderTo).
+    void order(std::string_view index) const;
 
 private:
     friend OpenTable openTable(std::string_view, const OpenOptions&);
@@ -135,6 +137,12 @@ private:
     std::string directory_;  // the DOS directory of its index files, ending in a backslash
     bool ownFile_ = false;   // the catalogued table's own file, not another of its layout
 };
+
+// SET ORDER by the name of the index file as the catalogue gives it ("dolgozom"), not by its
+// place among the open orders, so that a reader never walks another index when the orders
+// opened change; an empty name is record order. An index that is not open is an xb::Error
+// naming the table and the index.
+void setOrderTo(xb::Table& t, std::string_view index);
 
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
 // handle when it could not be had (busy, or missing and reported): the caller reports with

@@ -187,6 +187,26 @@ TEST_F(TableHandle, EachOpenModeMeetsAnotherWorkstationAsItsPartSays) {
     EXPECT_TRUE(keys.pauses.empty());
 }
 
+// An order is picked by its index's name, whatever its place among the orders opened; an
+// index that is not open is an error naming it, and an empty name is record order.
+TEST_F(TableHandle, AnOrderIsPickedByItsIndexName) {
+    OpenTable d = openTable("dolgozo", {.direct = true});
+    ASSERT_TRUE(d);
+    d.order("dolgozon");
+    d->goTop();
+    EXPECT_EQ(d.trimmed("nev"), "Antal");
+    d.order("DOLGOZO");
+    d->goTop();
+    EXPECT_EQ(d.trimmed("torzsszam"), "00001");
+    d.order("");
+    EXPECT_EQ(d->order(), 0);
+    d->goTop();
+    EXPECT_EQ(d.trimmed("nev"), "Bodor");
+    const std::string e = errorOf([&] { d.order("dolgtaj"); });
+    EXPECT_NE(e.find("dolgtaj"), std::string::npos) << e;
+    EXPECT_EQ(d->order(), 0);
+}
+
 TEST_F(TableHandle, AMissingTableIsReportedOnceInEveryMode) {
     std::filesystem::remove(company("dolgozo.dbf"));
     struct Case {
