@@ -66,7 +66,7 @@ void frame() {
     s.say(5, 20, " BIKE   összesités ", colours::CIAN.str());
 }
 
-// Step 4: the tables in the Part's order, the numbering between dolgozo and dolgozo2. False
+// Step 4: the tables in the run's order, the numbering between dolgozo and dolgozo2. False
 // when the run ends here (a table busy, reported; or no dolgozo2, silently).
 bool openTables(CollectionRun& r) {
     if (!(r.kparam = employee_lists::openParams())) return false;

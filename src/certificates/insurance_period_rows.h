@@ -118,7 +118,7 @@ void munidoNY(RowContext& c);
 void feor(RowContext& c);
 void feorNY(RowContext& c);
 // Type 15, the main activity; `insured` is the insured test's answer (BIZTOSITOTT), which
-// the Part has asked before anything else.
+// the run has asked before anything else.
 void fotevek(RowContext& c, bool insured);
 // Type 16, the extra working hours of a health-care worker.
 void eutobbl(RowContext& c);

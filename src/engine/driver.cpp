@@ -6,7 +6,7 @@ namespace quorvel {
 
 namespace {
 
-// Every result of a run starts at 0, except those a later step assigns outright or a Part
+// Every result of a run starts at 0, except those a later step assigns outright or a rule
 // lets a run keep (the health-service contribution, a typed-over social contribution tax,
 // the last earning item's period), and the values that earlier steps of this run or the
 // result writer leave.

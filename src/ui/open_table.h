@@ -9,7 +9,7 @@
 //     std::string nev = d.trimmed("nev");
 //     d.select();                       // its work area, never a number
 //
-// The open modes the Parts give, as options:
+// The open modes the runs use, as options:
 //     shared, NET_USE with 5 s              {}
 //     exclusive, NET_USE with 5 s           {.exclusive = true}
 //     one try of a second (NET_USE 1)       {.wait = 1}
@@ -42,7 +42,7 @@ struct OpenOptions {
     bool exclusive = false;  // otherwise the run's default mode (as NET_USE)
     int area = 0;            // 0: the lowest free work area
     double wait = 5;         // NET_USE's seconds
-    // One plain open without NET_USE's retries, where a Part opens a table "directly" or
+    // One plain open without NET_USE's retries, where a run opens a table "directly" or
     // "without retry" (kparam in the payroll runs and the lists): a table another holder
     // refuses gives the empty handle at once, without a pause; a missing or unreadable one is
     // reported as NET_USE reports it.
@@ -50,7 +50,7 @@ struct OpenOptions {
     // Index files in order, the first controlling; none named: every standing index the
     // catalogue gives the table.
     std::vector<std::string> indexes{};
-    // Not even the standing ones: the table in record order, as a NET_USE of its Part leaves
+    // Not even the standing ones: the table in record order, as a plain NET_USE leaves
     // it (the sick-pay calculator's case table, a settings table read once).
     bool noIndexes = false;
     // An operation whose own key the table's per-operation index files get: built afresh
@@ -64,8 +64,8 @@ struct OpenOptions {
     // directory, or the company directory `path`.
     std::string directory{};
     // A table that cannot be had is reported before the empty handle comes back: FileFoglalt
-    // with this mark (the digit or letter of the Part's "File foglalt 3"; "" for none), its
-    // wait for a key included. Unset: the caller reports, or stays silent where its Part
+    // with this mark (the digit or letter of "File foglalt 3"; "" for none), its
+    // wait for a key included. Unset: the caller reports, or stays silent where its run
     // does.
     std::optional<std::string> reportBusy{};
     // The file under another name than the catalogue's: a copy in the catalogued table's
@@ -156,7 +156,7 @@ OpenTable openTable(std::string_view table, const OpenOptions& options = {});
 // program fault (xb::Error). An empty handle when it could not be had, as openTable.
 OpenTable openTemplate(std::string_view table, const OpenOptions& options = {});
 
-// The same template opened by its plain name ("kkmk"), as a Part opens templates while the
+// The same template opened by its plain name ("kkmk"), as a run opens templates while the
 // year directory is the default directory (a new company's first tables): one that is missing
 // is reported by that name ("kkmk.dbf"). With another default directory the plain name would
 // reach another file: a program fault (xb::Error).
