@@ -30,13 +30,6 @@ namespace quorvel {
 const char* const kPaymentBusy = "Ezt a dolgozót egy másik munkaállomás számfejti!";
 const char* const kStoreNotMade = "A rögzítés nem sikerült, az adatok változatlanok!";
 
-namespace {
-
-// The table layer's message of an index file it cannot read.
-bool damagedIndex(const xb::Error& e) { return e.message().rfind("Sérült indexfájl", 0) == 0; }
-
-}  // namespace
-
 std::string storeFaultCause(const xb::Error& e) {
     const std::string& path = e.text();
     const size_t slash = path.rfind('/');
@@ -48,8 +41,7 @@ std::string storeFaultCause(const xb::Error& e) {
         const size_t keep = kLine > head.size() + 3 ? kLine - head.size() - 3 : 0;
         return head + "..." + tail.substr(tail.size() - std::min(keep, tail.size()));
     };
-    if (damagedIndex(e))
-        return fitted("Sérült index, indexeljen (Szervíz / Indexelés): ", file);
+    if (isDamagedIndex(e)) return damagedIndexText(e, 70);
     if (e.message() == "Betelt a lemez") return fitted("Betelt a lemez: ", xb::os::directoryOf(path));
     return fitted(e.message() + (file.empty() ? "" : ": "), file);
 }
@@ -118,7 +110,7 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     } catch (const xb::Error& e) {
         log.unapplied.push_back(std::move(rec));
         // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
-        return withCause(storeFaultCause(e), damagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
+        return withCause(storeFaultCause(e), isDamagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
     }
     noteWritten(log, t, p, marked);
     try {

@@ -1,6 +1,8 @@
 // The prelude of the program's source files.
 #include "src/ui/prelude.h"
 
+#include <algorithm>
+
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -56,6 +58,24 @@ void devSay(int row, int col, std::string_view s) {
         ch.say(row, col, s);
     else
         xb::screen().say(row, col, s);
+}
+
+bool isDamagedIndex(const xb::Error& e) { return e.message().rfind("Sérült indexfájl", 0) == 0; }
+
+std::string damagedIndexText(const xb::Error& e, size_t width) {
+    if (!isDamagedIndex(e)) return {};
+    const std::string head = "Sérült index, indexeljen (Szervíz / Indexelés): ";
+    const std::string& path = e.text();
+    const size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (head.size() + file.size() <= width) return head + file;
+    const size_t keep = width > head.size() + 3 ? width - head.size() - 3 : 0;
+    return head + "..." + file.substr(file.size() - std::min(keep, file.size()));
+}
+
+void reportLeafError(const xb::Error& e) {
+    const std::string damaged = damagedIndexText(e);
+    reportLeafError(damaged.empty() ? e.describe() : damaged);
 }
 
 void reportLeafError(const std::string& text) {

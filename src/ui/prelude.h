@@ -57,6 +57,16 @@ void devSay(int row, int col, std::string_view s);
 // What the leaf boundary does with an error: the output back on the screen, the message,
 // every table committed and closed, the default directory the year directory.
 void reportLeafError(const std::string& text);
+// The same for an xb::Error: an index the table layer could not read is named by its file
+// with the service that rebuilds it (damagedIndexText), any other error as it describes itself.
+void reportLeafError(const xb::Error& e);
+
+// True for the table layer's refusal of an index file it cannot read.
+bool isDamagedIndex(const xb::Error& e);
+// "Sérült index, indexeljen (Szervíz / Indexelés): dolgozo.ntx" for a damaged index, the
+// index file's name kept whole within `width` characters (a long name keeps its end); empty
+// for another error.
+std::string damagedIndexText(const xb::Error& e, size_t width = 68);
 
 // Runs fn at the leaf boundary: an xb::Error (or any other exception, as a program error) is
 // shown by reportLeafError and goes no further, so the menu stays. True when fn ended normally.
@@ -66,7 +76,7 @@ bool guarded(Fn&& fn) {
         fn();
         return true;
     } catch (const xb::Error& e) {
-        reportLeafError(e.describe());
+        reportLeafError(e);
     } catch (const std::exception& e) {
         reportLeafError(std::string("programhiba (") + e.what() + ")");
     }
