@@ -1,6 +1,7 @@
 // The company parameter editor.
 #include "src/company/param_editor.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,7 +59,9 @@ void firstPage(const KparamRecord& r) {
     const xb::Value* szam = r.mezo("SZAM");
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
-    s.say(s.row(), s.col(), xb::trim(varText("cegnevc")), cian);
+    // A long name stops a blank short of the label beside it.
+    constexpr int kRightLabel = 35;
+    s.say(s.row(), s.col(), xb::left(xb::trim(varText("cegnevc")), std::max(0, kRightLabel - 1 - s.col())), cian);
     s.say(3, 3, "Adószáma        " + xb::transform(xb::Value(cadosz()), "@R 99999999-9-99"));
     {
         // Shown as a field and withdrawn from the entry at once.
