@@ -14,6 +14,7 @@ HeadlessBackend::HeadlessBackend() {
     previous_ = attachBackend(this);
     screen().reset();
     keyboard().reset();
+    presented_ = screen().save();
 }
 
 HeadlessBackend::~HeadlessBackend() { attachBackend(previous_); }
@@ -43,7 +44,10 @@ HeadlessBackend& HeadlessBackend::typeAhead(int code) {
     return *this;
 }
 
+void HeadlessBackend::present(const Screen& s) { presented_ = s.save(); }
+
 int HeadlessBackend::waitKey(double timeout) {
+    if (timeout != 0) presentedAtWaits_.push_back(presented_);
     if (timeout == 0) {
         if (!script_.empty() && script_.front().kind == Item::Ahead) {
             int k = script_.front().code;

@@ -56,6 +56,12 @@ public:
     // The whole screen in UTF-8, one line a row, for failure messages.
     std::string dump() const;
 
+    // The screen as last presented, and as it was presented at each wait for a key (the mere
+    // looks for one left out): what a user would have seen while the program waited. Whole
+    // images in the form of Screen::save(); blanks before the first present.
+    const std::string& presented() const { return presented_; }
+    const std::vector<std::string>& presentedAtWaits() const { return presentedAtWaits_; }
+
     // The fake clock: moved on by time-outs and by advance().
     void advance(double seconds) { clock_ += seconds; }
     const std::vector<Tone>& tones() const { return tones_; }
@@ -63,7 +69,7 @@ public:
     void setMemory(MemoryFigures m) { memory_ = m; }
 
     // TermBackend
-    void present(const Screen&) override {}
+    void present(const Screen& s) override;
     int waitKey(double timeout) override;
     int peekKey() override;
     void discardPending() override;
@@ -80,6 +86,8 @@ private:
 
     std::deque<Item> script_;
     std::vector<Tone> tones_;
+    std::string presented_;
+    std::vector<std::string> presentedAtWaits_;
     double clock_ = 1000.0;
     bool color_ = true;
     MemoryFigures memory_{523264, 261120, 409600};

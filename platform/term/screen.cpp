@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "platform/term/cp852_table.h"
 
 namespace xb {
 
@@ -12,6 +15,13 @@ namespace {
 int coord(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int>(std::trunc(std::clamp(v, -1e6, 1e6)));
+}
+
+// Box-drawing and block characters and the scroll bar's arrows: a divider, a frame or a
+// scroll bar drawn onto a border belongs there.
+bool frameGlyph(unsigned char c) {
+    const char32_t u = term_cp852::toUnicode(c);
+    return (u >= 0x2500 && u <= 0x259F) || c == 24 || c == 25;
 }
 
 }  // namespace
@@ -26,6 +36,79 @@ void Screen::reset() {
     colors_ = ColorSet{};
     row_ = col_ = 0;
     cursorShape_ = 1;
+    layers_.clear();
+    saves_.clear();
+}
+
+void Screen::watchBorders(std::function<void(const BorderWrite&)> onWrite) {
+    onBorderWrite_ = std::move(onWrite);
+}
+
+int Screen::boxRight(int row, int col) const {
+    for (auto x = layers_.rbegin(); x != layers_.rend(); ++x) {
+        if (row < x->top || row > x->bottom || col <= x->left || col >= x->right) continue;
+        if (x->border && !coveredAbove(x, row, x->right)) return x->right;
+    }
+    return kCols;
+}
+
+void Screen::cover(int top, int left, int bottom, int right, bool border, bool hides) {
+    constexpr size_t kMostLayers = 256;
+    if (layers_.size() >= kMostLayers) layers_.erase(layers_.begin());
+    // What the new rectangle hides whole is gone; a frame alone hides nothing inside it.
+    std::erase_if(layers_, [&](const Layer& x) {
+        const bool same = x.top == top && x.left == left && x.bottom == bottom && x.right == right;
+        const bool inside = x.top >= top && x.left >= left && x.bottom <= bottom && x.right <= right;
+        return same || (hides && inside);
+    });
+    layers_.push_back({top, left, bottom, right, border, hides});
+}
+
+void Screen::uncover(int top, int left, int bottom, int right, std::string_view image) {
+    size_t from = 0;
+    const size_t hash = std::hash<std::string_view>{}(image);
+    for (auto s = saves_.rbegin(); s != saves_.rend(); ++s) {
+        if (s->top == top && s->left == left && s->bottom == bottom && s->right == right && s->image == hash) {
+            from = std::min(s->layers, layers_.size());
+            saves_.erase(std::next(s).base());
+            break;
+        }
+    }
+    const auto inside = [&](const Layer& x) {
+        return x.top >= top && x.left >= left && x.bottom <= bottom && x.right <= right;
+    };
+    layers_.erase(std::remove_if(layers_.begin() + static_cast<std::ptrdiff_t>(from), layers_.end(), inside),
+                  layers_.end());
+}
+
+void Screen::checkBorders(int row, int col, std::string_view text) {
+    if (layers_.empty() || text.empty()) return;
+    const int last = col + static_cast<int>(text.size()) - 1;
+    // A write across a whole box wipes that row of it.
+    for (const Layer& x : layers_) {
+        if (x.border && row >= x.top && row <= x.bottom && col <= x.left && last >= x.right) {
+            cover(row, col, row, last, false, true);
+            return;
+        }
+    }
+    if (!onBorderWrite_) return;
+    // The latest box that the write begins in (or on the right side of) and runs onto the
+    // right side of, where no later rectangle covers that side.
+    for (auto x = layers_.rbegin(); x != layers_.rend(); ++x) {
+        if (row < x->top || row > x->bottom) continue;
+        const bool begins = col > x->left && col <= x->right;
+        if (!x->border || !begins || last < x->right || coveredAbove(x, row, x->right)) continue;
+        const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(x->right - col)]);
+        if (!frameGlyph(ch) && cell(row, x->right).ch != ch)
+            onBorderWrite_({row, x->right, x->top, x->left, x->bottom, x->right, row, col, std::string(text)});
+        return;
+    }
+}
+
+bool Screen::coveredAbove(std::vector<Layer>::const_reverse_iterator x, int row, int col) const {
+    for (auto y = layers_.rbegin(); y != x; ++y)
+        if (row >= y->top && row <= y->bottom && col >= y->left && col <= y->right) return true;
+    return false;
 }
 
 std::string Screen::setColor(std::string_view colors) {
@@ -50,6 +133,7 @@ void Screen::say(double row, double col, std::string_view text, std::string_view
 
 void Screen::sayAttr(double row, double col, std::string_view text, uint8_t attr) {
     int r = coord(row), c = coord(col);
+    checkBorders(r, c, text);
     for (size_t i = 0; i < text.size(); ++i)
         put(r, c + static_cast<int>(i), static_cast<unsigned char>(text[i]), attr);
     setPos(r, c + static_cast<double>(text.size()));
@@ -70,6 +154,7 @@ void Screen::scroll(double top, double left, double bottom, double right, int li
         std::fill(cells_.begin() + row * kCols + l, cells_.begin() + row * kCols + r + 1, blank);
     };
     if (lines == 0 || std::abs(lines) >= height) {
+        cover(t, l, b, r, false, true);
         for (int row = t; row <= b; ++row) blankRow(row);
     } else if (lines > 0) {
         for (int row = t; row + lines <= b; ++row) copyRow(row + lines, row);
@@ -97,6 +182,8 @@ void Screen::box(double top, double left, double bottom, double right, std::stri
     };
     const bool fill = frame.size() >= 9;
     const uint8_t a = attr();
+    const bool visible = frame.substr(0, std::min<size_t>(frame.size(), 8)).find_first_not_of(' ') != std::string_view::npos;
+    if (visible || fill) cover(t, l, b, r, visible, fill);
     for (int row = std::max(t, 0); row <= std::min(b, maxRow()); ++row) {
         for (int col = std::max(l, 0); col <= std::min(r, maxCol()); ++col) {
             if (row == t)
@@ -135,6 +222,13 @@ std::string Screen::save(double top, double left, double bottom, double right) c
             image += static_cast<char>(c.attr);
         }
     }
+    const Saved made{t, l, b, r, std::hash<std::string_view>{}(image), layers_.size()};
+    std::erase_if(saves_, [&](const Saved& x) {
+        return x.top == t && x.left == l && x.bottom == b && x.right == r && x.image == made.image;
+    });
+    constexpr size_t kMostSaves = 256;
+    if (saves_.size() >= kMostSaves) saves_.erase(saves_.begin());
+    saves_.push_back(made);
     return image;
 }
 
@@ -142,6 +236,7 @@ void Screen::restore(double top, double left, double bottom, double right,
                      std::string_view image) {
     const int t = coord(top), l = coord(left), b = coord(bottom), r = coord(right);
     if (t > b || l > r) return;
+    uncover(t, l, b, r, image);
     size_t i = 0;
     for (int row = t; row <= b; ++row) {
         for (int col = l; col <= r; ++col, i += 2) {

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/term/backend.h"
 #include "platform/term/color.h"
@@ -20,6 +22,16 @@ struct Cell {
     unsigned char ch = ' ';
     uint8_t attr = 0x07;
     bool operator==(const Cell&) const = default;
+};
+
+// A write that began inside a box drawn and not yet covered again (restored, cleared or
+// drawn over) and put a character other than a frame glyph on its right side or corner:
+// text running over the border.
+struct BorderWrite {
+    int row = 0, col = 0;                       // the first cell of the write on the border
+    int top = 0, left = 0, bottom = 0, right = 0;  // the box
+    int textRow = 0, textCol = 0;               // where the write began
+    std::string text;                           // what was written (code page 852)
 };
 
 class Screen {
@@ -97,6 +109,15 @@ public:
 
     Cell cell(int row, int col) const;
     const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
+    // The right side of the latest box still standing (drawn, and not restored, cleared or
+    // drawn over since) that (row, col) lies in, left of that side; kCols when none: the
+    // column a text written there must stop before to stay inside its box.
+    int boxRight(int row, int col) const;
+
+    // Watches the borders of the boxes drawn from now on: each write over one is told to
+    // `onWrite` (an empty one ends the watch). The program runs without it; tests turn it on.
+    void watchBorders(std::function<void(const BorderWrite&)> onWrite);
+
     // Sends the screen to the back end now.
     void flush() { backend().present(*this); }
 
@@ -107,12 +128,33 @@ private:
     void consoleWrite(std::string_view text);
     void newLine();
     void touched() { backend().changed(*this); }
+    // Every rectangle drawn over, the latest last (a few hundred at most); a box's border
+    // counts where no later rectangle covers it.
+    struct Layer {
+        int top, left, bottom, right;
+        bool border;  // a box with a visible frame; else a clear or a blank box
+        bool hides;   // filled: what lies under it is gone
+    };
+    void cover(int top, int left, int bottom, int right, bool border, bool hides);
+    void uncover(int top, int left, int bottom, int right, std::string_view image);
+    void checkBorders(int row, int col, std::string_view text);
+    bool coveredAbove(std::vector<Layer>::const_reverse_iterator x, int row, int col) const;
 
     std::array<Cell, kRows * kCols> cells_;
     ColorSet colors_;
     int row_ = 0;
     int col_ = 0;
     int cursorShape_ = 1;
+    std::function<void(const BorderWrite&)> onBorderWrite_;
+    std::vector<Layer> layers_;
+    // The images saved (their rectangle and a hash of their bytes) and how many layers stood
+    // then: putting one back takes away only what was drawn after it was saved.
+    struct Saved {
+        int top, left, bottom, right;
+        size_t image;
+        size_t layers;
+    };
+    mutable std::vector<Saved> saves_;
 };
 
 // The program's screen.

@@ -291,6 +291,10 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
         std::string name = termName && *termName ? termName : "(nincs megadva)";
         throw Error("Ismeretlen terminál típus: TERM=" + name + ". Állítsa be a TERM változót (például xterm-256color).");
     }
+    // A refresh is never cut short by a key waiting on the input: the back end reads the
+    // keys itself, so curses would leave the rest of the picture unsent until the next
+    // refresh, and a form could stay hidden while the program waits in it.
+    typeahead(-1);
     raw();
     noecho();
     nonl();

@@ -174,7 +174,8 @@ void formFields(const Receiver& r, xb::GetList& list, int& folderRow) {
     folderRow = row;
     if (r.layout == Layout::Mak) return;  // the second form shows the folder
     if (r.folderField) {
-        labelledField(list, row, 11, "Fájl útvonala                 :", "utvonal");
+        // A folder longer than the room scrolls inside the frame.
+        labelledField(list, row, 11, "Fájl útvonala                 :", "utvonal", "@S" + std::to_string(kFormRight - 43));
     } else {
         xb::screen().say(row, 11, "Fájl útvonala                 :");
         showFolder(row);

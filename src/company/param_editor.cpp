@@ -1,6 +1,7 @@
 // The company parameter editor.
 #include "src/company/param_editor.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,7 +60,9 @@ void firstPage(const KparamRecord& r) {
     const xb::Value* szam = r.mezo("SZAM");
     s.say(2, 3, szam ? xb::str(*szam) : std::string{}, cian);
     s.say(s.row(), s.col(), " / ");
-    s.say(s.row(), s.col(), xb::trim(shared::cegnevc.orEmpty()), cian);
+    // A long name stops a blank short of the label beside it.
+    constexpr int kRightLabel = 35;
+    s.say(s.row(), s.col(), xb::left(xb::trim(shared::cegnevc.orEmpty()), std::max(0, kRightLabel - 1 - s.col())), cian);
     s.say(3, 3, "Adószáma        " + companyTaxNumberText());
     {
         // Shown as a field and withdrawn from the entry at once.

@@ -24,6 +24,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_year.h"
+#include "src/ui/windows.h"
 #include "src/ui/yesno.h"
 
 namespace quorvel {
@@ -234,7 +235,7 @@ bool YearOpening::ask(int inyit, const std::string& ii, std::string& smen) {
     }
     xb::Table& c = *cegek_;
     c.goTo(static_cast<uint32_t>(inyit));
-    scr_.say(11, 6, ii + "*" + companyName + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
+    SayInBox(11, 6, ii + "*" + companyName + "=" + xb::trim(c.get("D_CEGNEV").str()) + "*" + c.get("D_ADOSZAM").str());
     const std::string question = "A cég adatait másoljam a " + targyev_ + ". évbe ?";
     scr_.say(14, 15, question);
     scr_.say(16, 8, xb::space(54), red());

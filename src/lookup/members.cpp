@@ -2,6 +2,7 @@
 // list and check; the registry of every member by name.
 #include "src/lookup/members.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -368,7 +369,8 @@ bool runCheck(const Check& c) {
         if (c.nameWidth) text = xb::left(text, c.nameWidth);
         xb::Screen& s = xb::screen();
         const int col = c.at == At::Column ? c.column : c.at == At::PastCursor ? s.col() + 1 : s.col();
-        s.say(s.row(), col, text);
+        // A name longer than the room is cut before the frame of the form.
+        s.say(s.row(), col, xb::left(text, std::max(0, s.boxRight(s.row(), col) - col)));
     }
     if (found)
         for (const Store& st : c.sets) xb::setVar(st.var, t.value(st.field));

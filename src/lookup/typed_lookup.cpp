@@ -2,6 +2,7 @@
 // and company parameter screens.
 #include "src/lookup/typed_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -113,7 +114,8 @@ bool typedCheck(const TypedLookup& set) {
         std::string name = nev.isChar() ? nev.str() : std::string{};
         if (set.nameLength) name = xb::left(name, set.nameLength);
         const int col = set.vary.nameColumn >= 0 ? set.vary.nameColumn : s.col() + set.vary.nameOffset;
-        s.say(s.row(), col, name + set.vary.nameTail);
+        // A name longer than the room is cut before the frame of the form.
+        s.say(s.row(), col, xb::left(name + set.vary.nameTail, std::max(0, s.boxRight(s.row(), col) - col)));
     }
     if (set.vary.storeOnCheck) xb::setVar(set.variable, keptCode(t, set));
     // The screen's own table, when it has it open.

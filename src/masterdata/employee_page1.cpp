@@ -118,7 +118,7 @@ void dol_1kep() {
     s.say(3, 65, "Sorsz.:");
     list.add(3, 73, "wjogsor", "999").valid([] { return leadingNumber(varText("wjogsor")) > 0; });
     right(4, "Munkahely       (v)", "wmhely").valid(member("mhvan_")).when(member("mhhlp"));
-    right(5, "Munkakör          :", "wmunkakor");
+    right(5, "Munkakör          :", "wmunkakor", "@S14");  // scrolls before the frame
     right(6, "FEOR szám         :", "wfeor");
     right(7, "Bérforma        (v)", "wbfor").valid(member("bfhlp2")).when(member("bfhlp"));
     right(8, "Alkalmazási min.(v)", "wamin").valid(member("amhlp2")).when(member("amhlp"));

@@ -95,7 +95,7 @@ bool MH_kelfel() {
     s.box(6, 40, 12, 78, frames::SIMA.str());
     s.say(7, 41, "Munkahely felvitel");
     xb::GetList list;
-    labelledField(list, 8, 41, "Munkahely neve : ", "wmhn").valid(notEmpty("wmhn"));
+    labelledField(list, 8, 41, "Munkahely neve : ", "wmhn", "@S19").valid(notEmpty("wmhn"));  // scrolls before the frame
     labelledField(list, 9, 41, "Kifizetöhely(v): ", "wkifhely", "999999")
         .valid([] { return lookupCall("khvan"); })
         .when([] { return lookupCall("khhlp"); });

@@ -64,7 +64,7 @@ void modrectv(AbsenceScreen& s) {
     const std::string shownColour = colours::VKEK.str();
     auto shown = [&](int row, const char* label, const std::string& value) {
         scr().say(row, 15, label);
-        scr().say(row, 31, value, shownColour);
+        SayInBox(row, 31, value, shownColour);
     };
     shown(8, "Törzsszám    : ", wtorzs);
     shown(9, "Név          : ", ber.text("nev"));

@@ -30,6 +30,7 @@
 #include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/yesno.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 
@@ -271,7 +272,7 @@ void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item) {
     scr().say(7, 8, "Törzsszám    : ");
     scr().say(7, 24, v.wtorzs);
     scr().say(8, 8, "Név          : ");
-    scr().say(8, 24, v.wnev);
+    SayInBox(8, 24, v.wnev);
     scr().say(9, 8, "Hónap        : ");
     scr().say(9, 24, v.whonap);
     EntryVars* e = &v;

@@ -19,6 +19,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
+#include "src/ui/windows.h"
 
 namespace quorvel {
 
@@ -111,7 +112,7 @@ void ell() {
         const std::string torzsszam = RecordView(d).text("torzsszam");
         if (!results.seek(xb::Value(torzsszam + whonap), false)) {
             ++row;
-            scr().say(row, 6, RecordView(d).text("nev") + "Tsz. = " + torzsszam);
+            SayInBox(row, 6, RecordView(d).text("nev") + "Tsz. = " + torzsszam);
         }
         if (row >= 22) {
             xb::keyboard().inkey(0);

@@ -360,7 +360,7 @@ void ber2() {
         scr().say(6, 2, std::string(70, ' '), colours::FEKETE.str());
         {
             xb::GetList list;
-            labelledField(list, 5, 4, "Törzsszám    (v) :", "wtorzs", "99999999999")
+            labelledField(list, 5, 4, "Törzsszám    (v) : ", "wtorzs", "99999999999")
                 .when([] { return lookupCall("dghlp_TSZ"); })
                 .valid([&d] {
                 // dg_poz: the first employee whose number begins with the digits typed.
@@ -375,7 +375,7 @@ void ber2() {
                 xb::setVar("wtorzs", xb::Value(d.text("torzsszam")));
                 return true;
             });
-            labelledField(list, 6, 4, "Név          (v) :", "wnev").when([] { return lookupCall("dghlp_NEV"); });
+            labelledField(list, 6, 4, "Név          (v) : ", "wnev").when([] { return lookupCall("dghlp_NEV"); });
             xb::read(list);
         }
         scr().say(2, 78, "1");

@@ -1,6 +1,7 @@
 // Windows, frames, shadows, dividers, centred text and the notice box.
 #include "src/ui/windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -93,6 +94,13 @@ bool Vonal11(double nSor, double nOszlop, int nHossz) {
     for (int i = 1; i < nHossz; ++i) line += "─";
     line += "┤";
     scr().say(nSor, nOszlop, line);
+    return true;
+}
+
+bool SayInBox(double y, double x, std::string_view cS, std::string_view cSzin) {
+    const int row = static_cast<int>(y), col = static_cast<int>(x);
+    const int room = std::max(0, scr().boxRight(row, col) - col);
+    scr().say(y, x, cS.substr(0, std::min(cS.size(), static_cast<size_t>(room))), cSzin);
     return true;
 }
 

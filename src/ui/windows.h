@@ -31,6 +31,9 @@ bool NovAblak(double y1, double x1, double y2, double x2, std::string_view cMint
 bool Arnyek(double y1, double x1, double y2, double x2, std::string_view cSzin = {});
 // "├", nHossz - 1 times "─", "┤" at (nSor, nOszlop), in the colour in force.
 bool Vonal11(double nSor, double nOszlop, int nHossz);
+// cS at (y, x) in cSzin (the colour in force when empty), cut before the right side of the
+// box it stands in: a text longer than the room never runs over the frame.
+bool SayInBox(double y, double x, std::string_view cS, std::string_view cSzin = {});
 // cS on row y from column (80 - length) / 2, in cSzin; the colour in force is not changed.
 bool Kozepre(double y, std::string_view cS, std::string_view cSzin = {});
 // cS on row y from column x1 + ((x2 - x1) - length) / 2, in cSzin.

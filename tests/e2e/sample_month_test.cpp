@@ -43,6 +43,7 @@
 #include "platform/text/text.h"
 #include "src/shell/installation.h"
 #include "src/shell/sample_company.h"
+#include "support/border_watch.h"
 #include "support/fixture_install.h"
 #include "support/tmux.h"
 #include "tests/e2e/program_session.h"
@@ -88,6 +89,7 @@ protected:
         char tmpl[] = "/tmp/qrvdemo.XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
+        fixture::allowProgressMarks();  // the sample's payroll runs
     }
     void TearDown() override {
         std::error_code ec;

@@ -22,6 +22,7 @@
 #include "src/shell/vars.h"
 #include "src/ui/colours.h"
 #include "src/ui/toolkit_hooks.h"
+#include "support/border_watch.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
 #include "support/screen_vars.h"

@@ -2,6 +2,10 @@
 // clearing, cursor and console output.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/term/headless.h"
 #include "platform/term/screen.h"
 
@@ -246,4 +250,69 @@ TEST(Screen, ConsoleLinesStartOnANewLineAndScrollAtTheBottom) {
     s.qout(std::string(85, '-'));  // runs on over the edge
     EXPECT_EQ(term.text(23, 79, 1), "-");
     EXPECT_EQ(term.text(24, 0, 6), "----- ");
+}
+
+// Which writes the border watch tells of, and the room boxRight gives: a box (5, 10)-(12, 40)
+// drawn, then what each case does before its write at row 7.
+TEST(Screen, TheBorderWatchTellsOfTextRunningOverAStandingBox) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> before;
+        int col;
+        std::string text;
+        int toldAt;  // the border column told of; -1 none
+        int room;    // boxRight(7, col)
+    };
+    const std::vector<Case> cases = {
+        {"inside", [](Screen&) {}, 20, "abc", -1, 40},
+        {"up to the side", [](Screen&) {}, 30, blanks(10), -1, 40},
+        {"onto the side", [](Screen&) {}, 30, blanks(11), 40, 40},
+        {"past the side", [](Screen&) {}, 35, "abcdefghij", 40, 40},
+        {"on the side itself", [](Screen&) {}, 40, "9", 40, Screen::kCols},
+        {"a divider joins the sides", [](Screen&) {}, 10, "├" + std::string(29, '\xC4') + "┤", -1, Screen::kCols},
+        {"a scroll bar's arrow on the side", [](Screen&) {}, 39, " \x18", -1, 40},
+        {"from left of the box", [](Screen&) {}, 5, std::string(40, 'x'), -1, Screen::kCols},
+        {"restored away", [](Screen& s) { s.restore(0, 0, 24, 79, std::string(4000, ' ')); }, 30, blanks(20), -1,
+         Screen::kCols},
+        {"cleared away", [](Screen& s) { s.clear(4, 5, 13, 45); }, 30, blanks(20), -1, Screen::kCols},
+        {"the side cleared on its row", [](Screen& s) { s.clear(7, 0, 7, 79); }, 30, blanks(20), -1, Screen::kCols},
+        {"a window over the side", [](Screen& s) { s.box(6, 30, 9, 60, SIMA); }, 45, blanks(10), -1, 60},
+        {"a window inside", [](Screen& s) { s.box(6, 12, 9, 25, SIMA); }, 30, blanks(20), 40, 40},
+        {"the window's own side", [](Screen& s) { s.box(6, 12, 9, 25, SIMA); }, 20, blanks(10), 25, 25},
+    };
+    for (const Case& c : cases) {
+        HeadlessBackend term;
+        Screen& s = screen();
+        std::vector<BorderWrite> told;
+        s.watchBorders([&](const BorderWrite& w) { told.push_back(w); });
+        s.box(5, 10, 12, 40, SIMA);
+        c.before(s);
+        EXPECT_EQ(s.boxRight(7, c.col), c.room) << c.what;
+        s.say(7, c.col, c.text);
+        if (c.toldAt < 0) {
+            EXPECT_TRUE(told.empty()) << c.what;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.what;
+            EXPECT_EQ(told[0].col, c.toldAt) << c.what;
+            EXPECT_EQ(told[0].textCol, c.col) << c.what;
+            EXPECT_EQ(told[0].text, c.text) << c.what;
+        }
+        s.watchBorders({});
+    }
+}
+
+TEST(Screen, ARestoreTakesAwayOnlyTheBoxesDrawnSinceItsSave) {
+    HeadlessBackend term;
+    Screen& s = screen();
+    std::vector<BorderWrite> told;
+    s.watchBorders([&](const BorderWrite& w) { told.push_back(w); });
+    s.box(5, 10, 12, 40, SIMA);
+    const std::string image = s.save();
+    s.box(8, 20, 10, 30, DUPLA);
+    EXPECT_EQ(s.boxRight(9, 22), 30);
+    s.restore(image);
+    EXPECT_EQ(s.boxRight(9, 22), 40) << "the box drawn before the save stands again";
+    s.say(9, 35, "abcdefgh");
+    EXPECT_EQ(told.size(), 1u);
+    s.watchBorders({});
 }

@@ -25,6 +25,7 @@
 #include "platform/text/cp852.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
+#include "support/border_watch.h"
 #include "src/company/company.h"
 #include "src/company/year_opening.h"
 #include "src/payroll/payroll.h"
@@ -78,6 +79,7 @@ void asDecember(const std::string& dbf) {
 using fixture::SettingsBack;
 
 TEST(YearOpeningOfTheSample, JanuaryHasTheItemsOfLastDecember) {
+    fixture::allowProgressMarks();  // the sample's payroll runs
     SettingsBack back;
     fixture::TempDir sample("qrvsample");
     const std::string sampleYear = quorvel::installYear(

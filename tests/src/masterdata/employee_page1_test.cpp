@@ -164,7 +164,7 @@ TEST_F(EmployeePage1, FieldsStandInReadOrderWithTheirPictures) {
         {"wmnypdat", 18, 22, ""},      {"wmnypki", 18, 35, ""},        {"wiskola", 19, 22, "99"},
         {"wszakkep", 20, 22, ""},      {"wnyugdijas", 21, 22, "!"},    {"wgyemellett", 22, 22, ""},
         {"wszemszam", 2, 65, "@R 9"},  {"wjogsor", 3, 73, "999"},      {"wmhely", 4, 65, ""},
-        {"wmunkakor", 5, 65, ""},      {"wfeor", 6, 65, ""},           {"wbfor", 7, 65, ""},
+        {"wmunkakor", 5, 65, "@S14"},  {"wfeor", 6, 65, ""},           {"wbfor", 7, 65, ""},
         {"wamin", 8, 65, ""},          {"wbelepes", 9, 65, ""},        {"walapber", 10, 65, "9999999.99"},
         {"wnyj", 11, 65, "!"},         {"webj", 12, 65, "!"},          {"webj2", 12, 69, "!"},
         {"wszak", 13, 65, "!"},        {"wtb_mv", 14, 65, "!"},        {"wszha_dolg", 15, 65, "!"},

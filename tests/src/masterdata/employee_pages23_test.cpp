@@ -112,6 +112,9 @@ protected:
     // and Esc on the field the cursor then stands in; runs the one read. Gives the field the
     // cursor stood in at the end: `field` itself when its check refused.
     std::string runPage(void (*page)(), const std::string& field, std::optional<std::string> typed = {}) {
+        // Inside the record screen's frame, as the new-employee and change screens show a page:
+        // a name a check shows beside its field stays inside it.
+        xb::screen().box(1, 0, 23, 79, "┌─┐│┘─└│ ");
         xb::screen().setPos(2, 1);
         page();
         xb::GetList& list = getList();

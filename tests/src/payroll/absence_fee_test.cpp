@@ -132,6 +132,9 @@ TEST_F(AbsenceFee, AnIncrementThatDoesNotFitOrARecordHeldElsewhereLeavesTheEmplo
 namespace {
 
 TEST_F(AbsenceFee, TheScreenComputesFromTheConfirmedStartMonth) {
+    // The question's line is two characters longer than the yes/no box's text panel, which
+    // writes its lines as given.
+    fixture::allowOverBorder(16, 76, "the absence-fee question's line in the yes/no box");
     tsv("jogcim.dbf", "jogcim", "JOGCIM\tNEV\n100\tAlapbér\n120\tPótlék\n");
     tsv("ber.dbf", "ber",
         "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\tORA\n"

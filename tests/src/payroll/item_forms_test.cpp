@@ -57,6 +57,7 @@ protected:
     static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }
     void SetUp() override {
         ScreensTest::SetUp();
+        fixture::allowProgressMarks();
         inst.buildCompany("2022");
         tsv(company("kparam.dbf"), "kparam",
             "TARGYEV\tKIDA\tUTDIJ\tNYJ\tEBJ\tEBJ2\tSZOCHOZADO\tTARTC2\n2022\t10\tN\t0.1\t0.04\t0.03\t0.13\t1\n");

@@ -37,6 +37,7 @@ protected:
     static void SetUpTestSuite() { quorvel::registerLookupFunctions(); }
     void SetUp() override {
         ScreensTest::SetUp();
+        fixture::allowProgressMarks();
         inst.buildCompany("2022");
         tsv(company("kparam.dbf"), "kparam", "TARGYEV\tKIDA\tUTDIJ\tNYJ\tEBJ\tEBJ2\tSZOCHOZADO\n2022\t10\tN\t0.1\t0.04\t0.03\t0.13\n");
         tsv(company("mhely.dbf"), "mhely", "MHELY\tNEV\tKIFHELY\n000001\tRaktár\tK01\n000002\tIroda\t   \n");
@@ -224,6 +225,9 @@ TEST_F(PayrollRun, TheIndividualRunComputesTheEmployeesChosen) {
     run(quorvel::ber2);
     EXPECT_EQ(term.scriptLeft(), 0u) << waits();
     EXPECT_TRUE(sawText("Hibás törzsszámot adott meg!"));
+    // The number chosen is written over its own field, not one column beside it.
+    EXPECT_TRUE(sawText("Törzsszám    (v) :  00002      ")) << waits();
+    EXPECT_FALSE(sawText(": 000002"));
     const auto jar = live("jar");
     ASSERT_EQ(jar.size(), 1u);
     EXPECT_EQ(jar[0].text("TORZSSZAM"), "00002");

@@ -87,6 +87,15 @@ TEST_F(ParamEditor, NCodeAndTheScreenState) {
     EXPECT_TRUE(wa.used(95));
 }
 
+TEST_F(ParamEditor, ALongCompanyNameStopsBeforeTheLabelBesideIt) {
+    kparam({});
+    xb::setVar("cegnevc", Value("Kitalált Szerszámgyártó Korlátolt Felelősségű Társaság"));
+    term.key(xb::K_ESC);
+    quorvel::cpar();
+    ASSERT_FALSE(back.shots.empty());
+    EXPECT_EQ(shotText(back.shots.front(), 2, 9, 36), "Kitalált Szerszámgyártó K Telephely ");
+}
+
 TEST_F(ParamEditor, EscOrANoWritesNothing) {
     kparam({{"KIDA", Value(0)}});
     term.key(xb::K_ESC);

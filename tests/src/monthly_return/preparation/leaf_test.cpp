@@ -62,6 +62,18 @@ TEST_F(Leaf, ConfirmedRunPreparesTheMonthAndEmptiesTheRequestList) {
     EXPECT_FALSE(wa.exclusiveDefault());
 }
 
+TEST_F(Leaf, TheFormIsPresentedWhileItWaitsForTheMonth) {
+    dialogue(xb::K_ESC);
+    havados();
+    // What the terminal was given to show at each wait: the notice's first, then the form's.
+    const std::vector<std::string>& waits = term.presentedAtWaits();
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_EQ(fixture::shotText(waits[1], 5, 10, 3), "┌──");
+    EXPECT_EQ(fixture::shotText(waits[1], 6, 11, 14), "Hónap(1-12)  :");
+    EXPECT_EQ(fixture::shotText(waits[1], 6, 40, 14), "Jelleg(E/H/O):");
+    EXPECT_EQ(fixture::shotText(waits[1], 12, 68, 3), "──┘");
+}
+
 TEST_F(Leaf, TheNoticeScreenAsTheRunShowsIt) {
     fixture::SnapshotBackend snap(term, fixture::SnapshotBackend::Shots::EveryWait);
     dialogue(xb::K_ESC);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/border_watch.h"
 #include "toolkit_fixture.h"
 
 using namespace quorvel;
@@ -137,6 +138,7 @@ TEST_F(YesNo, IgenNem4ShowsTheFourthLine) {
 }
 
 TEST_F(YesNo, ALongLineRunsIntoTheFrame) {
+    fixture::allowOverBorder(9, 59, "a line is written as given, into the frame");
     fill();
     term.key(xb::K_ESC);
     const std::string line = std::string(39, 'L') + "MN";
