@@ -15,10 +15,13 @@ namespace xb {
 namespace {
 
 constexpr size_t kFlushAt = 64 * 1024;
-constexpr int kMaxPosition = 32767;  // far beyond any paper; keeps a wild value from eating memory
+// Far beyond any paper: a wild value must not write that many line ends or blanks. A list
+// printed without page ejects counts its rows past it, so the bound is on the step a SAY
+// takes from the current row, not on the row.
+constexpr int kMaxPosition = 32767;
 
-void checkPosition(int row, int col, const char* routine) {
-    if (row < 0 || col < 0 || row > kMaxPosition || col > kMaxPosition)
+void checkPosition(int row, int col, int fromRow, const char* routine) {
+    if (row < 0 || col < 0 || row - fromRow > kMaxPosition || col > kMaxPosition)
         throw Error("Érvénytelen nyomtatási pozíció", routine,
                     std::to_string(row) + "," + std::to_string(col));
 }
@@ -193,13 +196,13 @@ void PrintChannel::emit(std::string_view bytes) {
 }
 
 void PrintChannel::setPrc(int row, int col) {
-    checkPosition(row, col, "SETPRC");
+    checkPosition(row, col, row, "SETPRC");
     prow_ = row;
     pcol_ = col;
 }
 
 void PrintChannel::say(int row, int col, std::string_view text) {
-    checkPosition(row, col, "@ SAY");
+    checkPosition(row, col, row < prow_ ? 0 : prow_, "@ SAY");
     std::string out;
     int r = prow_, c = pcol_;
     if (row < r) {

@@ -96,8 +96,9 @@ public:
     // SETPRC: sets the counters, writes nothing.
     void setPrc(int row, int col);
 
-    // @ row, col SAY text on the printer (rules above). A row or column below 0 or above 32767
-    // is an error.
+    // @ row, col SAY text on the printer (rules above). A row or column below 0, a column above
+    // 32767 or a step of more than 32767 rows from the current one (from 0 after an eject) is
+    // an error.
     void say(int row, int col, std::string_view text);
     // Text or raw bytes (NUL, BEL, ESC sequences ...) at the current position: ?? and DEVOUT.
     void write(std::string_view bytes);

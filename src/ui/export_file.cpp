@@ -202,6 +202,14 @@ std::string shownPath(const std::string& hostPath) {
     return withFolderMark(rel->empty() ? rootName : rootName + "/" + *rel, path);
 }
 
+std::string shownPath(const std::string& hostPath, int room) {
+    const std::string whole = shownPath(hostPath);
+    const int len = xb::len(whole);
+    if (len <= room) return whole;
+    const int keep = std::max(0, room - 3);
+    return "..." + whole.substr(static_cast<size_t>(len - keep));
+}
+
 std::string offeredPath(const std::string& hostPath) {
     const std::string path = normal(hostPath);
     const auto rel = below(xb::os::workingDirectory(), path);

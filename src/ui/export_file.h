@@ -109,6 +109,9 @@ std::string apehFile(const std::string& name, const char* where);
 // installation's own directory with the names it has on disk ("Quorvel/2022/apeh/1_4E.xml");
 // an existing folder ends in "/". A path outside the installation is shown whole.
 std::string shownPath(const std::string& hostPath);
+// The same within `room` characters of a window's line: a longer name keeps its end, the file's
+// own name, behind "...".
+std::string shownPath(const std::string& hostPath, int room);
 // The same file or folder as a field offers it for the clerk to keep or change: from the year
 // directory ("bank/", "1/nye08.txt"), a form the path mapping takes back to that host path.
 std::string offeredPath(const std::string& hostPath);

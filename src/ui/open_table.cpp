@@ -114,7 +114,7 @@ void setOrderTo(xb::Table& t, std::string_view index) {
         t.setOrder(0);
         return;
     }
-    const std::string wanted = xb::upper(std::string(index));
+    const std::string wanted = xb::upper(withTerminal(index, terminalText()));
     for (int n = 1; n <= t.orderCount(); ++n) {
         std::string file = t.indexFile(n);
         const size_t slash = file.find_last_of("/\\");

@@ -140,7 +140,8 @@ private:
 
 // SET ORDER by the name of the index file as the catalogue gives it ("dolgozom"), not by its
 // place among the open orders, so that a reader never walks another index when the orders
-// opened change; an empty name is record order. An index that is not open is an xb::Error
+// opened change; a workstation's work index by its catalogued name ("jarx_&terminal"); an
+// empty name is record order. An index that is not open is an xb::Error
 // naming the table and the index.
 void setOrderTo(xb::Table& t, std::string_view index);
 

@@ -226,7 +226,7 @@ void hav_xml() {
         Uzenet("Az adatszolgáltatás fájl nem készült el!;" + e.message(), colours::PIROS.str());
         return;
     }
-    scr().say(1, 40, "Fájl:" + shownPath(target), colours::CIAN.str());
+    scr().say(1, 40, "Fájl:" + shownPath(target, 30), colours::CIAN.str());  // to the frame at column 75
     // A producer table that cannot be read gives no return at all, rather than one without
     // the producers' forms.
     try {

@@ -90,6 +90,24 @@ TEST(PrintChannel, ImpossiblePositionIsRefused) {
     EXPECT_EQ(readFile(dir / "out.txt"), "");
 }
 
+// A list printed without page ejects counts its rows past the bound of one step (a company of
+// 50,000 employees on one continuous list); a wild step from there is still refused.
+TEST(PrintChannel, AContinuousListRunsPastTheStepBound) {
+    ScratchDir dir;
+    PrintChannel ch;
+    ch.setPrinterToFile(dir / "out.txt");
+    constexpr int kRows = 40000;
+    for (int r = 1; r <= kRows; ++r) ch.say(r, 0, "x");
+    EXPECT_EQ(ch.prow(), kRows);
+    EXPECT_THROW(ch.say(kRows + 32768, 0, "x"), xb::Error);
+    ch.say(kRows + 32767, 0, "y");
+    ch.closePrinter();
+    std::string expected;
+    for (int r = 1; r <= kRows; ++r) expected += "\r\nx";
+    for (int r = 0; r < 32767; ++r) expected += "\r\n";
+    EXPECT_EQ(readFile(dir / "out.txt"), expected + "y");
+}
+
 TEST(PrintChannel, FileIsCreatedAnewAndStaysTheTarget) {
     ScratchDir dir;
     const std::string f = dir / "wrk12.txt";

@@ -28,6 +28,7 @@
 #include "src/shell/startup.h"
 #include "src/ui/report.h"
 #include "src/yearend/yearend.h"
+#include "support/border_watch.h"
 #include "support/fixture_install.h"
 #include "support/screen_driver.h"
 #include "support/temp_dir.h"
@@ -128,6 +129,7 @@ const fixture::TempDir& sampleWithApril() {
 class ShippedRecords : public ::testing::Test {
 protected:
     void SetUp() override {
+        fixture::allowProgressMarks();  // the sample's payroll runs
         const fixture::TempDir& sample = installation();
         fs::copy(sample.path(), root_.path(), fs::copy_options::recursive);
         year_ = root_ / "2022";

@@ -109,7 +109,11 @@ TEST_F(AssessmentFiles, TheExportWritesItsThreeFilesAndBothBatchFilesByTheirLayo
         EXPECT_TRUE(sawText(count)) << count;
     const std::string rootName = inst.root().substr(inst.root().find_last_of('/') + 1);
     EXPECT_TRUE(sawText("       " + rootName + "/2022/1/asz2"));
-    EXPECT_TRUE(sawText("       ahol a " + rootName + "/2022/ után a(z) 1 a cég sorszáma"));
+    // The line holds 59 characters: a long installation name keeps its end.
+    const std::string year = rootName + "/2022/";
+    const size_t room = 59 - std::string("       ahol a  után a(z) 1 a cég sorszáma").size();
+    EXPECT_TRUE(sawText("       ahol a " + (year.size() <= room ? year : "..." + year.substr(year.size() - (room - 3))) +
+                        " után a(z) 1 a cég sorszáma"));
 
     const std::string main = output("1_M29.M29");
     ASSERT_EQ(main.size(), 3 * 1982u + 1);

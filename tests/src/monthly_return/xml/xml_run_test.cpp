@@ -64,7 +64,8 @@ TEST_F(XmlRun, AConfirmedRunWritesTheFileAndSaysHowToImportIt) {
     EXPECT_EQ(var("who"), "03");
     EXPECT_TRUE(sawText("Havi bevallás paraméterei:"));
     const std::string onDisk = inst.root().substr(inst.root().find_last_of('/') + 1) + "/2022/apeh/1_3E.xml";
-    EXPECT_TRUE(sawText("Fájl:" + onDisk));
+    // Beside the progress the name keeps its end within the 30 columns to the frame.
+    EXPECT_TRUE(sawText("Fájl:" + (onDisk.size() <= 30 ? onDisk : "..." + onDisk.substr(onDisk.size() - 27))));
     EXPECT_TRUE(sawText("Fájlnév: " + onDisk));
     EXPECT_TRUE(sawText("Indulhat az adatszolgáltatás?"));
     // The last progress line stays under the window, which restores the screen; the counter

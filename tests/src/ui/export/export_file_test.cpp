@@ -266,3 +266,17 @@ TEST(ShownPath, NamesTheFileOnDiskAndOffersAFormTheMappingTakesBack) {
     }
     xb::os::setDefaultDirectory("");
 }
+
+// Within a window line's room a long name keeps its end, the file's own name.
+TEST(ShownPath, ALongNameKeepsItsEndWithinTheRoom) {
+    fixture::Installation inst;
+    const std::string root = inst.root();
+    const std::string rootName = root.substr(root.find_last_of('/') + 1);
+    std::filesystem::create_directories(inst.dir("2022/apeh"));
+    const std::string host = inst.dir("2022/apeh/1_3E.xml");
+    const std::string whole = rootName + "/2022/apeh/1_3E.xml";
+    EXPECT_EQ(shownPath(host, static_cast<int>(whole.size())), whole);
+    EXPECT_EQ(shownPath(host, 19), "...22/apeh/1_3E.xml");
+    EXPECT_EQ(shownPath(host, 12), ".../1_3E.xml");
+}
+

@@ -205,6 +205,11 @@ TEST_F(TableHandle, AnOrderIsPickedByItsIndexName) {
     const std::string e = errorOf([&] { d.order("dolgtaj"); });
     EXPECT_NE(e.find("dolgtaj"), std::string::npos) << e;
     EXPECT_EQ(d->order(), 0);
+    // This workstation's work index, by the name the catalogue gives it.
+    d.indexFor("master_list", {"dolgozo"});
+    d.order("dolgozo");
+    d.order("dolgozmn_&terminal");
+    EXPECT_EQ(d->order(), 1);
 }
 
 TEST_F(TableHandle, AMissingTableIsReportedOnceInEveryMode) {
