@@ -13,6 +13,7 @@
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_tables.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
