@@ -212,7 +212,7 @@ void adlap() {
                         .printMode = "MIN",
                         .startStyle = "Alap|Condens|"});
     sel.takeDefaults(t.jar);
-    t.jar->setOrder(1);
+    t.jar.order("jar");
     t.jar->goTop();
     // A template line that cannot be prepared stops the run before the form.
     if (!sheet.problems().empty()) {

@@ -181,9 +181,9 @@ void declarationRun(const Declaration& m) {
     OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
-    dt.setOrder(3);
+    dolgozo.order("dolgozom");
     const Bounds mh = firstAndLast(dt, "mhely");
-    dt.setOrder(1);
+    dolgozo.order("dolgozo");
     const Bounds dg = firstAndLast(dt, "torzsszam");
     declareWindow(own, {{"mh1", Value(mh.first)},
                         {"wmhely", Value(mh.first)},

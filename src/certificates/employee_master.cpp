@@ -121,7 +121,7 @@ void doltoli() {
     if (!run.ok()) return printingGivenUp(run);
     dolgozo.select();
     if (grouped) dolgozo.indexFor("master_list");
-    else d.setOrder(2);
+    else dolgozo.order("dolgozon");
     const long kesz = countSelected(d, sel);
     long keszul = 0;
     // The previous employee's work place; three blanks compare equal to a code that begins so.
@@ -209,9 +209,9 @@ void doltola() {
     OpenTable mhely = openCompanyTable("mhely", {"mhely"});
     if (!mhely) return;
     xb::Table& d = *dolgozo;
-    d.setOrder(3);
+    dolgozo.order("dolgozom");
     const Bounds places = firstAndLast(d, "mhely");
-    d.setOrder(1);
+    dolgozo.order("dolgozo");
     const Bounds numbers = firstAndLast(d, "torzsszam");
     declareWindow(own, {{"mh1", xb::Value(places.first)},
                         {"mh2", xb::Value(places.last)},
@@ -238,7 +238,7 @@ void doltola() {
     ListRun run(listSetup(scope, [](int page) { return pageHeader(page, "Alap|"); }));
     if (!run.ok()) return printingGivenUp(run);
     dolgozo.select();
-    d.setOrder(grouped ? 3 : 2);
+    dolgozo.order(grouped ? "dolgozom" : "dolgozon");
     const long kesz = countSelected(d, sel);
     long keszul = 0;
     for (d.goTop(); !d.eof(); d.skip()) {

@@ -102,7 +102,7 @@ void apa_ig() {
     xb::setVar("wok", Value("I"));
 
     dolgozo.select();
-    dolgozo->setOrder(1);
+    dolgozo.order("dolgozo");
     dolgozo->seek(Value(varText("dg1")));
     // Every allowance item of the employee, of every month and payment date, read under the
     // store's locks and released before the certificate prints.

@@ -124,14 +124,14 @@ void personalRow(CollectionRun& r) {
         s.say(16, 11, std::string(55, ' '));
         s.say(16, 11, xb::alltrim(n.text("nev")) + " " + n.text("torzsszam") + " " + "Ismét összesit ");
     }
-    t.setOrder(2);
+    n.order("nye012");
     std::vector<uint32_t> earlier;
     for (t.seek(Value(torzsszam)); !t.eof() && n.text("torzsszam") == torzsszam; t.skip()) earlier.push_back(t.recno());
     for (uint32_t rec : earlier) {
         t.goTo(rec);
         t.deleteRecord();
     }
-    t.setOrder(1);
+    n.order("nye11");
     t.appendBlank();
 }
 
@@ -278,7 +278,7 @@ void cnyosz() {
     if (!openTables(r)) return;
 
     xb::Table& d = *r.dolgozo;
-    d.setOrder(1);
+    r.dolgozo.order("dolgozo");
     d.goTop();
     xb::setVar("dg1", Value(d.eof() ? std::string() : r.dolgozo.text("torzsszam")));
     xb::setVar("wtorzs", varValue("dg1"));

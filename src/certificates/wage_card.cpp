@@ -179,9 +179,6 @@ namespace {
 using namespace wage_card;
 namespace el = employee_lists;
 
-// jar's orders as the run opens them.
-constexpr int kJardOrder = 3;
-
 // The column headings of the grid, nine characters each.
 constexpr const char* kHeadings[13] = {"   Január", "  Február", "  Március", "  április", "    Május",
                                        "   Június", "   Július", " Auguszt.", "   Szept.", "  Október",
@@ -248,14 +245,14 @@ bool readPayroll(WageCardRun& run, const std::string& torzsszam, std::vector<Ite
     const xb::Value key(torzsszam);
     xb::Table& ber = *run.ber;
     run.ber.select();
-    ber.setOrder(1);
+    run.ber.order("ber");
     if (ber.seek(key))
         for (; !ber.eof() && run.ber.text("torzsszam") == torzsszam; ber.skip())
             items.push_back({run.ber.text("jogcim"), run.ber.text("honap"), run.ber.num("osszeg"),
                              run.ber.num("nap"), run.ber.num("ora"), run.ber.date("tol"), run.ber.date("ig")});
     xb::Table& jar = *run.jar;
     run.jar.select();
-    jar.setOrder(kJardOrder);
+    run.jar.order("jard");
     if (jar.seek(key))
         for (; !jar.eof() && run.jar.text("torzsszam") == torzsszam; jar.skip()) {
             Result r{run.jar.text("honap"), run.jar.text("korjar"), run.jar.text("szhaktip"), run.jar.num("ebj"),
@@ -307,7 +304,7 @@ bool heading(ListRun& out, const WageCardRun& run, const Employee& e) {
 const PayCode& payCodeOf(WageCardRun& run, const std::string& code) {
     if (const auto found = run.payCodes.find(code); found != run.payCodes.end()) return found->second;
     xb::Table& t = *run.jogcim;
-    t.setOrder(1);
+    run.jogcim.order("jogcim");
     PayCode pc;
     if (t.seek(xb::Value(code))) pc = {run.jogcim.text("jogcim"), run.jogcim.text("nev"), run.jogcim.text("jarulko")};
     return run.payCodes.emplace(code, std::move(pc)).first->second;

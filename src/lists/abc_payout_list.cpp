@@ -104,9 +104,9 @@ bool askRanges(const payday::PaydayRun& t) {
                            .gap = 0},
                           lookupCall);
         } else {
-            t.jar->setOrder(2);
+            t.jar.order("jar");
             t.jar->goTop();
-            t.dolgozo->setOrder(1);
+            t.dolgozo.order("dolgozo");
             s.say(14, 11, "Dolgozótól          :");
             list.add(14, 32, "dgs1", "");
             s.say(15, 11, "       -ig          :");
@@ -133,7 +133,7 @@ void kiflito() {
     if (!(t.kparam = payday::openIn("kparam"))) return;
     if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
     payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
-    t.dolgozo->setOrder(2);
+    t.dolgozo.order("dolgozon");
     t.dolgozo->goTop();
     if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
     if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
@@ -145,7 +145,7 @@ void kiflito() {
     xb::setVar("kd2", Value(kida));
     if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
     if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
-    jar.setOrder(2);
+    jt.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
     jt.indexFor("abc_payout", {"jar"});
@@ -166,7 +166,7 @@ void kiflito() {
                  .startStyle = "Alap|Condens|",
                  .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
-    t.dolgozo->setOrder(1);
+    t.dolgozo.order("dolgozo");
     // Names compare upper-cased, as the order is: "de Mol Anna" lies within its own bounds.
     const payday::Range names{xb::upper(t.employees.first), xb::upper(t.employees.last)};
     const double total = jar.recCount();
@@ -176,7 +176,7 @@ void kiflito() {
     OpenTable& d = t.dolgozo;
     OpenTable& bt = t.ber;
     xb::Table& ber = *bt;
-    ber.setOrder(1);
+    bt.order("berd");
     const payday::PayrollReader reader(t.ber, t.jar);
     for (jar.goTop(); ok; jar.skip()) {
         ++keszul;

@@ -85,7 +85,7 @@ void tavli() {
     OpenTable& bt = r.ber;
     xb::Table& ber = *bt;
     payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
-    ber.setOrder(2);
+    bt.order("berm");
     payday::bounds(ber, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("ho1", ber.get("honap"));
     xb::setVar("ho2", ber.get("honap"));

@@ -67,7 +67,7 @@ bool evboszfe(OpenTable& kparam, double nlapszam) {
 // the year. .F. when the locks were not had.
 bool collect(OpenTable& b, const OpenTable& j, std::map<std::string, MonthSums>& sums) {
     xb::Table& ber = *b;
-    ber.setOrder(2);
+    b.order("ber");
     for (ber.goTop(); !ber.eof();) {
         payday::StoreLocks locks(b, j);
         if (!locks.ok()) return false;
@@ -125,7 +125,7 @@ void evbosz() {
     if (!evboszfe(kparam, nlapszam)) return payday::printingStopped(run);
     auto& ch = xb::printChannel();
     xb::Table& codes = *jogcim;
-    codes.setOrder(1);
+    jogcim.order("jogcim");
     for (codes.goTop(); !codes.eof(); codes.skip()) {
         const auto at = sums.find(jogcim.text("jogcim"));
         if (at == sums.end()) continue;

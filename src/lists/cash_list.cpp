@@ -78,7 +78,7 @@ void cimlet() {
     OpenTable& jt = r.jar;
     xb::Table& jar = *jt;
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
-    jar.setOrder(1);
+    jt.order("jarm");
     // The payment places of the table itself, not those of the first and last result.
     payday::bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
 

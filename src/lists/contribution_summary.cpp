@@ -117,13 +117,13 @@ void jar() {
     // The defaults: employees and work places over the whole of jar, the month of the last
     // result that has one, with its payment dates.
     jt.select();
-    jar.setOrder(1);
+    jt.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     const std::string honap = payday::lastPaidMonth(jar);
     xb::setVar("ho1", Value(honap));
     xb::setVar("ho2", Value(honap));
     defaultDates(r.kparam.text("targyev"), honap);
-    jar.setOrder(2);
+    jt.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("wamin", Value("0"));
     xb::setVar("am1", Value("0"));
@@ -191,7 +191,7 @@ void jar() {
     const ResultFields fields(jt);
     summary::ContributionTotals totals;
     summary::MonthlyAllowances allowances;
-    r.dolgozo->setOrder(1);
+    r.dolgozo.order("dolgozo");
     summary::Headcounts heads(jt, r.dolgozo, summary::whoAfterAllowances());
     double keszul = 0;
     bool ok = true;

@@ -302,7 +302,7 @@ void ktgfel() {
     xb::Table& ber = *r.ber;
     ber.setOrder(0);
     ber.goTop();
-    r.jar->setOrder(1);
+    r.jar.order("jard");
     xb::Table& m = *msz;
     std::vector<WorkRow> rows;
     while (!ber.eof()) {

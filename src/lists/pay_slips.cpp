@@ -63,7 +63,7 @@ bool deduction(ListRun& run, const std::string& label, int rateCol, const std::s
 // payment date; ber is left in berd order.
 double leaveTaken(SlipRun& s, const std::string& torzs, const std::string& honap) {
     double days = 0;
-    s.t.ber->setOrder(1);
+    s.t.ber.order("berd");
     s.t.ber->seek(Value(torzs));
     for (; !s.t.ber->eof() && s.t.ber.text("torzsszam") == torzs && s.t.ber.text("honap") <= honap; s.t.ber->skip()) {
         if (s.t.jogcim->seek(s.t.ber->get("jogcim")) && s.t.jogcim.text("szabi") == "1") days += s.t.ber.num("nap");
@@ -85,14 +85,14 @@ SlipPayment readSlip(SlipRun& s) {
     p.jar = readRecord(*s.t.jar);
     const std::string torzs = s.t.jar.text("torzsszam"), honap = s.t.jar.text("honap");
     const xb::Date kida = s.t.jar->get("kida").date();
-    s.t.ber->setOrder(1);  // berd
+    s.t.ber.order("berd");
     s.t.ber->seek(Value(torzs + honap + xb::dtoc(kida)));
     for (; !s.t.ber->eof() && s.t.ber.text("torzsszam") == torzs && s.t.ber.text("honap") == honap &&
            s.t.ber->get("kida").date() == kida;
          s.t.ber->skip())
         p.items.push_back(readRecord(*s.t.ber));
     // The leave is counted under the number of the employee record the slip names.
-    s.t.dolgozo->setOrder(2);  // personnel number
+    s.t.dolgozo.order("dolgozo");
     s.t.dolgozo->seek(s.t.jar->get("torzsszam"));
     p.leaveDays = leaveTaken(s, s.t.dolgozo.text("torzsszam"), honap);
     return p;
@@ -108,7 +108,7 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
 
     s.t.mhely->seek(value(jar, "mhely"));
     s.t.kifhely->seek(s.t.mhely->get("kifhely"));
-    s.t.dolgozo->setOrder(2);  // personnel number
+    s.t.dolgozo.order("dolgozo");
     s.t.dolgozo->seek(value(jar, "torzsszam"));
     OpenTable& d = s.t.dolgozo;
     OpenTable& k = s.t.kparam;
@@ -256,7 +256,7 @@ void bela() {
     bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     bounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jt.select();
-    jar.setOrder(2);
+    jt.order("jarm");
     bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Bérlap  nyomtatása ", [](xb::GetList& list) {

@@ -76,9 +76,9 @@ void kifli() {
     xb::setVar("kd2", Value(kida));
     if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
     if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
-    jar.setOrder(1);
+    jt.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
-    jar.setOrder(2);
+    jt.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
@@ -109,7 +109,7 @@ void kifli() {
     if (!run.ok()) return payday::printingStopped(run);
     const double total = jar.recCount();
     OpenTable& d = t.dolgozo;
-    d->setOrder(1);
+    d.order("dolgozo");
     std::string group;
     bool open = false, ok = true;
     double wkif = 0, keszul = 0;
@@ -120,7 +120,7 @@ void kifli() {
         return done;
     };
     xb::setVar("lNemIrt", Value(true));
-    jar.setOrder(2);
+    jt.order("jarm");
     for (jar.seek(Value(t.workPlaces.first), true); ok; jar.skip()) {
         ++keszul;
         if (jar.eof() || jt.text("mhely") > t.workPlaces.last) break;

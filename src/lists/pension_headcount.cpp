@@ -96,7 +96,7 @@ void Headcounts::add() {
 }
 
 bool jarbev(ListRun& run, OpenTable& jar, OpenTable& dolgozo) {
-    dolgozo->setOrder(1);
+    dolgozo.order("dolgozo");
     jar.select();
     jar->setFilter(kRanges);
     Headcounts counts(jar, dolgozo, shared::who.value());

@@ -85,7 +85,7 @@ std::string defaultMonth(CheckRun& r) {
     monthFilter(r.jar);
     jar.goBottom();
     const std::string honap = jar.eof() ? std::string("  ") : jar.get("honap").str();
-    jar.setOrder(1);
+    r.jar.order("jar");
     jar.goTop();
     return honap;
 }
@@ -101,7 +101,7 @@ bool applyScope(CheckRun& r) {
     }
     if (scope != "2" && scope != "3") return true;
     xb::Table& d = *r.dolgozo;
-    d.setOrder(1);
+    r.dolgozo.order("dolgozoA");
     const bool found = d.seek(Value(r.evazon)) && checks::isProprietor(d.get("adoszam").str(), r.evazon);
     if (!found) {
         Uzenet("Hiányzó egyéni vállalkozó:" + r.evazon);
@@ -154,7 +154,7 @@ bool collect(CheckRun& r) {
             if (n == name) return jar.get(pos).num();
         return jar.get(name).num();
     };
-    d.setOrder(1);
+    r.dolgozo.order("dolgozoA");
     int nho = 0;
     for (d.goTop(); !d.eof(); d.skip()) {
         const std::string torzsszam = d.get("torzsszam").str();

@@ -215,9 +215,9 @@ void szheli() {
     if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
     if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
     t.jar.select();
-    jar.setOrder(1);
+    t.jar.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
-    jar.setOrder(2);
+    t.jar.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(

@@ -157,14 +157,14 @@ bool openAndPropose(SummaryRun& r) {
     ber.goTop();
 
     xb::Table& jogcim = *t.jogcim;
-    jogcim.setOrder(1);
+    t.jogcim.order("jogcim");
     payday::bounds(jogcim, "jogcim", "jc1", "wjogcim", "jc2");
     for (jogcim.goTop(); !jogcim.eof(); jogcim.skip())
         r.codes.emplace(t.jogcim.text("jogcim"),
                         PayCode{t.jogcim.text("nev"), xb::upper(t.jogcim.text("tabla")).starts_with("I")});
-    jar.setOrder(1);
+    t.jar.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
-    jar.setOrder(2);
+    t.jar.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     jar.goTop();
     return true;
@@ -216,8 +216,7 @@ bool rangesConfirmed() {
 bool collect(SummaryRun& r, const Selection& sel) {
     OpenTable& b = r.t.ber;
     xb::Table& ber = *b;
-    const int employeeOrder = r.variant.operation ? 2 : 4;
-    ber.setOrder(employeeOrder);
+    b.order("ber");
     const char* groupField = r.variant.groupField;
     std::map<std::pair<std::string, std::string>, Entry> sums;
     std::vector<Entry>& items = r.entries;
@@ -271,7 +270,7 @@ std::string codeName(const SummaryRun& r, const std::string& code) {
 
 std::string employeeName(SummaryRun& r, const std::string& torzsszam) {
     xb::Table& d = *r.t.dolgozo;
-    d.setOrder(1);
+    r.t.dolgozo.order("dolgozo");
     if (!d.seek(Value(torzsszam))) return std::string(16, ' ');
     return r.t.dolgozo.text("nev").substr(0, 16);
 }

@@ -222,7 +222,7 @@ void teljlis() {
     const double kesz = static_cast<double>(d.count(kInRanges));
     xb::setVar("kesz", Value(kesz));
     const auto inRanges = d.compileCondition(kInRanges);
-    d.setOrder(3);
+    dolgozo.order("dolgozom");
     d.goTop();
     const std::string mh2 = memText("mh2");
     double keszul = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dbf/table.h"
@@ -401,12 +402,12 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     return false;
 }
 
-// Whether `t` (in its first order, on employee, month and payment date) holds a record of
-// the payment.
-bool holdsPayment(xb::Table& t, const PaymentKey& k) {
+// Whether `t` holds a record of the payment, sought in its order `index` on employee, month
+// and payment date.
+bool holdsPayment(xb::Table& t, std::string_view index, const PaymentKey& k) {
     const uint32_t at = t.recno();
     const int order = t.order();
-    t.setOrder(1);
+    setOrderTo(t, index);
     const bool found = t.seek(xb::Value(k.torzsszam + k.honap + xb::dtoc(k.kida)), true) && !t.eof() &&
                        RecordView(t).text("torzsszam") == k.torzsszam && RecordView(t).text("honap") == k.honap && RecordView(t).date("kida") == k.kida;
     t.setOrder(order);
@@ -419,7 +420,7 @@ bool nothingToStore(Entry& e) {
     xb::Table* ber = handle(e.run.ber);
     xb::Table* jar = handle(e.run.jar);
     const PaymentKey k = e.key();
-    const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, k)) && !(jar && holdsPayment(*jar, k));
+    const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, "berd", k)) && !(jar && holdsPayment(*jar, "jard", k));
     e.selectWork();
     return none;
 }
@@ -561,7 +562,7 @@ bool storedItemsLoaded(Entry& e) {
     const xb::Date belepes = e.run.dolgozo.date("belepes");
     e.run.ber.select();
     const int savedOrder = ber.order();
-    ber.setOrder(1);  // "berd"
+    e.run.ber.order("berd");
     std::vector<uint32_t> stored;
     for (ber.seek(xb::Value(wtorzs), true); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skip()) {
         const xb::Date k = items.date("kida");

@@ -13,6 +13,7 @@
 #include "src/payroll/run_checks.h"
 #include "src/payroll/run_tables.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
@@ -176,7 +177,7 @@ bool monthHasItems(const PayrollTables& t, RecordView& employee, const std::stri
     const xb::Date belepes = employee.date("belepes");
     const uint32_t at = ber->recno();
     const int order = ber->order();
-    ber->setOrder(1);  // "berd"
+    setOrderTo(*items, "berd");
     bool found = false;
     for (ber->seek(xb::Value(torzsszam + who), true);
          !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skip(1)) {

@@ -85,7 +85,7 @@ void ell() {
     results.goBottom();
     xb::Private p;
     p.declare("whonap", xb::Value(results.eof() ? std::string("  ") : RecordView(results).text("honap")));
-    results.setOrder(1);
+    jar.order("jard");
     results.goTop();
     OpenTable dolgozo = openShared("dolgozo", "dolgozo");
     if (!dolgozo) {

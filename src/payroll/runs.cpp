@@ -338,7 +338,7 @@ void ber2() {
     startRun(t, p);
     OpenTable& d = t.dolgozo;
     xb::keyboard().setKey(xb::K_F6, [&t](const xb::KeyEvent&) {
-        t.dolgozo->setOrder(2);
+        t.dolgozo.order("dolgozon");
         t.dolgozo->goTop();
     });
     runForm(t, false);  // Esc keeps the proposals and goes on
@@ -366,7 +366,7 @@ void ber2() {
                 // dg_poz: the first employee whose number begins with the digits typed.
                 const std::string typed = xb::rtrim(xb::getVar("wtorzs").str());
                 if (xb::alltrim(typed).empty()) return true;
-                d->setOrder(1);
+                d.order("dolgozo");
                 if (!d->seek(xb::Value(typed), true) || d.text("torzsszam").rfind(typed, 0) != 0) {
                     d->goTop();
                     Uzenet("Hibás törzsszámot adott meg!");

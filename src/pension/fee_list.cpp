@@ -183,7 +183,7 @@ void mnypli() {
     }
 
     // The fund defaults in the list's order: the first result with a fund, the last result.
-    j.setOrder(1);
+    jar.order("jarnp");
     for (j.goTop(); !j.eof() && valueOf(jar.text("mnyp")) == 0; j.skip()) {
     }
     xb::setVar("nyp1", Value(jar.text("mnyp")));

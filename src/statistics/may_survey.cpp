@@ -291,7 +291,7 @@ bool prefill(SurveyRun& r) {
         const StoreLocks locks(r.ber, r.jar);
         if (!locks.ok()) return false;
         xb::Table& b = *r.ber;
-        b.setOrder(1);
+        r.ber.order("ber");
         for (b.seek(Value(torzsszam)); !b.eof() && r.ber.text("torzsszam") == torzsszam; b.skip())
             items.push_back({r.ber.text("jogcim"), r.ber.text("rendszeres"), r.ber.num("ora"), r.ber.num("osszeg")});
     }

@@ -147,7 +147,7 @@ bool ber_su(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar) {
         xb::Table& b = *ber;
         const int fTorzs = b.fieldPos("torzsszam"), fJogcim = b.fieldPos("jogcim"), fHonap = b.fieldPos("honap"),
                   fOra = b.fieldPos("ora"), fOsszeg = b.fieldPos("osszeg");
-        b.setOrder(1);
+        ber.order("ber");
         for (b.seek(Value(torzsszam)); !b.eof() && b.get(fTorzs).str() == torzsszam; b.skip())
             items.push_back({b.get(fJogcim).str(), static_cast<int>(xb::valNumber(b.get(fHonap).str())),
                              b.get(fOra).num(), b.get(fOsszeg).num()});

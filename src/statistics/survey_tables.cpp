@@ -117,7 +117,7 @@ bool askScope(SurveyRun& r) {
     d.setFilter([&d, kind, scope, born, feor, left] {
         return inSample(kind, scope, d.get(born).date(), d.get(feor).str(), d.get(left).date());
     }, "survey sample");
-    d.setOrder(1);
+    r.dolgozo.order("dolgozo");
     d.goTop();
     return true;
 }

@@ -112,7 +112,7 @@ bool findEmployee(OpenTable& dolgozo, std::string_view dg1) {
     const std::string key = xb::rtrim(dg1);
     if (key.empty()) return false;
     dolgozo.select();
-    dolgozo->setOrder(1);
+    dolgozo.order("dolgozo");
     return dolgozo->seek(xb::Value(key), false);
 }
 

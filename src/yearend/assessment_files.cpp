@@ -427,7 +427,7 @@ double aszo29(ExportTables& t, ExportSet& files) {
     LineSource src{t.m29, t.dolgozo, t.nyilat, t.m293};
     xb::Private own;
     for (const char* n : {"lapok3", "lapok4", "lapok5", "lapok6"}) own.declare(n, Value(0.0));
-    t.nyilat->setOrder(1);  // on adoszam
+    t.nyilat.order("nyilat");  // on adoszam
     t.m29->setFilter("(s25d#0.or.s185c#0).and.wjelleg = jelleg");
     for (t.m29->goTop(); !t.m29->eof(); t.m29->skip(1)) {
         const Value adoszam = t.m29.value("adoszam");
@@ -486,7 +486,7 @@ double aszo295(ExportTables& t, ExportSet& files) {
     xb::setVar("file295", Value(authorityName(".08M29XA_0")));
     ExportFile& out = files.dataFile("1_M295.M29");
     LineSource src{t.m29, t.dolgozo, t.nyilat, t.m293};
-    t.nyilat->setOrder(2);  // on torzsszam
+    t.nyilat.order("temp_nyilat");  // on torzsszam
     t.m29->setFilter("wjelleg = jelleg");
     for (t.m29->goTop(); !t.m29->eof(); t.m29->skip(1)) {
         t.dolgozo->seek(t.m29.value("torzsszam"));

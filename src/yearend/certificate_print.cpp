@@ -295,7 +295,7 @@ void m30_nyom() {
     sc.setCursor(1);
     sc.clear(6, 10, 14, 75);
     sc.box(6, 10, 14, 75, frames::SIMA.str());
-    r.dolgozo->setOrder(1);
+    r.dolgozo.order("dolgozon");
     {
         xb::GetList list;
         labelledRange(list, {.row = 7, .from = "Munkahelytôl    (\x19) :", .to = "         -ig        :"}, lookupCall);
@@ -308,7 +308,7 @@ void m30_nyom() {
         xb::read(list);
     }
     sc.setCursor(0);
-    r.dolgozo->setOrder(2);
+    r.dolgozo.order("dolgozo");
     xb::keyboard().setKey(xb::K_DOWN, {});
     const std::string dg1 = xb::left(xb::getVar("dg1").str(), 25), dg2 = xb::left(xb::getVar("dg2").str(), 25);
     const std::string mh1 = xb::getVar("mh1").str(), mh2 = xb::getVar("mh2").str();

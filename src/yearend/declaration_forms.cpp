@@ -198,13 +198,13 @@ void nyilam() {
     OpenTable dolgozo = openShared("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
-    dt.setOrder(3);
+    dolgozo.order("dolgozom");
     dt.goTop();
     xb::setVar("mh1", dt.get("mhely"));
     dt.goBottom();
     xb::setVar("mh2", dt.get("mhely"));
     xb::setVar("wmhely", dt.get("mhely"));
-    dt.setOrder(1);
+    dolgozo.order("dolgozo");
     dt.goTop();
     xb::setVar("dg1", dt.get("torzsszam"));
     xb::setVar("wtorzs", dt.get("torzsszam"));
@@ -233,7 +233,7 @@ void nyilam() {
     ListRun run({.printMode = "MAX", .startStyle = ""});
     if (!run.ok()) return printingStopped(run);
     dolgozo.select();
-    dt.setOrder(varText("mhb") == "I" ? 3 : 2);
+    dolgozo.order(varText("mhb") == "I" ? "dolgozom" : "dolgozon");
     dt.setFilter("mh1 <= mhely .and. mhely <= mh2 .and. dg1 <= torzsszam .and. torzsszam <= dg2"
                  " .and. am1 <= amin .and. amin <= am2");
     double kesz = 0;

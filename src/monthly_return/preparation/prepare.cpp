@@ -338,7 +338,7 @@ void havados() {
     bindRun(h, r);
     r.jog_tol = r.jog_ig = xb::Date::today();
     xb::Table& d = *h.dolgozo;
-    d.setOrder(1);
+    h.dolgozo.order("dolgozoA");
     d.goTop();
     std::string first = d.get("adoszam").str();
     d.goBottom();

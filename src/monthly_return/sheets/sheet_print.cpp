@@ -201,7 +201,7 @@ void hab_lista() {
     const std::string mh1 = memText("mh1"), mh2 = memText("mh2"), dg1 = memText("dg1"), dg2 = memText("dg2");
     const double month = valOf(shared::who.str());
     const std::string wjelleg = memText("wjelleg");
-    dolgozo->setOrder(2);  // by tax identifier
+    dolgozo.order("dolgozoA");
 
     ListRun run({.pdfName = "H1308", .printMode = "MIN", .startStyle = "Alap|Condens|"});
     if (!run.ok()) return;

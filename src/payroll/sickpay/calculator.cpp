@@ -222,7 +222,7 @@ bool Calculator::employee() {
             .valid([&d] {
                 // Found by number whatever order the pick list shows.
                 const int order = d.order();
-                d.setOrder(2);
+                setOrderTo(d, "dolgozo");
                 const bool found = d.seek(xb::getVar("wtorzs"));
                 const uint32_t rec = d.recno();
                 d.setOrder(order);
