@@ -56,11 +56,9 @@ struct Tables {
 bool openTables(Tables& t) {
     OpenOptions once;
     once.wait = 1;
+    once.reportBusy = "";
     t.kparam = openTable("kparam", once);
-    if (!t.kparam) {
-        FileFoglalt();
-        return false;
-    }
+    if (!t.kparam) return false;
     struct {
         OpenTable* into;
         const char* name;
@@ -68,11 +66,9 @@ bool openTables(Tables& t) {
     for (auto& r : rest) {
         OpenOptions shared;
         shared.indexes = {r.name};
+        shared.reportBusy = "";
         *r.into = openTable(r.name, shared);
-        if (!*r.into) {
-            FileFoglalt();
-            return false;
-        }
+        if (!*r.into) return false;
     }
     return true;
 }

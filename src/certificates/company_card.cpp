@@ -227,11 +227,6 @@ struct Card {
     std::vector<Grid> rows;              // the result rows' sums, as resultRows() lists them
 };
 
-OpenTable open(std::string_view table, OpenOptions options) {
-    options.reportBusy = "";
-    return openTable(table, options);
-}
-
 bool inRange(const std::string& mhely, const std::string& mh1, const std::string& mh2) {
     return mh1 <= mhely && mhely <= mh2;
 }
@@ -397,9 +392,9 @@ void ceka() {
     DefaultDirectory inCompany(shared::path.str());
 
     Tables t;
-    if (!(t.kparam = open("kparam", {.direct = true}))) return;
-    if (!(t.dolgozo = open("dolgozo", {.indexes = {"dolgozo", "dolgozon"}}))) return;
-    if (!(t.mhely = open("mhely", {.indexes = {"mhely"}}))) return;
+    if (!(t.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return;
+    if (!(t.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""}))) return;
+    if (!(t.mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""}))) return;
     if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return;
     if (!(t.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return;
     // jarm for the defaults; the result rows are summed in record order.

@@ -71,33 +71,21 @@ void frame() {
 bool openTables(CollectionRun& r) {
     if (!(r.kparam = employee_lists::openParams())) return false;
     {
-        OpenTable numbering = openTable("dolgozo", {.noIndexes = true});
-        if (!numbering) {
-            FileFoglalt();
-            return false;
-        }
+        OpenTable numbering = openTable("dolgozo", {.noIndexes = true, .reportBusy = ""});
+        if (!numbering) return false;
         insurance_period::JV_sor(numbering);
     }
     // Personnel-number order first, name order second: the F6 pick list switches to it.
-    if (!(r.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}}))) {
-        FileFoglalt();
-        return false;
-    }
+    if (!(r.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""}))) return false;
     if (!xb::os::fileExists(insurance_period::companyDirectory() + "dolgozo2", ".dbf")) return false;
-    if (!(r.dolgozo2 = openTable("dolgozo2", {.indexes = {"dolgozo2"}}))) {
-        FileFoglalt();
-        return false;
-    }
+    if (!(r.dolgozo2 = openTable("dolgozo2", {.indexes = {"dolgozo2"}, .reportBusy = ""}))) return false;
     if (!(r.jar = openStoredPayroll("jar", {"jar"}, kStoreBusy))) return false;
     if (!(r.ber = openStoredPayroll("ber", {"ber"}, kStoreBusy))) return false;
     if (!(r.nye11 = insurance_period::openCertificateRows(kCollection))) {
         rowsBusy();
         return false;
     }
-    if (!(r.jogcim = openTable("jogcim", {.indexes = {"jogcim"}}))) {
-        FileFoglalt();
-        return false;
-    }
+    if (!(r.jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .reportBusy = ""}))) return false;
     return true;
 }
 

@@ -474,17 +474,11 @@ void cnymod() {
     DefaultDirectory inCompany(shared::path.str());
     xb::tableSettings().deletedHidden = true;
     Editor e;
-    e.kparam = openTable("kparam", {.direct = true});
-    if (!e.kparam) {
-        FileFoglalt();
-        return;
-    }
+    e.kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!e.kparam) return;
     // The pick list by name takes the second order: name order.
-    e.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}});
-    if (!e.dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    e.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
+    if (!e.dolgozo) return;
     e.rows = insurance_period::openCertificateRows(insurance_period::kBrowser);
     if (!e.rows) {
         FileFoglalt();

@@ -191,18 +191,12 @@ void cnyflop() {
     xb::Routine frame(kRoutine);
     xb::tableSettings().deletedHidden = true;
     DefaultDirectory inCompany(shared::path.str());
-    OpenTable kparam = openTable("kparam", {.direct = true});
-    if (!kparam) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!kparam) return;
     kparam->goTop();
     const std::string targyev = kparam.text("targyev");
-    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo"}});
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo"}, .reportBusy = ""});
+    if (!dolgozo) return;
     OpenTable nye11 = ip::openCertificateRows(ip::kExport);
     if (!nye11) {
         FileFoglalt();

@@ -333,18 +333,12 @@ void cnylis() {
 
     PrintRun r;
     // kparam has no retry in the print; one that cannot be had is refused as the others are.
-    r.kparam = openTable("kparam", {.direct = true});
-    if (!r.kparam) {
-        FileFoglalt();
-        return;
-    }
+    r.kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!r.kparam) return;
     r.kparam->goTop();
     // Personnel-number order for the range and the walk; the name order second, for F6.
-    r.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}});
-    if (!r.dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    r.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
+    if (!r.dolgozo) return;
     r.nye11 = ip::openCertificateRows(ip::kPrint);
     if (!r.nye11) {
         FileFoglalt();

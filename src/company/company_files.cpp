@@ -6,7 +6,6 @@
 #include "src/company/company_util.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -98,9 +97,8 @@ bool feltolt() {
             current = t.name;
             // By its plain name, the year directory being the default one: a missing template
             // is named as the user knows it.
-            OpenTable source = openTemplateByName(t.name);
+            OpenTable source = openTemplateByName(t.name, {.reportBusy = ""});
             if (!source) {
-                FileFoglalt();
                 failed = t.name;
                 break;
             }
@@ -113,8 +111,7 @@ bool feltolt() {
         if (failed.empty()) {
             current = "help.ntx";
             // The company's copy with its index built in the company directory.
-            if (!openTable("help", {.indexes = {"help"}, .rebuild = true, .directory = path})) {
-                FileFoglalt();
+            if (!openTable("help", {.indexes = {"help"}, .rebuild = true, .directory = path, .reportBusy = ""})) {
                 failed = "help.ntx";
             }
         }

@@ -15,13 +15,6 @@ namespace {
 
 void report(const std::string& text) { Uzenet(text, colours::PIROS.orEmpty()); }
 
-// Shared, as NET_USE opens it (it has no indexes); a table that cannot be had is reported.
-OpenTable openIn(int area, const std::string& companyDir) {
-    OpenTable t = openTable("kparam", {.area = area, .directory = companyDir});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 bool hasRecord(xb::Table& t) {
     t.goTop();
     if (!t.eof()) return true;
@@ -41,7 +34,9 @@ bool lockRecord() {
 
 }  // namespace
 
-OpenTable openKparam(int area) { return openIn(area, company::companyPath()); }
+OpenTable openKparam(int area) {
+    return openTable("kparam", {.area = area, .directory = company::companyPath(), .reportBusy = ""});
+}
 
 std::optional<KparamRecord> readKparam() {
     xb::Table& t = areas().current();
@@ -64,7 +59,7 @@ bool writeKparamIdentity(std::string_view companyDir, double szam, std::string_v
     xb::WorkAreas& wa = areas();
     const int saved = wa.selected();
     bool ok = false;
-    if (OpenTable t = openIn(0, xb::alltrim(companyDir))) {
+    if (OpenTable t = openTable("kparam", {.directory = xb::alltrim(companyDir), .reportBusy = ""})) {
         if (hasRecord(*t) && lockRecord()) {
             t.setText("CEG1", cegnev);
             t.setNum("SZAM", szam);

@@ -57,9 +57,9 @@ private:
         const std::string& dir = xb::os::defaultDirectory();
         OpenTable t = openTable(table, {.exclusive = exclusive,
                                         .directory = dir.empty() ? std::string(".") : dir,
+                                        .reportBusy = "",
                                         .file = file.empty() ? table : file});
         if (t) return t;
-        FileFoglalt();
         fail(file.empty() ? table : file);
         return t;
     }

@@ -64,11 +64,8 @@ bool sameFields(xb::Table& a, xb::Table& b) {
 // missing or its fields are not the template's, then emptied. The default directory is the
 // company's. An empty handle, reported, when it cannot be had.
 OpenTable holdWorkTable() {
-    OpenTable tmpl = openTemplate("mszbont");
-    if (!tmpl) {
-        FileFoglalt();
-        return {};
-    }
+    OpenTable tmpl = openTemplate("mszbont", {.reportBusy = ""});
+    if (!tmpl) return {};
     if (!xb::os::fileExists("mszbont", ".dbf")) {
         const std::string target = xb::os::fileForWrite("mszbont", ".dbf");
         const std::string fresh = xb::os::temporaryName(target);
@@ -278,10 +275,7 @@ void ktgfel() {
     if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
     if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
     if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(r.jar = openTable("jar", {.indexes = {"jard"}, .rebuild = true}))) {
-        FileFoglalt();
-        return;
-    }
+    if (!(r.jar = openTable("jar", {.indexes = {"jard"}, .rebuild = true, .reportBusy = ""}))) return;
     monthScreen();
     const int ho1 = static_cast<int>(xb::getVar("ho1").num());
     // A blank month (an employee's brought-in items and result) is never month ho1, nor is 0.

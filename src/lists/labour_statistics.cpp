@@ -20,7 +20,6 @@
 #include "src/payroll/payroll.h"
 #include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
-#include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
@@ -258,10 +257,8 @@ void munstat() {
     xb::setVar("nyom_mod", Value("MIN"));
     xb::setVar("pdffile", Value("Munstat"));
     // Neither is read: a busy one is reported and the run goes on.
-    OpenTable jc2021 = openTable("jc_2021", {.rebuild = true});
-    if (!jc2021) FileFoglalt();
-    OpenTable rows = openTable("statiszt", {.noIndexes = true});
-    if (!rows) FileFoglalt();
+    OpenTable jc2021 = openTable("jc_2021", {.rebuild = true, .reportBusy = ""});
+    OpenTable rows = openTable("statiszt", {.noIndexes = true, .reportBusy = ""});
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;

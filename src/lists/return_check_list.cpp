@@ -21,7 +21,6 @@
 #include "src/lists/return_check_list.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
@@ -299,17 +298,17 @@ bool transferList(ListRun& run, CheckRun& r, const std::vector<checks::TransferA
 
 // The tables in the run's order, each that cannot be had reported with "File foglalt ".
 bool openTables(CheckRun& r) {
-    r.ut_szla = openTable("ut_szla", {.exclusive = true, .indexes = {"ut_szla"}});
-    if (!r.ut_szla) return FileFoglalt(), false;
-    r.kparam = openTable("kparam", {.direct = true});
-    if (!r.kparam) return FileFoglalt(), false;
+    r.ut_szla = openTable("ut_szla", {.exclusive = true, .indexes = {"ut_szla"}, .reportBusy = ""});
+    if (!r.ut_szla) return false;
+    r.kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!r.kparam) return false;
     // ber before the exclusive tables: its open completes the store journals first, which
     // write jogcim.
     if (!(r.ber = payday::openIn("ber", {"ber"}))) return false;
-    r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozoA", "dolgozo"}, .rebuild = true});
-    if (!r.dolgozo) return FileFoglalt(), false;
-    r.jogcim = openTable("jogcim", {.exclusive = true, .operation = "return_checks"});
-    if (!r.jogcim) return FileFoglalt(), false;
+    r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozoA", "dolgozo"}, .rebuild = true, .reportBusy = ""});
+    if (!r.dolgozo) return false;
+    r.jogcim = openTable("jogcim", {.exclusive = true, .operation = "return_checks", .reportBusy = ""});
+    if (!r.jogcim) return false;
     return static_cast<bool>(r.jar = payday::openIn("jar", {"jar"}));
 }
 

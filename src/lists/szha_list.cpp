@@ -19,7 +19,6 @@
 #include "src/lists/payday/payday.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/list_run.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
@@ -53,11 +52,8 @@ std::string memText(const char* name) {
 // keeps it, and the list goes on without a new one (nothing in the run reads it). False only
 // when the year's table cannot be had.
 bool refreshCompanyHelp() {
-    OpenTable year = openTemplate("help");
-    if (!year) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable year = openTemplate("help", {.reportBusy = ""});
+    if (!year) return false;
     DefaultDirectory inCompany(shared::path.str());
     const std::string target = xb::os::fileForWrite("help", ".dbf");
     OpenTable held;

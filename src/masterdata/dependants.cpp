@@ -189,11 +189,8 @@ bool ensureDependantsTable() {
     const std::string company = xb::alltrim(shared::path.orEmpty());
     if (xb::os::fileExists(company + "\\hoz_tart", ".dbf")) return true;
     // The template of the year directory: the company's table is missing.
-    OpenTable tmpl = openTemplate("hoz_tart");
-    if (!tmpl) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable tmpl = openTemplate("hoz_tart", {.reportBusy = ""});
+    if (!tmpl) return false;
     // Two workstations may both find it missing: the second keeps what the first made.
     tmpl->copyStructureIfMissing(xb::os::fileForWrite(company + "\\hoz_tart", ".dbf"));
     return true;

@@ -375,9 +375,8 @@ CopyOutcome copyEmployee(std::string_view newNumber) {
     xb::Table::create(host, t.fields(), t.hasMemoFile());
     {
         // Exclusive and beside the work areas: the browse keeps its selected table.
-        OpenTable w = openTable("dolgozo", {.exclusive = true, .direct = true, .hostPath = host, .outsideWorkAreas = true});
+        OpenTable w = openTable("dolgozo", {.exclusive = true, .direct = true, .reportBusy = "", .hostPath = host, .outsideWorkAreas = true});
         if (!w) {
-            FileFoglalt();
             dolgozo().goTo(rec);
             return CopyOutcome::Refused;
         }

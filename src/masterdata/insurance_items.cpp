@@ -8,7 +8,6 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/masterdata/insurance_period.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 
@@ -70,17 +69,17 @@ bool Tav_fel(DayTables& t, const xb::Value& torzsszam) {
     const int selected = wa.selected();
     OpenOptions byCode;
     byCode.indexes = {"jogcim"};
+    byCode.reportBusy = "";
     OpenTable jogcim = openTable("jogcim", byCode);
     if (!jogcim) {
-        FileFoglalt();
         wa.select(selected);
         return false;
     }
     OpenOptions byEmployee;
     byEmployee.indexes = {"ber21"};
+    byEmployee.reportBusy = "";
     OpenTable ber21 = openTable("ber21", byEmployee);
     if (!ber21) {
-        FileFoglalt();
         wa.select(selected);
         return false;
     }

@@ -173,23 +173,14 @@ void teljlis() {
     } back;
 
     // The blocks read the target year and the company name from it.
-    OpenTable kparam = openTable("kparam");
-    if (!kparam) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable kparam = openTable("kparam", {.reportBusy = ""});
+    if (!kparam) return;
     back.area = kparam.area();
-    OpenTable mhely = openTable("mhely");
-    if (!mhely) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable mhely = openTable("mhely", {.reportBusy = ""});
+    if (!mhely) return;
     bounds(*mhely, "mhely", "mh1", "mh2");
-    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}});
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
+    if (!dolgozo) return;
     bounds(*dolgozo, "torzsszam", "dg1", "dg2");
 
     const bool go = parameterScreen(" Teljesitmény adatok nyomtatása ", [](xb::GetList& list) {

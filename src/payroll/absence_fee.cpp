@@ -22,7 +22,6 @@
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -188,11 +187,9 @@ void catlag() {
         o.exclusive = exclusive;
         if (std::string(name) == "ber") o.indexes = {"berd", "berm", "ber"};
         else o.indexes = {index};
+        o.reportBusy = "";
         OpenTable t = openTable(name, o);
-        if (!t) {
-            FileFoglalt();
-            return;
-        }
+        if (!t) return;
         open.push_back(std::move(t));
     }
     {
@@ -201,22 +198,17 @@ void catlag() {
     }
     // The increment's own index of the previous year's items: never the catalogued `ber21`
     // index, whose key has no payment date.
-    OpenTable ber21 = openTable("ber21", {.exclusive = true, .operation = "absence_fee"});
-    if (!ber21) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable ber21 = openTable("ber21", {.exclusive = true, .operation = "absence_fee", .reportBusy = ""});
+    if (!ber21) return;
     codeList('6', "A távolléti díj növekménybe beletartozó jogcimek:");
     codeList('C', "A ledolgozott időbe beletartozó jogcimek:");
     const int m = askStartMonth();
     if (m == 0) return;
     OpenOptions o;
     o.indexes = {"help"};
+    o.reportBusy = "";
     OpenTable help = openTable("help", o);
-    if (!help) {
-        FileFoglalt();
-        return;
-    }
+    if (!help) return;
     report(atlagszFrom({*open[0], *open[2], &*ber21, *help}, m < 0 ? 0 : m));
 }
 

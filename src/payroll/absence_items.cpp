@@ -21,7 +21,6 @@
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -139,28 +138,22 @@ void ctav() {
     }
     OpenOptions codes;
     codes.indexes = {"jogcim"};
+    codes.reportBusy = "";
     OpenTable jogcim = openTable("jogcim", codes);
-    if (!jogcim) {
-        FileFoglalt();
-        return;
-    }
+    if (!jogcim) return;
     OpenOptions results;
     results.exclusive = true;
     results.indexes = {"jard", "jarm", "jar"};
+    results.reportBusy = "";
     OpenTable jar = openTable("jar", results);
-    if (!jar) {
-        FileFoglalt();
-        return;
-    }
+    if (!jar) return;
     jar->setOrder(0);
     OpenOptions items;
     items.exclusive = true;
     items.indexes = {"ber", "berm", "berd"};
+    items.reportBusy = "";
     OpenTable ber = openTable("ber", items);
-    if (!ber) {
-        FileFoglalt();
-        return;
-    }
+    if (!ber) return;
     ber->goTop();
     if (ber->eof()) {
         Uzenet("Elöbb számfejteni kellene !", colours::PIROS.str());

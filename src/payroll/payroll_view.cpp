@@ -14,7 +14,6 @@
 #include "src/payroll/payroll.h"
 #include "src/payroll/run_checks.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -25,12 +24,6 @@ namespace quorvel {
 
 namespace {
 
-OpenTable openShared(const char* table, const char* index) {
-    OpenOptions o;
-    o.indexes = {index};
-    return openTable(table, o);
-}
-
 // The month typed, kept in the payroll's right-aligned form.
 void normaliseMonthVar(const char* var) { xb::setVar(var, xb::Value(normaliseMonth(xb::getVar(var).str()))); }
 
@@ -38,11 +31,8 @@ void normaliseMonthVar(const char* var) { xb::setVar(var, xb::Value(normaliseMon
 
 void szmegn() {
     DefaultDirectory dir(shared::path.str());
-    OpenTable jar = openShared("jar", "jarm");
-    if (!jar) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable jar = openTable("jar", {.indexes = {"jarm"}, .reportBusy = ""});
+    if (!jar) return;
     xb::setVar("who", xb::Value("  "));
     scr().clear(6, 3, 20, 76);
     scr().box(6, 3, 20, 76, frames::DUPLA.str());
@@ -75,11 +65,8 @@ void szmegn() {
 
 void ell() {
     DefaultDirectory dir(shared::path.str());
-    OpenTable jar = openShared("jar", "jard");
-    if (!jar) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable jar = openTable("jar", {.indexes = {"jard"}, .reportBusy = ""});
+    if (!jar) return;
     xb::Table& results = *jar;
     results.setOrder(0);
     results.goBottom();
@@ -87,11 +74,8 @@ void ell() {
     p.declare("whonap", xb::Value(results.eof() ? std::string("  ") : RecordView(results).text("honap")));
     jar.order("jard");
     results.goTop();
-    OpenTable dolgozo = openShared("dolgozo", "dolgozo");
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo"}, .reportBusy = ""});
+    if (!dolgozo) return;
     const std::string title = "A számfejtésböl kimaradt dolgozók : ";
     scr().clear(5, 5, 22, 50);
     scr().box(5, 5, 22, 50, frames::SIMA.str());

@@ -31,7 +31,6 @@
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -49,19 +48,11 @@ int numeric(std::string_view s) {
     return n;
 }
 
-OpenTable openShared(const char* table, std::vector<std::string> indexes, double wait = 5) {
-    OpenOptions o;
-    o.exclusive = false;
-    o.indexes = std::move(indexes);
-    o.wait = wait;
-    return openTable(table, o);
-}
-
 // The work file of the workstation: made from the structure of `ber` when missing, emptied
 // and indexed afresh when this workstation can have it alone, and then kept alone for the
 // run, as no other workstation opens it: each employee's entry empties it for real. Held
 // elsewhere (another program of this workstation), it is opened shared under its own name.
-// KB_file gives the name to the pay-code formulas.
+// KB_file gives the name to the pay-code formulas. Empty, reported, when it cannot be had.
 OpenTable openWorkFile() {
     const std::string name = workFileName();
     if (!xb::os::fileExists(name, ".dbf")) {
@@ -74,7 +65,7 @@ OpenTable openWorkFile() {
         xb::setVar("KB_file", xb::Value(name));
         return alone;
     }
-    OpenTable work = openTable("kisber", {.file = name});
+    OpenTable work = openTable("kisber", {.reportBusy = "", .file = name});
     if (!work) return {};
     work.indexFor("payroll_run", {}, /*onlyMissing=*/true);
     xb::setVar("KB_file", xb::Value(name));
@@ -88,18 +79,15 @@ bool openRunTables(PayrollRun& t, bool group) {
     DefaultDirectory inCompany(xb::alltrim(shared::path.orEmpty()));
     // A store a crash left half done is completed before anything is read.
     completePayrollJournals(xb::alltrim(shared::path.orEmpty()));
-    auto busy = [] {
-        FileFoglalt();
-        return false;
-    };
-    if (!(t.kparam = openShared("kparam", {}, 1))) return busy();
-    if (!(t.mhely = openShared("mhely", {"mhely"}))) return busy();
-    if (!(t.dolgozo2 = openShared("dolgozo2", {"dolgozo2"}))) return busy();
-    t.dolgozo = group ? openShared("dolgozo", {"dolgozom"}) : openShared("dolgozo", {"dolgozo", "dolgozon"});
-    if (!t.dolgozo) return busy();
-    if (!(t.hoz_tart = openShared("hoz_tart", {"hoz_tart"}))) return busy();
-    if (!(t.help = openShared("help", {"help"}))) return busy();
-    if (!(t.jogcim = openShared("jogcim", {"jogcim"}))) return busy();
+    if (!(t.kparam = openTable("kparam", {.wait = 1, .reportBusy = ""}))) return false;
+    if (!(t.mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""}))) return false;
+    if (!(t.dolgozo2 = openTable("dolgozo2", {.indexes = {"dolgozo2"}, .reportBusy = ""}))) return false;
+    t.dolgozo = group ? openTable("dolgozo", {.indexes = {"dolgozom"}, .reportBusy = ""})
+                      : openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
+    if (!t.dolgozo) return false;
+    if (!(t.hoz_tart = openTable("hoz_tart", {.indexes = {"hoz_tart"}, .reportBusy = ""}))) return false;
+    if (!(t.help = openTable("help", {.indexes = {"help"}, .reportBusy = ""}))) return false;
+    if (!(t.jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .reportBusy = ""}))) return false;
     t.kparam->goTop();
     t.jogcim.select();
     if (!JC_JAV()) {
@@ -108,21 +96,21 @@ bool openRunTables(PayrollRun& t, bool group) {
         return false;
     }
     if (performanceFileExists()) {
-        if (!(t.teljes = openShared("teljes", {"TELJES"}))) return busy();
+        if (!(t.teljes = openTable("teljes", {.indexes = {"TELJES"}, .reportBusy = ""}))) return false;
         t.teljes->goTop();
     }
-    if (!(t.havijc = openShared("havijc", {"havijc"}))) return busy();
-    if (!(t.ido = openShared("ido", {"ido"}))) return busy();
-    if (!(t.ber = openShared("ber", {"berd", "berm", "ber"}))) return busy();
+    if (!(t.havijc = openTable("havijc", {.indexes = {"havijc"}, .reportBusy = ""}))) return false;
+    if (!(t.ido = openTable("ido", {.indexes = {"ido"}, .reportBusy = ""}))) return false;
+    if (!(t.ber = openTable("ber", {.indexes = {"berd", "berm", "ber"}, .reportBusy = ""}))) return false;
     {
         // Another workstation with the results open is only told.
         OpenOptions ex;
         ex.exclusive = true;
         ex.indexes = {"jard"};
+        ex.reportBusy = "";
         OpenTable trial = openTable("jar", ex);
-        if (!trial) FileFoglalt();
     }
-    if (!(t.jar = openShared("jar", {"jard", "jarm", "jar"}))) return busy();
+    if (!(t.jar = openTable("jar", {.indexes = {"jard", "jarm", "jar"}, .reportBusy = ""}))) return false;
     if (!xb::os::fileExists("hozcsjk", ".dbf")) {
         // The company lacks it: made from the template of the year directory.
         try {
@@ -130,8 +118,8 @@ bool openRunTables(PayrollRun& t, bool group) {
         } catch (const xb::Error&) {
         }
     }
-    if (!(t.hozcsjk = openShared("hozcsjk", {"hozcsjk"}))) return busy();
-    if (!(t.work = openWorkFile())) return busy();
+    if (!(t.hozcsjk = openTable("hozcsjk", {.indexes = {"hozcsjk"}, .reportBusy = ""}))) return false;
+    if (!(t.work = openWorkFile())) return false;
     return true;
 }
 

@@ -37,9 +37,7 @@ bool journalsCompleted(std::string_view table, const char* busyMessage) {
 
 OpenTable openStoredPayroll(std::string_view table, std::vector<std::string> indexes, const char* busyMessage) {
     if (!journalsCompleted(table, busyMessage)) return {};
-    OpenTable t = openTable(table, {.indexes = std::move(indexes)});
-    if (!t) FileFoglalt();
-    return t;
+    return openTable(table, {.indexes = std::move(indexes), .reportBusy = ""});
 }
 
 namespace {

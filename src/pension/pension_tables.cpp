@@ -6,7 +6,6 @@
 #include "platform/os/path.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
-#include "src/ui/netuse.h"
 #include "src/ui/shared_state.h"
 
 namespace quorvel::pension {
@@ -14,11 +13,8 @@ namespace quorvel::pension {
 OpenTable openFundRegister() {
     const std::string company = xb::alltrim(shared::path.orEmpty());
     if (!xb::os::fileExists(company + "\\mnyp", ".dbf")) {
-        OpenTable tmpl = openTemplate("mnyp");
-        if (!tmpl) {
-            FileFoglalt();
-            return {};
-        }
+        OpenTable tmpl = openTemplate("mnyp", {.reportBusy = ""});
+        if (!tmpl) return {};
         // Two workstations may both find it missing: the second keeps what the first made.
         tmpl->copyStructureIfMissing(xb::os::fileForWrite(company + "\\mnyp", ".dbf"));
     }

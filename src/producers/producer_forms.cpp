@@ -13,7 +13,6 @@
 #include "src/ui/dates.h"
 #include "src/producers/producer_tables.h"
 #include "src/producers/producers.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -90,10 +89,7 @@ void producerFields(XmlReturnOut& out, RecordView& header, RecordView& p, double
 
 OpenTable openOrFail(OpenTable (*open)(), const char* table) {
     OpenTable t = open();
-    if (!t) {
-        FileFoglalt();
-        throw xb::Error(std::string("A(z) ") + table + " tábla foglalt", "FELV0908", table);
-    }
+    if (!t) throw xb::Error(std::string("A(z) ") + table + " tábla foglalt", "FELV0908", table);
     return t;
 }
 

@@ -108,11 +108,8 @@ Value cut(const OpenTable& producers, const char* field, const Value& v) {
 // employee and is counted, so that a second take-over finishes the rest.
 void takeOver(const OpenTable& producers, bool withDeleted) {
     DeletedShown shown(withDeleted);
-    OpenTable employees = openTable("dolgozo", {.noIndexes = true, .directory = xb::alltrim(shared::path.str())});
-    if (!employees) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable employees = openTable("dolgozo", {.noIndexes = true, .directory = xb::alltrim(shared::path.str()), .reportBusy = ""});
+    if (!employees) return;
     producers->setOrder(kCodeOrder);
     xb::Private vars;
     static const std::pair<const char*, const char*> kFrom[] = {
@@ -179,10 +176,7 @@ void osterm() {
     producers::provideTable("felvas");
     DefaultDirectory inCompany(xb::alltrim(shared::path.str()));
     OpenTable producers = producers::openProducers();
-    if (!producers) {
-        FileFoglalt();
-        return;
-    }
+    if (!producers) return;
     const EditForm form = producerForm(producers);
     BrowseMember m;
     m.shown = &producers;

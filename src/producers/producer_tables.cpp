@@ -27,14 +27,14 @@ void provideTable(std::string_view table) {
 }
 
 OpenTable openProducers() {
-    return openTable("osterm", {.indexes = {"osterm", "ostnev"}, .directory = companyDirectory()});
+    return openTable("osterm", {.indexes = {"osterm", "ostnev"}, .directory = companyDirectory(), .reportBusy = ""});
 }
 
 OpenTable openTickets() {
     // The key holds the date as text: built with the four-digit year, as every reader here
     // keeps it.
     xb::setCentury(true);
-    return openTable("felvas", {.indexes = {"felvas"}, .directory = companyDirectory()});
+    return openTable("felvas", {.indexes = {"felvas"}, .directory = companyDirectory(), .reportBusy = ""});
 }
 
 }  // namespace quorvel::producers

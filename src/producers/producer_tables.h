@@ -16,12 +16,12 @@ namespace quorvel::producers {
 void provideTable(std::string_view table);
 
 // The register `osterm` shared, in the company directory, with its indexes `osterm` (code,
-// controlling) and `ostnev` (name) built afresh. The empty handle when it could not be had,
-// as openTable gives it.
+// controlling) and `ostnev` (name) built afresh. The empty handle, reported ("File foglalt "),
+// when it could not be had.
 OpenTable openProducers();
 
 // The tickets `felvas` shared, in the company directory, with its index `felvas` (code, then
-// the date with its four-digit year) built afresh.
+// the date with its four-digit year) built afresh; reported as openProducers.
 OpenTable openTickets();
 
 // The code order of an open register, whatever order its browse shows.

@@ -16,7 +16,6 @@
 #include "src/producers/producer_tables.h"
 #include "src/producers/producers.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
@@ -130,15 +129,9 @@ void felvas() {
     producers::provideTable("felvas");
     DefaultDirectory inCompany(xb::alltrim(shared::path.str()));
     OpenTable producers = producers::openProducers();
-    if (!producers) {
-        FileFoglalt();
-        return;
-    }
+    if (!producers) return;
     OpenTable tickets = producers::openTickets();
-    if (!tickets) {
-        FileFoglalt();
-        return;
-    }
+    if (!tickets) return;
     askMonth();
     producers::filterToMonth(tickets);
     tickets->goTop();

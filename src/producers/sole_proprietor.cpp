@@ -23,7 +23,6 @@
 #include "src/ui/export_file.h"
 #include "src/ui/dates.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -138,15 +137,6 @@ struct Hold {
     OpenTable kparam, ber, jar, jogcim, osterm, dolgozo;
 };
 
-OpenTable exclusive(const char* table, std::vector<std::string> indexes, bool rebuild) {
-    OpenOptions o;
-    o.exclusive = true;
-    o.wait = 5;
-    o.indexes = std::move(indexes);
-    o.rebuild = rebuild;
-    return openTable(table, o);
-}
-
 // Steps 1 and 2: false after "File foglalt ", nothing asked.
 bool openTables(Hold& h) {
     producers::provideTable("osterm");
@@ -155,7 +145,8 @@ bool openTables(Hold& h) {
     kp.direct = true;
     kp.noIndexes = true;
     kp.directory = company;
-    if (!(h.kparam = openTable("kparam", kp))) return FileFoglalt(), false;
+    kp.reportBusy = "";
+    if (!(h.kparam = openTable("kparam", kp))) return false;
     h.kparam->goTop();
     // The payroll's store journals are completed first, so his items are read whole; the
     // exclusive opens then keep every new store out.
@@ -165,16 +156,16 @@ bool openTables(Hold& h) {
     }
     // The standing indexes by personnel number find his items and results; the look-up
     // orders are built afresh while the tables are held.
-    if (!(h.ber = exclusive("ber", {"ber"}, false))) return FileFoglalt(), false;
-    if (!(h.jar = exclusive("jar", {"jar"}, false))) return FileFoglalt(), false;
+    if (!(h.ber = openTable("ber", {.exclusive = true, .indexes = {"ber"}, .reportBusy = ""}))) return false;
+    if (!(h.jar = openTable("jar", {.exclusive = true, .indexes = {"jar"}, .reportBusy = ""}))) return false;
     // A journal a store left between the completion and these opens is never read half made.
     if (payrollJournalsLeft(company)) {
         Uzenet(kStoreBusy, colours::PIROS.str());
         return false;
     }
-    if (!(h.jogcim = exclusive("jogcim", {"jogcim"}, true))) return FileFoglalt(), false;
-    if (!(h.osterm = exclusive("osterm", {"osterma"}, true))) return FileFoglalt(), false;
-    if (!(h.dolgozo = exclusive("dolgozo", {"dolgozoA"}, true))) return FileFoglalt(), false;
+    if (!(h.jogcim = openTable("jogcim", {.exclusive = true, .indexes = {"jogcim"}, .rebuild = true, .reportBusy = ""}))) return false;
+    if (!(h.osterm = openTable("osterm", {.exclusive = true, .indexes = {"osterma"}, .rebuild = true, .reportBusy = ""}))) return false;
+    if (!(h.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozoA"}, .rebuild = true, .reportBusy = ""}))) return false;
     return true;
 }
 

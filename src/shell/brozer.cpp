@@ -15,7 +15,6 @@
 #include "src/shell/menus.h"
 #include "src/shell/shell_hooks.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -64,10 +63,10 @@ bool Brozer() {
     xb::WorkAreas& wa = areas();
     const int before = wa.selected();
     {
-        OpenTable t = openTableFile(name);
+        // Busy, "File foglalt "; nothing more after the box of an unreadable table.
+        OpenTable t = openTableFile(name, {.reportBusy = ""});
         if (!t) {
             wa.select(before);
-            FileFoglalt();  // nothing more after the box of an unreadable table
             s.restore(image);
             return true;
         }

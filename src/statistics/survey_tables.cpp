@@ -51,11 +51,8 @@ bool renew(OpenTable& t, const std::string& dir, std::string_view name) {
     (*t).zap();
     if (sameLayout(t, name)) return true;
     if (!upgradeToTemplate(t, name)) return false;
-    t = openTable(name, {.exclusive = true, .noIndexes = true, .directory = dir});
-    if (!t) {
-        FileFoglalt();
-        return false;
-    }
+    t = openTable(name, {.exclusive = true, .noIndexes = true, .directory = dir, .reportBusy = ""});
+    if (!t) return false;
     return true;
 }
 
@@ -69,10 +66,7 @@ std::string companyDirectory(std::string_view path) {
 }
 
 bool openReadTables(SurveyRun& r) {
-    if (r.previousYear && !(r.kparam = openTable("kparam", {.direct = true}))) {
-        FileFoglalt();
-        return false;
-    }
+    if (r.previousYear && !(r.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return false;
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}, kStoreBusy))) return false;
     if (r.previousYear && !(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return false;
     if (!(r.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return false;

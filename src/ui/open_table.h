@@ -3,8 +3,8 @@
 // attached (built when missing, rebuilt where the catalogue or the caller says so), as a
 // scoped handle that is also the table's record view (src/ui/record_view.h).
 //
-//     OpenTable d = openTable("dolgozo", {.indexes = {"dolgozon", "dolgozo"}});
-//     if (!d) { FileFoglalt(); return; }
+//     OpenTable d = openTable("dolgozo", {.indexes = {"dolgozon", "dolgozo"}, .reportBusy = ""});
+//     if (!d) return;                   // "File foglalt " said, its key waited for
 //     d->goTop();                       // name order; setOrder(2) is "its second order"
 //     std::string nev = d.trimmed("nev");
 //     d.select();                       // its work area, never a number
@@ -146,8 +146,9 @@ private:
 void setOrderTo(xb::Table& t, std::string_view index);
 
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
-// handle when it could not be had (busy, or missing and reported): the caller reports with
-// FileFoglalt() (or names reportBusy) and abandons the step. An unknown table or index, or an
+// handle when it could not be had (busy, or missing and reported), reported first when the
+// options name reportBusy; the caller abandons the step. A hand FileFoglalt() after the open
+// is for a run that shows something else before the report. An unknown table or index, or an
 // index that cannot be built, is an xb::Error, and the table is closed again.
 OpenTable openTable(std::string_view table, const OpenOptions& options = {});
 

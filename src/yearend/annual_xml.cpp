@@ -18,7 +18,6 @@
 #include "src/ui/dates.h"
 #include "src/ui/export_file.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
@@ -69,11 +68,8 @@ StreetParts splitStreet(std::string_view cutca) {
 }
 
 OpenTable openEmployees() {
-    OpenTable t = openTable("dolgozo", {.exclusive = true, .wait = 5, .indexes = {"dolgozo", "dolgozon"}});
-    if (!t) {
-        FileFoglalt();
-        return t;
-    }
+    OpenTable t = openTable("dolgozo", {.exclusive = true, .wait = 5, .indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
+    if (!t) return t;
     t->goTop();
     return t;
 }

@@ -176,12 +176,6 @@ void declareRunVariables(xb::Private& own) {
 
 namespace {
 
-OpenTable openHeld(std::string_view table, std::string_view operation) {
-    OpenTable t = openTable(table, {.exclusive = true, .operation = std::string(operation)});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 // The range and the kind; neither Esc nor what is typed stops the run.
 void rangeScreen() {
     xb::Screen& s = xb::screen();
@@ -212,25 +206,23 @@ bool openRun(Run& run, bool checkStore) {
     xb::tableSettings().deletedHidden = true;
     xb::setCentury(true);
     // kparam is opened plainly: another holder is refused at once, as NET_USE would report it.
-    run.kparam = openTable("kparam", {.direct = true, .noIndexes = true});
-    if (!run.kparam) {
-        FileFoglalt();
-        return false;
-    }
+    run.kparam = openTable("kparam", {.direct = true, .noIndexes = true, .reportBusy = ""});
+    if (!run.kparam) return false;
+    const OpenOptions held{.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""};
     // ber is never read here: it is checked and let go, so no payroll store waits on the run.
     if (checkStore) {
         if (!completePayrollJournals(shared::path.str(), 2)) {
             Uzenet(" A bérek tárolása folyik, az adó kiszámítása leállt! ", colours::PIROS.str());
             return false;
         }
-        if (!openHeld("ber", kOperation)) return false;
+        if (!openTable("ber", held)) return false;
     }
     run.form = loadLayout("f_m29");
-    if (!(run.dolgozo = openHeld("dolgozo", kOperation))) return false;
-    if (!(run.nyilat = openHeld("nyilat", kOperation))) return false;
-    if (!(run.m293 = openHeld("m293", kOperation))) return false;
+    if (!(run.dolgozo = openTable("dolgozo", held))) return false;
+    if (!(run.nyilat = openTable("nyilat", held))) return false;
+    if (!(run.m293 = openTable("m293", held))) return false;
     run.m293->goTop();
-    if (!(run.m29 = openHeld("m29", "assessment_range"))) return false;
+    if (!(run.m29 = openTable("m29", {.exclusive = true, .operation = "assessment_range", .reportBusy = ""}))) return false;
 
     xb::Table& m29 = *run.m29;
     m29.goTop();
@@ -259,7 +251,7 @@ void aszam(Run& run) {
     if (varText("wok") == "N" || xb::keyboard().lastKey() == xb::K_ESC) return;
 
     run.m293.close();
-    run.m293 = openHeld("m293", kOperation);
+    run.m293 = openTable("m293", {.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""});
     if (!run.m293) return;
     run.m293->goTop();
 

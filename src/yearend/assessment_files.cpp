@@ -23,7 +23,6 @@
 #include "platform/value/value.h"
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -412,12 +411,6 @@ struct ExportTables {
     OpenTable dolgozo, nyilat, m293, m29;
 };
 
-OpenTable openHeld(std::string_view table, std::string_view operation) {
-    OpenTable t = openTable(table, {.exclusive = true, .operation = std::string(operation)});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 void counted(std::string_view label, double count) { Uzenet(std::string(label) + xb::str(count, 4), colours::FEHER.str()); }
 
 // aszo29: the settlement records of the kind with something to settle, in name order.
@@ -579,10 +572,12 @@ void aszolg2() {
     // Every table is held from here until the last file is in place, so that a second
     // workstation cannot mix its files into this set.
     assessment::ExportTables t;
-    if (!(t.dolgozo = assessment::openHeld("dolgozo", "assessment"))) return;
-    if (!(t.nyilat = assessment::openHeld("nyilat", assessment::kOperation))) return;
-    if (!(t.m293 = assessment::openHeld("m293", "assessment"))) return;
-    if (!(t.m29 = assessment::openHeld("m29", assessment::kOperation))) return;
+    const OpenOptions computed{.exclusive = true, .operation = "assessment", .reportBusy = ""};
+    const OpenOptions exported{.exclusive = true, .operation = std::string(assessment::kOperation), .reportBusy = ""};
+    if (!(t.dolgozo = openTable("dolgozo", computed))) return;
+    if (!(t.nyilat = openTable("nyilat", exported))) return;
+    if (!(t.m293 = openTable("m293", computed))) return;
+    if (!(t.m29 = openTable("m29", exported))) return;
 
     assessment::ExportSet files;
     const double n29 = assessment::aszo29(t, files);

@@ -20,7 +20,6 @@
 #include "src/payroll/payroll.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -329,17 +328,15 @@ void tm30() {
     OpenOptions people;
     people.exclusive = true;
     people.indexes = {"dolgozo"};
+    people.reportBusy = "";
     e.dolgozo = openTable("dolgozo", people);
-    if (!e.dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    if (!e.dolgozo) return;
     OpenOptions certs;
     certs.exclusive = true;
     certs.operation = "certificate_editor";
+    certs.reportBusy = "";
     e.m30 = openTable("m30", certs);
     if (!e.m30) {
-        FileFoglalt();
         e.dolgozo.close();
         return;
     }

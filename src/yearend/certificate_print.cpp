@@ -25,7 +25,6 @@
 #include "src/payroll/payroll.h"
 #include "src/ui/layout_form.h"
 #include "src/ui/list_run.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/report.h"
@@ -246,11 +245,9 @@ void m30_nyom() {
     r.kparam = openTable("kparam", {.direct = true});
     OpenOptions places;
     places.indexes = {"mhely"};
+    places.reportBusy = "";
     r.mhely = openTable("mhely", places);
-    if (!r.mhely) {
-        FileFoglalt();
-        return;
-    }
+    if (!r.mhely) return;
     try {
         r.rows = loadLayout(kLayout);
     } catch (const xb::Error&) {
@@ -260,19 +257,15 @@ void m30_nyom() {
     people.exclusive = true;
     // The name order for the dialog, the personnel-number order for the print loop.
     people.indexes = {"dolgozon", "dolgozo"};
+    people.reportBusy = "";
     r.dolgozo = openTable("dolgozo", people);
-    if (!r.dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    if (!r.dolgozo) return;
     OpenOptions certs;
     certs.exclusive = true;
     certs.operation = "certificate_print";
+    certs.reportBusy = "";
     r.m30 = openTable("m30", certs);
-    if (!r.m30) {
-        FileFoglalt();
-        return;
-    }
+    if (!r.m30) return;
     // The run's variables, which the lookups read and set by name.
     xb::Private vars;
     r.dolgozo->goTop();

@@ -10,7 +10,6 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/date.h"
-#include "src/ui/netuse.h"
 #include "src/ui/prelude.h"
 #include "src/ui/tax_year.h"
 
@@ -39,11 +38,8 @@ int whole(double v) { return v == static_cast<int>(v) ? static_cast<int>(v) : -1
 }  // namespace
 
 bool replaceWithEmptyTemplate(OpenTable& held, std::string_view table) {
-    OpenTable tmpl = openTemplate(table);
-    if (!tmpl) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable tmpl = openTemplate(table, {.reportBusy = ""});
+    if (!tmpl) return false;
     const std::string target = held->path();
     xb::os::removeLeftoverTemporaries(target);
     const std::string fresh = xb::os::temporaryName(target);
@@ -70,11 +66,8 @@ bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTa
     if (how == Renewal::IfMissing) return true;
     OpenTable own;
     if (!(held && *held)) {
-        own = openTable("m30", {.exclusive = true, .noIndexes = true, .directory = xb::alltrim(companyDosDir)});
-        if (!own) {
-            FileFoglalt();
-            return false;
-        }
+        own = openTable("m30", {.exclusive = true, .noIndexes = true, .directory = xb::alltrim(companyDosDir), .reportBusy = ""});
+        if (!own) return false;
         held = &own;
     }
     if (how == Renewal::IfOutdated && held->has(kLayoutMark)) return true;

@@ -19,7 +19,6 @@
 #include "src/lookup/lookup.h"
 #include "src/ui/list_run.h"
 #include "src/ui/list_totals.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
@@ -158,12 +157,6 @@ bool skippedLeaver(OpenTable& d, const std::string& dg1, const std::string& dg2)
     return left > xb::Date::fromYmd(2000, 1, 1) && left < xb::Date::today() && dg1 < dg2;
 }
 
-OpenTable openShared(std::string_view table, std::vector<std::string> indexes) {
-    OpenTable t = openTable(table, {.indexes = std::move(indexes)});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 }  // namespace
 
 void nyilam() {
@@ -182,20 +175,14 @@ void nyilam() {
     xb::setVar("nyom_mod", Value("MAX"));
     xb::screen().setCursor(1);
 
-    OpenTable kparam = openTable("kparam", {.direct = true});
-    if (!kparam) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!kparam) return;
     const Employer employer{kparam.text("ceg1"), companyTaxNumberText(),
                             kparam.trimmed("cirsz") + " " + kparam.trimmed("ccim") + " " + kparam.text("cutca")};
-    OpenTable help = openTable("help", {.indexes = {"help"}, .directory = "."});
-    if (!help) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable help = openTable("help", {.indexes = {"help"}, .directory = ".", .reportBusy = ""});
+    if (!help) return;
     // The person order first for the range checks, the name order second for F6's pick list.
-    OpenTable dolgozo = openShared("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
     dolgozo.order("dolgozom");
@@ -210,7 +197,7 @@ void nyilam() {
     xb::setVar("wtorzs", dt.get("torzsszam"));
     dt.goBottom();
     xb::setVar("dg2", dt.get("torzsszam"));
-    OpenTable mhely = openShared("mhely", {"mhely"});
+    OpenTable mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""});
     if (!mhely) return;
 
     const bool go = parameterScreen(

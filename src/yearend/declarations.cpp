@@ -360,18 +360,12 @@ void torrecny(const Register& r) {
 // template's with its declarations kept, while this workstation holds it alone.
 bool currentLayout() {
     {
-        OpenTable t = openTable("nyilat", {.noIndexes = true});
-        if (!t) {
-            FileFoglalt();
-            return false;
-        }
+        OpenTable t = openTable("nyilat", {.noIndexes = true, .reportBusy = ""});
+        if (!t) return false;
         if (t.has("S629")) return true;
     }
-    OpenTable held = openTable("nyilat", {.exclusive = true, .noIndexes = true});
-    if (!held) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable held = openTable("nyilat", {.exclusive = true, .noIndexes = true, .reportBusy = ""});
+    if (!held) return false;
     return upgradeToTemplate(held, "nyilat");
 }
 
@@ -382,22 +376,13 @@ void nyilrogz() {
     xb::tableSettings().deletedHidden = true;
     const std::string company = shared::path.str();
     xb::os::copyFileIfMissing(".\\nyilat.dbf", company + "\\nyilat.dbf");
-    OpenTable kparam = openTable("kparam", {.direct = true});
-    if (!kparam) {
-        FileFoglalt();
-        return;
-    }
-    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}});
-    if (!dolgozo) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!kparam) return;
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
+    if (!dolgozo) return;
     if (!currentLayout()) return;
-    OpenTable nyilat = openTable("nyilat", {.operation = std::string(kOperation)});
-    if (!nyilat) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable nyilat = openTable("nyilat", {.operation = std::string(kOperation), .reportBusy = ""});
+    if (!nyilat) return;
     const Register r{nyilat, dolgozo};
     BrowseMember m;
     m.shown = &nyilat;

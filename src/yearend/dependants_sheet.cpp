@@ -19,7 +19,6 @@
 #include "src/ui/browse_edit.h"
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/reading.h"
@@ -269,13 +268,6 @@ void torrec93(const Sheet& s) {
     t.flush();
 }
 
-OpenTable openHeld(std::string_view table, OpenOptions options) {
-    options.exclusive = true;
-    OpenTable t = openTable(table, options);
-    if (!t) FileFoglalt();
-    return t;
-}
-
 }  // namespace
 
 void tm293() {
@@ -285,11 +277,11 @@ void tm293() {
     const std::string company = shared::path.str();
     for (const char* table : {"m29", "m293"})
         xb::os::copyFileIfMissing(std::string(".\\") + table + ".dbf", company + "\\" + table + ".dbf");
-    OpenTable dolgozo = openHeld("dolgozo", {.indexes = {"dolgozo"}});
+    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo"}, .reportBusy = ""});
     if (!dolgozo) return;
-    OpenTable m29 = openHeld("m29", {.operation = std::string(kOperation)});
+    OpenTable m29 = openTable("m29", {.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""});
     if (!m29) return;
-    OpenTable lines = openHeld("m293", {.operation = std::string(kOperation)});
+    OpenTable lines = openTable("m293", {.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""});
     if (!lines) return;
 
     xb::Private own;

@@ -11,7 +11,6 @@
 #include "src/payroll/payroll.h"
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
@@ -23,11 +22,6 @@ namespace {
 
 const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
-bool had(OpenTable& t) {
-    if (!t) FileFoglalt();
-    return static_cast<bool>(t);
-}
-
 }  // namespace
 
 bool openTables(OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable* jogcim) {
@@ -37,17 +31,17 @@ bool openTables(OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable
         Uzenet(kStoreBusy, colours::PIROS.str());
         return false;
     }
-    kparam = openTable("kparam", {.direct = true});
-    if (!had(kparam)) return false;
+    kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+    if (!kparam) return false;
     // Personnel-number order for the walk; the name order second, for the pick list of F6.
-    dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo", "dolgozon"}});
-    if (!had(dolgozo)) return false;
+    dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
+    if (!dolgozo) return false;
     if (jogcim) {
-        *jogcim = openTable("jogcim", {.indexes = {"jogcim"}});
-        if (!had(*jogcim)) return false;
+        *jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .reportBusy = ""});
+        if (!*jogcim) return false;
     }
-    ber = openTable("ber", {.exclusive = true, .indexes = {"ber"}});
-    return had(ber);
+    ber = openTable("ber", {.exclusive = true, .indexes = {"ber"}, .reportBusy = ""});
+    return static_cast<bool>(ber);
 }
 
 void employeeRange(xb::GetList& list, int row, int labelCol, int labelLength) {

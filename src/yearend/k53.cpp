@@ -52,12 +52,6 @@ namespace {
 
 using xb::Value;
 
-OpenTable openHeld(std::string_view table, std::string_view operation) {
-    OpenTable t = openTable(table, {.exclusive = true, .operation = std::string(operation)});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 // The pay items of "265" into k53, one record per tax identifier. The payroll store cannot
 // write while ber is held here, and ber is let go before anything waits for a key. False when
 // ber could not be had (reported).
@@ -66,7 +60,7 @@ bool collect(OpenTable& dolgozo, OpenTable& k53) {
         Uzenet(" A bérek tárolása folyik, a K53 összesítés leállt! ", colours::PIROS.str());
         return false;
     }
-    OpenTable ber = openHeld("ber", "k53");
+    OpenTable ber = openTable("ber", {.exclusive = true, .operation = "k53", .reportBusy = ""});
     if (!ber) return false;
     k53->zap();
     ber->setFilter("jogcim = \"265\"");
@@ -139,9 +133,9 @@ void k53() {
     xb::os::copyFileIfMissing(".\\k53.dbf", company + "\\k53.dbf");
     DefaultDirectory here(company);
 
-    OpenTable dolgozo = openHeld("dolgozo", "k53");
+    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "k53", .reportBusy = ""});
     if (!dolgozo) return;
-    OpenTable k53 = openHeld("k53", "k53_collection");
+    OpenTable k53 = openTable("k53", {.exclusive = true, .operation = "k53_collection", .reportBusy = ""});
     if (!k53) return;
 
     if (IgenNem(14, 35, " Kéri a K53 összesitését ", "         ", "         ", "", colours::FZOLD.str()) &&

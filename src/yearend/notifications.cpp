@@ -15,7 +15,6 @@
 #include "platform/value/date.h"
 #include "platform/value/value.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -44,8 +43,8 @@ struct Notification {
 };
 
 bool openTables(Notification& n) {
-    n.kparam = openTable("kparam", {.direct = true, .noIndexes = true});
-    if (!n.kparam) return FileFoglalt(), false;
+    n.kparam = openTable("kparam", {.direct = true, .noIndexes = true, .reportBusy = ""});
+    if (!n.kparam) return false;
     n.kparam->goTop();
     n.dolgozo = openEmployees();
     return static_cast<bool>(n.dolgozo);

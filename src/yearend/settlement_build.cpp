@@ -23,7 +23,6 @@
 #include "src/ui/colours.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -174,15 +173,6 @@ using xb::Value;
 
 constexpr std::string_view kOperation = "settlement_build";
 
-OpenTable openHeld(std::string_view table, std::vector<std::string> indexes = {}, bool operation = true) {
-    OpenTable t = openTable(table, {.exclusive = true,
-                                    .indexes = std::move(indexes),
-                                    .noIndexes = !operation,
-                                    .operation = operation ? std::string(kOperation) : std::string()});
-    if (!t) FileFoglalt();
-    return t;
-}
-
 // The range dialog; Esc does not end the build.
 void rangeDialog() {
     xb::Screen& s = xb::screen();
@@ -236,6 +226,7 @@ void bemas29() {
     for (const char* table : {"nyilat", "m29", "m293"})
         xb::os::copyFileIfMissing(std::string(".\\") + table + ".dbf", company + "\\" + table + ".dbf");
 
+    const OpenOptions held{.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""};
     // No payroll store is to wait on this screen: ber and jogcim, which the build opens and
     // indexes but never reads, are let go before the range is asked.
     if (!completePayrollJournals(company, 2)) {
@@ -243,10 +234,10 @@ void bemas29() {
         return;
     }
     {
-        OpenTable ber = openHeld("ber");
+        OpenTable ber = openTable("ber", held);
         if (!ber) return;
     }
-    OpenTable dolgozo = openHeld("dolgozo", {"dolgozon"});
+    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozon"}, .operation = std::string(kOperation), .reportBusy = ""});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
     dt.goTop();
@@ -256,16 +247,16 @@ void bemas29() {
     xb::setVar("dg2", dt.get("torzsszam"));
     xb::setVar("utol", dt.get("torzsszam"));
     dt.goTop();
-    OpenTable nyilat = openHeld("nyilat", {}, false);
+    OpenTable nyilat = openTable("nyilat", {.exclusive = true, .noIndexes = true, .reportBusy = ""});
     if (!nyilat) return;
     {
-        OpenTable jogcim = openHeld("jogcim");
+        OpenTable jogcim = openTable("jogcim", held);
         if (!jogcim) return;
     }
-    OpenTable m29 = openHeld("m29");
+    OpenTable m29 = openTable("m29", held);
     if (!m29) return;
     m29->pack();
-    OpenTable m30 = openHeld("m30");
+    OpenTable m30 = openTable("m30", held);
     if (!m30) return;
     m30->goTop();
 
@@ -278,7 +269,7 @@ void bemas29() {
     if (varText("wok") == "I" && dg1 == varText("elso") && dg2 == varText("utol")) {
         // The whole range: the sheets start afresh from the empty template.
         if (!certificate::replaceWithEmptyTemplate(m29, "m29")) return;
-        m29 = openHeld("m29");
+        m29 = openTable("m29", held);
         if (!m29) return;
     }
     nyilat.select();

@@ -13,7 +13,6 @@
 #include "platform/term/keys.h"
 #include "platform/text/dates.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -127,10 +126,6 @@ void torrec29(Register& r) {
     t.flush();
 }
 
-OpenTable openHeld(std::string_view table) {
-    return openTable(table, {.exclusive = true, .operation = std::string(kOperation)});
-}
-
 }  // namespace
 
 void tm29() {
@@ -146,15 +141,15 @@ void tm29() {
         xb::os::copyFileIfMissing(std::string(".\\") + table + ".dbf", company + "\\" + table + ".dbf");
     // 2 to 4. The three tables, each held alone with its index built afresh.
     Register r;
+    const OpenOptions held{.exclusive = true, .operation = std::string(kOperation), .reportBusy = ""};
     auto busy = [&] {
-        FileFoglalt();
         // What was opened stays open until the menu closes all tables.
         for (OpenTable* t : {&r.dolgozo, &r.nyilat, &r.m29})
             if (*t) t->release();
     };
-    if (!(r.dolgozo = openHeld("dolgozo"))) return busy();
-    if (!(r.nyilat = openHeld("nyilat"))) return busy();
-    if (!(r.m29 = openHeld("m29"))) return busy();
+    if (!(r.dolgozo = openTable("dolgozo", held))) return busy();
+    if (!(r.nyilat = openTable("nyilat", held))) return busy();
+    if (!(r.m29 = openTable("m29", held))) return busy();
     // 5 and 6. The answer flag and the work variables, seen by every screen below.
     xb::Private work;
     work.declare("wok", Value("I"));

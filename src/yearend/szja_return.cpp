@@ -81,8 +81,8 @@ struct TemplateRow {
 bool loadTemplate(std::vector<TemplateRow>& rows) {
     registerTemplateFunctions();
     const bool own = xb::os::fileExists(xb::alltrim(shared::path.str()) + "\\bev_53", ".dbf");
-    OpenTable t = own ? openTable("bev_53", {.noIndexes = true}) : openTemplate("bev_53");
-    if (!t) return FileFoglalt(), false;
+    OpenTable t = own ? openTable("bev_53", {.noIndexes = true, .reportBusy = ""}) : openTemplate("bev_53", {.reportBusy = ""});
+    if (!t) return false;
     for (t->goTop(); !t->eof(); t->skip()) {
         if (t->deleted()) continue;
         try {

@@ -91,15 +91,6 @@ bool takeReturnTables(PreparationHold& h) {
     return true;
 }
 
-OpenTable openShared(const std::string& table, std::vector<std::string> indexes, bool rebuild, const char* letter) {
-    OpenOptions o;
-    o.indexes = std::move(indexes);
-    o.rebuild = rebuild;
-    OpenTable t = openTable(table, o);
-    if (!t) FileFoglalt(letter);
-    return t;
-}
-
 void noticeScreen() {
     xb::Screen& s = scr();
     const std::string image = s.save();
@@ -230,27 +221,25 @@ bool holdReturnTables(PreparationHold& h, bool& wasReset) {
 }
 
 bool openPayrollTables(PreparationHold& h) {
-    if (!(h.dolgozo = openShared("dolgozo", {"dolgozoA", "dolgozo"}, true, "2"))) return false;
-    if (!(h.kparam = openShared("kparam", {}, false, ""))) return false;
+    if (!(h.dolgozo = openTable("dolgozo", {.indexes = {"dolgozoA", "dolgozo"}, .rebuild = true, .reportBusy = "2"}))) return false;
+    if (!(h.kparam = openTable("kparam", {.reportBusy = ""}))) return false;
     h.kparam->goTop();
     // ido first: held exclusively it keeps every payroll run out, so that a store journal a
     // crash left is completed before ber and jar are read, and no new one begins.
     OpenOptions o;
     o.exclusive = true;
     o.indexes = {};
+    o.reportBusy = "";
     h.ido = openTable("ido", o);
-    if (!h.ido) {
-        FileFoglalt();
-        return false;
-    }
+    if (!h.ido) return false;
     if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
         Uzenet(" A bérek tárolása folyik, az előkészítés leállt! ", colours::PIROS.str());
         return false;
     }
-    if (!(h.ber = openShared("ber", {"berd"}, false, "3"))) return false;
-    if (!(h.jar = openShared("jar", {"jard"}, false, "4"))) return false;
-    if (!(h.jogcim = openShared("jogcim", {"jogcim"}, true, "5"))) return false;
-    if (!(h.hoz_tart = openShared("hoz_tart", {"hoz_tart"}, true, ""))) return false;
+    if (!(h.ber = openTable("ber", {.indexes = {"berd"}, .reportBusy = "3"}))) return false;
+    if (!(h.jar = openTable("jar", {.indexes = {"jard"}, .reportBusy = "4"}))) return false;
+    if (!(h.jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .rebuild = true, .reportBusy = "5"}))) return false;
+    if (!(h.hoz_tart = openTable("hoz_tart", {.indexes = {"hoz_tart"}, .rebuild = true, .reportBusy = ""}))) return false;
     return true;
 }
 

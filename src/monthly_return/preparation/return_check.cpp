@@ -13,7 +13,6 @@
 #include "src/monthly_return/preparation/summary.h"
 #include "src/monthly_return/return_run.h"
 #include "src/ui/catalogue.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -88,22 +87,23 @@ void Bev_el() {
     if (xb::os::findExisting(dir + "/bevel.dbf").empty()) {
         const std::string tmpl = xb::os::findExisting(xb::os::workingDirectory() + "/bevel.dbf");
         if (tmpl.empty()) throw xb::Error("Alapvető adatbázis hiánya:   bevel", "Bev_el");
-        OpenTable t = openTemplate("bevel");
-        if (!t) return (void)FileFoglalt();
+        OpenTable t = openTemplate("bevel", {.reportBusy = ""});
+        if (!t) return;
         t->copyStructure(xb::os::pathForWrite(dir + "/bevel.dbf"));
     }
     OpenOptions ex;
     ex.exclusive = true;
+    ex.reportBusy = "";
     OpenTable bevel = openTable("bevel", ex);
-    if (!bevel) return (void)FileFoglalt();
+    if (!bevel) return;
     OpenTable jar = openTable("jar", ex);
-    if (!jar) return (void)FileFoglalt();
+    if (!jar) return;
     // The payments as stored: the rows of the payroll pass come in that order.
     jar->setOrder(0);
     OpenTable hav07 = openTable("hav07", ex);
-    if (!hav07) return (void)FileFoglalt();
+    if (!hav07) return;
     OpenTable hav11 = openTable("hav11", ex);
-    if (!hav11) return (void)FileFoglalt();
+    if (!hav11) return;
     buildCheckTable(*bevel, *jar, *hav07, *hav11, who, xb::os::pathForWrite(dir + "/x.ntx"));
     bevel.select();
     xb::browse();

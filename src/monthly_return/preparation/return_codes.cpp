@@ -13,7 +13,6 @@
 #include "src/monthly_return/preparation/prepare.h"
 #include "src/monthly_return/return_util.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -26,11 +25,9 @@ void jcoszko2() {
     OpenOptions ex;
     ex.exclusive = true;
     ex.indexes = {"jogcim"};
+    ex.reportBusy = "";
     OpenTable jc = openTable("jogcim", ex);
-    if (!jc) {
-        FileFoglalt();
-        return;
-    }
+    if (!jc) return;
     // The reference list is read shared and ordered here: the year directory it lies in is
     // every company's, so no index file is written there.
     std::vector<std::pair<std::string, std::pair<double, std::string>>> list;
@@ -38,11 +35,9 @@ void jcoszko2() {
         OpenOptions sh;
         sh.exclusive = false;
         sh.indexes = {};
+        sh.reportBusy = "";
         OpenTable ref = openTable("jc_2022", sh);
-        if (!ref) {
-            FileFoglalt();
-            return;
-        }
+        if (!ref) return;
         for (ref->goTop(); !ref->eof(); ref->skip())
             list.push_back({ref.text("jogcim"), {ref.num("havibev"), ref.text("havibev2")}});
     }

@@ -242,26 +242,20 @@ struct SummaryHold {
     }
 };
 
-OpenTable takeExclusive(const std::string& table, std::vector<std::string> indexes, bool summaryKey) {
-    OpenOptions o;
-    o.exclusive = true;
-    o.indexes = std::move(indexes);
-    if (summaryKey) o.operation = "summary";
-    return openTable(table, o);
-}
-
 // The tables in the summary's order; false after the busy message.
 bool takeTables(SummaryHold& h, PayrollTotals& totals, const std::string& who) {
-    if (OpenTable kp = takeExclusive("kparam", {}, false); !kp) FileFoglalt();
-    if (!(h.jar = takeExclusive("jar", {}, false))) return FileFoglalt(), false;
+    const OpenOptions held{.exclusive = true, .reportBusy = ""};
+    const OpenOptions summed{.exclusive = true, .operation = "summary", .reportBusy = ""};
+    openTable("kparam", held);  // taken and let go: a busy one is told and the run goes on
+    if (!(h.jar = openTable("jar", held))) return false;
     totals = payrollTotals(*h.jar, who);
-    if (!(h.hav01 = takeExclusive("hav01", {}, true))) return FileFoglalt(), false;
-    if (!(h.hav02 = takeExclusive("hav02", {}, true))) return FileFoglalt(), false;
+    if (!(h.hav01 = openTable("hav01", summed))) return false;
+    if (!(h.hav02 = openTable("hav02", summed))) return false;
     const std::pair<OpenTable*, const char*> sheets[] = {{&h.s04, "04"}, {&h.s05, "05"}, {&h.s07, "07"},
                                                          {&h.s08, "08"}, {&h.s09, "09"}, {&h.s10, "10"},
                                                          {&h.s11, "11"}, {&h.s12, "12"}};
     for (const auto& [slot, n] : sheets) {
-        *slot = takeExclusive(std::string("hav") + n, {}, true);
+        *slot = openTable(std::string("hav") + n, {.exclusive = true, .operation = "summary"});
         if (!*slot) {
             // A missing or unreadable table was reported by the open already; a busy one
             // names its sheet.
@@ -272,7 +266,7 @@ bool takeTables(SummaryHold& h, PayrollTotals& totals, const std::string& who) {
         }
         (*slot)->pack();
     }
-    if (!(h.dolgozo = takeExclusive("dolgozo", {"dolgozoA"}, false))) return FileFoglalt(), false;
+    if (!(h.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozoA"}, .reportBusy = ""}))) return false;
     return true;
 }
 

@@ -299,31 +299,19 @@ bool openReturnTables(ReturnSheetTables& tables) {
     }
     ReturnSheetTables opened;
     for (size_t i = 0; i < std::size(kSheets); ++i) {
-        opened.sheets[i] = openTable(kSheets[i], {.exclusive = true, .operation = "browser"});
-        if (!opened.sheets[i]) {
-            FileFoglalt();
-            return false;
-        }
+        opened.sheets[i] = openTable(kSheets[i], {.exclusive = true, .operation = "browser", .reportBusy = ""});
+        if (!opened.sheets[i]) return false;
     }
     if (!xb::os::fileExists("hav", ".dbf")) {
         DefaultDirectory year("");
-        OpenTable tmpl = openTemplate("hav");
-        if (!tmpl) {
-            FileFoglalt();
-            return false;
-        }
+        OpenTable tmpl = openTemplate("hav", {.reportBusy = ""});
+        if (!tmpl) return false;
         tmpl->copyStructure(xb::os::fileForWrite(path + "\\hav", ".dbf"));
     }
-    opened.dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "browser"});
-    if (!opened.dolgozo) {
-        FileFoglalt();
-        return false;
-    }
-    opened.hav = openTable("hav", {.exclusive = true, .indexes = {"havn", "havtsz"}, .rebuild = true});
-    if (!opened.hav) {
-        FileFoglalt();
-        return false;
-    }
+    opened.dolgozo = openTable("dolgozo", {.exclusive = true, .operation = "browser", .reportBusy = ""});
+    if (!opened.dolgozo) return false;
+    opened.hav = openTable("hav", {.exclusive = true, .indexes = {"havn", "havtsz"}, .rebuild = true, .reportBusy = ""});
+    if (!opened.hav) return false;
     tables = std::move(opened);
     return true;
 }

@@ -7,7 +7,6 @@
 #include "src/monthly_return/preparation/summary.h"
 #include "src/monthly_return/return_run.h"
 #include "src/ui/browse_edit.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -122,11 +121,8 @@ void kerelem(OpenTable& list) {
 }
 
 void hav_ker(xb::Table& hav11, xb::Table& dolgozo, const std::string& who) {
-    OpenTable list = openTable("hav0103", {.exclusive = true});
-    if (!list) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable list = openTable("hav0103", {.exclusive = true, .reportBusy = ""});
+    if (!list) return;
     buildRequests(hav11, dolgozo, *list, who);
     kerelem(list);
 }

@@ -21,7 +21,6 @@
 #include "src/monthly_return/sheets/sheet_form.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -121,14 +120,6 @@ void norhab(ListRun& run, const PrintedSheet& sheet, const std::vector<PrintLine
     }
 }
 
-OpenTable openExclusive(const char* table, std::vector<std::string> indexes, const char* operation) {
-    OpenOptions o;
-    o.exclusive = true;
-    o.indexes = std::move(indexes);
-    if (operation) o.operation = operation;
-    return openTable(table, o);
-}
-
 }  // namespace
 
 void hab_lista() {
@@ -140,8 +131,8 @@ void hab_lista() {
     returns::TableSettingsKept settings(areas());
     xb::tableSettings().deletedHidden = true;
 
-    OpenTable mhely = openTable("mhely");
-    if (!mhely) return (void)FileFoglalt();
+    OpenTable mhely = openTable("mhely", {.reportBusy = ""});
+    if (!mhely) return;
     mhely->goTop();
     own.declare("mh1", mhely->get("mhely"));
     mhely->goBottom();
@@ -151,22 +142,23 @@ void hab_lista() {
     std::array<std::vector<LayoutRow>, kSheetCount> layouts;
     for (size_t i = 0; i < kSheetCount; ++i) layouts[i] = loadLayout(kSheets[i].layout);
 
-    OpenTable dolgozo = openExclusive("dolgozo", {"dolgozon", "dolgozoA"}, nullptr);
-    if (!dolgozo) return (void)FileFoglalt();
+    OpenTable dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozon", "dolgozoA"}, .reportBusy = ""});
+    if (!dolgozo) return;
     dolgozo->goTop();
     own.declare("dg1", dolgozo->get("nev"));
     dolgozo->goBottom();
     own.declare("dg2", dolgozo->get("nev"));
 
+    const OpenOptions printed{.exclusive = true, .operation = "print", .reportBusy = ""};
     std::array<OpenTable, kSheetCount> sheets;
     std::array<std::vector<PrintLine>, kSheetCount> lines;
     for (size_t i = 0; i < kSheetCount; ++i) {
-        sheets[i] = openExclusive(kSheets[i].table, {}, "print");
-        if (!sheets[i]) return (void)FileFoglalt();
+        sheets[i] = openTable(kSheets[i].table, printed);
+        if (!sheets[i]) return;
         lines[i] = printLines(kSheets[i], layouts[i], *sheets[i]);
     }
-    OpenTable hav = openExclusive("hav", {}, "print");
-    if (!hav) return (void)FileFoglalt();
+    OpenTable hav = openTable("hav", printed);
+    if (!hav) return;
     // The page tests of the guarded sheets read their own table.
     PageTables held{&hav, &dolgozo, {}};
     for (size_t i = 0; i < kSheetCount; ++i)

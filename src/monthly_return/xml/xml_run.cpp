@@ -61,12 +61,14 @@ struct ExportHold {
 };
 
 // Without an operation the table is read in record order, whatever standing indexes the
-// catalogue attaches (they are kept up to date all the same).
+// catalogue attaches (they are kept up to date all the same). One that cannot be had is
+// reported.
 OpenTable takeExclusive(const char* table, const char* operation = "") {
     OpenOptions o;
     o.exclusive = true;
     o.operation = operation;
     o.wait = 5;
+    o.reportBusy = "";
     OpenTable t = openTable(table, o);
     if (t && !*operation) t->setOrder(0);
     return t;
@@ -77,7 +79,8 @@ bool takeTables(ExportHold& h, const std::string& wjelleg) {
     {
         OpenOptions o;
         o.indexes = {};
-        if (!(h.kparam = openTable("kparam", o))) return FileFoglalt(), false;
+        o.reportBusy = "";
+        if (!(h.kparam = openTable("kparam", o))) return false;
         h.kparam->setOrder(0);
     }
     xb::Table& kp = *h.kparam;
@@ -87,9 +90,9 @@ bool takeTables(ExportHold& h, const std::string& wjelleg) {
         h.kparam.select();
         if (REC_LOCK(5)) kp.put("evazon", Value(std::string()));
     }
-    if (!(h.hav = takeExclusive("hav"))) return FileFoglalt(), false;
+    if (!(h.hav = takeExclusive("hav"))) return false;
     h.hav->pack();
-    if (!(h.hav00 = takeExclusive("hav00"))) return FileFoglalt(), false;
+    if (!(h.hav00 = takeExclusive("hav00"))) return false;
     h.hav00->goTop();
     struct Sheet {
         OpenTable* slot;
@@ -98,16 +101,17 @@ bool takeTables(ExportHold& h, const std::string& wjelleg) {
                   {&h.s06, "hav06"},   {&h.s07, "hav07"},   {&h.s08, "hav08"}, {&h.s09, "hav09"},
                   {&h.s10, "hav10"},   {&h.s11, "hav11"},   {&h.s12, "hav12"}};
     for (const Sheet& s : sheets)
-        if (!(*s.slot = takeExclusive(s.table, "export"))) return FileFoglalt(), false;
+        if (!(*s.slot = takeExclusive(s.table, "export"))) return false;
     h.s12->setFilter("jelleg=wjelleg");
     h.s12->goTop();
     // The request list is read only for the first return of a month.
-    if (wjelleg.rfind('E', 0) == 0 && !(h.hav0103 = takeExclusive("hav0103"))) return FileFoglalt(), false;
+    if (wjelleg.rfind('E', 0) == 0 && !(h.hav0103 = takeExclusive("hav0103"))) return false;
     {
         OpenOptions o;
         o.exclusive = true;
         o.indexes = {"dolgozoA"};
-        if (!(h.dolgozo = openTable("dolgozo", o))) return FileFoglalt(), false;
+        o.reportBusy = "";
+        if (!(h.dolgozo = openTable("dolgozo", o))) return false;
     }
     return true;
 }

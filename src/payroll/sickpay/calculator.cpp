@@ -148,11 +148,8 @@ bool previousCompany(const std::string& adoszam, std::string& ii) {
     if (xb::trim(base).empty()) return true;
     // Read outside the work areas, where this year's register may be open under the same
     // alias, and without its index: nothing is written into last year's installation.
-    OpenTable c = openTable("cegek", {.directory = dir, .outsideWorkAreas = true, .readOnly = true});
-    if (!c) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable c = openTable("cegek", {.directory = dir, .reportBusy = "", .outsideWorkAreas = true, .readOnly = true});
+    if (!c) return false;
     for (c->goTop(); !c->eof(); c->skip())
         if (!c->deleted() && xb::left(c.text("d_adoszam"), 8) == base) ii = std::to_string(c->recno());
     return true;
@@ -183,28 +180,20 @@ private:
 };
 
 bool Calculator::openTables() {
-    kparam_ = openTable("kparam");
-    if (!kparam_) {
-        FileFoglalt();
-        return false;
-    }
+    kparam_ = openTable("kparam", {.reportBusy = ""});
+    if (!kparam_) return false;
     kparam_->goTop();
     r_.minber = kparam_.num("minber");
     ceg1_ = kparam_.text("ceg1");
     aszolgtel_ = kparam_.text("aszolgtel");
     const std::string adoszam = kparam_.text("adoszam");
     tb_ = openCaseTable(false);
-    if (!tb_) {
-        FileFoglalt();
-        return false;
-    }
+    if (!tb_) return false;
     OpenOptions d;
     d.indexes = {"dolgozom", "dolgozo"};
+    d.reportBusy = "";
     dolgozo_ = openTable("dolgozo", d);
-    if (!dolgozo_) {
-        FileFoglalt();
-        return false;
-    }
+    if (!dolgozo_) return false;
     return previousCompany(adoszam, r_.ii);
 }
 

@@ -16,7 +16,6 @@
 #include "platform/text/text.h"
 #include "src/ui/colour_keeper.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
@@ -46,10 +45,7 @@ std::string companyFile(const char* name) { return xb::alltrim(shared::path.str(
 // exclusively.
 bool upgradeCaseTable() {
     OpenTable old = openCaseTable(true);
-    if (!old) {
-        FileFoglalt();
-        return false;
-    }
+    if (!old) return false;
     return upgradeToTemplate(old, "tb_ellat");
 }
 
@@ -57,7 +53,7 @@ bool upgradeCaseTable() {
 
 OpenTable openCaseTable(bool exclusive) {
     // In record order, without the register's orders, as the calculator reads it.
-    return openTable("tb_ellat", {.exclusive = exclusive, .noIndexes = true});
+    return openTable("tb_ellat", {.exclusive = exclusive, .noIndexes = true, .reportBusy = ""});
 }
 
 bool ensureCaseTable() {
@@ -69,10 +65,7 @@ bool ensureCaseTable() {
     bool current = false;
     {
         OpenTable t = openCaseTable(false);
-        if (!t) {
-            FileFoglalt();
-            return false;
-        }
+        if (!t) return false;
         current = t.has("SZAM_IDO_K");
     }
     return current || upgradeCaseTable();

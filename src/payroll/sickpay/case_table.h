@@ -30,7 +30,7 @@ std::string yesNo(const std::string& flag);
 // when the copy could not be made or another workstation holds the table.
 bool ensureCaseTable();
 // The company's case table opened with NET_USE (5 seconds) in a free work area, without
-// the register's orders; empty when it could not be had.
+// the register's orders; empty, reported, when it could not be had.
 OpenTable openCaseTable(bool exclusive);
 // The 30 fields of the case into the current (just appended) record of `t`.
 void writeCase(xb::Table& t, const SickPayRun& r, const Employee& e);

@@ -7,7 +7,6 @@
 #include "platform/dbf/table.h"
 #include "platform/value/value.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/tax_year.h"
 
@@ -168,16 +167,11 @@ namespace {
 std::optional<YearSheets> yearSheets(const std::string& directory, const std::string& torzsszam) {
     OpenOptions o;
     o.directory = directory;
+    o.reportBusy = "";
     OpenTable h08 = openTable("hav08", o);
-    if (!h08) {
-        FileFoglalt();
-        return std::nullopt;
-    }
+    if (!h08) return std::nullopt;
     OpenTable h09 = openTable("hav09", o);
-    if (!h09) {
-        FileFoglalt();
-        return std::nullopt;
-    }
+    if (!h09) return std::nullopt;
     return readYearSheets(*h08, *h09, torzsszam);
 }
 
