@@ -123,20 +123,19 @@ struct Entry {
     }
 };
 
-// The engine's inputs of the payment from the open tables; `fn` gets a run over them.
+// The engine's inputs of the payment from the open tables and the employee and company the
+// caller read into the run; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
     xb::Table* jar = handle(e.run.jar);
     xb::Table* jogcim = handle(e.run.jogcim);
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    if (!jar || !dolgozo || !kparam || !jogcim) return false;
+    if (!jar || !jogcim) return false;
     TableInputs::Tables tt;
     tt.workFile = &e.workFile();
     tt.jar = jar;
     tt.hozcsjk = handle(e.run.hozcsjk);
     tt.codes = &codeCache(jogcim->path());
-    TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    TableInputs inputs(tt, e.run.employee, e.run.company);
     RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
@@ -147,10 +146,9 @@ bool withRun(Entry& e, Fn fn) {
 
 // F9: results typed over the panel; they stand until an item changes, and F10 stores them.
 void resultOverride(Entry& e) {
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    const bool member = dolgozo && RecordView(*dolgozo).text("amin") == "6";
-    const bool kiva = kparam && RecordView(*kparam).text("KIVA").rfind('I', 0) == 0;
+    if (!readPaymentParties(e.run)) return;
+    const bool member = e.run.employee.amin == "6";
+    const bool kiva = e.run.company.KIVA.rfind('I', 0) == 0;
     struct Cell {
         int row, col;
         double JarEredmeny::*field;
@@ -185,9 +183,9 @@ void resultOverride(Entry& e) {
 // Alt-F9: the contribution base of a member typed over the panel, its contributions
 // recomputed from it; the override stands as F9's does.
 void baseOverride(Entry& e) {
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    if (!dolgozo || !kparam) return;
+    if (!readPaymentParties(e.run)) return;
+    const EmployeeData& employee = e.run.employee;
+    const CompanyParams& company = e.run.company;
     scr().setCursor(1);
     {
         xb::GetList list;
@@ -196,24 +194,24 @@ void baseOverride(Entry& e) {
         xb::read(list);
     }
     scr().setCursor(0);
-    auto is = [](xb::Table& t, const char* f) { return RecordView(t).text(f).rfind('I', 0) == 0; };
-    const bool kiva = is(*kparam, "KIVA");
+    auto is = [](const std::string& flag) { return flag.rfind('I', 0) == 0; };
+    const bool kiva = is(company.KIVA);
     JarEredmeny& r = e.r;
     r.webjalap = r.wnyjalap;
     r.wSzocHozAlap = kiva ? 0 : r.wnyjalap;
     r.wkivaalap = kiva ? r.wnyjalap : 0;
-    r.wSzocHozAdo = round0(r.wSzocHozAlap * RecordView(*kparam).num("szochozado"));
+    r.wSzocHozAdo = round0(r.wSzocHozAlap * company.SzocHozAdo);
     // The separate pension and health contributions charge nothing, as in the engine; the
     // pension result is reset where the employee's switch makes it one.
-    if (is(*dolgozo, "nyj")) r.wnyj = 0;
+    if (is(employee.nyj)) r.wnyj = 0;
     r.webj = r.webj2 = 0;
     r.wTB_mv = 0;
     withRun(e, [&](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
         run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
         // The month's floor, as the engine raises it: a second payment is not raised again.
         raiseToMinimumBase(run);
-        if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * RecordView(*kparam).num("tb_mv"));
-        run.r.wnyj_10 = round0(run.r.wnyj_10_a * RecordView(*kparam).num("nyj_10"));
+        if (is(employee.TB_mv)) run.r.wTB_mv = round0(run.r.wtb_mv_a * company.TB_mv);
+        run.r.wnyj_10 = round0(run.r.wnyj_10_a * company.nyj_10);
         run.r.wkerkul = 0;
         kif_szam(run);
         nyomkov(run);
