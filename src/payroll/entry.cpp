@@ -47,18 +47,10 @@ namespace quorvel {
 
 namespace {
 
-void selectAlias(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    if (area) areas().select(area);
-}
-
 std::string padded(std::string s, size_t n) {
     if (s.size() < n) s.append(n - s.size(), ' ');
     return s;
 }
-
-// A run's table as the engine's adapters and the store take it: nullptr when it is not open.
-xb::Table* handle(const OpenTable& t) { return t ? &*t : nullptr; }
 
 void mark(const char* c) { scr().say(2, 78, c); }
 
@@ -80,7 +72,7 @@ PayCodeCache& codeCache(const std::string& path) {
 // The state of one entry, shared by its browse callbacks: the run it computes the payment of
 // and what the entry itself keeps.
 struct Entry {
-    explicit Entry(PayrollRun& of) : run(of) { v.tables = tablesOf(of); }
+    explicit Entry(PayrollRun& of) : run(of) { v.run = &of; }
     PayrollRun& run;
     JarEredmeny r;
     ShownNotices notices;
@@ -127,15 +119,10 @@ struct Entry {
 // caller read into the run; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
-    xb::Table* jar = handle(e.run.jar);
-    xb::Table* jogcim = handle(e.run.jogcim);
+    xb::Table* jar = tableOf(e.run.jar);
+    xb::Table* jogcim = tableOf(e.run.jogcim);
     if (!jar || !jogcim) return false;
-    TableInputs::Tables tt;
-    tt.workFile = &e.workFile();
-    tt.jar = jar;
-    tt.hozcsjk = handle(e.run.hozcsjk);
-    tt.codes = &codeCache(jogcim->path());
-    TableInputs inputs(tt, e.run.employee, e.run.company);
+    TableInputs inputs(e.run, &codeCache(jogcim->path()), e.run.employee, e.run.company);
     RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
@@ -249,10 +236,10 @@ void taxFigures(Entry& e) {
 // F5: the social contribution tax allowance of the employee.
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
-    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* dolgozo = tableOf(e.run.dolgozo);
     const std::string type = dolgozo ? RecordView(*dolgozo).text("szhaktip") : std::string();
     std::string name;
-    if (xb::Table* help = handle(e.run.help)) {
+    if (xb::Table* help = tableOf(e.run.help)) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
@@ -341,7 +328,7 @@ BrowseMember itemBrowse(Entry& e) {
          }},
         {xb::K_ALT_F9,
          [&e] {
-             if (xb::Table* d = handle(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
+             if (xb::Table* d = tableOf(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
              return 1;
          }},
         {xb::K_F8,
@@ -414,8 +401,8 @@ bool holdsPayment(xb::Table& t, const PaymentKey& k) {
 
 // A payment without items of which nothing is stored: storing it would change nothing.
 bool nothingToStore(Entry& e) {
-    xb::Table* ber = handle(e.run.ber);
-    xb::Table* jar = handle(e.run.jar);
+    xb::Table* ber = tableOf(e.run.ber);
+    xb::Table* jar = tableOf(e.run.jar);
     const PaymentKey k = e.key();
     const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, k)) && !(jar && holdsPayment(*jar, k));
     e.selectWork();
@@ -465,11 +452,10 @@ std::string workFileName() { return "KISBER" + terminalText(); }
 
 std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 
-bool kb_zap(const PayrollTables& t, double wait) {
-    const std::string alias = workFileName();
-    xb::Table* w = t.work;
+bool kb_zap(const PayrollRun& t, double wait) {
+    xb::Table* w = tableOf(t.work);
     if (!w) return false;
-    selectAlias(alias);
+    t.work.select();
     // Held alone and without a filter, every record would go: the file is emptied for real,
     // so that no later move walks what earlier employees left.
     if (w->exclusive() && w->filterText().empty()) {
@@ -539,7 +525,7 @@ bool workFileEmptied(Entry& e) {
     xb::Table& w = e.workFile();
     e.selectWork();
     w.clearFilter();
-    if (!kb_zap(e.v.tables, 5)) {
+    if (!kb_zap(e.run, 5)) {
         FileFoglalt();
         return false;
     }

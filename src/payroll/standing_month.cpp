@@ -13,8 +13,8 @@
 namespace quorvel {
 
 int havijc(EntryVars& v, int tipus) {
-    xb::Table* standingTable = v.tables.havijc;
-    xb::Table* employeeTable = v.tables.dolgozo;
+    xb::Table* standingTable = tableOf(v.run->havijc);
+    xb::Table* employeeTable = tableOf(v.run->dolgozo);
     if (!standingTable || !employeeTable || employeeTable->eof()) return 0;
     RecordView standing(*standingTable), dolgozo(*employeeTable);
     xb::WorkAreas& wa = areas();
@@ -29,9 +29,9 @@ int havijc(EntryVars& v, int tipus) {
         v.wjogcim = code;
         v.wszazalek = standing.num("szazalek");
         v.wszamla = standing.text("szamla");
-        const PayCode pc = codeRecord(v.tables, code);
+        const PayCode pc = codeRecord(*v.run, code);
         if (!appendWorkItem(v, code)) continue;
-        RecordView item(v.tables.workFile());
+        RecordView item(v.run->workFile());
         item.set("torzsszam", xb::Value(v.wtorzs));
         item.set("honap", xb::Value(v.who));
         item.set("kida", xb::Value(v.wkida));
