@@ -55,8 +55,7 @@ void naptolig(EntryVars& v) {
 }
 
 bool appendWorkItem(EntryVars& v, const std::string& jogcim) {
-    xb::WorkAreas& wa = areas();
-    wa.select(wa.areaOf(workAlias()));
+    v.run->work.select();
     if (ADD_REC(5)) return true;
     if (v.notices)
         v.notices->notice("A(z) " + payCodeKey(jogcim) + " jogcímű tétel felvétele nem sikerült, a munkafájl foglalt !",
@@ -309,10 +308,7 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
             ++made;
         }
     }
-    if (made == 0) {
-        xb::WorkAreas& wa = areas();
-        wa.select(wa.areaOf("teljes"));
-    }
+    if (made == 0) v.run->teljes.select();
     return made;
 }
 

@@ -231,10 +231,8 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 }  // namespace
 
 ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
-    xb::WorkAreas& wa = areas();
     xb::Table& work = v.run->workFile();
     RecordView current(work);
-    const std::string alias = workAlias();
     const std::string code = payCodeKey(v.wjogcim);
     const PayCode pc = codeRecord(*v.run, code);
 
@@ -313,12 +311,11 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
         v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
                           NoticeSink::Colour::Red);
     codeRecord(*v.run, code);
-    wa.select(wa.areaOf(alias));
+    v.run->work.select();
     return out;
 }
 
 bool oraszam(EntryVars& v) {
-    xb::WorkAreas& wa = areas();
     double kotora = 0;
     if (xb::Table* dolgozo = tableOf(v.run->dolgozo); dolgozo && !dolgozo->eof()) kotora = RecordView(*dolgozo).num("kotora");
     v.wora = v.wnap * kotora;
@@ -343,7 +340,7 @@ bool oraszam(EntryVars& v) {
         v.wszazalek = pc.szazalek;
     }
     if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = RecordView(*kparam).num("szha_dolg") * 100;
-    if (int area = wa.areaOf(workAlias())) wa.select(area);
+    v.run->work.select();
     return true;
 }
 

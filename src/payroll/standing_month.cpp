@@ -17,7 +17,6 @@ int havijc(EntryVars& v, int tipus) {
     xb::Table* employeeTable = tableOf(v.run->dolgozo);
     if (!standingTable || !employeeTable || employeeTable->eof()) return 0;
     RecordView standing(*standingTable), dolgozo(*employeeTable);
-    xb::WorkAreas& wa = areas();
     const std::string torzsszam = dolgozo.text("torzsszam");
     standing->setFilter(tipus == 1 ? "jogcim < '300'" : "jogcim >= '300'");
     int made = 0;
@@ -61,7 +60,7 @@ int havijc(EntryVars& v, int tipus) {
         if (pc.szamitas == '9' || pc.szamitas == '6')
             item.set("hatarozat", xb::Value(standing.text("hatarozat")));
         ++made;
-        wa.select(wa.areaOf("havijc"));
+        v.run->havijc.select();
     }
     standing->clearFilter();
     return made;
