@@ -29,6 +29,7 @@
 #include "platform/term/headless.h"
 #include "src/paycodes/paycodes.h"
 #include "src/engine/engine.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/result_record.h"
 #include "src/payroll/table_inputs.h"
 
@@ -205,6 +206,7 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
     xb::Table* work = nullptr;
     xb::Table* dolgozo = nullptr;
     std::unique_ptr<quorvel::PayCodeCache> cache;
+    quorvel::PayrollRun run;  // the work file and jar lent to the inputs; they stay open
     if (onTables) {
         xb::WorkAreas::UseOptions use;
         use.exclusive = 1;
@@ -213,6 +215,8 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
         if (!wa.use("kisber1", use)) std::abort();
         wa.indexOn("torzsszam + honap + dtoc(kida)", "kberd1");
         work = &wa.current();
+        run.work = quorvel::OpenTable(wa, wa.selected());
+        run.jar = quorvel::OpenTable(wa, jarArea);
         use.exclusive = 0;
         use.alias = "dolgozo";
         wa.select(3);
@@ -259,11 +263,7 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
                     work->put("szjaalap", Value(it.szjaalap));
                 }
                 dolgozo->seek(Value(e.torzsszam));
-                quorvel::TableInputs::Tables t;
-                t.workFile = work;
-                t.jar = &jar;
-                t.codes = cache.get();
-                tables = std::make_unique<quorvel::TableInputs>(t, quorvel::TableInputs::employeeOf(*dolgozo), k);
+                tables = std::make_unique<quorvel::TableInputs>(run, cache.get(), quorvel::TableInputs::employeeOf(*dolgozo), k);
                 in = tables.get();
             } else {
                 memory.employee = &e;
@@ -323,6 +323,8 @@ void runMonths(xb::WorkAreas& wa, bool onTables, const quorvel::CompanyParams& k
         wa.close(5);
         wa.close(3);
     }
+    run.work.release();
+    run.jar.release();
     wa.select(jarArea);
 }
 

@@ -39,21 +39,12 @@ constexpr const char* kItemsBusy = "Tételek foglaltak, a hozott adatok tárolá
 constexpr const char* kResultBusy = "Rekord foglalt, a hozott adatok tárolása nem történt meg!";
 constexpr const char* kAppendFailed = "File foglalt, a hozott adatok tárolása nem történt meg!";
 
-xb::Table& table(const char* alias) {
-    xb::WorkAreas& wa = areas();
-    const int area = wa.areaOf(alias);
-    if (area == 0 || !wa.table(area)) throw xb::Error("A tábla nincs megnyitva", "hoz", alias);
-    return *wa.table(area);
-}
-
-void select(const char* alias) { areas().select(alias); }
-
 std::string trimmed(const Value& v) { return v.isChar() ? xb::trim(v.str()) : std::string{}; }
 double amount(const Value& v) { return v.isNum() ? v.num() : 0; }
 bool emptyDate(const Value& v) { return !v.isDate() || v.date().empty(); }
 
 // The employee on whom dolgozo stands, as the items carry the number.
-std::string employee() { return trimmed(table("dolgozo").get("torzsszam")); }
+std::string employee(const PayrollRun& run) { return trimmed(run.dolgozo->get("torzsszam")); }
 
 bool storedBack(xb::Table& item, const std::string& who) {
     return trimmed(item.get("torzsszam")) == who && item.get("jogcim").str() >= kFirstCode;
@@ -61,19 +52,19 @@ bool storedBack(xb::Table& item, const std::string& who) {
 
 }  // namespace
 
-void loadItems() {
-    xb::Table& ber = table("ber");
-    xb::Table& work = table("kisber");
-    const std::string who = employee();
-    select("ber");
-    for (ber.seek(table("dolgozo").get("torzsszam"), false); !ber.eof() && trimmed(ber.get("torzsszam")) == who;
+void loadItems(const PayrollRun& run) {
+    xb::Table& ber = *run.ber;
+    xb::Table& work = *run.work;
+    const std::string who = employee(run);
+    run.ber.select();
+    for (ber.seek(run.dolgozo->get("torzsszam"), false); !ber.eof() && trimmed(ber.get("torzsszam")) == who;
          ber.skip(1)) {
         if (!emptyDate(ber.get("kida"))) continue;
-        select("kisber");
+        run.work.select();
         if (work.appendBlank()) kisbe();
-        select("ber");
+        run.ber.select();
     }
-    select("kisber");
+    run.work.select();
     work.goTop();
 }
 
@@ -86,18 +77,18 @@ struct Sums {
 };
 
 // The work table's items summed as the brought-in result record holds them.
-Sums workSums() {
-    xb::Table& work = table("kisber");
-    xb::Table& codes = table("jogcim");
+Sums workSums(const PayrollRun& run) {
+    xb::Table& work = *run.work;
+    xb::Table& codes = *run.jogcim;
     double szjaalap = 0, szja = 0, szak = 0, csalkedv = 0;
-    select("kisber");
+    run.work.select();
     for (work.goTop(); !work.eof(); work.skip(1)) {
         if (work.deleted()) continue;
         const std::string code = work.get("jogcim").str();
         const double osszeg = amount(work.get("osszeg"));
-        select("jogcim");
+        run.jogcim.select();
         const bool taxable = codes.seek(Value(code), false) && codes.get("tipus").str() == "1";
-        select("kisber");
+        run.work.select();
         if (taxable) szjaalap += osszeg;
         else if (code == "602" || code == "611" || code == "671") szja += osszeg;
         else if (code == "605") szak += osszeg;
@@ -106,8 +97,8 @@ Sums workSums() {
     return {szjaalap, szja, szak, csalkedv};
 }
 
-std::vector<std::pair<std::string, Value>> resultFields(const Sums& s) {
-    xb::Table& dolgozo = table("dolgozo");
+std::vector<std::pair<std::string, Value>> resultFields(const PayrollRun& run, const Sums& s) {
+    xb::Table& dolgozo = *run.dolgozo;
     return {{"torzsszam", dolgozo.get("torzsszam")},
             {"honap", Value("  ")},
             {"szja", Value(s.szja)},
@@ -132,53 +123,53 @@ ItemFields recordFields(xb::Table& t, bool withShare) {
 
 }  // namespace
 
-bool hozjar() {
-    const Sums s = workSums();
-    select("jar");
-    xb::Table& jar = table("jar");
+bool hozjar(const PayrollRun& run) {
+    const Sums s = workSums(run);
+    run.jar.select();
+    xb::Table& jar = *run.jar;
     if (!jar.recordLocked() && !jar.rlock()) {
         Uzenet(kResultBusy, colours::PIROS.str());
         return false;
     }
-    for (const auto& [name, value] : resultFields(s)) jar.put(name, value);
+    for (const auto& [name, value] : resultFields(run, s)) jar.put(name, value);
     if (s.zero()) jar.deleteRecord();
     jar.flush();
     return true;
 }
 
 bool storeBack(const PayrollRun& run, const EmployeeLock* held) {
-    xb::Table& ber = table("ber");
-    xb::Table& work = table("kisber");
-    const std::string who = employee();
-    const Value number = table("dolgozo").get("torzsszam");
+    xb::Table& ber = *run.ber;
+    xb::Table& work = *run.work;
+    const std::string who = employee(run);
+    const Value number = run.dolgozo->get("torzsszam");
     struct Release {
-        xb::Table& ber;
+        const PayrollRun& run;
         ~Release() {
-            ber.unlock();
-            areas().select("kisber");
+            run.ber->unlock();
+            run.work.select();
         }
-    } release{ber};
+    } release{run};
 
     // The brought-in data as one payment of the store: the items under the first brought-in
     // code stay as they are, the rest come from the work table, and the result record is
     // rebuilt from it, all or nothing.
     StoredPayment p;
     p.key = {number.isChar() ? number.str() : std::string(), "  ", xb::Date()};
-    select("ber");
+    run.ber.select();
     for (ber.seek(number, false); !ber.eof() && trimmed(ber.get("torzsszam")) == who; ber.skip(1))
         if (!ber.deleted() && emptyDate(ber.get("kida")) && !storedBack(ber, who)) p.items.push_back(recordFields(ber, true));
-    select("kisber");
+    run.work.select();
     for (work.goTop(); !work.eof(); work.skip(1))
         if (!work.deleted() && storedBack(work, who)) p.items.push_back(recordFields(work, false));
-    const Sums sums = workSums();
+    const Sums sums = workSums(run);
     p.result.torzsszam = p.key.torzsszam;
     p.result.honap = "  ";
     p.result.remove = sums.zero();
-    p.result.fields = resultFields(sums);
+    p.result.fields = resultFields(run, sums);
 
     // The items' file lock with the toolkit's bounded wait (its message and Esc) first; the
     // store finds it held.
-    select("ber");
+    run.ber.select();
     if (!FIL_LOCK(5)) {
         Uzenet(kItemsBusy, colours::PIROS.str());
         return false;
@@ -309,7 +300,7 @@ void hoz() {
         Uzenet(brought_in::kBroughtInBusy, colours::PIROS.str());
         return;
     }
-    brought_in::loadItems();
+    brought_in::loadItems(run);
 
     BrowseMember m;
     m.shown = &run.work;

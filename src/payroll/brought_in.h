@@ -22,8 +22,9 @@ void torrechz();
 // The brought-in family contribution allowance of the employee wtorzs, month by month.
 void h_CSJK();
 
-// The employee's brought-in items of `ber` (empty payment date) into the work table.
-void loadItems();
+// The employee's brought-in items of `ber` (empty payment date) into the work table, the
+// run's `work`.
+void loadItems(const PayrollRun& run);
 
 // The message when another workstation has the employee's brought-in data.
 inline constexpr const char* kBroughtInBusy = "A dolgozó hozott adatait egy másik munkaállomás rögzíti!";
@@ -38,6 +39,6 @@ bool storeBack(const PayrollRun& run, const EmployeeLock* held = nullptr);
 // The work table's items summed into the `jar` record on which jar stands, which is removed
 // again when its tax, fee, contribution and income amounts are all 0. A refused lock is said;
 // false then.
-bool hozjar();
+bool hozjar(const PayrollRun& run);
 
 }  // namespace quorvel::brought_in

@@ -48,18 +48,10 @@ namespace quorvel {
 
 namespace {
 
-void selectAlias(std::string_view alias) {
-    const int area = areas().areaOf(alias);
-    if (area) areas().select(area);
-}
-
 std::string padded(std::string s, size_t n) {
     if (s.size() < n) s.append(n - s.size(), ' ');
     return s;
 }
-
-// A run's table as the engine's adapters and the store take it: nullptr when it is not open.
-xb::Table* handle(const OpenTable& t) { return t ? &*t : nullptr; }
 
 void mark(const char* c) { scr().say(2, 78, c); }
 
@@ -81,7 +73,7 @@ PayCodeCache& codeCache(const std::string& path) {
 // The state of one entry, shared by its browse callbacks: the run it computes the payment of
 // and what the entry itself keeps.
 struct Entry {
-    explicit Entry(PayrollRun& of) : run(of) { v.tables = tablesOf(of); }
+    explicit Entry(PayrollRun& of) : run(of) { v.run = &of; }
     PayrollRun& run;
     JarEredmeny r;
     ShownNotices notices;
@@ -124,20 +116,14 @@ struct Entry {
     }
 };
 
-// The engine's inputs of the payment from the open tables; `fn` gets a run over them.
+// The engine's inputs of the payment from the open tables and the employee and company the
+// caller read into the run; `fn` gets a run over them.
 template <class Fn>
 bool withRun(Entry& e, Fn fn) {
-    xb::Table* jar = handle(e.run.jar);
-    xb::Table* jogcim = handle(e.run.jogcim);
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    if (!jar || !dolgozo || !kparam || !jogcim) return false;
-    TableInputs::Tables tt;
-    tt.workFile = &e.workFile();
-    tt.jar = jar;
-    tt.hozcsjk = handle(e.run.hozcsjk);
-    tt.codes = &codeCache(jogcim->path());
-    TableInputs inputs(tt, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*kparam));
+    xb::Table* jar = tableOf(e.run.jar);
+    xb::Table* jogcim = tableOf(e.run.jogcim);
+    if (!jar || !jogcim) return false;
+    TableInputs inputs(e.run, &codeCache(jogcim->path()), e.run.employee, e.run.company);
     RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
@@ -148,10 +134,9 @@ bool withRun(Entry& e, Fn fn) {
 
 // F9: results typed over the panel; they stand until an item changes, and F10 stores them.
 void resultOverride(Entry& e) {
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    const bool member = dolgozo && RecordView(*dolgozo).text("amin") == "6";
-    const bool kiva = kparam && RecordView(*kparam).text("KIVA").rfind('I', 0) == 0;
+    if (!readPaymentParties(e.run)) return;
+    const bool member = e.run.employee.amin == "6";
+    const bool kiva = e.run.company.KIVA.rfind('I', 0) == 0;
     struct Cell {
         int row, col;
         double JarEredmeny::*field;
@@ -186,9 +171,9 @@ void resultOverride(Entry& e) {
 // Alt-F9: the contribution base of a member typed over the panel, its contributions
 // recomputed from it; the override stands as F9's does.
 void baseOverride(Entry& e) {
-    xb::Table* dolgozo = handle(e.run.dolgozo);
-    xb::Table* kparam = handle(e.run.kparam);
-    if (!dolgozo || !kparam) return;
+    if (!readPaymentParties(e.run)) return;
+    const EmployeeData& employee = e.run.employee;
+    const CompanyParams& company = e.run.company;
     scr().setCursor(1);
     {
         xb::GetList list;
@@ -197,24 +182,24 @@ void baseOverride(Entry& e) {
         xb::read(list);
     }
     scr().setCursor(0);
-    auto is = [](xb::Table& t, const char* f) { return RecordView(t).text(f).rfind('I', 0) == 0; };
-    const bool kiva = is(*kparam, "KIVA");
+    auto is = [](const std::string& flag) { return flag.rfind('I', 0) == 0; };
+    const bool kiva = is(company.KIVA);
     JarEredmeny& r = e.r;
     r.webjalap = r.wnyjalap;
     r.wSzocHozAlap = kiva ? 0 : r.wnyjalap;
     r.wkivaalap = kiva ? r.wnyjalap : 0;
-    r.wSzocHozAdo = round0(r.wSzocHozAlap * RecordView(*kparam).num("szochozado"));
+    r.wSzocHozAdo = round0(r.wSzocHozAlap * company.SzocHozAdo);
     // The separate pension and health contributions charge nothing, as in the engine; the
     // pension result is reset where the employee's switch makes it one.
-    if (is(*dolgozo, "nyj")) r.wnyj = 0;
+    if (is(employee.nyj)) r.wnyj = 0;
     r.webj = r.webj2 = 0;
     r.wTB_mv = 0;
     withRun(e, [&](EngineRun& run, TableInputs&, const RunKey&, xb::Table&) {
         run.c.Min_tb_mv_a = TB_MIN_ALAP(run);
         // The month's floor, as the engine raises it: a second payment is not raised again.
         raiseToMinimumBase(run);
-        if (is(*dolgozo, "TB_MV")) run.r.wTB_mv = round0(run.r.wtb_mv_a * RecordView(*kparam).num("tb_mv"));
-        run.r.wnyj_10 = round0(run.r.wnyj_10_a * RecordView(*kparam).num("nyj_10"));
+        if (is(employee.TB_mv)) run.r.wTB_mv = round0(run.r.wtb_mv_a * company.TB_mv);
+        run.r.wnyj_10 = round0(run.r.wnyj_10_a * company.nyj_10);
         run.r.wkerkul = 0;
         kif_szam(run);
         nyomkov(run);
@@ -252,10 +237,10 @@ void taxFigures(Entry& e) {
 // F5: the social contribution tax allowance of the employee.
 void allowances(Entry& e) {
     const JarEredmeny& r = e.r;
-    xb::Table* dolgozo = handle(e.run.dolgozo);
+    xb::Table* dolgozo = tableOf(e.run.dolgozo);
     const std::string type = dolgozo ? RecordView(*dolgozo).text("szhaktip") : std::string();
     std::string name;
-    if (xb::Table* help = handle(e.run.help)) {
+    if (xb::Table* help = tableOf(e.run.help)) {
         const uint32_t at = help->recno();
         std::string key = "Z" + type;
         while (!key.empty() && key.back() == ' ') key.pop_back();
@@ -344,7 +329,7 @@ BrowseMember itemBrowse(Entry& e) {
          }},
         {xb::K_ALT_F9,
          [&e] {
-             if (xb::Table* d = handle(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
+             if (xb::Table* d = tableOf(e.run.dolgozo); d && RecordView(*d).text("amin") == "6") baseOverride(e);
              return 1;
          }},
         {xb::K_F8,
@@ -417,8 +402,8 @@ bool holdsPayment(xb::Table& t, std::string_view index, const PaymentKey& k) {
 
 // A payment without items of which nothing is stored: storing it would change nothing.
 bool nothingToStore(Entry& e) {
-    xb::Table* ber = handle(e.run.ber);
-    xb::Table* jar = handle(e.run.jar);
+    xb::Table* ber = tableOf(e.run.ber);
+    xb::Table* jar = tableOf(e.run.jar);
     const PaymentKey k = e.key();
     const bool none = itemsOfPayment(e.workFile(), k).empty() && !(ber && holdsPayment(*ber, "berd", k)) && !(jar && holdsPayment(*jar, "jard", k));
     e.selectWork();
@@ -468,11 +453,10 @@ std::string workFileName() { return "KISBER" + terminalText(); }
 
 std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 
-bool kb_zap(const PayrollTables& t, double wait) {
-    const std::string alias = workFileName();
-    xb::Table* w = t.work;
+bool kb_zap(const PayrollRun& t, double wait) {
+    xb::Table* w = tableOf(t.work);
     if (!w) return false;
-    selectAlias(alias);
+    t.work.select();
     // Held alone and without a filter, every record would go: the file is emptied for real,
     // so that no later move walks what earlier employees left.
     if (w->exclusive() && w->filterText().empty()) {
@@ -542,7 +526,7 @@ bool workFileEmptied(Entry& e) {
     xb::Table& w = e.workFile();
     e.selectWork();
     w.clearFilter();
-    if (!kb_zap(e.v.tables, 5)) {
+    if (!kb_zap(e.run, 5)) {
         FileFoglalt();
         return false;
     }

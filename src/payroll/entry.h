@@ -11,7 +11,6 @@ namespace quorvel {
 struct JarEredmeny;
 class NoticeSink;
 struct PayrollRun;
-struct PayrollTables;
 
 // The work file's name and alias: "KISBER" followed by the workstation character.
 std::string workFileName();
@@ -20,7 +19,7 @@ std::string workFileName();
 // a refused lock is tried again for `wait` seconds (Esc gives up). False, with the records
 // from the refused one on left, when a lock was not granted. A work file held alone and
 // without a filter is emptied for real (ZAP).
-bool kb_zap(const PayrollTables& t, double wait = 5);
+bool kb_zap(const PayrollRun& t, double wait = 5);
 
 // How an entry ended.
 enum class EntryEnd {
@@ -37,7 +36,7 @@ EntryEnd csz(PayrollRun& run);
 // computePayment (src/payroll/payroll.h) on the run's tables `t`: the employee on whom
 // `t.dolgozo` stands, the work file `t.work`, `jar`, `jogcim`, `kparam` and `hozcsjk` when
 // open. False, with nothing computed, when one of the others is missing.
-bool computePayment(const PayrollTables& t, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+bool computePayment(const PayrollRun& t, JarEredmeny& r, NoticeSink& notices, const std::string& who,
                     xb::Date wkida, bool drawPanel);
 
 // The host directory of the company the runs work on (`path`).

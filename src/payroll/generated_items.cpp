@@ -23,20 +23,20 @@ namespace quorvel {
 namespace {
 
 // The employee's record; bound to no table when dolgozo is not open or stands at its end.
-RecordView employee(const PayrollTables& t) {
-    xb::Table* d = t.dolgozo;
+RecordView employee(const PayrollRun& t) {
+    xb::Table* d = tableOf(t.dolgozo);
     return d && !d->eof() ? RecordView(*d) : RecordView();
 }
 
-double dailyHours(const PayrollTables& t) {
+double dailyHours(const PayrollRun& t) {
     RecordView d = employee(t);
     return d.bound() ? d.num("kotora") : 0;
 }
 
 }  // namespace
 
-PayCode codeRecord(const PayrollTables& t, const std::string& code) {
-    xb::Table* jogcim = t.jogcim;
+PayCode codeRecord(const PayrollRun& t, const std::string& code) {
+    xb::Table* jogcim = tableOf(t.jogcim);
     if (!jogcim) return PayCode{};
     jogcim->seek(xb::Value(payCodeKey(code)), false);
     return payCodeOf(*jogcim);
@@ -46,7 +46,7 @@ void naptolig(EntryVars& v) {
     const int month = static_cast<int>(val(v.who));
     if (month < 1 || month > 12 || v.who.find_first_not_of(" 0123456789") != std::string::npos) return;
     int year = 0;
-    if (xb::Table* kparam = v.tables.kparam) {
+    if (xb::Table* kparam = tableOf(v.run->kparam)) {
         if (kparam->eof()) kparam->goTop();
         year = static_cast<int>(val(RecordView(*kparam).text("targyev")));
     }
@@ -56,8 +56,7 @@ void naptolig(EntryVars& v) {
 }
 
 bool appendWorkItem(EntryVars& v, const std::string& jogcim) {
-    xb::WorkAreas& wa = areas();
-    wa.select(wa.areaOf(workAlias()));
+    v.run->work.select();
     if (ADD_REC(5)) return true;
     if (v.notices)
         v.notices->notice("A(z) " + payCodeKey(jogcim) + " jogcímű tétel felvétele nem sikerült, a munkafájl foglalt !",
@@ -84,47 +83,47 @@ bool osszbeir(xb::Table& table, const PayCode& pc, double wosszbe) {
     return true;
 }
 
-bool osszbeir(const PayrollTables& t, double wosszbe) {
-    xb::Table* jogcim = t.jogcim;
+bool osszbeir(const PayrollRun& t, double wosszbe) {
+    xb::Table* jogcim = tableOf(t.jogcim);
     PayCode pc = jogcim ? payCodeOf(*jogcim) : PayCode{};
     return osszbeir(areas().current(), pc, wosszbe);
 }
 
 void jelen(EntryVars& v, const PayCode& pc) {
-    RecordView item(v.tables.workFile());
+    RecordView item(v.run->workFile());
     item.set("torzsszam", xb::Value(v.wtorzs));
     item.set("honap", xb::Value(v.who));
     item.set("kida", xb::Value(v.wkida));
     item.set("tol", xb::Value(v.wtol));
     item.set("ig", xb::Value(v.wig));
     item.set("rendszeres", xb::Value(std::string(1, pc.rendszeres)));
-    RecordView d = employee(v.tables);
+    RecordView d = employee(*v.run);
     if (!d.bound()) return;
     for (const char* f : {"nev", "mhely", "munkaszam", "gyujto"}) item.set(f, xb::Value(d.text(f)));
     const char amin = flag(d.text("amin"));
     if (amin >= '1' && amin <= '5') {
         double munap = 0, funap = 0;
-        calendarMonth(v.tables, v.who, munap, funap);
+        calendarMonth(*v.run, v.who, munap, funap);
         // A month without days gives no provisional share rather than a quotient of nothing.
         osszbeir(item.table(), pc, round0(div0(d.num("alapber"), munap + funap) * munap));
     }
 }
 
 void jc_adatok(EntryVars& v, const PayCode& pc) {
-    RecordView item(v.tables.workFile());
+    RecordView item(v.run->workFile());
     item.set("jogcim", xb::Value(payCodeKey(v.wjogcim)));
     item.set("tipus", xb::Value(std::string(1, pc.tipus)));
-    if (RecordView d = employee(v.tables); d.bound()) item.set("amin", xb::Value(d.text("amin")));
+    if (RecordView d = employee(*v.run); d.bound()) item.set("amin", xb::Value(d.text("amin")));
     item.set("jcn", xb::Value(pc.nev));
 }
 
 void Nap_Ora_Tolt(EntryVars& v, bool holidays) {
     double munap = 0, funap = 0;
-    calendarMonth(v.tables, v.who, munap, funap);
+    calendarMonth(*v.run, v.who, munap, funap);
     const double nap = holidays ? funap : munap;
-    RecordView item(v.tables.workFile());
+    RecordView item(v.run->workFile());
     item.set("nap", xb::Value(nap));
-    item.set("ora", xb::Value(nap * dailyHours(v.tables)));
+    item.set("ora", xb::Value(nap * dailyHours(*v.run)));
 }
 
 bool performanceFileExists() {
@@ -134,9 +133,9 @@ bool performanceFileExists() {
     return xb::os::fileExists(dir + "TELJES", ".dbf");
 }
 
-MonthPerformance performanceOfMonth(const PayrollTables& t, const std::string& wtorzs, int month) {
+MonthPerformance performanceOfMonth(const PayrollRun& t, const std::string& wtorzs, int month) {
     MonthPerformance p;
-    xb::Table* performance = t.teljes;
+    xb::Table* performance = tableOf(t.teljes);
     if (!performance) return p;
     RecordView teljes(*performance);
     const std::string who = xb::rtrim(wtorzs);
@@ -169,8 +168,8 @@ namespace {
 
 // Whether the entry loads an item of month `who` for the employee: one whose payment date is
 // on or after his entry date, or empty.
-bool monthHasItems(const PayrollTables& t, RecordView& employee, const std::string& who) {
-    xb::Table* items = t.ber;
+bool monthHasItems(const PayrollRun& t, RecordView& employee, const std::string& who) {
+    xb::Table* items = tableOf(t.ber);
     if (!items) return false;
     RecordView ber(*items);
     const std::string torzsszam = employee.text("torzsszam");
@@ -191,7 +190,7 @@ bool monthHasItems(const PayrollTables& t, RecordView& employee, const std::stri
 
 }  // namespace
 
-std::vector<std::string> codesToGenerate(const PayrollTables& t, const std::string& who, bool newFee) {
+std::vector<std::string> codesToGenerate(const PayrollRun& t, const std::string& who, bool newFee) {
     RecordView d = employee(t);
     if (!d.bound() || monthHasItems(t, d, who)) return {};
     GenerationFacts f;
@@ -208,7 +207,7 @@ std::vector<std::string> codesToGenerate(const PayrollTables& t, const std::stri
     return generatedCodes(f);
 }
 
-std::vector<std::string> missingPayCodes(const PayrollTables& t, const std::vector<std::string>& codes) {
+std::vector<std::string> missingPayCodes(const PayrollRun& t, const std::vector<std::string>& codes) {
     std::vector<std::string> missing;
     for (const std::string& c : codes) {
         const std::string key = payCodeKey(c);
@@ -223,7 +222,7 @@ namespace {
 // was refused or the company lacks the code (an item of it would be stored nameless and
 // unpriced).
 bool newItem(EntryVars& v, const std::string& code) {
-    const PayCode pc = codeRecord(v.tables, code);
+    const PayCode pc = codeRecord(*v.run, code);
     if (!pc.found) {
         if (v.notices) v.notices->notice(missingCodesMessage({payCodeKey(code)}), NoticeSink::Colour::Red);
         return false;
@@ -239,29 +238,29 @@ bool newItem(EntryVars& v, const std::string& code) {
 bool holidayItem(EntryVars& v, const std::string& jc2, double funap, bool setDays) {
     if (!newItem(v, jc2)) return false;
     Nap_Ora_Tolt(v, true);
-    RecordView item(v.tables.workFile());
+    RecordView item(v.run->workFile());
     item.set("tol", xb::Value(xb::Date()));
     item.set("ig", xb::Value(xb::Date()));
-    v.wora = funap * dailyHours(v.tables);
+    v.wora = funap * dailyHours(*v.run);
     if (setDays) v.wnap = funap;
     szamit(v);
-    osszbeir(v.tables.workFile(), codeRecord(v.tables, jc2), v.wosszeg);
+    osszbeir(v.run->workFile(), codeRecord(*v.run, jc2), v.wosszeg);
     return true;
 }
 
 // tmhd and tmob: the base item and, where the month has paid holidays, the holiday item.
 int timeItems(EntryVars& v, const std::string& jc1, const std::string& jc2, bool hourly) {
     double munap = 0, funap = 0;
-    calendarMonth(v.tables, v.who, munap, funap);
+    calendarMonth(*v.run, v.who, munap, funap);
     int made = 0;
     if (!newItem(v, jc1)) return made;
     if (hourly)
-        v.wora = munap * dailyHours(v.tables);
+        v.wora = munap * dailyHours(*v.run);
     else
         v.wnap = munap;
     szamit(v);
     Nap_Ora_Tolt(v, false);
-    osszbeir(v.tables.workFile(), codeRecord(v.tables, jc1), v.wosszeg);
+    osszbeir(v.run->workFile(), codeRecord(*v.run, jc1), v.wosszeg);
     ++made;
     const bool holiday = hourly ? funap != 0 : (val(jc2) != 0 && funap != 0);
     if (holiday && holidayItem(v, jc2, funap, !hourly)) ++made;
@@ -275,29 +274,29 @@ int tmhd(EntryVars& v, const std::string& jc1, const std::string& jc2) { return 
 int tmob(EntryVars& v, const std::string& jc1, const std::string& jc2) { return timeItems(v, jc1, jc2, true); }
 
 int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std::string& jc3) {
-    if (!v.tables.teljes) return 0;
-    const double kotelezo_ora = dailyHours(v.tables) != 0 ? dailyHours(v.tables) : 8;
-    const MonthPerformance p = performanceOfMonth(v.tables, v.wtorzs, static_cast<int>(val(v.who)));
+    if (!v.run->teljes) return 0;
+    const double kotelezo_ora = dailyHours(*v.run) != 0 ? dailyHours(*v.run) : 8;
+    const MonthPerformance p = performanceOfMonth(*v.run, v.wtorzs, static_cast<int>(val(v.who)));
     const double teljber = p.teljber, teljora = p.teljora, obora = p.obora;
     double munap = 0, funap = 0;
-    calendarMonth(v.tables, v.who, munap, funap);
+    calendarMonth(*v.run, v.who, munap, funap);
     int made = 0;
     if (teljber != 0) {
         if (newItem(v, jc1)) {
             v.wnap = munap;
             szamit(v);
             // The priced performance's own hours, and the days they make at the daily hours.
-            RecordView item(v.tables.workFile());
+            RecordView item(v.run->workFile());
             item.set("ora", xb::Value(teljora));
             item.set("nap", xb::Value(teljora / kotelezo_ora));
-            osszbeir(item.table(), codeRecord(v.tables, jc1), teljber);
+            osszbeir(item.table(), codeRecord(*v.run, jc1), teljber);
             ++made;
         }
     }
     if (obora + teljora != 0 && funap != 0 && holidayItem(v, jc2, funap, true)) ++made;
     if (obora != 0) {
         if (newItem(v, jc3)) {
-            RecordView item(v.tables.workFile());
+            RecordView item(v.run->workFile());
             const double nap = obora / kotelezo_ora;
             item.set("nap", xb::Value(nap));
             item.set("ora", xb::Value(obora));
@@ -306,20 +305,17 @@ int tmtb(EntryVars& v, const std::string& jc1, const std::string& jc2, const std
             v.wora = obora;
             v.wnap = nap;
             szamit(v);
-            osszbeir(v.tables.workFile(), codeRecord(v.tables, jc3), v.wosszeg);
+            osszbeir(v.run->workFile(), codeRecord(*v.run, jc3), v.wosszeg);
             ++made;
         }
     }
-    if (made == 0) {
-        xb::WorkAreas& wa = areas();
-        wa.select(wa.areaOf("teljes"));
-    }
+    if (made == 0) v.run->teljes.select();
     return made;
 }
 
 int singleItem(EntryVars& v, const std::string& jogcim) {
     if (!newItem(v, jogcim)) return 0;
-    RecordView(v.tables.workFile()).set("osszeg", xb::Value(0.0));
+    RecordView(v.run->workFile()).set("osszeg", xb::Value(0.0));
     return 1;
 }
 

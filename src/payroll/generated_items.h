@@ -29,10 +29,10 @@ void Nap_Ora_Tolt(EntryVars& v, bool holidays);
 // The amount and its income-tax parts into the current record of `item` by the pay code.
 bool osszbeir(xb::Table& item, const PayCode& pc, double wosszbe);
 // The same on the selected table with `jogcim` standing on the item's pay code.
-bool osszbeir(const PayrollTables& t, double wosszbe);
+bool osszbeir(const PayrollRun& t, double wosszbe);
 
 // The pay code `code`, with `jogcim` positioned on it (its end when the company lacks it).
-PayCode codeRecord(const PayrollTables& t, const std::string& code);
+PayCode codeRecord(const PayrollRun& t, const std::string& code);
 
 // Whether the company has its performance records ("TELJES.dbf" in the company directory).
 bool performanceFileExists();
@@ -42,12 +42,12 @@ bool performanceFileExists();
 struct MonthPerformance {
     double teljber = 0, teljora = 0, obora = 0;
 };
-MonthPerformance performanceOfMonth(const PayrollTables& t, const std::string& wtorzs, int month);
+MonthPerformance performanceOfMonth(const PayrollRun& t, const std::string& wtorzs, int month);
 
 // The pay codes whose items the entry will generate for the employee on whom `dolgozo`
 // stands in month `who`: none when the employee has an item of the month already.
-std::vector<std::string> codesToGenerate(const PayrollTables& t, const std::string& who, bool newFee);
+std::vector<std::string> codesToGenerate(const PayrollRun& t, const std::string& who, bool newFee);
 // Of `codes`, those the company's pay-code table lacks, each once.
-std::vector<std::string> missingPayCodes(const PayrollTables& t, const std::vector<std::string>& codes);
+std::vector<std::string> missingPayCodes(const PayrollRun& t, const std::vector<std::string>& codes);
 
 }  // namespace quorvel

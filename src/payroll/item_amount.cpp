@@ -147,9 +147,9 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
 
 // ---- the table-backed calculation --------------------------------------------------------
 
-bool calendarMonth(const PayrollTables& t, const std::string& who, double& munap, double& funap) {
+bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap) {
     munap = funap = 0;
-    xb::Table* ido = t.ido;
+    xb::Table* ido = tableOf(t.ido);
     const int month = static_cast<int>(val(who));
     if (!ido || month < 1 || month > 12) return false;
     auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month; };
@@ -172,10 +172,10 @@ public:
 
 // The sums over the payment's items in the work file, its record pointer put back.
 void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
-    xb::Table& work = v.tables.workFile();
+    xb::Table& work = v.run->workFile();
     RecordView item(work);
     const uint32_t saved = work.recno();
-    xb::Table* jogcim = v.tables.jogcim;
+    xb::Table* jogcim = tableOf(v.run->jogcim);
     for (work.goTop(); !work.eof(); work.skip(1)) {
         if (work.deleted()) continue;
         const std::string code = payCodeKey(item.text("jogcim"));
@@ -198,8 +198,8 @@ void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, Item
 
 // The standing decision of the item: the current record of `havijc` when it is the
 // employee's code being computed, otherwise the one its index finds.
-bool standingRecord(const PayrollTables& t, const std::string& torzsszam, const std::string& jogcim) {
-    xb::Table* havijc = t.havijc;
+bool standingRecord(const PayrollRun& t, const std::string& torzsszam, const std::string& jogcim) {
+    xb::Table* havijc = tableOf(t.havijc);
     if (!havijc) return false;
     auto mine = [&] {
         return !havijc->eof() && RecordView(*havijc).text("torzsszam") == torzsszam &&
@@ -214,7 +214,7 @@ bool standingRecord(const PayrollTables& t, const std::string& torzsszam, const 
 // `ber` on the personnel number; the stored items of the payment being computed are left
 // out, since the store replaces them.
 double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::string& hatarozat) {
-    xb::Table* ber = v.tables.ber;
+    xb::Table* ber = tableOf(v.run->ber);
     if (!ber) return 0;
     const uint32_t saved = ber->recno();
     RecordView items(*ber);
@@ -231,18 +231,16 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 }  // namespace
 
 ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
-    xb::WorkAreas& wa = areas();
-    xb::Table& work = v.tables.workFile();
+    xb::Table& work = v.run->workFile();
     RecordView current(work);
-    const std::string alias = workAlias();
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeRecord(v.tables, code);
+    const PayCode pc = codeRecord(*v.run, code);
 
     ItemAmountInputs in;
     in.formula = pc.found ? pc.szamitas : ' ';
     in.jogcim = code;
     std::string torzsszam = v.wtorzs;
-    if (xb::Table* dolgozo = v.tables.dolgozo; dolgozo && !dolgozo->eof()) {
+    if (xb::Table* dolgozo = tableOf(v.run->dolgozo); dolgozo && !dolgozo->eof()) {
         RecordView employee(*dolgozo);
         torzsszam = employee.text("torzsszam");
         in.monthlyWage = employee.text("bfor").substr(0, 1) == "1";
@@ -253,8 +251,8 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
         in.atlag = employee.num("atlag");
         in.amin = flag(employee.text("amin"));
     }
-    calendarMonth(v.tables, v.who, in.munap, in.funap);
-    if (xb::Table* kparam = v.tables.kparam) {
+    calendarMonth(*v.run, v.who, in.munap, in.funap);
+    if (xb::Table* kparam = tableOf(v.run->kparam)) {
         if (kparam->eof()) kparam->goTop();
         in.pot174 = flag(RecordView(*kparam).text("pot174")) == 'I';
     }
@@ -279,8 +277,8 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     const char f = in.formula;
     if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, in);
     if (f == '6' || f == '9') {
-        if (standingRecord(v.tables, torzsszam, code)) {
-            RecordView havijc(*v.tables.havijc);
+        if (standingRecord(*v.run, torzsszam, code)) {
+            RecordView havijc(*v.run->havijc);
             in.keret = havijc.num("keret");
             in.standingAmount = havijc.num("osszeg");
             in.levont = alreadyDeducted(v, torzsszam, havijc.text("hatarozat"));
@@ -299,7 +297,7 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
         QuietNotices quiet;
         const uint32_t saved = work.recno();
         const xb::Date tol = v.wtol, ig = v.wig;
-        computePayment(v.tables, r, v.notices ? *v.notices : static_cast<NoticeSink&>(quiet), v.who, v.wkida, false);
+        computePayment(*v.run, r, v.notices ? *v.notices : static_cast<NoticeSink&>(quiet), v.who, v.wkida, false);
         v.wtol = tol;
         v.wig = ig;
         work.goTo(saved);
@@ -312,19 +310,18 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     if (out.zeroDivisor && v.notices)
         v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
                           NoticeSink::Colour::Red);
-    codeRecord(v.tables, code);
-    wa.select(wa.areaOf(alias));
+    codeRecord(*v.run, code);
+    v.run->work.select();
     return out;
 }
 
 bool oraszam(EntryVars& v) {
-    xb::WorkAreas& wa = areas();
     double kotora = 0;
-    if (xb::Table* dolgozo = v.tables.dolgozo; dolgozo && !dolgozo->eof()) kotora = RecordView(*dolgozo).num("kotora");
+    if (xb::Table* dolgozo = tableOf(v.run->dolgozo); dolgozo && !dolgozo->eof()) kotora = RecordView(*dolgozo).num("kotora");
     v.wora = v.wnap * kotora;
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeRecord(v.tables, code);
-    xb::Table* kparam = v.tables.kparam;
+    const PayCode pc = codeRecord(*v.run, code);
+    xb::Table* kparam = tableOf(v.run->kparam);
     if (kparam && kparam->eof()) kparam->goTop();
     const bool empty = v.wszazalek == 0 && v.wosszeg == 0;
     if (pc.szazalek == 0 && empty) {
@@ -343,7 +340,7 @@ bool oraszam(EntryVars& v) {
         v.wszazalek = pc.szazalek;
     }
     if (pc.szha_dolg == 'I' && kparam) v.wszhaszaz = RecordView(*kparam).num("szha_dolg") * 100;
-    if (int area = wa.areaOf(workAlias())) wa.select(area);
+    v.run->work.select();
     return true;
 }
 

@@ -69,6 +69,6 @@ bool oraszam(EntryVars& v);
 
 // The calendar's record of the month `who` (" 5", "05" or "5 " alike): the current record of
 // `ido` when it is that month, otherwise the one found. False when the calendar lacks it.
-bool calendarMonth(const PayrollTables& t, const std::string& who, double& munap, double& funap);
+bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap);
 
 }  // namespace quorvel

@@ -130,8 +130,8 @@ void fromRecord(xb::Table& table, EntryVars& v) {
 bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
 
 // The tax year of the company, from kparam->targyev.
-int taxYear(const PayrollTables& t) {
-    xb::Table* kparam = t.kparam;
+int taxYear(const PayrollRun& t) {
+    xb::Table* kparam = tableOf(t.kparam);
     if (!kparam) return 0;
     if (kparam->eof()) kparam->goTop();
     return static_cast<int>(val(RecordView(*kparam).text("targyev")));
@@ -141,7 +141,7 @@ int taxYear(const PayrollTables& t) {
 void dateWarning(const EntryVars& v) {
     const xb::Date tol = v.wtol, ig = v.wig;
     if (tol.empty() || ig.empty()) return;
-    const int year = taxYear(v.tables);
+    const int year = taxYear(*v.run);
     if (tol.year() != year || ig.year() != year) Uzenet(" Hibás dátum!", colours::PIROS.str());
 }
 
@@ -169,25 +169,25 @@ bool runForm(EntryVars& v, ItemRecord item, const char* question) {
 // Appends one item under `code` with the amount `osszeg` from the item variables; false when
 // the append or the record's lock was refused (told, nothing written).
 bool appendItem(EntryVars& v, const std::string& code, double osszeg) {
-    codeRecord(v.tables, code);
+    codeRecord(*v.run, code);
     if (!appendWorkItem(v, code)) return false;
     v.wjogcim = payCodeKey(code);
     v.wosszeg = osszeg;
     if (kbbeuj(v)) return true;
     // The blank record the append made would otherwise stand as an item of nobody's.
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     if (w.rlock()) w.deleteRecord();
     return false;
 }
 
 // The EKHO charges of the "29E" item just written.
 void ekhoCharges(EntryVars& v) {
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     if (payCodeKey(RecordView(w).text("jogcim")) != "29E") return;
-    xb::Table* kparam = v.tables.kparam;
+    xb::Table* kparam = tableOf(v.run->kparam);
     // Held here: the input only views them.
     std::string nyugdijas, amin_ny, feor;
-    if (xb::Table* dolgozo = v.tables.dolgozo) {
+    if (xb::Table* dolgozo = tableOf(v.run->dolgozo)) {
         RecordView employee(*dolgozo);
         nyugdijas = employee.text("nyugdijas");
         amin_ny = employee.text("amin_ny");
@@ -199,7 +199,7 @@ void ekhoCharges(EntryVars& v) {
     in.nyugdijas = nyugdijas;
     in.amin_ny = amin_ny;
     in.FEOR = feor;
-    in.targyev = taxYear(v.tables);
+    in.targyev = taxYear(*v.run);
     in.month = static_cast<int>(val(v.who));
     in.szochozado = kparam ? RecordView(*kparam).num("szochozado") : 0;
     for (const EkhoCharge& c : EKHO_SZAM(in)) {
@@ -246,7 +246,7 @@ double earlierFlatRate(const EntryVars& v, const std::string& torzsszam) {
         return c == "14E" || c == "14F";
     };
     double sum = 0;
-    if (xb::Table* ber = v.tables.ber) {
+    if (xb::Table* ber = tableOf(v.run->ber)) {
         const uint32_t at = ber->recno();
         // The payment's own stored items are replaced by the work file's at the store.
         RecordView item(*ber);
@@ -256,7 +256,7 @@ double earlierFlatRate(const EntryVars& v, const std::string& torzsszam) {
         ber->goTo(at);
     }
     // The payment's items of the codes typed before this one: the threshold holds once.
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     const uint32_t at = w.recno();
     RecordView item(w);
     for (w.goTop(); !w.eof(); w.skip(1))
@@ -301,15 +301,15 @@ void mokep(xb::GetList& list, EntryVars& v, bool editable, ItemRecord item) {
 }
 
 bool kbbeuj(EntryVars& v) {
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     selectWork();
     if (w.eof() || !REC_LOCK(1)) {
         tell(v, "A(z) " + payCodeKey(v.wjogcim) + " jogcímű tétel nem írható, a munkafájl foglalt !");
         return false;
     }
-    xb::Table* codes = v.tables.jogcim;
+    xb::Table* codes = tableOf(v.run->jogcim);
     const PayCode pc = codes ? payCodeOf(*codes) : PayCode{};
-    xb::Table* dolgozo = v.tables.dolgozo;
+    xb::Table* dolgozo = tableOf(v.run->dolgozo);
     RecordView item(w);
     item.set("torzsszam", Value(v.wtorzs));
     item.set("nev", Value(v.wnev));
@@ -339,7 +339,7 @@ bool kbbeuj(EntryVars& v) {
 }
 
 bool SZla_be(EntryVars& v) {
-    if (xb::Table* havijc = v.tables.havijc; havijc && havijc->orderCount() > 0) {
+    if (xb::Table* havijc = tableOf(v.run->havijc); havijc && havijc->orderCount() > 0) {
         const uint32_t at = havijc->recno();
         if (havijc->seek(Value(v.wtorzs + v.wjogcim), false))
             v.wszamla = RecordView(*havijc).text("szamla");
@@ -361,7 +361,7 @@ bool szha_figy(const EntryVars& v) {
 }
 
 bool ujrecsz(EntryVars& v) {
-    xb::Table* dolgozo = v.tables.dolgozo;
+    xb::Table* dolgozo = tableOf(v.run->dolgozo);
     RecordView employee = dolgozo ? RecordView(*dolgozo) : RecordView();
     // The employee's field, "" without the table.
     auto fieldOf = [&employee](const char* name) { return employee.bound() ? employee.text(name) : std::string(); };
@@ -381,7 +381,7 @@ bool ujrecsz(EntryVars& v) {
     if (!runForm(v, ItemRecord::New, "     O. k. ?     ")) return false;
 
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeRecord(v.tables, code);
+    const PayCode pc = codeRecord(*v.run, code);
     const std::string companion = companionCode(code);
     const double wosszeg = v.wosszeg;
     double first = 0, second = 0;
@@ -391,7 +391,7 @@ bool ujrecsz(EntryVars& v) {
     }
     if (companion == "14F") {
         char tartc2 = ' ';
-        if (xb::Table* kparam = v.tables.kparam) {
+        if (xb::Table* kparam = tableOf(v.run->kparam)) {
             if (kparam->eof()) kparam->goTop();
             const std::string t = RecordView(*kparam).text("tartc2");
             if (!t.empty()) tartc2 = t[0];
@@ -405,12 +405,12 @@ bool ujrecsz(EntryVars& v) {
     if (first != 0 || code == "14E") {
         if (appendItem(v, code, first)) {
             wrote = true;
-            const uint32_t firstRec = v.tables.workFile().recno();
+            const uint32_t firstRec = v.run->workFile().recno();
             v.wszazalek = 0;
             v.wszhaszaz = 0;
             if (!appendItem(v, companion, second)) {
                 // Half a split would misstate the item: the first part goes too.
-                xb::Table& w = v.tables.workFile();
+                xb::Table& w = v.run->workFile();
                 w.goTo(firstRec);
                 if (REC_LOCK(1)) w.deleteRecord();
                 tell(v, "A(z) " + code + " tétel nem került rögzítésre !");
@@ -422,23 +422,23 @@ bool ujrecsz(EntryVars& v) {
         ekhoCharges(v);
     }
     selectWork();
-    v.tables.workFile().flush();
+    v.run->workFile().flush();
     return wrote;
 }
 
 bool modrecsz(EntryVars& v) {
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     fromRecord(w, v);
     const uint32_t at = w.recno();
     if (!runForm(v, ItemRecord::Current, "     O.k. ?     ")) return false;
-    codeRecord(v.tables, v.wjogcim);
+    codeRecord(*v.run, v.wjogcim);
     selectWork();
     w.goTo(at);
     return kbbeuj(v);
 }
 
 bool torrecsz(EntryVars& v) {
-    xb::Table& w = v.tables.workFile();
+    xb::Table& w = v.run->workFile();
     fromRecord(w, v);
     const uint32_t at = w.recno();
     const std::string saved = scr().save();

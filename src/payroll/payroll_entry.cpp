@@ -26,28 +26,21 @@ PayCodeCache& codeCache(const std::string& path) {
 
 // The engine on the tables with the employee and the company as read; the work file
 // selected again afterwards.
-void runEngine(const PayrollTables& tables, EmployeeData employee, CompanyParams company, JarEredmeny& r,
+void runEngine(const PayrollRun& run, EmployeeData employee, CompanyParams company, JarEredmeny& r,
                NoticeSink& notices, const std::string& who, xb::Date wkida, bool draw) {
-    TableInputs::Tables t;
-    t.workFile = tables.work;
-    t.jar = tables.jar;
-    t.hozcsjk = tables.hozcsjk;
-    t.codes = &codeCache(tables.jogcim->path());
-    TableInputs inputs(t, std::move(employee), std::move(company));
+    TableInputs inputs(run, &codeCache(run.jogcim->path()), std::move(employee), std::move(company));
     RunKey key{inputs.dolgozo().torzsszam, who, wkida};
     JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    wa->select(wa->areaOf(workAlias()));
+    run.work.select();
 }
 
 }  // namespace
 
-bool computePayment(const PayrollTables& tables, JarEredmeny& r, NoticeSink& notices, const std::string& who,
+bool computePayment(const PayrollRun& run, JarEredmeny& r, NoticeSink& notices, const std::string& who,
                     xb::Date wkida, bool draw) {
     if (!xb::WorkAreas::active()) return false;
-    xb::Table* dolgozo = tables.dolgozo;
-    if (!tables.work || !tables.jar || !tables.jogcim || !dolgozo || !tables.kparam || dolgozo->eof()) return false;
-    runEngine(tables, TableInputs::employeeOf(*dolgozo), TableInputs::companyOf(*tables.kparam), r, notices, who, wkida, draw);
+    if (!run.work || !run.jar || !run.jogcim || !run.dolgozo || !run.kparam || run.dolgozo->eof()) return false;
+    runEngine(run, TableInputs::employeeOf(*run.dolgozo), TableInputs::companyOf(*run.kparam), r, notices, who, wkida, draw);
     return true;
 }
 
@@ -60,7 +53,7 @@ bool readPaymentParties(PayrollRun& run) {
 
 bool computePayment(PayrollRun& run, JarEredmeny& r, NoticeSink& notices, bool draw) {
     if (!xb::WorkAreas::active() || !run.work || !run.jar || !run.jogcim || !readPaymentParties(run)) return false;
-    runEngine(tablesOf(run), run.employee, run.company, r, notices, run.payment.honap, run.payment.kida, draw);
+    runEngine(run, run.employee, run.company, r, notices, run.payment.honap, run.payment.kida, draw);
     return true;
 }
 
@@ -68,7 +61,8 @@ bool computePayment(PayrollRun& run, JarEredmeny& r, NoticeSink& notices, bool d
 // taken from the work areas here, once.
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                     bool draw) {
-    return computePayment(tablesInWorkAreas(), r, notices, who, wkida, draw);
+    const BorrowedRun lent;
+    return computePayment(lent.run, r, notices, who, wkida, draw);
 }
 
 bool egy_vall() {

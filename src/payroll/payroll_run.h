@@ -24,7 +24,13 @@ struct PayrollRun {
     // read them: its result record is built from these, not read again at its store.
     EmployeeData employee;
     CompanyParams company;
+
+    // The work file; an xb::Error when it is not open.
+    xb::Table& workFile() const;
 };
+
+// A run's table as a plain pointer: nullptr when it is not open.
+inline xb::Table* tableOf(const OpenTable& t) { return t ? &*t : nullptr; }
 
 // The employee and the company records into the run; false, with nothing read, when
 // `dolgozo` or `kparam` is not open or `dolgozo` stands at its end.

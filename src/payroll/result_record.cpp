@@ -401,11 +401,9 @@ ResultRecordOutcome buildPaymentRecord(const PayrollRun& run, JarEredmeny& r, No
     out = ResultRecordValues{};
     if (!run.work || !run.jar || !run.dolgozo || !run.kparam || run.dolgozo->eof()) return {ResultRecordStatus::NoPayment, {}, 0};
     xb::Table& work = *run.work;
-    TableInputs::Tables t;
-    t.workFile = &work;
     // The work file's filter and position are the entry screen's: read the items, put them back.
     const uint32_t at = work.recno();
-    TableInputs inputs(t, run.employee, run.company);
+    TableInputs inputs = TableInputs::itemsOnly(run, run.employee, run.company);
     const RunKey key{inputs.dolgozo().torzsszam, run.payment.honap, run.payment.kida};
     const ResultRecordOutcome built =
         buildResultRecord(r, inputs, notices, key, resultRecordInputs(run, inputs.dolgozo()), run.jar->fields(), out);

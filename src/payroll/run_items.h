@@ -1,6 +1,6 @@
 // The generated items of one payroll entry: what the entry asks of the time, performance and
 // standing-code generators and of the item amount calculation. Every call works on the run's
-// tables the entry hands over in EntryVars::tables (the work file, selected under the alias in
+// tables the entry hands over in EntryVars::run (the work file, selected under the alias in
 // KB_file, `jogcim`, `ido` on the month, `dolgozo` on the employee, `kparam`, `havijc`, `ber`,
 // and `teljes` when it exists) and on the entry's variables in the same EntryVars.
 #pragma once
@@ -8,17 +8,17 @@
 #include <string>
 
 #include "platform/value/date.h"
-#include "src/payroll/run_tables.h"
 
 namespace quorvel {
 
 struct JarEredmeny;
 class NoticeSink;
+struct PayrollRun;
 
 // The entry's variables for one employee's payment, created anew for each employee.
 struct EntryVars {
-    // The run's tables.
-    PayrollTables tables;
+    // The run whose tables the entry works on.
+    PayrollRun* run = nullptr;
     // The payment.
     std::string wtorzs;  // personnel number; `dolgozo` stands on this employee
     std::string who;     // month, " 1" to "12"

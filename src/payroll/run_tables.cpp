@@ -1,4 +1,4 @@
-// The tables of a payroll run, from the run's handles or from the work areas' aliases.
+// The run's tables lent from the work areas' aliases, and the run's work file.
 #include "src/payroll/run_tables.h"
 
 #include <string_view>
@@ -6,18 +6,15 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/value/error.h"
-#include "src/payroll/payroll_run.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
 
 namespace {
 
-xb::Table* handle(const OpenTable& t) { return t ? &*t : nullptr; }
-
-xb::Table* byAlias(xb::WorkAreas& wa, std::string_view alias) {
+OpenTable lent(xb::WorkAreas& wa, std::string_view alias) {
     const int area = wa.areaOf(alias);
-    return area ? wa.table(area) : nullptr;
+    return area && wa.table(area) ? OpenTable(wa, area) : OpenTable();
 }
 
 }  // namespace
@@ -27,45 +24,32 @@ std::string workAlias() {
     return alias.empty() ? "KISBER" : alias;
 }
 
-xb::Table& PayrollTables::workFile() const {
+xb::Table& PayrollRun::workFile() const {
     if (!work) throw xb::Error("A munkafájl nincs megnyitva", "szamit", workAlias());
     return *work;
 }
 
-PayrollTables tablesOf(const PayrollRun& run) {
-    PayrollTables t;
-    t.kparam = handle(run.kparam);
-    t.mhely = handle(run.mhely);
-    t.dolgozo = handle(run.dolgozo);
-    t.hoz_tart = handle(run.hoz_tart);
-    t.jogcim = handle(run.jogcim);
-    t.teljes = handle(run.teljes);
-    t.havijc = handle(run.havijc);
-    t.ido = handle(run.ido);
-    t.ber = handle(run.ber);
-    t.jar = handle(run.jar);
-    t.hozcsjk = handle(run.hozcsjk);
-    t.work = handle(run.work);
-    return t;
+BorrowedRun::BorrowedRun() {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    if (!wa) return;
+    run.kparam = lent(*wa, "kparam");
+    run.mhely = lent(*wa, "mhely");
+    run.dolgozo = lent(*wa, "dolgozo");
+    run.hoz_tart = lent(*wa, "HOZ_tart");
+    run.jogcim = lent(*wa, "jogcim");
+    run.teljes = lent(*wa, "teljes");
+    run.havijc = lent(*wa, "havijc");
+    run.ido = lent(*wa, "ido");
+    run.ber = lent(*wa, "ber");
+    run.jar = lent(*wa, "jar");
+    run.hozcsjk = lent(*wa, "hozcsjk");
+    run.work = lent(*wa, workAlias());
 }
 
-PayrollTables tablesInWorkAreas() {
-    PayrollTables t;
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) return t;
-    t.kparam = byAlias(*wa, "kparam");
-    t.mhely = byAlias(*wa, "mhely");
-    t.dolgozo = byAlias(*wa, "dolgozo");
-    t.hoz_tart = byAlias(*wa, "HOZ_tart");
-    t.jogcim = byAlias(*wa, "jogcim");
-    t.teljes = byAlias(*wa, "teljes");
-    t.havijc = byAlias(*wa, "havijc");
-    t.ido = byAlias(*wa, "ido");
-    t.ber = byAlias(*wa, "ber");
-    t.jar = byAlias(*wa, "jar");
-    t.hozcsjk = byAlias(*wa, "hozcsjk");
-    t.work = byAlias(*wa, workAlias());
-    return t;
+BorrowedRun::~BorrowedRun() {
+    for (OpenTable* t : {&run.kparam, &run.mhely, &run.dolgozo, &run.dolgozo2, &run.hoz_tart, &run.help, &run.jogcim,
+                         &run.teljes, &run.havijc, &run.ido, &run.ber, &run.jar, &run.hozcsjk, &run.work})
+        if (*t) t->release();
 }
 
 }  // namespace quorvel

@@ -235,7 +235,7 @@ void startRun(PayrollRun& t, xb::Private& p) {
 // The pay codes the entries will generate items of for the employees `each` visits: when the
 // company lacks any of them the run does not start, and they are named.
 template <class Visit>
-bool generatedCodesMissing(const PayrollTables& tables, xb::Table& d, Visit each) {
+bool generatedCodesMissing(const PayrollRun& tables, xb::Table& d, Visit each) {
     const uint32_t at = d.recno();
     const int order = d.order();
     const xb::Var* u = xb::findVar("Uj_Tav_Dij");
@@ -291,7 +291,7 @@ void ber1() {
     OpenTable& d = t.dolgozo;
     t.dolgozo.select();
     // The employees the walk computes; the leavers it skips.
-    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
+    if (generatedCodesMissing(t, *d, [&](auto visit) {
             for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely; d->skip())
                 if (d.date("kilepes").empty()) visit();
         }))
@@ -333,7 +333,7 @@ void ber2() {
     endBindings();
     xb::setVar("who", xb::Value(normaliseMonth(shared::who.str())));
     // Any employee of the company may be chosen, a leaver too.
-    if (generatedCodesMissing(tablesOf(t), *d, [&](auto visit) {
+    if (generatedCodesMissing(t, *d, [&](auto visit) {
             for (d->goTop(); !d->eof(); d->skip()) visit();
         }))
         return;

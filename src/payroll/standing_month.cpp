@@ -13,11 +13,10 @@
 namespace quorvel {
 
 int havijc(EntryVars& v, int tipus) {
-    xb::Table* standingTable = v.tables.havijc;
-    xb::Table* employeeTable = v.tables.dolgozo;
+    xb::Table* standingTable = tableOf(v.run->havijc);
+    xb::Table* employeeTable = tableOf(v.run->dolgozo);
     if (!standingTable || !employeeTable || employeeTable->eof()) return 0;
     RecordView standing(*standingTable), dolgozo(*employeeTable);
-    xb::WorkAreas& wa = areas();
     const std::string torzsszam = dolgozo.text("torzsszam");
     standing->setFilter(tipus == 1 ? "jogcim < '300'" : "jogcim >= '300'");
     int made = 0;
@@ -29,9 +28,9 @@ int havijc(EntryVars& v, int tipus) {
         v.wjogcim = code;
         v.wszazalek = standing.num("szazalek");
         v.wszamla = standing.text("szamla");
-        const PayCode pc = codeRecord(v.tables, code);
+        const PayCode pc = codeRecord(*v.run, code);
         if (!appendWorkItem(v, code)) continue;
-        RecordView item(v.tables.workFile());
+        RecordView item(v.run->workFile());
         item.set("torzsszam", xb::Value(v.wtorzs));
         item.set("honap", xb::Value(v.who));
         item.set("kida", xb::Value(v.wkida));
@@ -61,7 +60,7 @@ int havijc(EntryVars& v, int tipus) {
         if (pc.szamitas == '9' || pc.szamitas == '6')
             item.set("hatarozat", xb::Value(standing.text("hatarozat")));
         ++made;
-        wa.select(wa.areaOf("havijc"));
+        v.run->havijc.select();
     }
     standing->clearFilter();
     return made;

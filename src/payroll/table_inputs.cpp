@@ -7,6 +7,7 @@
 #include "platform/dbf/table.h"
 #include "platform/text/text.h"
 #include "src/engine/engine.h"
+#include "src/payroll/payroll_run.h"
 
 namespace quorvel {
 
@@ -82,8 +83,17 @@ void forEmployeeRecords(xb::Table& table, const std::string& torzsszam, const st
     table.setOrder(saved);
 }
 
-TableInputs::TableInputs(Tables tables, EmployeeData employee, CompanyParams company)
-    : t_(tables), employee_(std::move(employee)), company_(std::move(company)) {}
+TableInputs::TableInputs(xb::Table* workFile, xb::Table* jar, xb::Table* hozcsjk, PayCodeCache* codes,
+                         EmployeeData employee, CompanyParams company)
+    : t_{workFile, jar, hozcsjk, codes}, employee_(std::move(employee)), company_(std::move(company)) {}
+
+TableInputs::TableInputs(const PayrollRun& run, PayCodeCache* codes, EmployeeData employee, CompanyParams company)
+    : TableInputs(tableOf(run.work), tableOf(run.jar), tableOf(run.hozcsjk), codes, std::move(employee),
+                  std::move(company)) {}
+
+TableInputs TableInputs::itemsOnly(const PayrollRun& run, EmployeeData employee, CompanyParams company) {
+    return TableInputs(tableOf(run.work), nullptr, nullptr, nullptr, std::move(employee), std::move(company));
+}
 
 EmployeeData TableInputs::employeeOf(xb::Table& t) {
     EmployeeData d;

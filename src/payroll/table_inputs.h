@@ -19,15 +19,16 @@ class Table;
 
 namespace quorvel {
 
+struct PayrollRun;
+
 class TableInputs : public EngineInputs {
 public:
-    struct Tables {
-        xb::Table* workFile = nullptr;  // the work file (KB_file)
-        xb::Table* jar = nullptr;
-        xb::Table* hozcsjk = nullptr;   // may be absent: no brought-in allowance
-        PayCodeCache* codes = nullptr;
-    };
-    TableInputs(Tables tables, EmployeeData employee, CompanyParams company);
+    // The run's payment on its tables: the items of its work file (KB_file), the earlier
+    // results of `jar`, the brought-in allowance of `hozcsjk` when it is open (none without
+    // it) and the pay codes of `codes` (none without it).
+    TableInputs(const PayrollRun& run, PayCodeCache* codes, EmployeeData employee, CompanyParams company);
+    // The run's work file alone: its items, with no earlier result, allowance or pay code.
+    static TableInputs itemsOnly(const PayrollRun& run, EmployeeData employee, CompanyParams company);
 
     // The fields the engine reads of the current record of `dolgozo` and of `kparam`.
     static EmployeeData employeeOf(xb::Table& dolgozo);
@@ -49,7 +50,15 @@ public:
     }
 
 private:
-    Tables t_;
+    TableInputs(xb::Table* workFile, xb::Table* jar, xb::Table* hozcsjk, PayCodeCache* codes, EmployeeData employee,
+                CompanyParams company);
+
+    struct Tables {
+        xb::Table* workFile = nullptr;
+        xb::Table* jar = nullptr;
+        xb::Table* hozcsjk = nullptr;
+        PayCodeCache* codes = nullptr;
+    } t_;
     EmployeeData employee_;
     CompanyParams company_;
     std::vector<PayItem> items_;

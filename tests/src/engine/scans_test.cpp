@@ -11,6 +11,7 @@
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
 #include "src/engine/engine.h"
+#include "src/payroll/payroll_run.h"
 #include "src/payroll/table_inputs.h"
 #include "tests/support/fixture_install.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +40,15 @@ struct Rec {
     xb::Date kida;
     double ak_25, szjaalap, szja, linado, nyjalap, ebjalap, szochozalp, tb_mv_a, TB_A_KIEG, euszolgjar;
 };
+
+// The inputs over the selected table, lent to a run as its `which`; the table stays open.
+TableInputs inputsOver(xb::WorkAreas& wa, OpenTable PayrollRun::*which, const EmployeeData& d) {
+    PayrollRun run;
+    run.*which = OpenTable(wa, wa.selected());
+    TableInputs in(run, nullptr, d, CompanyParams{});
+    (run.*which).release();
+    return in;
+}
 
 class JarScans : public ::testing::Test {
 protected:
@@ -106,7 +116,7 @@ TEST_F(JarScans, EveryScanCountsWhatAFullPassCounts) {
 
         EmployeeData d;
         d.torzsszam = k.wtorzs;
-        TableInputs in({nullptr, &wa.current(), nullptr, nullptr}, d, CompanyParams{});
+        TableInputs in = inputsOver(wa, &PayrollRun::jar, d);
         const std::vector<JarRecord>& res = in.results();
 
         // The reference: one pass over every record, the conditions as the scans state them.
@@ -167,7 +177,7 @@ TEST_F(JarScans, ReadsOnlyTheEmployeesRecordsAndLeavesTheOrder) {
     ASSERT_EQ(t.order(), 1);
     EmployeeData d;
     d.torzsszam = number(5);
-    TableInputs in({nullptr, &t, nullptr, nullptr}, d, CompanyParams{});
+    TableInputs in = inputsOver(wa, &PayrollRun::jar, d);
     int visited = 0;
     forEmployeeRecords(t, d.torzsszam, [&] { ++visited; });
     size_t own = 0;
@@ -215,7 +225,7 @@ TEST(BroughtInScan, ThroughTheIndexMatchesAFullPass) {
             ScanKey k{number(emp), monthText(m), xb::Date::fromYmd(2022, 3, 10), xb::Date()};
             EmployeeData d;
             d.torzsszam = k.wtorzs;
-            TableInputs in({nullptr, nullptr, &t, nullptr}, d, CompanyParams{});
+            TableInputs in = inputsOver(wa, &PayrollRun::hozcsjk, d);
             BroughtIn want;
             for (const Ref& r : refs) {
                 if (r.del || r.torzs != k.wtorzs || r.honap != m) continue;
@@ -273,7 +283,7 @@ TEST(WorkFileScans, PaymentItemsThroughTheIndexMatchAFullPass) {
                 ScanKey k{number(emp), monthText(m), xb::Date::fromYmd(2022, 3, day), xb::Date()};
                 EmployeeData d;
                 d.torzsszam = k.wtorzs;
-                TableInputs in({&t, nullptr, nullptr, nullptr}, d, CompanyParams{});
+                TableInputs in = inputsOver(wa, &PayrollRun::work, d);
                 double lin = 0, forr = 0, e1 = 0, t5 = 0, j4 = 0;
                 for (const Ref& r : refs) {
                     if (r.del || r.torzs != k.wtorzs || r.honap != k.who || r.kida != k.wkida) continue;

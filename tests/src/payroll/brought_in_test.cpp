@@ -11,6 +11,7 @@
 #include "src/lookup/lookup.h"
 #include "src/payroll/brought_in.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_run.h"
 #include "src/ui/open_table.h"
 #include "tests/support/screens_fixture.h"
 
@@ -129,16 +130,18 @@ TEST_P(ResultRecord, SumsTheWorkTable) {
     }
     tsv(company("jar.dbf"), "jar",
                           "TORZSSZAM\tHONAP\tSZJA\tEBJ\tMHELY\n00001\t\t999\t77\tregi\n");
-    quorvel::OpenTable d = open("dolgozo", "dolgozo");
-    d->seek(Value("00001"));
-    quorvel::OpenTable j = open("jogcim", "jogcim");
-    quorvel::OpenTable jar = open("jar", "jard");
+    quorvel::PayrollRun tables;
+    tables.dolgozo = open("dolgozo", "dolgozo");
+    tables.dolgozo->seek(Value("00001"));
+    tables.jogcim = open("jogcim", "jogcim");
+    tables.jar = open("jar", "jard");
     wa.select(0);
     ASSERT_TRUE(wa.use("1\\kisber"));
+    tables.work = quorvel::OpenTable(wa, wa.selected());
     for (int run = 0; run < 2; ++run) {  // a second run gives the same amounts
         wa.select("jar");
-        jar->goTo(1);
-        ASSERT_TRUE(quorvel::brought_in::hozjar());
+        tables.jar->goTo(1);
+        ASSERT_TRUE(quorvel::brought_in::hozjar(tables));
         fixture::Row r = fixture::readTable(company("jar.dbf"))[0];
         EXPECT_EQ(r.deleted, !c.kept) << run;
         EXPECT_EQ(r.num("SZJAALAP"), c.szjaalap);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,8 @@ protected:
         }
         wa.select(0);
         ASSERT_TRUE(wa.use("1\\KISBER1"));
-        v.tables = quorvel::tablesInWorkAreas();
+        lent = std::make_unique<quorvel::BorrowedRun>();
+        v.run = &lent->run;
     }
     std::vector<fixture::Row> items() {
         wa.closeAll();
@@ -86,6 +88,7 @@ protected:
     quorvel::JarEredmeny r;
     quorvel::CollectingNotices notices;
     std::vector<quorvel::OpenTable> tables_;
+    std::unique_ptr<quorvel::BorrowedRun> lent;
 };
 
 TEST_F(Generators, NaptoligGivesTheMonthsFirstAndLastDay) {
@@ -305,15 +308,15 @@ TEST_F(Generators, TheCodesToGenerateFollowTheEmployeesMonth) {
             for (const char* f : {"teljes.ntx", "TELJES.ntx"}) std::remove(company(f).c_str());
         }
         open();
-        EXPECT_EQ(quorvel::codesToGenerate(v.tables, c.who, false), c.codes);
+        EXPECT_EQ(quorvel::codesToGenerate(*v.run, c.who, false), c.codes);
         items();
     }
 }
 
 TEST_F(Generators, TheMissingCodesAreNamedOnceEach) {
     open();
-    EXPECT_EQ(quorvel::missingPayCodes(v.tables, {"100", "1TG", "102", "1TG", "155"}), (std::vector<std::string>{"1TG", "155"}));
-    EXPECT_TRUE(quorvel::missingPayCodes(v.tables, {"100", "125"}).empty());
+    EXPECT_EQ(quorvel::missingPayCodes(*v.run, {"100", "1TG", "102", "1TG", "155"}), (std::vector<std::string>{"1TG", "155"}));
+    EXPECT_TRUE(quorvel::missingPayCodes(*v.run, {"100", "125"}).empty());
 }
 
 // The performance records are the company's: the year directory's template does not count.

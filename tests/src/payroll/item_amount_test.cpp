@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/text/cp852.h"
@@ -164,7 +165,8 @@ protected:
         wa.select(0);
         ASSERT_TRUE(wa.use("1\\KISBER1"));
         wa.table()->goTop();
-        v.tables = quorvel::tablesInWorkAreas();
+        lent = std::make_unique<quorvel::BorrowedRun>();
+        v.run = &lent->run;
     }
     void TearDown() override {
         tables_.clear();
@@ -173,6 +175,7 @@ protected:
     quorvel::EntryVars v;
     quorvel::JarEredmeny r;
     std::vector<quorvel::OpenTable> tables_;
+    std::unique_ptr<quorvel::BorrowedRun> lent;
 };
 
 TEST_F(SzamitOnTables, AlreadyDeductedCountsTheEmployeesOtherPaymentsOfTheDecision) {
@@ -305,7 +308,8 @@ TEST_F(SzamitOnTables, NetShareRunsTheEngineOverThePayment) {
     o.indexes = {"jard"};
     tables_.push_back(quorvel::openTable("jar", o));
     ASSERT_TRUE(tables_.back());
-    v.tables = quorvel::tablesInWorkAreas();
+    lent = std::make_unique<quorvel::BorrowedRun>();
+    v.run = &lent->run;
     wa.select("KISBER1");
     wa.table()->goTo(2);
     v.wtol = xb::Date::fromYmd(2022, 3, 5);

@@ -39,13 +39,10 @@ protected:
         ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 0, .alias = "KISBER1"}));
     }
     xb::Table& work() { return *wa.table(wa.areaOf("KISBER1")); }
-    // The run's tables as the entry hands them over.
-    quorvel::PayrollTables tables() {
-        quorvel::PayrollTables t;
-        t.work = &work();
-        t.ber = ber ? &*ber : nullptr;
-        t.jogcim = codes ? &*codes : nullptr;
-        return t;
+    // The run's work file as the entry hands it over.
+    const quorvel::PayrollRun& tables() {
+        if (!run.work) run.work = quorvel::OpenTable(wa, wa.areaOf("KISBER1"));
+        return run;
     }
     int live(const std::string& file) {
         int n = 0;
@@ -53,6 +50,7 @@ protected:
         return n;
     }
     quorvel::OpenTable codes, ber;
+    quorvel::PayrollRun run;
 };
 
 TEST_F(WorkFile, KbZapEmptiesWhatTheFilterShows) {
