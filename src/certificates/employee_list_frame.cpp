@@ -134,33 +134,6 @@ bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view 
 
 namespace {
 
-const xb::Value& value(const RecordImage& r, const char* field) {
-    static const xb::Value blank;
-    const xb::Value* v = r.field(field);
-    return v ? *v : blank;
-}
-
-}  // namespace
-
-std::string text(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string trimmed(const RecordImage& r, const char* field) { return xb::alltrim(text(r, field)); }
-
-double num(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isNum() ? v.num() : 0;
-}
-
-xb::Date date(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isDate() ? v.date() : xb::Date{};
-}
-
-namespace {
-
 // `a` as the comparison sees it against `b`: cut or padded with blanks to b's length.
 std::string against(std::string_view a, std::string_view b) {
     std::string s(a.substr(0, std::min(a.size(), b.size())));

@@ -114,12 +114,6 @@ void storeBusy(ListRun& run);
 bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view number,
                    std::vector<RecordImage>& out, std::string_view codePrefix = {});
 
-// A field of a record read into memory: blank values where the record lacks it.
-std::string text(const RecordImage& r, const char* field);
-std::string trimmed(const RecordImage& r, const char* field);
-double num(const RecordImage& r, const char* field);
-xb::Date date(const RecordImage& r, const char* field);
-
 // Non-exact comparison of texts: `left` = `right` over the length of `right`.
 bool textEquals(std::string_view left, std::string_view right);
 // `first` <= `value` <= `last` as texts, each compared non-exactly.

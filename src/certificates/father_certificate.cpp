@@ -112,7 +112,7 @@ void apa_ig() {
         return;
     }
     double days = 0;
-    for (const RecordImage& item : items) days += num(item, "nap");
+    for (const RecordImage& item : items) days += item.num("nap");
     xb::setVar("wnap", Value(days));
     dolgozo.select();
 

@@ -31,9 +31,7 @@
 namespace quorvel {
 namespace {
 
-using payday::num;
 using payday::pic;
-using payday::text;
 using xb::Value;
 
 const std::string kRule(133, '-');
@@ -215,25 +213,25 @@ void kiflito() {
                     break;
                 }
                 d->seek(Value(torzs));
-                const double szja = num(result, "szja") + num(result, "linado"),
-                             szha = num(result, "szochozado") - num(result, "szhakedv");
+                const double szja = result.num("szja") + result.num("linado"),
+                             szha = result.num("szochozado") - result.num("szhakedv");
                 run.row({{0, d.text("torzsszam")}, {11, d.text("titulus") + d.trimmed("nev")}}, 2);
                 ok = run.row({{36, xb::dtoc(kd)},
                               {47, pic(wbjov, "999999999")},
                               {56, pic(wejov, "99999999")},
-                              {64, pic(num(result, "term"), "99999999")},
+                              {64, pic(result.num("term"), "99999999")},
                               {72, pic(szja, "999999999")},
-                              {81, pic(num(result, "tb_mv"), "99999999")},
-                              {89, pic(num(result, "levon"), "99999999")},
-                              {97, pic(num(result, "kif"), "99999999")},
+                              {81, pic(result.num("tb_mv"), "99999999")},
+                              {89, pic(result.num("levon"), "99999999")},
+                              {97, pic(result.num("kif"), "99999999")},
                               {105, pic(szha, "9999999")}});
                 vbjov += wbjov;
                 vejov += wejov;
-                wterm += num(result, "term");
+                wterm += result.num("term");
                 wszja += szja;
-                wtb_mv += num(result, "tb_mv");
-                wlevon += num(result, "levon");
-                wkif += num(result, "kif");
+                wtb_mv += result.num("tb_mv");
+                wlevon += result.num("levon");
+                wkif += result.num("kif");
                 wszha += szha;
             }
         }

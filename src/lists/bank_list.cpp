@@ -28,8 +28,6 @@
 namespace quorvel {
 namespace {
 
-using payday::text;
-using payday::trimmed;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -128,12 +126,12 @@ void bankli() {
                 ok = false;
                 break;
             }
-            ok = run.row({{10, trimmed(item, "nev")},
-                          {40, payday::pic(payday::num(item, "osszeg"), "99999999")},
-                          {50, xb::transform(payday::value(item, "szamla"), "@R 99999999-99999999-99999999")}});
-            wkif += payday::num(item, "osszeg");
+            ok = run.row({{10, xb::rtrim(item.text("nev"))},
+                          {40, payday::pic(item.num("osszeg"), "99999999")},
+                          {50, xb::transform(item.value("szamla"), "@R 99999999-99999999-99999999")}});
+            wkif += item.num("osszeg");
             callNyOFF();
-            scr().say(19, 16, text(item, "nev"));
+            scr().say(19, 16, item.text("nev"));
             if (ok && !Nyomtato("")) {
                 payday::printingStopped(run);
                 ok = false;

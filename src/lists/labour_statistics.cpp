@@ -322,8 +322,8 @@ void munstat() {
             items.clear();
             if (!reader.employeeItems(ber, one, wanted)) return payday::storeBusy();
             for (const RecordImage& i : one)
-                items.push_back({payday::text(i, "torzsszam"), payday::text(i, "jogcim"), payday::text(i, "amin"),
-                                 payday::num(i, "osszeg"), payday::num(i, "ora")});
+                items.push_back({i.text("torzsszam"), i.text("jogcim"), i.text("amin"),
+                                 i.num("osszeg"), i.num("ora")});
             for (const Item& i : items) {
                 const auto code = codes.find(i.jogcim);
                 if (code == codes.end() || xb::alltrim(code->second.statiszt).empty())

@@ -186,24 +186,6 @@ bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& ou
     return true;
 }
 
-const xb::Value& value(const RecordImage& r, const char* field) {
-    static const xb::Value blank;
-    const xb::Value* v = r.field(field);
-    return v ? *v : blank;
-}
-
-std::string text(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string trimmed(const RecordImage& r, const char* field) { return xb::rtrim(text(r, field)); }
-
-double num(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isNum() ? v.num() : 0;
-}
-
 void storeBusy(ListRun& run) {
     run.abandon();
     Uzenet(kStoreBusy, colours::PIROS.str());
@@ -212,9 +194,9 @@ void storeBusy(ListRun& run) {
 void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
 
 bool storedResultRelieved(const RecordImage& jar) {
-    const std::string honap = text(jar, "honap");
+    const std::string honap = jar.text("honap");
     xb::setVar("who", xb::Value(honap));
-    return Kor_Ke_Jar_SZHA(text(jar, "korjar"), static_cast<int>(xb::val(honap).num()), text(jar, "amin_ny"));
+    return Kor_Ke_Jar_SZHA(jar.text("korjar"), static_cast<int>(xb::val(honap).num()), jar.text("amin_ny"));
 }
 
 }  // namespace quorvel::payday

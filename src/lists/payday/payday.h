@@ -141,13 +141,6 @@ private:
     const OpenTable &ber_, &jar_;
 };
 
-// A field of a record read into memory; a field the record lacks is blank, a text read of a
-// field of another kind "" and a number read 0.
-const xb::Value& value(const RecordImage& r, const char* field);
-std::string text(const RecordImage& r, const char* field);
-std::string trimmed(const RecordImage& r, const char* field);
-double num(const RecordImage& r, const char* field);
-
 // A list that cannot go on because a lock was not had: the output ended, and the screen
 // says why.
 void storeBusy(ListRun& run);

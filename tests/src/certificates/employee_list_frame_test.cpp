@@ -156,7 +156,7 @@ TEST_F(EmployeeListFrame, OneEmployeesItemsBySeekInRecordOrder) {
     std::vector<quorvel::RecordImage> items;
     ASSERT_TRUE(el::employeeItems(ber, jar, "1", items));
     std::vector<std::string> got;
-    for (const auto& item : items) got.push_back(el::text(item, "jogcim") + el::text(item, "honap"));
+    for (const auto& item : items) got.push_back(item.text("jogcim") + item.text("honap"));
     EXPECT_EQ(got, (std::vector<std::string>{"300 4", "100 3", "300 1", "310 3", "300 3", "320 2"}));
     ASSERT_TRUE(el::employeeItems(ber, jar, "10", items));
     EXPECT_EQ(items.size(), 4u);
