@@ -50,10 +50,6 @@ OpenTable openCompanyTable(std::string_view table, std::vector<std::string> inde
     return t;
 }
 
-OpenTable openStoredTable(std::string_view table, std::vector<std::string> indexes) {
-    return openStoredPayroll(table, std::move(indexes), kStoreBusy);
-}
-
 Bounds firstAndLast(xb::Table& t, const char* field) {
     Bounds b;
     t.goBottom();
@@ -99,11 +95,6 @@ ListSetup listSetup(const CompanyScope& scope, std::function<bool(int page)> hea
 bool pageHeader(int page, std::string_view style) { return LapFejlec(-2, page) && Nyomtato(style); }
 
 void printingGivenUp(ListRun& run) { printingStopped(run); }
-
-void storeBusy(ListRun& run) {
-    run.abandon();
-    Uzenet(kStoreBusy, colours::PIROS.str());
-}
 
 bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view number,
                    std::vector<RecordImage>& out, std::string_view codePrefix) {

@@ -92,16 +92,16 @@ void szabli() {
     if (!kparam) return;
     OpenTable help = openCodes();
     if (!help) return;
-    OpenTable jogcim = openStoredTable("jogcim", {"jogcim"});
+    OpenTable jogcim = openStoredPayroll("jogcim", {"jogcim"});
     if (!jogcim) return;
-    OpenTable ber = openStoredTable("ber", {"ber"});
+    OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
     OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
     if (!dolgozo) return;
     OpenTable mhely = openCompanyTable("mhely", {"mhely"});
     if (!mhely) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    OpenTable jar = openStoredTable("jar");
+    OpenTable jar = openStoredPayroll("jar");
     if (!jar) return;
     xb::Table& d = *dolgozo;
     const Bounds numbers = firstAndLast(d, "torzsszam");

@@ -123,8 +123,6 @@ using leaving::Tables;
 using xb::Date;
 using xb::Value;
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
-
 // One employee's items and results read under the store's locks, which are released before
 // anything is shown or printed. .F. when the locks were not had in time.
 bool readStored(Tables& t, const std::string& torzs, bool withResults, Employee& e) {
@@ -316,10 +314,10 @@ void muvisz() {
     if (!(t.dolgozo = open("dolgozo", {.indexes = {"dolgozo", "dolgozom"}}))) return;
     if (!(t.jogcim = open("jogcim", {.indexes = {"jogcim"}}))) return;
     if (!(t.havijc = open("havijc", {.noIndexes = true}))) return;
-    if (!(t.ber = openStoredPayroll("ber", {"ber"}, kStoreBusy))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"ber"}))) return;
     // Opened alone: the run may build its index.
     if (!(t.ber21 = open("ber21", {.exclusive = true, .indexes = {"ber21"}}))) return;
-    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}, kStoreBusy))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
 
     RangeSelection sel({.title = " Munkáltatói igazolás ",
                         .left = 5,
@@ -358,7 +356,7 @@ void muvisz() {
             const Outcome done = oneEmployee(t);
             if (done == Outcome::StoreBusy) {
                 sel.run().abandon();
-                Uzenet(kStoreBusy, colours::PIROS.str());
+                storeBusy();
                 return;
             }
             if (done == Outcome::OutputFailed) return printingStopped(sel.run());

@@ -128,21 +128,21 @@ void kiflito() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
     payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo->setOrder(2);
     t.dolgozo->goTop();
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
     OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     jar.setOrder(2);
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
@@ -202,7 +202,7 @@ void kiflito() {
                 }
             });
             if (!read) {
-                payday::storeBusy(run);
+                storeBusy(run);
                 ok = false;
                 break;
             }

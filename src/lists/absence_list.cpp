@@ -73,13 +73,13 @@ void tavli() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber", {"ber", "berm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber", "berm"}))) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    if (!(r.jar = payday::openIn("jar"))) return;
+    if (!(r.jar = openStoredPayroll("jar"))) return;
     OpenTable& bt = r.ber;
     xb::Table& ber = *bt;
     payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
@@ -131,7 +131,7 @@ void tavli() {
     std::vector<RecordImage> items;
     while (ok && !ber.eof()) {
         if (!reader.employeeItems(ber, items)) {
-            payday::storeBusy(run);
+            storeBusy(run);
             ok = false;
             break;
         }

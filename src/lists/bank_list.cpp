@@ -66,12 +66,12 @@ void bankli() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(r.jar = payday::openIn("jar", {"jarm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jarm"}))) return;
     payday::bounds(*r.jar, "mhely", "mh1", "wmhely", "mh2");
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
     OpenTable& bt = r.ber;
     OpenTable& jogcim = r.jogcim;
     xb::Table& ber = *bt;
@@ -116,7 +116,7 @@ void bankli() {
             continue;
         }
         if (!reader.employeeItems(ber, items, selected)) {
-            payday::storeBusy(run);
+            storeBusy(run);
             ok = false;
             break;
         }

@@ -234,11 +234,11 @@ void bela() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozon", "dolgozo"}))) return;
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jarm"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozon", "dolgozo"}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jarm"}))) return;
     OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
@@ -246,8 +246,8 @@ void bela() {
     xb::setVar("kd2", Value(kida));
     // The work-place order stays at hand as the second.
     jt.indexFor("slip_names", {"jarm"});
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
 
     bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     bounds(jar, "nev", "dg1", "wtorzs", "dg2");
@@ -307,7 +307,7 @@ void bela() {
         SlipPayment payment;
         bool gone = false;
         if (!reader.read(jar, gone, [&] { payment = readSlip(s); })) {
-            payday::storeBusy(run);
+            storeBusy(run);
             break;
         }
         if (gone) continue;

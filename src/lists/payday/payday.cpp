@@ -21,12 +21,6 @@
 namespace quorvel::payday {
 namespace {
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
-
-}  // namespace
-
-namespace {
-
 // Every variable a selection screen may ask, with its value before the screen fills it.
 struct SelectionVariable {
     const char* name;
@@ -112,10 +106,6 @@ std::string countsText(const std::array<double, 12>& counts) {
 }
 
 
-OpenTable openIn(std::string_view table, std::vector<std::string> indexes) {
-    return openStoredPayroll(table, std::move(indexes), kStoreBusy);
-}
-
 xb::Date lastPaymentDate(xb::Table& jar) {
     xb::Date found;
     jar.setOrder(0);
@@ -185,13 +175,6 @@ bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& ou
         if (!wanted || wanted()) out.push_back(readRecord(items));
     return true;
 }
-
-void storeBusy(ListRun& run) {
-    run.abandon();
-    Uzenet(kStoreBusy, colours::PIROS.str());
-}
-
-void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
 
 bool storedResultRelieved(const RecordImage& jar) {
     const std::string honap = jar.text("honap");

@@ -150,8 +150,8 @@ TEST_F(EmployeeListFrame, WindowOfTheLeaveListShowsItsDefaults) {
 
 TEST_F(EmployeeListFrame, OneEmployeesItemsBySeekInRecordOrder) {
     // The items of "1" and not those of "10", whose number begins the same; in record order.
-    quorvel::OpenTable ber = el::openStoredTable("ber", {"ber"});
-    quorvel::OpenTable jar = el::openStoredTable("jar");
+    quorvel::OpenTable ber = quorvel::openStoredPayroll("ber", {"ber"});
+    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
     ASSERT_TRUE(ber && jar);
     std::vector<quorvel::RecordImage> items;
     ASSERT_TRUE(el::employeeItems(ber, jar, "1", items));
