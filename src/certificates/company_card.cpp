@@ -208,7 +208,6 @@ using company_card::Only;
 using company_card::ResultRow;
 using xb::Value;
 
-constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 constexpr std::string_view kAmount = "999999 999 999";
 
 // The column labels of the twelve months and the year, nine characters each.
@@ -395,10 +394,10 @@ void ceka() {
     if (!(t.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return;
     if (!(t.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""}))) return;
     if (!(t.mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""}))) return;
-    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}, kStoreBusy))) return;
-    if (!(t.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}))) return;
     // jarm for the defaults; the result rows are summed in record order.
-    if (!(t.jar = openStoredPayroll("jar", {"jarm"}, kStoreBusy))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jarm"}))) return;
     company_card::RowValues rx(*t.jar);
 
     RangeSelection sel({.title = " Cégkarton  nyomtatása ",
@@ -419,7 +418,7 @@ void ceka() {
 
     Card card;
     if (!collect(card, t, rx)) {
-        Uzenet(kStoreBusy, colours::PIROS.str());
+        storeBusy();
         return;
     }
     if (!sel.startOutput()) return;

@@ -36,7 +36,6 @@ namespace {
 
 using xb::Value;
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 const std::string kRule78(78, '-');
 const std::string kRule76(76, '-');
 
@@ -193,7 +192,7 @@ void nyugli() {
     if (!kparam) return;
     OpenTable jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .reportBusy = ""});
     if (!jogcim) return;
-    OpenTable ber = openStoredPayroll("ber", {"ber", "berm", "berd"}, kStoreBusy);
+    OpenTable ber = openStoredPayroll("ber", {"ber", "berm", "berd"});
     if (!ber) return;
     OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
     if (!dolgozo) return;
@@ -201,7 +200,7 @@ void nyugli() {
     if (!mhely) return;
     // Read in its catalogued order jar, which is by personnel number: no work index of a
     // fixed name that two workstations would build over each other.
-    OpenTable jar = openStoredPayroll("jar", {"jar"}, kStoreBusy);
+    OpenTable jar = openStoredPayroll("jar", {"jar"});
     if (!jar) return;
 
     xb::setVar("kinelk", Value("N"));
@@ -268,7 +267,7 @@ void nyugli() {
         Employee e;
         if (!readEmployee(ber, jar, e)) {
             run.abandon();
-            Uzenet(kStoreBusy, colours::PIROS.str());
+            storeBusy();
             return;
         }
         double jarkotjov = 0;

@@ -100,7 +100,6 @@ using datasheet::Employee;
 using xb::Date;
 using xb::Value;
 
-using employee_lists::kStoreBusy;
 
 struct Tables {
     OpenTable kparam, mhely, dolgozo, jogcim, ber, jar, hozcsjk;

@@ -17,29 +17,15 @@
 
 namespace quorvel::datasheet {
 
+// The sheet reads the employee, the items and the results as the company's tables hold them:
+// a field a table of an earlier layout lacks counts as blank or 0, said at each read.
+
 namespace {
 
 using xb::Value;
 
-const Value& field(const RecordImage& r, const char* name) {
-    static const Value blank;
-    const Value* v = r.field(name);
-    return v ? *v : blank;
-}
-std::string text(const RecordImage& r, const char* name) {
-    const Value& v = field(r, name);
-    return v.isChar() ? v.str() : std::string{};
-}
-double num(const RecordImage& r, const char* name) {
-    const Value& v = field(r, name);
-    return v.isNum() ? v.num() : 0;
-}
-xb::Date date(const RecordImage& r, const char* name) {
-    const Value& v = field(r, name);
-    return v.isDate() ? v.date() : xb::Date();
-}
 // VAL of a month text: a blank and "00" give 0, " 3" and "03" give 3.
-int monthOf(const RecordImage& r) { return static_cast<int>(xb::val(text(r, "honap")).num()); }
+int monthOf(const RecordImage& r) { return static_cast<int>(xb::val(r.text("honap", "")).num()); }
 
 // A cell's row as its name writes it: two digits below 100, three from 100.
 std::string rowName(int row) { return row < 100 ? xb::ltrim(nulfel(row, 2)) : std::to_string(row); }
@@ -91,13 +77,13 @@ private:
 
 // Whether the item's month lies in the four-children period, months alone compared.
 bool vanam4k(const RecordImage& item, const RecordImage& dolgozo) {
-    const xb::Date from = date(dolgozo, "am4gyertol"), to = date(dolgozo, "am4gyerig");
+    const xb::Date from = dolgozo.date("am4gyertol", xb::Date()), to = dolgozo.date("am4gyerig", xb::Date());
     const int m = monthOf(item);
     if (from.empty() || from.month() > m) return false;
     return to.empty() || to.month() >= m;
 }
 
-bool isSixty(const RecordImage& dolgozo) { return xb::alltrim(text(dolgozo, "amin_ny")) == "60"; }
+bool isSixty(const RecordImage& dolgozo) { return dolgozo.trimmed("amin_ny", "") == "60"; }
 
 }  // namespace
 
@@ -107,27 +93,27 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
     const bool sixty = isSixty(d);
     ValueTable out;
     // 1. Texts.
-    std::string wkilepe = xb::dtoc(date(d, "kilepes"));
+    std::string wkilepe = xb::dtoc(d.date("kilepes", xb::Date()));
     // 2. An item of a code from "600" up, of any month or payment date.
     const bool broughtInItems = std::any_of(e.items.begin(), e.items.end(),
-                                            [](const RecordImage& i) { return text(i, "jogcim") >= "600"; });
+                                            [](const RecordImage& i) { return i.text("jogcim", "") >= "600"; });
     // 3. Cells.
     Cells s;
     carry = CarryOver{};
     // 4. The under-25 exemption of the year.
     double eves_ak_25 = 0;
-    for (const RecordImage& r : e.results) eves_ak_25 += num(r, "ak_25");
+    for (const RecordImage& r : e.results) eves_ak_25 += r.num("ak_25", 0);
     // 5. Items.
     for (const RecordImage& item : e.items) {
-        if (sixty && date(item, "kida") != e.wkida) continue;
-        const std::string jc = text(item, "jogcim");
-        if (sixty && xb::rtrim(jc) == "10B") wkilepe = xb::dtoc(date(item, "ig"));
+        if (sixty && item.date("kida", xb::Date()) != e.wkida) continue;
+        const std::string jc = item.text("jogcim", "");
+        if (sixty && xb::rtrim(jc) == "10B") wkilepe = xb::dtoc(item.date("ig", xb::Date()));
         const PayCode& pc = code(jc);
         const int R = pc.found ? static_cast<int>(pc.adatlap1) : 0;
         const int C = pc.found ? static_cast<int>(pc.adatlap2) : 0;
         const int m = monthOf(item);
         if (m < 0 || m > 12) continue;
-        const double osszeg = num(item, "osszeg");
+        const double osszeg = item.num("osszeg", 0);
         const auto share = [&](int row) {
             if (eves_ak_25 > 0 && pc.AK_25 == 'I') {
                 double tetel_ak = std::min(osszeg, eves_ak_25);
@@ -160,18 +146,18 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
     s(7, 'f') = s(9, 'f') + s(10, 'f') + s(11, 'f') + s(12, 'f');
     // 6. Results.
     for (const RecordImage& r : e.results) {
-        if (sixty && date(r, "kida") != e.wkida) continue;
-        s(1, 'd') -= num(r, "szak");
-        s(55, 'b') += num(r, "szak");
-        s(65, 'b') += num(r, "szja") + num(r, "linado");
-        const std::string nev = text(r, "nev");
+        if (sixty && r.date("kida", xb::Date()) != e.wkida) continue;
+        s(1, 'd') -= r.num("szak", 0);
+        s(55, 'b') += r.num("szak", 0);
+        s(65, 'b') += r.num("szja", 0) + r.num("linado", 0);
+        const std::string nev = r.text("nev", "");
         if (!nev.empty() && nev[0] != ' ') {
-            s(611, 'b') += num(r, "ehazkedv");
-            s(612, 'b') += num(r, "csak");
+            s(611, 'b') += r.num("ehazkedv", 0);
+            s(612, 'b') += r.num("csak", 0);
         }
-        s(610, 'b') += num(r, "fogykedv");
-        carry.s289a += num(r, "szha_d_alp");
-        carry.s289b += num(r, "szha_dolg");
+        s(610, 'b') += r.num("fogykedv", 0);
+        carry.s289a += r.num("szha_d_alp", 0);
+        carry.s289b += r.num("szha_dolg", 0);
     }
     // 7. Totals of columns e and f, row 22 left out.
     for (int r = 1; r <= 21; ++r) {
@@ -179,13 +165,13 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
         s(609, 'b') += s(r, 'f');
     }
     // 8. From the employee record.
-    s(2, 'a') = s(6, 'a') = s(7, 'a') = num(d, "ktghanyad");
-    s(3, 'a') = xb::val(text(d, "ktg_kulf")).num();
-    const auto yymmdd = [&](const char* f) { return " " + xb::substr(xb::dtoc(date(d, f)), 3, 8); };
-    const std::string amin = text(d, "amin");
+    s(2, 'a') = s(6, 'a') = s(7, 'a') = d.num("ktghanyad", 0);
+    s(3, 'a') = xb::val(d.text("ktg_kulf", "")).num();
+    const auto yymmdd = [&](const char* f) { return " " + xb::substr(xb::dtoc(d.date(f, xb::Date())), 3, 8); };
+    const std::string amin = d.text("amin", "");
     if (amin.size() == 1 && std::string_view("125678").find(amin[0]) != std::string_view::npos) s(21, 'a') = 1;
     // 9. Family allowance and first-marriage allowance.
-    const double csalkedv = num(d, "csalkedv"), gyermek = num(d, "gyermek"), ehaz = num(d, "ehazkedv");
+    const double csalkedv = d.num("csalkedv", 0), gyermek = d.num("gyermek", 0), ehaz = d.num("ehazkedv", 0);
     if (csalkedv == 0 || gyermek == 0)
         s(611, 'a') = 0;
     else {
@@ -229,24 +215,24 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
     s(65, 'b') = std::max(0.0, s(65, 'b') - s(67, 'e') - s(56, 'a'));
 
     // The texts.
-    const std::string wtorzs = text(d, "torzsszam");
+    const std::string wtorzs = d.text("torzsszam", "");
     const std::string values[] = {
-        xb::padr(xb::alltrim(text(d, "titulus") + text(d, "nev")), 40),
-        xb::padr(text(d, "adoszam"), 40),
-        xb::rtrim(text(d, "lakhely")),
-        xb::rtrim(text(d, "utca")) + " " + xb::rtrim(text(d, "kozterjel")) + " " + xb::rtrim(text(d, "hazszam")),
-        text(d, "irsz"),
+        xb::padr(xb::alltrim(d.text("titulus", "") + d.text("nev", "")), 40),
+        xb::padr(d.text("adoszam", ""), 40),
+        xb::rtrim(d.text("lakhely", "")),
+        xb::rtrim(d.text("utca", "")) + " " + xb::rtrim(d.text("kozterjel", "")) + " " + xb::rtrim(d.text("hazszam", "")),
+        d.text("irsz", ""),
         " ",
         taxNumberText(c.taxNumber),
         wkilepe,
         wtorzs,
-        xb::padr(xb::dtoc(date(d, "szul_dat")), 40),
-        text(d, "szulhely"),
+        xb::padr(xb::dtoc(d.date("szul_dat", xb::Date())), 40),
+        d.text("szulhely", ""),
         apcsere(c.ceg1),
         c.cirsz + xb::rtrim(c.ccim),
         c.cutca,
-        nulfel(xb::val(text(d, "mnyp")).num(), 4),
-        xb::dtoc(date(d, "mnyp_ki")),
+        nulfel(xb::val(d.text("mnyp", "")).num(), 4),
+        xb::dtoc(d.date("mnyp_ki", xb::Date())),
         broughtInItems ? "Igen" : "Nem",
         yymmdd("rokk_kezd"),
         yymmdd("rokk_veg"),
@@ -276,14 +262,14 @@ ValueTable contributionsValues(const Employee& e, const Company& c, const CarryO
         const int month = monthOf(r);
         if (month < 1 || month > 12) continue;
         const auto m = static_cast<size_t>(month - 1);
-        if (num(r, "tb_mv_a") > 0) {
-            a[m] += num(r, "tb_mv_a");
-            b[m] += num(r, "szamtb_mv");
-            d[m] += num(r, "tb_mv");
+        if (r.num("tb_mv_a", 0) > 0) {
+            a[m] += r.num("tb_mv_a", 0);
+            b[m] += r.num("szamtb_mv", 0);
+            d[m] += r.num("tb_mv", 0);
         } else {
-            a[m] += num(r, "ebjalap");
-            b[m] += num(r, "szamebjt") + num(r, "szamebjp") + num(r, "szamnyj");
-            d[m] += num(r, "ebj") + num(r, "ebj2") + num(r, "nyj") + num(r, "mnypn");
+            a[m] += r.num("ebjalap", 0);
+            b[m] += r.num("szamebjt", 0) + r.num("szamebjp", 0) + r.num("szamnyj", 0);
+            d[m] += r.num("ebj", 0) + r.num("ebj2", 0) + r.num("nyj", 0) + r.num("mnypn", 0);
         }
     }
     for (size_t m = 0; m < 12; ++m) cc[m] = b[m] - d[m];
@@ -292,11 +278,11 @@ ValueTable contributionsValues(const Employee& e, const Company& c, const CarryO
     for (size_t m = 0; m < 12; ++m) {
         wjalap = wjarul = werv = wlevont = 0;
         for (const RecordImage& h : e.broughtIn) {
-            if (num(h, "honap") != static_cast<double>(m + 1)) continue;
-            wjalap += num(h, "jalap");
-            wjarul += num(h, "jarul");
-            werv += num(h, "erv");
-            wlevont += num(h, "levont");
+            if (h.num("honap", 0) != static_cast<double>(m + 1)) continue;
+            wjalap += h.num("jalap", 0);
+            wjarul += h.num("jarul", 0);
+            werv += h.num("erv", 0);
+            wlevont += h.num("levont", 0);
         }
         a[m] += wjalap;
         b[m] += wjarul;
@@ -306,7 +292,7 @@ ValueTable contributionsValues(const Employee& e, const Company& c, const CarryO
     for (Column* col : {&a, &b, &cc, &d})
         for (size_t m = 0; m < 12; ++m) (*col)[12] += (*col)[m];
     ValueTable out;
-    out.emplace_back("wszsz", Value(xb::padr(text(e.dolgozo, "adoszam"), 40)));
+    out.emplace_back("wszsz", Value(xb::padr(e.dolgozo.text("adoszam", ""), 40)));
     out.emplace_back("wadosz", Value(taxNumberText(c.taxNumber)));
     for (size_t m = 0; m < 13; ++m) {
         const std::string mm = nulfel(static_cast<double>(m + 1), 2);

@@ -50,10 +50,6 @@ OpenTable openCompanyTable(std::string_view table, std::vector<std::string> inde
     return t;
 }
 
-OpenTable openStoredTable(std::string_view table, std::vector<std::string> indexes) {
-    return openStoredPayroll(table, std::move(indexes), kStoreBusy);
-}
-
 Bounds firstAndLast(xb::Table& t, const char* field) {
     Bounds b;
     t.goBottom();
@@ -100,11 +96,6 @@ bool pageHeader(int page, std::string_view style) { return LapFejlec(-2, page) &
 
 void printingGivenUp(ListRun& run) { printingStopped(run); }
 
-void storeBusy(ListRun& run) {
-    run.abandon();
-    Uzenet(kStoreBusy, colours::PIROS.str());
-}
-
 bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view number,
                    std::vector<RecordImage>& out, std::string_view codePrefix) {
     out.clear();
@@ -130,33 +121,6 @@ bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view 
     out.reserve(found.size());
     for (auto& f : found) out.push_back(std::move(f.second));
     return true;
-}
-
-namespace {
-
-const xb::Value& value(const RecordImage& r, const char* field) {
-    static const xb::Value blank;
-    const xb::Value* v = r.field(field);
-    return v ? *v : blank;
-}
-
-}  // namespace
-
-std::string text(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string trimmed(const RecordImage& r, const char* field) { return xb::alltrim(text(r, field)); }
-
-double num(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isNum() ? v.num() : 0;
-}
-
-xb::Date date(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isDate() ? v.date() : xb::Date{};
 }
 
 namespace {

@@ -25,15 +25,13 @@
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
 #include "platform/value/value.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 
 namespace quorvel::employee_lists {
-
-// What a list that reads the stored payroll says when a store is still in progress.
-inline constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
 // The run's print mode (nyom_mod) and PDF base name (pdffile), and the company directory as
 // the default one for the run; the year directory again however the run ends.
@@ -59,9 +57,6 @@ OpenTable openCodes();
 // A table of the company directory, shared with NET_USE's 5 seconds, its indexes attached in
 // order; "File foglalt " and a key when it cannot be had, and the empty handle.
 OpenTable openCompanyTable(std::string_view table, std::vector<std::string> indexes = {});
-// ber, jar or jogcim: the store journals completed before the first of them opens; a store
-// still in progress shows kStoreBusy and gives the empty handle, as a busy table does.
-OpenTable openStoredTable(std::string_view table, std::vector<std::string> indexes = {});
 
 // The first and the last value of `field` in the table's controlling order, as stored; both
 // blank (the field's width) for a table without records. Leaves the table at its first
@@ -101,10 +96,10 @@ ListSetup listSetup(const CompanyScope& scope, std::function<bool(int page)> hea
 // number, then the printer attributes `style`. .F. when the printer was given up.
 bool pageHeader(int page, std::string_view style);
 
-// The end of a list that cannot go on: the output ended through ListRun's failure path and
-// the screen says why (the printer given up: " A nyomtatás megszakadt! ").
+// The end of a list whose printer was given up: the output ended through ListRun's failure
+// path and " A nyomtatás megszakadt! " on the screen. A store in progress ends it through
+// the payroll's storeBusy.
 void printingGivenUp(ListRun& run);
-void storeBusy(ListRun& run);
 
 // One employee's stored pay items: every item of `ber` whose torzsszam is `number` (and
 // whose key goes on with `codePrefix` where one is given), sought in ber's index (which
@@ -113,12 +108,6 @@ void storeBusy(ListRun& run);
 // not had in time; `out` then empty.
 bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view number,
                    std::vector<RecordImage>& out, std::string_view codePrefix = {});
-
-// A field of a record read into memory: blank values where the record lacks it.
-std::string text(const RecordImage& r, const char* field);
-std::string trimmed(const RecordImage& r, const char* field);
-double num(const RecordImage& r, const char* field);
-xb::Date date(const RecordImage& r, const char* field);
 
 // Non-exact comparison of texts: `left` = `right` over the length of `right`.
 bool textEquals(std::string_view left, std::string_view right);

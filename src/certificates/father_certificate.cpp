@@ -85,9 +85,9 @@ void apa_ig() {
     if (!kparam) return;
     OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon"});
     if (!dolgozo) return;
-    OpenTable ber = openStoredTable("ber", {"ber"});
+    OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
-    OpenTable jar = openStoredTable("jar", {"jar"});
+    OpenTable jar = openStoredPayroll("jar", {"jar"});
     if (!jar) return;
     // The employee offered first: the lowest number among the stored payroll results.
     const std::string first = firstAndLast(*jar, "torzsszam").first;
@@ -112,7 +112,7 @@ void apa_ig() {
         return;
     }
     double days = 0;
-    for (const RecordImage& item : items) days += num(item, "nap");
+    for (const RecordImage& item : items) days += item.num("nap");
     xb::setVar("wnap", Value(days));
     dolgozo.select();
 

@@ -35,7 +35,6 @@ namespace {
 
 using xb::Value;
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 const std::string kDashes79(79, '-');
 const std::string kDashes45(45, '-');
 
@@ -150,9 +149,9 @@ void jovig() {
     OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
     if (!dolgozo) return;
     // ber only for its file lock, which the payroll store takes before jar's.
-    OpenTable ber = openStoredPayroll("ber", {"ber"}, kStoreBusy);
+    OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
-    OpenTable jar = openStoredPayroll("jar", {"jar"}, kStoreBusy);
+    OpenTable jar = openStoredPayroll("jar", {"jar"});
     if (!jar) return;
     OpenTable havijc = openTable("havijc", {.noIndexes = true, .reportBusy = ""});
     if (!havijc) return;
@@ -178,7 +177,7 @@ void jovig() {
     dolgozo->seek(Value(dg1));
     YearSums sums{};
     if (!readYear(ber, jar, dg1, sums)) {
-        Uzenet(kStoreBusy, colours::PIROS.str());
+        storeBusy();
         return;
     }
 

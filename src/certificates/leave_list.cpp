@@ -74,10 +74,10 @@ bool leaveCard(ListRun& run, xb::Table& d, xb::Table& kparam, xb::Table& jogcim,
          run.line(3, 30, "Szabadságfelhasználás") && run.row({{6, "   Tól"}, {20, "   Ig"}, {36, "Nap"}});
     for (const RecordImage& item : items) {
         if (!ok) break;
-        if (leaveKind(jogcim, text(item, "jogcim")) != "1") continue;
-        ok = run.row({{6, dateText(date(item, "tol"))},
-                      {20, dateText(date(item, "ig"))},
-                      {36, xb::str(num(item, "nap"), 5, 2)}});
+        if (leaveKind(jogcim, item.text("jogcim")) != "1") continue;
+        ok = run.row({{6, dateText(item.date("tol"))},
+                      {20, dateText(item.date("ig"))},
+                      {36, xb::str(item.num("nap"), 5, 2)}});
     }
     return ok;
 }
@@ -92,16 +92,16 @@ void szabli() {
     if (!kparam) return;
     OpenTable help = openCodes();
     if (!help) return;
-    OpenTable jogcim = openStoredTable("jogcim", {"jogcim"});
+    OpenTable jogcim = openStoredPayroll("jogcim", {"jogcim"});
     if (!jogcim) return;
-    OpenTable ber = openStoredTable("ber", {"ber"});
+    OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
     OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
     if (!dolgozo) return;
     OpenTable mhely = openCompanyTable("mhely", {"mhely"});
     if (!mhely) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    OpenTable jar = openStoredTable("jar");
+    OpenTable jar = openStoredPayroll("jar");
     if (!jar) return;
     xb::Table& d = *dolgozo;
     const Bounds numbers = firstAndLast(d, "torzsszam");
@@ -159,9 +159,9 @@ void szabli() {
         } else {
             double taken = 0, sick = 0;
             for (const RecordImage& item : items) {
-                const std::string kind = leaveKind(*jogcim, text(item, "jogcim"));
-                if (kind == "1") taken += num(item, "nap");
-                else if (kind == "2") sick += num(item, "nap");
+                const std::string kind = leaveKind(*jogcim, item.text("jogcim"));
+                if (kind == "1") taken += item.num("nap");
+                else if (kind == "2") sick += item.num("nap");
             }
             const bool placeChanged = grouped && !textEquals(code, wmhely);
             ok = run.pageBreak(placeChanged ? -1 : 59) &&

@@ -44,11 +44,6 @@ bool van_elozo_eve(Tables& t, const RecordImage* first);
 // failed.
 bool muvisz1(Tables& t, const Employee& e);
 
-// A field of a record read into memory; a field the record lacks is blank.
-const xb::Value& value(const RecordImage& r, const char* field);
-std::string text(const RecordImage& r, const char* field);
-double num(const RecordImage& r, const char* field);
-xb::Date date(const RecordImage& r, const char* field);
 // The month of an item as a number, 0 for a blank one.
 int month(const RecordImage& r);
 

@@ -35,28 +35,7 @@ namespace leaving {
 using xb::Date;
 using xb::Value;
 
-const Value& value(const RecordImage& r, const char* field) {
-    static const Value blank;
-    const Value* v = r.field(field);
-    return v ? *v : blank;
-}
-
-std::string text(const RecordImage& r, const char* field) {
-    const Value& v = value(r, field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-double num(const RecordImage& r, const char* field) {
-    const Value& v = value(r, field);
-    return v.isNum() ? v.num() : 0;
-}
-
-Date date(const RecordImage& r, const char* field) {
-    const Value& v = value(r, field);
-    return v.isDate() ? v.date() : Date();
-}
-
-int month(const RecordImage& r) { return static_cast<int>(xb::val(text(r, "honap")).num()); }
+int month(const RecordImage& r) { return static_cast<int>(xb::val(r.text("honap")).num()); }
 
 ReferencePeriod referencePeriod(Date kilepes, Date belepes) {
     ReferencePeriod p;
@@ -106,7 +85,7 @@ ReferencePeriod referencePeriod(Date kilepes, Date belepes) {
 
 bool van_elozo_eve(Tables& t, const RecordImage* first) {
     const std::string nev = t.dolgozo.text("nev"), torzs = t.dolgozo.text("torzsszam");
-    const std::string lastNev = first ? text(*first, "nev") : std::string(30, ' ');
+    const std::string lastNev = first ? first->text("nev") : std::string(30, ' ');
     if (xb::left(lastNev, 10) == xb::left(nev, 10)) return true;
     if (!first) return false;
     std::string azonos;
@@ -117,7 +96,7 @@ bool van_elozo_eve(Tables& t, const RecordImage* first) {
         s.clear(15, 15, 20, 65);
         s.box(15, 15, 20, 65, frames::SIMA.str());
         s.say(15, 20, " Előző évi adatok keresése ", colours::CIAN.str());
-        s.say(16, 18, text(*first, "torzsszam") + text(*first, "nev"));
+        s.say(16, 18, first->text("torzsszam") + first->text("nev"));
         s.say(17, 18, torzs + nev);
         {
             xb::GetList list;
@@ -143,8 +122,6 @@ using leaving::Employee;
 using leaving::Tables;
 using xb::Date;
 using xb::Value;
-
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
 // One employee's items and results read under the store's locks, which are released before
 // anything is shown or printed. .F. when the locks were not had in time.
@@ -193,14 +170,14 @@ Code payCode(Tables& t, const std::string& code) {
 
 // One counted item: its amount into the contribution base, its days off the months.
 void countItem(Tables& t, const RecordImage& item, double& mpjalap, double& atlagho) {
-    const Code c = payCode(t, leaving::text(item, "jogcim"));
+    const Code c = payCode(t, item.text("jogcim"));
     if (!c.found) return;
-    if (c.tbMv == "I") mpjalap += leaving::num(item, "osszeg");
+    if (c.tbMv == "I") mpjalap += item.num("osszeg");
     if (xb::val(c.jarulko).num() > 10) {
         const double hNap = Ho_napszam(leaving::month(item));
         // A brought-in item has no month to take its days from.
         if (hNap > 0)
-            atlagho -= static_cast<double>(leaving::date(item, "ig") - leaving::date(item, "tol") + 1) / hNap;
+            atlagho -= static_cast<double>(item.date("ig") - item.date("tol") + 1) / hNap;
     }
 }
 
@@ -268,7 +245,7 @@ Outcome oneEmployee(Tables& t) {
     for (const RecordImage& item : e.ber) {
         if (p.known && p.atlagv.year() == kTaxYear && leaving::month(item) <= p.atlagv.month())
             countItem(t, item, mpjalap, atlagho);
-        if (leaving::text(item, "jogcim") == "103") bszNap += leaving::num(item, "nap");
+        if (item.text("jogcim") == "103") bszNap += item.num("nap");
     }
     xb::setVar("bsz_nap", Value(bszNap));
     xb::setVar("mpjalap", Value(mpjalap));
@@ -337,10 +314,10 @@ void muvisz() {
     if (!(t.dolgozo = open("dolgozo", {.indexes = {"dolgozo", "dolgozom"}}))) return;
     if (!(t.jogcim = open("jogcim", {.indexes = {"jogcim"}}))) return;
     if (!(t.havijc = open("havijc", {.noIndexes = true}))) return;
-    if (!(t.ber = openStoredPayroll("ber", {"ber"}, kStoreBusy))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"ber"}))) return;
     // Opened alone: the run may build its index.
     if (!(t.ber21 = open("ber21", {.exclusive = true, .indexes = {"ber21"}}))) return;
-    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}, kStoreBusy))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
 
     RangeSelection sel({.title = " Munkáltatói igazolás ",
                         .left = 5,
@@ -379,7 +356,7 @@ void muvisz() {
             const Outcome done = oneEmployee(t);
             if (done == Outcome::StoreBusy) {
                 sel.run().abandon();
-                Uzenet(kStoreBusy, colours::PIROS.str());
+                storeBusy();
                 return;
             }
             if (done == Outcome::OutputFailed) return printingStopped(sel.run());

@@ -255,7 +255,7 @@ struct Code {
 };
 Code codeOf(Tables& t, const RecordImage& item) {
     Code c;
-    if (t.jogcim->seek(Value(text(item, "jogcim")))) {
+    if (t.jogcim->seek(Value(item.text("jogcim")))) {
         c.found = true;
         c.tbMv = t.jogcim.text("tb_mv") == "I";
         c.absence = t.jogcim.text("jarulko") != "  ";
@@ -323,18 +323,18 @@ Cell* cell(Months& rejov, const RecordImage& item) {
 }
 
 void itemLine(const RecordImage& item) {
-    down(1, 0, dateText(date(item, "kida")));
-    same(15, text(item, "honap"));
-    same(26, dateText(date(item, "tol")));
-    same(37, dateText(date(item, "ig")));
-    same(47, pic(num(item, "osszeg"), "99999999"));
-    same(57, text(item, "jcn"));
+    down(1, 0, dateText(item.date("kida")));
+    same(15, item.text("honap"));
+    same(26, dateText(item.date("tol")));
+    same(37, dateText(item.date("ig")));
+    same(47, pic(item.num("osszeg"), "99999999"));
+    same(57, item.text("jcn"));
 }
 
 void absenceLine(const RecordImage& item) {
-    down(1, 10, dateText(date(item, "tol")));
-    same(21, dateText(date(item, "ig")));
-    same(32, text(item, "jcn"));
+    down(1, 10, dateText(item.date("tol")));
+    same(21, dateText(item.date("ig")));
+    same(32, item.text("jcn"));
 }
 
 // Sheet 4, the income certificate for health-insurance benefits.
@@ -349,25 +349,25 @@ void sheet4(Tables& t, const Employee& e) {
     Months rejov{};
     if (van_elozo_eve(t, first))
         for (const RecordImage& item : e.ber21) {
-            if (text(item, "rendszeres") != "I") continue;
+            if (item.text("rendszeres") != "I") continue;
             Cell* c = cell(rejov, item);
             if (!c || !codeOf(t, item).tbMv) continue;
             if (amin6)
-                c->add(num(item, "osszeg") * 1.5, 1);
+                c->add(item.num("osszeg") * 1.5, 1);
             else
-                c->add(num(item, "osszeg"), 0);
+                c->add(item.num("osszeg"), 0);
         }
     monthLines(rejov, prevLabel);
 
     rejov.fill({});
     for (const RecordImage& item : e.ber) {
-        if (text(item, "rendszeres") != "I") continue;
+        if (item.text("rendszeres") != "I") continue;
         Cell* c = cell(rejov, item);
-        if (c && codeOf(t, item).tbMv) c->add(num(item, "osszeg"), 0);
+        if (c && codeOf(t, item).tbMv) c->add(item.num("osszeg"), 0);
     }
     if (amin6)
         for (const RecordImage& result : e.jar)
-            if (Cell* c = cell(rejov, result); c && c->value < num(result, "ebjalap")) *c = {num(result, "ebjalap"), 0};
+            if (Cell* c = cell(rejov, result); c && c->value < result.num("ebjalap")) *c = {result.num("ebjalap"), 0};
     down(1, 0, kRule);
     monthLines(rejov, yearLabel);
     down(1, 0, kRule);
@@ -378,14 +378,14 @@ void sheet4(Tables& t, const Employee& e) {
     const auto nonRegular = [&](const std::vector<RecordImage>& items, bool thisYear) {
         double sum = 0;
         for (const RecordImage& item : items) {
-            if (text(item, "rendszeres") != "N" || !codeOf(t, item).tbMv) continue;
-            if (thisYear && text(item, "jogcim") == "29A") continue;
+            if (item.text("rendszeres") != "N" || !codeOf(t, item).tbMv) continue;
+            if (thisYear && item.text("jogcim") == "29A") continue;
             if (prow() > 60) {
                 nameLine(t);
                 down(1, 0, kItemHeader);
             }
             itemLine(item);
-            sum += num(item, "osszeg");
+            sum += item.num("osszeg");
         }
         return sum;
     };

@@ -401,9 +401,9 @@ void beka() {
     if (!(run.kparam = el::openParams())) return;
     if (!(run.dolgozo = el::openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"}))) return;
     if (!(run.mhely = el::openCompanyTable("mhely", {"mhely"}))) return;
-    if (!(run.jogcim = el::openStoredTable("jogcim", {"jogcim"}))) return;
-    if (!(run.ber = el::openStoredTable("ber", {"ber", "berm", "berd"}))) return;
-    if (!(run.jar = el::openStoredTable("jar", {"jar", "jarm", "jard"}))) return;
+    if (!(run.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(run.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}))) return;
+    if (!(run.jar = openStoredPayroll("jar", {"jar", "jarm", "jard"}))) return;
     run.company = run.kparam.text("ceg1");
     const double targyev = xb::val(run.kparam.text("targyev")).num();
     for (const ResultRow& r : resultRows()) run.expressions.push_back(xb::Expr::compile(r.expression));
@@ -439,7 +439,7 @@ void beka() {
     const bool whole = sel.walk(run.dolgozo, [&] {
         const Employee e = employeeOf(run.dolgozo);
         if (!readPayroll(run, e.torzsszam, items, results)) {
-            el::storeBusy(out);
+            storeBusy(out);
             return false;
         }
         return card(out, run, e, items, results);

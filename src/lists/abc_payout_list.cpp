@@ -31,9 +31,7 @@
 namespace quorvel {
 namespace {
 
-using payday::num;
 using payday::pic;
-using payday::text;
 using xb::Value;
 
 const std::string kRule(133, '-');
@@ -130,21 +128,21 @@ void kiflito() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
     payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo.order("dolgozon");
     t.dolgozo->goTop();
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
     OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     jt.order("jarm");
     payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
@@ -204,7 +202,7 @@ void kiflito() {
                 }
             });
             if (!read) {
-                payday::storeBusy(run);
+                storeBusy(run);
                 ok = false;
                 break;
             }
@@ -215,25 +213,25 @@ void kiflito() {
                     break;
                 }
                 d->seek(Value(torzs));
-                const double szja = num(result, "szja") + num(result, "linado"),
-                             szha = num(result, "szochozado") - num(result, "szhakedv");
+                const double szja = result.num("szja") + result.num("linado"),
+                             szha = result.num("szochozado") - result.num("szhakedv");
                 run.row({{0, d.text("torzsszam")}, {11, d.text("titulus") + d.trimmed("nev")}}, 2);
                 ok = run.row({{36, xb::dtoc(kd)},
                               {47, pic(wbjov, "999999999")},
                               {56, pic(wejov, "99999999")},
-                              {64, pic(num(result, "term"), "99999999")},
+                              {64, pic(result.num("term"), "99999999")},
                               {72, pic(szja, "999999999")},
-                              {81, pic(num(result, "tb_mv"), "99999999")},
-                              {89, pic(num(result, "levon"), "99999999")},
-                              {97, pic(num(result, "kif"), "99999999")},
+                              {81, pic(result.num("tb_mv"), "99999999")},
+                              {89, pic(result.num("levon"), "99999999")},
+                              {97, pic(result.num("kif"), "99999999")},
                               {105, pic(szha, "9999999")}});
                 vbjov += wbjov;
                 vejov += wejov;
-                wterm += num(result, "term");
+                wterm += result.num("term");
                 wszja += szja;
-                wtb_mv += num(result, "tb_mv");
-                wlevon += num(result, "levon");
-                wkif += num(result, "kif");
+                wtb_mv += result.num("tb_mv");
+                wlevon += result.num("levon");
+                wkif += result.num("kif");
                 wszha += szha;
             }
         }

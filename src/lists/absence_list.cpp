@@ -25,9 +25,7 @@
 namespace quorvel {
 namespace {
 
-using payday::num;
 using payday::pic;
-using payday::text;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -75,13 +73,13 @@ void tavli() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber", {"ber", "berm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber", "berm"}))) return;
     // Only for its file lock, which the payroll store takes after ber's.
-    if (!(r.jar = payday::openIn("jar"))) return;
+    if (!(r.jar = openStoredPayroll("jar"))) return;
     OpenTable& bt = r.ber;
     xb::Table& ber = *bt;
     payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
@@ -133,12 +131,12 @@ void tavli() {
     std::vector<RecordImage> items;
     while (ok && !ber.eof()) {
         if (!reader.employeeItems(ber, items)) {
-            payday::storeBusy(run);
+            storeBusy(run);
             ok = false;
             break;
         }
         for (const RecordImage& item : items) {
-            if (const std::string code = text(item, "jogcim"); code != wjc) {
+            if (const std::string code = item.text("jogcim"); code != wjc) {
                 if (!(ok = subtotal(run, wkif, wnap))) break;
                 wkif = wnap = 0;
                 wjc = code;
@@ -148,11 +146,11 @@ void tavli() {
                 ok = false;
                 break;
             }
-            const xb::Date tol = payday::value(item, "tol").date(), ig = payday::value(item, "ig").date();
-            std::vector<ListRun::Cell> cells{{1, text(item, "jogcim")},
-                                             {5, text(item, "torzsszam")},
-                                             {18, xb::left(text(item, "nev"), 20)},
-                                             {40, pic(num(item, "osszeg"), "99999999")},
+            const xb::Date tol = item.value("tol").date(), ig = item.value("ig").date();
+            std::vector<ListRun::Cell> cells{{1, item.text("jogcim")},
+                                             {5, item.text("torzsszam")},
+                                             {18, xb::left(item.text("nev"), 20)},
+                                             {40, pic(item.num("osszeg"), "99999999")},
                                              {50, xb::dtoc(tol)},
                                              {61, xb::dtoc(ig)}};
             if (!tol.empty() && !ig.empty()) {
@@ -160,7 +158,7 @@ void tavli() {
                 cells.push_back({71, pic(days, "9999999")});
                 wnap += days;
             }
-            wkif += num(item, "osszeg");
+            wkif += item.num("osszeg");
             if (!(ok = run.row(cells))) break;
         }
     }

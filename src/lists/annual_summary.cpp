@@ -108,16 +108,16 @@ void evbosz() {
     DefaultDirectory inCompany(shared::path.str());
 
     OpenTable kparam, jogcim, ber, jar;
-    if (!(kparam = payday::openIn("kparam"))) return;
-    if (!(jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(ber = payday::openIn("ber", {"ber"}))) return;
+    if (!(kparam = openStoredPayroll("kparam"))) return;
+    if (!(jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(ber = openStoredPayroll("ber", {"ber"}))) return;
     // Only for the store's locks, taken as the store takes them.
-    if (!(jar = payday::openIn("jar", {"jar"}))) return;
+    if (!(jar = openStoredPayroll("jar", {"jar"}))) return;
     ber.indexFor("annual_summary", {"ber"});
 
     // Collected before the output opens, so that a store in progress leaves the work file alone.
     std::map<std::string, MonthSums> sums;
-    if (!collect(ber, jar, sums)) return payday::storeBusy();
+    if (!collect(ber, jar, sums)) return storeBusy();
     ListRun run({.pdfName = "Evossz", .printMode = "MIN", .startStyle = "", .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
 

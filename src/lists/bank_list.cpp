@@ -28,8 +28,6 @@
 namespace quorvel {
 namespace {
 
-using payday::text;
-using payday::trimmed;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -68,12 +66,12 @@ void bankli() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(r.jar = payday::openIn("jar", {"jarm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jarm"}))) return;
     payday::bounds(*r.jar, "mhely", "mh1", "wmhely", "mh2");
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
     OpenTable& bt = r.ber;
     OpenTable& jogcim = r.jogcim;
     xb::Table& ber = *bt;
@@ -118,7 +116,7 @@ void bankli() {
             continue;
         }
         if (!reader.employeeItems(ber, items, selected)) {
-            payday::storeBusy(run);
+            storeBusy(run);
             ok = false;
             break;
         }
@@ -128,12 +126,12 @@ void bankli() {
                 ok = false;
                 break;
             }
-            ok = run.row({{10, trimmed(item, "nev")},
-                          {40, payday::pic(payday::num(item, "osszeg"), "99999999")},
-                          {50, xb::transform(payday::value(item, "szamla"), "@R 99999999-99999999-99999999")}});
-            wkif += payday::num(item, "osszeg");
+            ok = run.row({{10, xb::rtrim(item.text("nev"))},
+                          {40, payday::pic(item.num("osszeg"), "99999999")},
+                          {50, xb::transform(item.value("szamla"), "@R 99999999-99999999-99999999")}});
+            wkif += item.num("osszeg");
             callNyOFF();
-            scr().say(19, 16, text(item, "nev"));
+            scr().say(19, 16, item.text("nev"));
             if (ok && !Nyomtato("")) {
                 payday::printingStopped(run);
                 ok = false;

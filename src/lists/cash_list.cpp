@@ -71,9 +71,9 @@ void cimlet() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
-    if (!(r.jar = payday::openIn("jar", {"jarm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jarm"}))) return;
     OpenTable& kifhely = r.kifhely;
     OpenTable& jt = r.jar;
     xb::Table& jar = *jt;

@@ -104,13 +104,13 @@ void jar() {
 
     payday::PaydayRun r;
     OpenTable help;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(help = payday::openIn("help", {"help"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber"))) return;
-    if (!(r.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(help = openStoredPayroll("help", {"help"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber"))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
     OpenTable& jt = r.jar;
     xb::Table& jar = *jt;
 

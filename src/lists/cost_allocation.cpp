@@ -271,10 +271,10 @@ void ktgfel() {
     OpenTable msz = holdWorkTable();
     if (!msz) return;
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     if (!(r.jar = openTable("jar", {.indexes = {"jard"}, .rebuild = true, .reportBusy = ""}))) return;
     monthScreen();
     const int ho1 = static_cast<int>(xb::getVar("ho1").num());
@@ -303,7 +303,7 @@ void ktgfel() {
         if (!employeeRows(r, ofMonth, rows)) {
             // Nothing half-filled is left behind.
             m.zap();
-            return payday::storeBusy();
+            return storeBusy();
         }
         for (const WorkRow& row : rows)
             if (!addRow(msz, row, flags)) {

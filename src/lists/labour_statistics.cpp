@@ -262,11 +262,11 @@ void munstat() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
-    if (!(r.jar = payday::openIn("jar", {}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {}))) return;
     const std::string honap = payday::lastPaidMonth(*r.jar);
     xb::setVar("ho1", Value(honap));
     xb::setVar("ho2", Value(honap));
@@ -317,10 +317,10 @@ void munstat() {
         for (ber.goTop(); !ber.eof();) {
             one.clear();
             items.clear();
-            if (!reader.employeeItems(ber, one, wanted)) return payday::storeBusy();
+            if (!reader.employeeItems(ber, one, wanted)) return storeBusy();
             for (const RecordImage& i : one)
-                items.push_back({payday::text(i, "torzsszam"), payday::text(i, "jogcim"), payday::text(i, "amin"),
-                                 payday::num(i, "osszeg"), payday::num(i, "ora")});
+                items.push_back({i.text("torzsszam"), i.text("jogcim"), i.text("amin"),
+                                 i.num("osszeg"), i.num("ora")});
             for (const Item& i : items) {
                 const auto code = codes.find(i.jogcim);
                 if (code == codes.end() || xb::alltrim(code->second.statiszt).empty())

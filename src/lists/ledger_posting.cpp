@@ -314,11 +314,11 @@ void fokfel() {
     OpenTable held = holdPostingFile();
     if (!held) return;
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber"))) return;
-    if (!(r.jar = payday::openIn("jar"))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber"))) return;
+    if (!(r.jar = openStoredPayroll("jar"))) return;
     r.ber->setOrder(0);
     r.jar->setOrder(0);
     OpenTable tmpl = openTemplate("fokfel");
@@ -343,7 +343,7 @@ void fokfel() {
     // A blank month, or "0", matches only brought-in records, which never post.
     const int wanted = monthOf(ho1, month) ? month : -1;
     if (!collect(p, wanted, r)) {
-        payday::storeBusy();
+        storeBusy();
         return;
     }
     r.ber.close();

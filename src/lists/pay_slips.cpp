@@ -30,11 +30,7 @@ namespace quorvel {
 namespace {
 
 using payday::bounds;
-using payday::num;
 using payday::pic;
-using payday::text;
-using payday::trimmed;
-using payday::value;
 using xb::Value;
 
 const std::string kRule(78, '-');
@@ -106,10 +102,10 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     if (!LapFejlec(-2, s.nlapszam)) return false;
     if (!Nyomtato("Alap|")) return false;
 
-    s.t.mhely->seek(value(jar, "mhely"));
+    s.t.mhely->seek(jar.value("mhely"));
     s.t.kifhely->seek(s.t.mhely->get("kifhely"));
     s.t.dolgozo.order("dolgozo");
-    s.t.dolgozo->seek(value(jar, "torzsszam"));
+    s.t.dolgozo->seek(jar.value("torzsszam"));
     OpenTable& d = s.t.dolgozo;
     OpenTable& k = s.t.kparam;
 
@@ -119,8 +115,8 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
              {30, "BÉRLAP    "},
              {55, "  Dátum     :" + xb::dtoc(xb::Date::today())}});
     run.row({{0, "Adószám       : " + companyTaxNumberText()},
-             {55, "  Kifiz.dát.:" + xb::dtoc(value(jar, "kida").date())}});
-    run.row({{0, "Munkahely     : " + s.t.mhely.trimmed("nev")}, {55, "  Hónap     : " + text(jar, "honap")}});
+             {55, "  Kifiz.dát.:" + xb::dtoc(jar.value("kida").date())}});
+    run.row({{0, "Munkahely     : " + s.t.mhely.trimmed("nev")}, {55, "  Hónap     : " + jar.text("honap")}});
     run.line(1, 0, "Kifizet" + memText("kho") + " hely : " + s.t.kifhely.trimmed("nev"));
     std::string who = xb::trim(d.text("titulus")) + " " + xb::trim(d.text("nev"));
     for (const char* f : {"irsz", "lakhely", "utca", "kozterjel", "hazszam"}) who += " " + xb::trim(d.text(f));
@@ -133,14 +129,14 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     double wtermados = 0;
     for (const RecordImage& item : p.items) {
         OpenTable& j = s.t.jogcim;
-        j->seek(value(item, "jogcim"));
-        const double osszeg = num(item, "osszeg");
+        j->seek(item.value("jogcim"));
+        const double osszeg = item.num("osszeg");
         const std::string tipus = j.text("tipus");
         const bool earning = tipus == "1" || tipus == "2";
-        std::vector<ListRun::Cell> cells{{1, text(item, "jogcim")},
+        std::vector<ListRun::Cell> cells{{1, item.text("jogcim")},
                                          {6, j.trimmed("nev")},
-                                         {27, pic(num(item, "nap"), "99.99")},
-                                         {33, pic(num(item, "ora"), "999.99")},
+                                         {27, pic(item.num("nap"), "99.99")},
+                                         {33, pic(item.num("ora"), "999.99")},
                                          {earning ? 39 : 54, n9(osszeg)}};
         if (j.text("kifiz") == "I") cells.push_back({67, n9(earning ? osszeg : 0 - osszeg)});
         if (!run.row(cells)) return true;
@@ -148,9 +144,9 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     }
 
     // The employee's contributions and taxes.
-    const double nyj = num(jar, "nyj"), mnypn = num(jar, "mnypn"), ebj = num(jar, "ebj"), ebj2 = num(jar, "ebj2"),
-                 mvj = num(jar, "mvj"), szak = num(jar, "szak"), szja = num(jar, "szja") + num(jar, "linado"),
-                 szha_dolg = num(jar, "szha_dolg"), tb_mv = num(jar, "tb_mv");
+    const double nyj = jar.num("nyj"), mnypn = jar.num("mnypn"), ebj = jar.num("ebj"), ebj2 = jar.num("ebj2"),
+                 mvj = jar.num("mvj"), szak = jar.num("szak"), szja = jar.num("szja") + jar.num("linado"),
+                 szha_dolg = jar.num("szha_dolg"), tb_mv = jar.num("tb_mv");
     const bool member = xb::val(d.text("mnyp")).num() > 0 && mnypn > 0;
     const double L_nyj = (member ? k.num("nyj") : k.num("nyj") + k.num("mnyp")) * 100;
     run.line(1, 0, kRule);
@@ -166,12 +162,12 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     run.line(1, 0, kRule);
 
     // Totals.
-    const double kerkul = num(jar, "kerkul"), kif = num(jar, "kif"), term = num(jar, "term");
-    run.row({{0, "SZJA köt. jövedelem "}, {39, n9(num(jar, "szjaalap"))}});
+    const double kerkul = jar.num("kerkul"), kif = jar.num("kif"), term = jar.num("term");
+    run.row({{0, "SZJA köt. jövedelem "}, {39, n9(jar.num("szjaalap"))}});
     run.row({{0, "Természetbeni juttatás"}, {39, n9(wtermados)}});
     run.row({{0, "Összesen"},
-             {39, n9(num(jar, "penz") + term)},
-             {54, n9(num(jar, "levon") + szja + nyj + ebj + ebj2 + mvj + szak + mnypn + tb_mv + szha_dolg)}});
+             {39, n9(jar.num("penz") + term)},
+             {54, n9(jar.num("levon") + szja + nyj + ebj + ebj2 + mvj + szak + mnypn + tb_mv + szha_dolg)}});
     run.row({{0, "Kerekítési különbözet:  "}, {74, kerkul >= 0 ? "+" + pic(kerkul, "9") : pic(kerkul, "#9")}});
     run.row({{0, "Kifizetendő   "}, {67, n9(kif)}});
     run.line(1, 0, kRule);
@@ -194,11 +190,11 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
     const bool relieved = payday::storedResultRelieved(jar);
     run.row({{10, "Szoc. hoz. adó"},
              {34, pic(k.num("szochozado") * 100, "99.9") + " %"},
-             {55, n8(relieved ? 0 : num(jar, "szochozado"))}});
-    run.row({{10, "Szoc. hoz. adó kedv."}, {55, n8(num(jar, "szhak27"))}});
-    if (num(jar, "euszolgjar") != 0) run.row({{10, "EÜ szolg.járulék      "}, {55, n8(num(jar, "euszolgjar"))}});
-    run.row({{10, "Természetbeni j. adó  "}, {55, n8(num(jar, "termado") + num(jar, "termadonk"))}});
-    run.row({{10, "Természetbeni j. SZHA "}, {55, n8(num(jar, "szha_munk") + num(jar, "szha_mknk"))}});
+             {55, n8(relieved ? 0 : jar.num("szochozado"))}});
+    run.row({{10, "Szoc. hoz. adó kedv."}, {55, n8(jar.num("szhak27"))}});
+    if (jar.num("euszolgjar") != 0) run.row({{10, "EÜ szolg.járulék      "}, {55, n8(jar.num("euszolgjar"))}});
+    run.row({{10, "Természetbeni j. adó  "}, {55, n8(jar.num("termado") + jar.num("termadonk"))}});
+    run.row({{10, "Természetbeni j. SZHA "}, {55, n8(jar.num("szha_munk") + jar.num("szha_mknk"))}});
 
     const bool plain = d.text("amin") != "9";
     if (plain) {
@@ -207,15 +203,15 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
         };
         run.line(1, 0, "Az adószámításnál figyelembe vehető kedvezmények:");
         if (d.text("rokk") == "I") {
-            if (num(jar, "fogykedv") > 0)
-                allowance("      fogyatékos kedvezmény                   :", num(jar, "fogykedv"));
+            if (jar.num("fogykedv") > 0)
+                allowance("      fogyatékos kedvezmény                   :", jar.num("fogykedv"));
             else
                 run.line(1, 0, "      fogyatékos kedvezmény                   :     0");
         }
-        allowance("      első házas kedvezmény                   :", num(jar, "ehazkedv"));
-        allowance("      családi    kedvezmény                   :", num(jar, "csak") + num(jar, "csjk"));
-        allowance("      négy vagy több gyermek utáni kedvezmény :", num(jar, "am4kedv"));
-        allowance("      huszonöt év alatti kedvezmény           :", num(jar, "ak_25"));
+        allowance("      első házas kedvezmény                   :", jar.num("ehazkedv"));
+        allowance("      családi    kedvezmény                   :", jar.num("csak") + jar.num("csjk"));
+        allowance("      négy vagy több gyermek utáni kedvezmény :", jar.num("am4kedv"));
+        allowance("      huszonöt év alatti kedvezmény           :", jar.num("ak_25"));
     }
     const double wszabi = p.leaveDays;
     if (plain && s.t.withLeave) {
@@ -238,11 +234,11 @@ void bela() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozon", "dolgozo"}))) return;
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jarm"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozon", "dolgozo"}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jarm"}))) return;
     OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
@@ -250,8 +246,8 @@ void bela() {
     xb::setVar("kd2", Value(kida));
     // The work-place order stays at hand as the second.
     jt.indexFor("slip_names", {"jarm"});
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
 
     bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     bounds(jar, "nev", "dg1", "wtorzs", "dg2");
@@ -311,7 +307,7 @@ void bela() {
         SlipPayment payment;
         bool gone = false;
         if (!reader.read(jar, gone, [&] { payment = readSlip(s); })) {
-            payday::storeBusy(run);
+            storeBusy(run);
             break;
         }
         if (gone) continue;

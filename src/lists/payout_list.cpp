@@ -64,18 +64,18 @@ void kifli() {
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(t.ber = payday::openIn("ber", {"berd", "berm", "ber"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(t.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
     OpenTable& jt = t.jar;
     xb::Table& jar = *jt;
     const xb::Date kida = payday::lastPaymentDate(jar);
     xb::setVar("kd1", Value(kida));
     xb::setVar("kd2", Value(kida));
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     jt.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     jt.order("jarm");

@@ -271,15 +271,15 @@ void felad() {
 
     payday::PaydayRun r;
     OpenTable help;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(help = payday::openIn("help", {"help"}))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.ber = payday::openIn("ber"))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(help = openStoredPayroll("help", {"help"}))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.ber = openStoredPayroll("ber"))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     payday::bounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
-    if (!(r.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
-    if (!(r.jar = payday::openIn("jar", {"jar"}))) return;
+    if (!(r.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
 
     // The period of the last result that has a month and a payment date: never that of a
     // brought-in record, which would select nothing.
@@ -325,7 +325,7 @@ void felad() {
     xb::setVar("ho2", Value(payday::storedMonth(textOf(xb::getVar("ho2")))));
 
     Collected c;
-    if (!collect(c, r)) return payday::storeBusy();
+    if (!collect(c, r)) return storeBusy();
     xb::setVar("kesz", Value(c.items));
     if (!c.groups.empty()) xb::setVar("aminnev", Value(helpName(help, '2', c.groups.begin()->first.substr(0, 1))));
     xb::setVar("lapdob", Value(1.0));

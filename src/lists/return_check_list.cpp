@@ -304,12 +304,12 @@ bool openTables(CheckRun& r) {
     if (!r.kparam) return false;
     // ber before the exclusive tables: its open completes the store journals first, which
     // write jogcim.
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return false;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return false;
     r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozoA", "dolgozo"}, .rebuild = true, .reportBusy = ""});
     if (!r.dolgozo) return false;
     r.jogcim = openTable("jogcim", {.exclusive = true, .operation = "return_checks", .reportBusy = ""});
     if (!r.jogcim) return false;
-    return static_cast<bool>(r.jar = payday::openIn("jar", {"jar"}));
+    return static_cast<bool>(r.jar = openStoredPayroll("jar", {"jar"}));
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ void jar_eves() {
     if (!go) return;
     r.transferOnly = memText("csak_utal") == "I";
 
-    if (!collect(r)) return payday::storeBusy();
+    if (!collect(r)) return storeBusy();
     checks::deriveAndTotal(r.tabla);
     checks::roundCumulative(r.tabla, r.kerek);
     const std::vector<checks::TransferAmount> missing = writeTransfers(r);

@@ -220,15 +220,15 @@ void bevall() {
 
     payday::PaydayRun r;
     OpenTable help;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.mhely = payday::openIn("mhely", {"mhely"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     payday::bounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
     r.mhely->goTop();
-    if (!(help = payday::openIn("help", {"help"}))) return;
-    if (!(r.ber = payday::openIn("ber"))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
-    if (!(r.jar = payday::openIn("jar"))) return;
+    if (!(help = openStoredPayroll("help", {"help"}))) return;
+    if (!(r.ber = openStoredPayroll("ber"))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
+    if (!(r.jar = openStoredPayroll("jar"))) return;
     r.ber->setOrder(0);
     // The month of the last result that has one: an employee's brought-in record, which has
     // none, would select nothing.
@@ -267,7 +267,7 @@ void bevall() {
     summary::MonthlyAllowances allowances;
     {
         payday::StoreLocks locks(r.ber, r.jar);
-        if (!locks.ok()) return payday::storeBusy();
+        if (!locks.ok()) return storeBusy();
         jarFigures(r.jar, f, allowances, ho1, ho2);
         f.s37 = f.szha;
         berFigures(r.ber, r.dolgozo, f, ho1, ho2, advance, dividend, childcare);

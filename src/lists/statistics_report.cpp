@@ -233,16 +233,16 @@ void statiszt() {
     }
 
     payday::PaydayRun r;
-    if (!(r.kparam = payday::openIn("kparam"))) return;
-    if (!(r.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = payday::openIn("jogcim", {"jogcim"}))) return;
+    if (!(r.kparam = openStoredPayroll("kparam"))) return;
+    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
     OpenTable reference = openTable("jc_2022", {.operation = "statistics_report", .directory = shared::path.str()});
     if (!reference) {
         FileFoglalt();
         return;
     }
-    if (!(r.ber = payday::openIn("ber", {"ber"}))) return;
-    if (!(r.jar = payday::openIn("jar", {"jar"}))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
     r.jar.select();
     (*r.jar).setOrder(0);
     const std::string honap = payday::lastPaidMonth(*r.jar);
@@ -325,7 +325,7 @@ void statiszt() {
         std::string torzs;
         {
             const payday::StoreLocks locks(r.ber, r.jar);
-            if (!locks.ok()) return payday::storeBusy();
+            if (!locks.ok()) return storeBusy();
             for (xb::Table* t : {&ber, &jar}) {
                 if (t->eof()) continue;
                 // Read again at the record; one removed meanwhile is passed over.

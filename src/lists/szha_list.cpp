@@ -198,18 +198,18 @@ void szheli() {
     if (!refreshCompanyHelp()) return;
     DefaultDirectory inCompany(shared::path.str());
     SzhaTables t;
-    if (!(t.kparam = payday::openIn("kparam"))) return;
-    if (!(t.help = payday::openIn("help", {"help"}))) return;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return;
+    if (!(t.help = openStoredPayroll("help", {"help"}))) return;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return;
     xb::Table& jar = *t.jar;
     // The month of the last result that has one: an employee's brought-in record, which has
     // none, would select nothing.
     const std::string honap = payday::lastPaidMonth(jar);
     xb::setVar("ho1", Value(honap));
     xb::setVar("ho2", Value(honap));
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return;
-    if (!(t.kifhely = payday::openIn("kifhely", {"kifhely"}))) return;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
+    if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     t.jar.select();
     t.jar.order("jar");
     payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");

@@ -130,12 +130,12 @@ struct SummaryRun {
 // not be had ("File foglalt " has been shown).
 bool openAndPropose(SummaryRun& r) {
     payday::PaydayRun& t = r.t;
-    if (!(t.kparam = payday::openIn("kparam"))) return false;
-    if (!(t.dolgozo = payday::openIn("dolgozo", {"dolgozo", "dolgozon"}))) return false;
-    if (!(t.jogcim = payday::openIn("jogcim", {"jogcim"}))) return false;
-    if (!(t.ber = payday::openIn("ber", {"ber"}))) return false;
-    if (!(t.mhely = payday::openIn("mhely", {"mhely"}))) return false;
-    if (!(t.jar = payday::openIn("jar", {"jar", "jarm"}))) return false;
+    if (!(t.kparam = openStoredPayroll("kparam"))) return false;
+    if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return false;
+    if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return false;
+    if (!(t.ber = openStoredPayroll("ber", {"ber"}))) return false;
+    if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return false;
+    if (!(t.jar = openStoredPayroll("jar", {"jar", "jarm"}))) return false;
 
     // The month and its payment dates of the last result paid: a brought-in record has neither.
     xb::Table& jar = *t.jar;
@@ -443,7 +443,7 @@ void summarise(const Variant& v) {
     xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     if (v.operation) r.t.ber.indexFor(v.operation, {"ber"});
     // Collected before the output opens, so that a store in progress leaves the work file alone.
-    if (!collect(r, Selection::fromScreen())) return payday::storeBusy();
+    if (!collect(r, Selection::fromScreen())) return storeBusy();
     ListRun run({.pdfName = v.pdfName, .printMode = "MAX", .autoBreak = false});
     if (!run.ok()) return payday::printingStopped(run);
     const bool whole = v.operation ? printGrouped(run, r) : printByPayCode(run, r);

@@ -75,9 +75,9 @@ void MKKIMUT() {
     xb::setVar("pdffile", Value("MunKedv"));
     DefaultDirectory inCompany(shared::path.str());
 
-    OpenTable kparam = payday::openIn("kparam");
+    OpenTable kparam = openStoredPayroll("kparam");
     if (!kparam) return;
-    OpenTable jt = payday::openIn("jar");
+    OpenTable jt = openStoredPayroll("jar");
     if (!jt) return;
     xb::Table& jar = *jt;
     jt.select();

@@ -14,6 +14,7 @@
 namespace quorvel {
 
 struct JarEredmeny;
+class ListRun;
 class NoticeSink;
 
 // The payroll run over the employees of one work place.
@@ -79,12 +80,22 @@ bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who,
                     bool drawPanel);
 
 
+// What a list over the stored payroll says when a store is still in progress. A run that
+// is not a list says its own kin of it ("..., az összesítés leállt! ").
+inline constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
+
 // A table of the company for a reader of the stored payroll. Before the first of ber, jar
 // and jogcim opens, a store a crash left half done is completed and a store in progress is
-// waited for briefly; one still left shows `busyMessage` (" A bérek tárolása folyik, a lista
-// leállt! " and its kin) and gives an empty handle, as does a table that cannot be had
-// ("File foglalt ").
-OpenTable openStoredPayroll(std::string_view table, std::vector<std::string> indexes, const char* busyMessage);
+// waited for briefly; one still left shows `busyMessage` and gives an empty handle, as does
+// a table that cannot be had ("File foglalt ").
+OpenTable openStoredPayroll(std::string_view table, std::vector<std::string> indexes = {},
+                            const char* busyMessage = kStoreBusy);
+
+// A list over the stored payroll that cannot go on because the store's locks were not had:
+// its output ended as a printer given up ends it, and kStoreBusy on the screen. Without a
+// run, for a list whose output has not begun, the message alone.
+void storeBusy(ListRun& run);
+void storeBusy();
 
 // The locks under which a list reads one employee's stored payment: the file locks of ber
 // and then jar, as the payroll store takes them, with the toolkit's bounded wait; released

@@ -1,5 +1,6 @@
 // Reading the stored payroll beside the payroll store: the tables opened once the store
-// journals are complete, and the store's file locks a reader takes for one employee.
+// journals are complete, the store's file locks a reader takes for one employee, and the end
+// of a list that could not have them.
 #include <algorithm>
 #include <ctime>
 
@@ -7,6 +8,7 @@
 #include "platform/text/text.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colours.h"
+#include "src/ui/list_run.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
@@ -39,6 +41,13 @@ OpenTable openStoredPayroll(std::string_view table, std::vector<std::string> ind
     if (!journalsCompleted(table, busyMessage)) return {};
     return openTable(table, {.indexes = std::move(indexes), .reportBusy = ""});
 }
+
+void storeBusy(ListRun& run) {
+    run.abandon();
+    storeBusy();
+}
+
+void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
 
 namespace {
 

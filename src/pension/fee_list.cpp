@@ -163,7 +163,7 @@ void mnypli() {
     OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo"}, .reportBusy = ""});
     if (!dolgozo) return;
     // ber only for the store's locks; its open completes the journals a crash left.
-    OpenTable ber = openStoredPayroll("ber", {"ber"}, pension::kStoreBusy);
+    OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
     OpenTable jar = openTable("jar", {.operation = "pension", .reportBusy = ""});
     if (!jar) return;
@@ -178,7 +178,7 @@ void mnypli() {
     xb::setVar("ho2", Value(jar.text("honap")));
 
     if (!canonicalCodes(ber, jar)) {
-        Uzenet(pension::kStoreBusy, colours::PIROS.str());
+        storeBusy();
         return;
     }
 
@@ -246,7 +246,7 @@ void mnypli() {
     while (!j.eof()) {
         if (!readEmployee(ber, jar, results)) {
             run.abandon();
-            Uzenet(pension::kStoreBusy, colours::PIROS.str());
+            storeBusy();
             return;
         }
         for (const Result& r : results) {

@@ -66,7 +66,7 @@ bool stopped(ListRun& run) {
 // The end of a return that a payroll store keeps from reading a member.
 bool storeStopped(ListRun& run) {
     run.abandon();
-    Uzenet(pension::kStoreBusy, colours::PIROS.str());
+    storeBusy();
     return false;
 }
 
@@ -282,7 +282,7 @@ void mnypbe() {
     if (!(r.mnyp = pension::openFundRegister())) return;
     if (!(r.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo"}, .reportBusy = ""}))) return;
     // Its open completes the store journals a crash left, before jar and jogcim open.
-    if (!(r.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}, pension::kStoreBusy))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"berd", "berm", "ber"}))) return;
     // Shared: the return only reads it, and every payroll run needs it meanwhile.
     if (!(r.jogcim = openTable("jogcim", {.indexes = {"jogcim"}, .reportBusy = ""}))) return;
     if (!(r.jar = openTable("jar", {.indexes = {"jar"}, .operation = "pension", .reportBusy = ""}))) return;

@@ -2,13 +2,11 @@
 // company lacks it, and the fund-range lookups of their screens.
 #pragma once
 
+#include "src/payroll/payroll.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
 
 namespace quorvel::pension {
-
-// The message of a run that stops because a payroll store holds the tables.
-inline constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
 // The fund register of the company, shared, with its index on the fund code. A company
 // without one gets an empty copy of the template first, so that a missing register is not

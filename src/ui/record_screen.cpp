@@ -44,6 +44,41 @@ const xb::Value* RecordImage::field(std::string_view name) const {
     return nullptr;
 }
 
+const xb::Value& RecordImage::value(std::string_view name) const {
+    const xb::Value* v = field(name);
+    if (!v) throw xb::Error("Nincs ilyen mező", "FIELDGET", std::string(name));
+    return *v;
+}
+
+double RecordImage::num(std::string_view name) const { return value(name).num("FIELDGET"); }
+
+std::string RecordImage::text(std::string_view name) const { return value(name).str("FIELDGET"); }
+
+std::string RecordImage::trimmed(std::string_view name) const { return xb::alltrim(text(name)); }
+
+xb::Date RecordImage::date(std::string_view name) const { return value(name).date("FIELDGET"); }
+
+bool RecordImage::logical(std::string_view name) const { return value(name).logic("FIELDGET"); }
+
+double RecordImage::num(std::string_view name, double orElse) const {
+    const xb::Value* v = field(name);
+    return v && v->isNum() ? v->numUnchecked() : orElse;
+}
+
+std::string RecordImage::text(std::string_view name, std::string_view orElse) const {
+    const xb::Value* v = field(name);
+    return v && v->isChar() ? v->strUnchecked() : std::string(orElse);
+}
+
+std::string RecordImage::trimmed(std::string_view name, std::string_view orElse) const {
+    return xb::alltrim(text(name, orElse));
+}
+
+xb::Date RecordImage::date(std::string_view name, xb::Date orElse) const {
+    const xb::Value* v = field(name);
+    return v && v->isDate() ? v->date() : orElse;
+}
+
 RecordImage readRecord(xb::Table& t) {
     RecordImage r;
     r.present = !t.eof();

@@ -23,6 +23,7 @@
 
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
+#include "platform/value/date.h"
 #include "platform/value/value.h"
 
 namespace xb {
@@ -34,7 +35,10 @@ namespace quorvel {
 using FieldValues = std::vector<std::pair<std::string, xb::Value>>;
 
 // A record as read: the table's fields in its order, with their values, and whether the
-// record was there and marked deleted.
+// record was there and marked deleted. Its fields read as a record view's do
+// (src/ui/record_view.h): a name the record lacks is an xb::Error naming it, and so is a
+// field of another kind than the read asks for; where a table of another year may lack a
+// field, the read gives the value to use instead, r.num("s110d", 0).
 struct RecordImage {
     std::vector<std::string> fields;
     std::vector<xb::Value> values;
@@ -42,6 +46,20 @@ struct RecordImage {
     bool deleted = false;
     // The value of a field (any letter case); nullptr when the table has no such field.
     const xb::Value* field(std::string_view name) const;
+    bool has(std::string_view name) const { return field(name) != nullptr; }
+
+    const xb::Value& value(std::string_view name) const;
+    double num(std::string_view name) const;
+    std::string text(std::string_view name) const;  // as stored, blank-padded
+    std::string trimmed(std::string_view name) const;
+    xb::Date date(std::string_view name) const;
+    bool logical(std::string_view name) const;
+
+    // `orElse` when the record has no such field or it holds another kind of value.
+    double num(std::string_view name, double orElse) const;
+    std::string text(std::string_view name, std::string_view orElse) const;
+    std::string trimmed(std::string_view name, std::string_view orElse) const;
+    xb::Date date(std::string_view name, xb::Date orElse) const;
 };
 
 // The current record of `t`, every field of the table.

@@ -44,7 +44,6 @@ namespace {
 
 using xb::Value;
 
-constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 constexpr const char* kCellNames[4] = {"adat_a", "adat_b", "adat_c", "adat_d"};
 constexpr int kCellCols[4] = {90, 100, 110, 120};
 const std::string kRule(130, '-');
@@ -484,8 +483,8 @@ Printed norm29(PrintRun& r, ListRun& run) {
 void printRun(assessment::Run& tables) {
     PrintRun r{tables, {}, {}, {}, {}, {}, {}, {}, {}};
     // The stored payroll is read shared, one employee at a time under the store's locks.
-    if (!(r.ber = openStoredPayroll("ber", {"ber"}, kStoreBusy))) return;
-    if (!(r.jar = openStoredPayroll("jar", {"jar"}, kStoreBusy))) return;
+    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
+    if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
     tables.m29.select();
 
     xb::setVar("lapszam", Value(0.0));
@@ -514,7 +513,7 @@ void printRun(assessment::Run& tables) {
         tables.m29.select();
         if (done == Printed::StoreBusy) {
             run.abandon();
-            Uzenet(kStoreBusy, colours::PIROS.str());
+            storeBusy();
             return;
         }
         if (done == Printed::Failed) return printingStopped(run);

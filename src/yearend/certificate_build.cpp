@@ -62,21 +62,14 @@ struct Employee {
     uint32_t certificate = 0;  // the m30 record of its tax identifier, 0 for none
 };
 
-// Field positions of m30 for the cells the run computes, resolved once per run.
+// The m30 cells the run computes, read and written by name through the table's record view.
 struct Cells : certificate::CertificateCells {
-    explicit Cells(xb::Table& m) : t(m) {}
-    int at(const std::string& name) {
-        auto [it, fresh] = pos.try_emplace(name, -1);
-        if (fresh) it->second = t.fieldPos(name);
-        if (it->second < 0) throw xb::Error("Hiányzó mező az M30-ban: " + name, "bemasol");
-        return it->second;
-    }
-    double get(const std::string& name) override { return t.get(at(name)).num(); }
+    explicit Cells(RecordView& m) : t(m) {}
+    double get(const std::string& name) override { return t.num(name); }
     // Stores the value with the field's two decimals; the next read gives what was stored.
-    void set(const std::string& name, double v) override { t.put(at(name), Value(v)); }
+    void set(const std::string& name, double v) override { t.setNum(name, v); }
     void add(const std::string& name, double v) { set(name, get(name) + v); }
-    xb::Table& t;
-    std::unordered_map<std::string, int> pos;
+    RecordView& t;
 };
 
 // Everything the build works on.
@@ -200,7 +193,7 @@ void addPayItems(BuildRun& r, const std::unordered_map<std::string, PayCode>& co
         const auto it = codes.find(code);
         const PayCode pc = it == codes.end() ? PayCode{} : it->second;
         const double osszeg = b.num("osszeg");
-        if (pc.cell >= 0) cells.t.put(pc.cell, Value(cells.t.get(pc.cell).num() + osszeg));
+        if (pc.cell >= 0) cells.t->put(pc.cell, Value(cells.t->get(pc.cell).num() + osszeg));
         if (pc.taxedWithoutRow) r.taxedWithoutRow.insert(xb::rtrim(code));
         if (pc.broughtIn) cells.add("CHOZOTT", osszeg);
         const int month = static_cast<int>(xb::val(b.text("honap")).num());
@@ -282,7 +275,7 @@ void bemasol(BuildRun& r) {
     removeRange(r);                       // 2
     // 3: the selection is tested employee by employee (selected()).
     makeRecords(r);  // 4
-    Cells cells(*r.m30);
+    Cells cells(r.m30);
     addPayItems(r, codes, cells);  // 5
     addResults(r, cells);          // 6
     xb::Table& m = *r.m30;

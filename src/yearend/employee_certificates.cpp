@@ -20,7 +20,6 @@ namespace quorvel::certificates {
 
 namespace {
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
 
 }  // namespace
 
@@ -28,7 +27,7 @@ bool openTables(OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable
     // A store a crash left half done is completed before the items are read; one still in
     // progress is never read half made.
     if (!completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2)) {
-        Uzenet(kStoreBusy, colours::PIROS.str());
+        storeBusy();
         return false;
     }
     kparam = openTable("kparam", {.direct = true, .reportBusy = ""});

@@ -21,12 +21,6 @@
 namespace quorvel::payday {
 namespace {
 
-const char* const kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
-
-}  // namespace
-
-namespace {
-
 // Every variable a selection screen may ask, with its value before the screen fills it.
 struct SelectionVariable {
     const char* name;
@@ -112,10 +106,6 @@ std::string countsText(const std::array<double, 12>& counts) {
 }
 
 
-OpenTable openIn(std::string_view table, std::vector<std::string> indexes) {
-    return openStoredPayroll(table, std::move(indexes), kStoreBusy);
-}
-
 xb::Date lastPaymentDate(xb::Table& jar) {
     xb::Date found;
     jar.setOrder(0);
@@ -186,35 +176,10 @@ bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& ou
     return true;
 }
 
-const xb::Value& value(const RecordImage& r, const char* field) {
-    static const xb::Value blank;
-    const xb::Value* v = r.field(field);
-    return v ? *v : blank;
-}
-
-std::string text(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isChar() ? v.str() : std::string{};
-}
-
-std::string trimmed(const RecordImage& r, const char* field) { return xb::rtrim(text(r, field)); }
-
-double num(const RecordImage& r, const char* field) {
-    const xb::Value& v = value(r, field);
-    return v.isNum() ? v.num() : 0;
-}
-
-void storeBusy(ListRun& run) {
-    run.abandon();
-    Uzenet(kStoreBusy, colours::PIROS.str());
-}
-
-void storeBusy() { Uzenet(kStoreBusy, colours::PIROS.str()); }
-
 bool storedResultRelieved(const RecordImage& jar) {
-    const std::string honap = text(jar, "honap");
+    const std::string honap = jar.text("honap");
     xb::setVar("who", xb::Value(honap));
-    return Kor_Ke_Jar_SZHA(text(jar, "korjar"), static_cast<int>(xb::val(honap).num()), text(jar, "amin_ny"));
+    return Kor_Ke_Jar_SZHA(jar.text("korjar"), static_cast<int>(xb::val(honap).num()), jar.text("amin_ny"));
 }
 
 }  // namespace quorvel::payday

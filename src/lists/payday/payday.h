@@ -1,7 +1,7 @@
-// The frame the pay-day lists share: the run object with its selection, the denomination tally and its split, the tables opened
-// once the store journals are complete, the default payment date, totals that never print as
-// asterisks, the reader of the stored payroll that reads one employee under the store's locks
-// and prints after, and the end of a list whose printer was given up.
+// The frame the pay-day lists share: the run object with its selection, the denomination
+// tally and its split, the default payment date, totals that never print as asterisks, and
+// the reader of the stored payroll that reads one employee under the store's locks and prints
+// after. The stored tables open, and a busy store ends a list, through src/payroll/payroll.h.
 #pragma once
 
 #include <array>
@@ -84,12 +84,6 @@ void cimletez(Tally& tally, double osszeg);
 // The twelve counts, each right-aligned in four characters, one after the other.
 std::string countsText(const std::array<double, 12>& counts);
 
-// Opens a catalogued table shared with NET_USE's 5 tries, its indexes attached in order; when
-// it cannot be had, "File foglalt " and a key, and an empty handle. The first of `ber`, `jar`
-// and `jogcim` to open completes the store journals first; a store still in progress after a
-// short wait stops the list with its message (an empty handle).
-OpenTable openIn(std::string_view table, std::vector<std::string> indexes = {});
-
 // The payment date the lists propose: the kida of the last record in record order that has
 // one (brought-in records have none); an empty date when no record has one. Leaves the
 // table in record order at its first record.
@@ -140,19 +134,6 @@ public:
 private:
     const OpenTable &ber_, &jar_;
 };
-
-// A field of a record read into memory; a field the record lacks is blank, a text read of a
-// field of another kind "" and a number read 0.
-const xb::Value& value(const RecordImage& r, const char* field);
-std::string text(const RecordImage& r, const char* field);
-std::string trimmed(const RecordImage& r, const char* field);
-double num(const RecordImage& r, const char* field);
-
-// A list that cannot go on because a lock was not had: the output ended, and the screen
-// says why.
-void storeBusy(ListRun& run);
-// The same for a list whose output has not begun: only the message.
-void storeBusy();
 
 // The social contribution tax relief of a stored result (the engine's Kor_Ke_Jar_SZHA), with
 // `who` set to its month first.

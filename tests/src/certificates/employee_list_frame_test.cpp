@@ -150,13 +150,13 @@ TEST_F(EmployeeListFrame, WindowOfTheLeaveListShowsItsDefaults) {
 
 TEST_F(EmployeeListFrame, OneEmployeesItemsBySeekInRecordOrder) {
     // The items of "1" and not those of "10", whose number begins the same; in record order.
-    quorvel::OpenTable ber = el::openStoredTable("ber", {"ber"});
-    quorvel::OpenTable jar = el::openStoredTable("jar");
+    quorvel::OpenTable ber = quorvel::openStoredPayroll("ber", {"ber"});
+    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
     ASSERT_TRUE(ber && jar);
     std::vector<quorvel::RecordImage> items;
     ASSERT_TRUE(el::employeeItems(ber, jar, "1", items));
     std::vector<std::string> got;
-    for (const auto& item : items) got.push_back(el::text(item, "jogcim") + el::text(item, "honap"));
+    for (const auto& item : items) got.push_back(item.text("jogcim") + item.text("honap"));
     EXPECT_EQ(got, (std::vector<std::string>{"300 4", "100 3", "300 1", "310 3", "300 3", "320 2"}));
     ASSERT_TRUE(el::employeeItems(ber, jar, "10", items));
     EXPECT_EQ(items.size(), 4u);

@@ -57,9 +57,9 @@ protected:
             xb::setVar("nlapszam", xb::Value(0.0));
             xb::setVar("who", xb::Value(" 3"));
             quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-            OpenTable kparam = quorvel::payday::openIn("kparam");
-            OpenTable dolgozo = quorvel::payday::openIn("dolgozo", {"dolgozo"});
-            OpenTable jar = quorvel::payday::openIn("jar");
+            OpenTable kparam = quorvel::openStoredPayroll("kparam");
+            OpenTable dolgozo = quorvel::openStoredPayroll("dolgozo", {"dolgozo"});
+            OpenTable jar = quorvel::openStoredPayroll("jar");
             ListRun run({.pdfName = "JarOssz",
                          .header = [&kparam](int) { return summary::pageHeader(kparam); },
                          .autoBreak = false});

@@ -309,8 +309,8 @@ TEST_F(PostingSummary, TheCollectedAllowancesAreTheWalkedOnes) {
     xb::Private own;
     own.declare("kedvezmenyek", xb::Value(0.0));
     quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-    quorvel::OpenTable ber = quorvel::payday::openIn("ber");
-    quorvel::OpenTable jar = quorvel::payday::openIn("jar");
+    quorvel::OpenTable ber = quorvel::openStoredPayroll("ber");
+    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
     quorvel::summary::MonthlyAllowances collected;
     for (jar->goTop(); !jar->eof(); jar->skip()) collected.add(jar.text("honap"), jar.num("szhak27"));
     ber->goTo(4);
@@ -346,7 +346,7 @@ TEST_F(PostingSummary, TheSumsByPositionAreTheSumsByName) {
     }
     tsv(company("jar.dbf"), "jar", head + "\n" + first + "\n" + second + "\n");
     quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-    quorvel::OpenTable jar = quorvel::payday::openIn("jar");
+    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
     quorvel::summary::ContributionTotals byName, byPosition;
     const quorvel::summary::ContributionFields positions(*jar);
     for (jar->goTop(); !jar->eof(); jar->skip()) {

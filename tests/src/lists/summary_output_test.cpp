@@ -49,7 +49,7 @@ protected:
             xb::setVar("nlapszam", xb::Value(0.0));
             xb::setVar("lapdob", xb::Value(1.0));
             quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-            OpenTable kparam = quorvel::payday::openIn("kparam");
+            OpenTable kparam = quorvel::openStoredPayroll("kparam");
             EXPECT_TRUE(static_cast<bool>(kparam));
             ListRun run({.pdfName = "JarOssz",
                          .header = [&kparam](int) { return summary::pageHeader(kparam); },

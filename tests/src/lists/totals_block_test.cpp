@@ -52,9 +52,9 @@ protected:
             xb::setVar("nlapszam", xb::Value(0.0));
             xb::setVar("who", xb::Value(" 7"));
             quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-            OpenTable kparam = quorvel::payday::openIn("kparam");
-            OpenTable ber = quorvel::payday::openIn("ber");
-            OpenTable jar = quorvel::payday::openIn("jar");
+            OpenTable kparam = quorvel::openStoredPayroll("kparam");
+            OpenTable ber = quorvel::openStoredPayroll("ber");
+            OpenTable jar = quorvel::openStoredPayroll("jar");
             ListRun run({.pdfName = "JarOssz",
                          .header = [&kparam](int) { return summary::pageHeader(kparam); },
                          .autoBreak = false});
@@ -200,8 +200,8 @@ TEST_F(TotalsBlock, TheMonthsAllowanceLeavesBerWhereItStood) {
     xb::Routine frame("PROBA");
     xb::Private own;
     quorvel::DefaultDirectory inCompany(quorvel::shared::path.str());
-    OpenTable ber = quorvel::payday::openIn("ber");
-    OpenTable jar = quorvel::payday::openIn("jar");
+    OpenTable ber = quorvel::openStoredPayroll("ber");
+    OpenTable jar = quorvel::openStoredPayroll("jar");
     xb::setVar("who", xb::Value(" 3"));
     ber->goTo(4);
     xb::setVar("kedvezmenyek", xb::Value(5.0));

@@ -1,6 +1,8 @@
 // The record screen's pieces: the working variables follow the table's own fields, the
 // checks, and a refused append reported with nothing written into any record.
 #include "src/ui/record_screen.h"
+
+#include <functional>
 #include "tests/src/ui/netuse/netuse_fixture.h"
 
 #include "platform/text/text.h"
@@ -34,6 +36,52 @@ TEST_F(NetUseTest, WorkingVariablesFollowTheTablesOwnFields) {
     EXPECT_FALSE(xb::varExists("wID"));
     wa.close();
     EXPECT_EQ(fixture::readTable(inst.dir("2022/rekord.dbf"))[1].text("nev"), "Kiss");
+}
+
+// A record in memory reads as the table's view does: a field it lacks, or holds as another
+// kind, is an error naming it, and a tolerant read says what it gives instead.
+TEST(RecordImageReads, StrictByDefaultTolerantWhereTheReadSaysSo) {
+    RecordImage r;
+    r.fields = {"NEV", "BER", "BELEPES"};
+    r.values = {xb::Value("  Kiss Anna  "), xb::Value(1235.0), xb::Value(xb::Date::fromYmd(2022, 3, 1))};
+    EXPECT_EQ(r.text("nev"), "  Kiss Anna  ");
+    EXPECT_EQ(r.trimmed("nev"), "Kiss Anna");
+    EXPECT_EQ(r.num("Ber"), 1235);
+    EXPECT_EQ(r.date("belepes"), xb::Date::fromYmd(2022, 3, 1));
+    EXPECT_TRUE(r.has("ber"));
+    EXPECT_FALSE(r.has("regi"));
+
+    EXPECT_EQ(r.num("regi", 7), 7);
+    EXPECT_EQ(r.num("nev", -1), -1);
+    EXPECT_EQ(r.num("ber", 0), 1235);
+    EXPECT_EQ(r.text("regi", "x"), "x");
+    EXPECT_EQ(r.trimmed("regi", " y "), "y");
+    EXPECT_EQ(r.trimmed("nev", ""), "Kiss Anna");
+    EXPECT_EQ(r.date("nev", xb::Date()), xb::Date());
+
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        bool missing;
+    } refused[] = {
+        {"a missing text", [&] { r.text("regi"); }, true},
+        {"a missing number", [&] { r.num("regi"); }, true},
+        {"a missing date", [&] { r.date("regi"); }, true},
+        {"a missing value", [&] { r.value("regi"); }, true},
+        {"a text read as a number", [&] { r.num("nev"); }, false},
+        {"a number read as a text", [&] { r.trimmed("ber"); }, false},
+    };
+    for (const auto& c : refused) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const xb::Error& e) {
+            if (c.missing) {
+                EXPECT_EQ(e.message(), "Nincs ilyen mező") << c.what;
+                EXPECT_EQ(e.text(), "regi") << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(NetUseTest, TheSmallChecks) {
