@@ -260,7 +260,7 @@ void EVfileInf(const Run& r) {
     KoAblak(1, 0, 21, 79, zoldf);
     const std::string month = xb::ltrim(xb::str(numOf(r.who1), 2, 0));
     s.say(2, 4, "Az adatszolgáltatás fájl elkészült.");
-    s.say(4, 4, "Fájlnév: Quorvel\\2022\\APEH\\" + r.filenev);
+    s.say(4, 4, "Fájlnév: " + shownPath(apehPath(r.filenev)));
     s.say(5, 4, "         a fájlnév (xxxevhhj.imp) felépítése:");
     s.say(6, 4, "             xxxev: az egyéni vállalkozó azonosítója (" + r.wfajl + ")");
     s.say(7, 4, "             hh   : az adatszolgáltatás hónapszáma(" + month + ")");
@@ -305,7 +305,7 @@ void ev_bev() {
     xb::setVar("who1", Value(r.who1));
     xb::setVar("who2", Value(r.who2));
     xb::setVar("filenev", Value(r.filenev));
-    scr().say(12, 35, "Fájl:Quorvel\\2022\\APEH\\" + r.filenev, colours::CIAN.str());
+    scr().say(12, 35, "Fájl:" + shownPath(apehPath(r.filenev)), colours::CIAN.str());
     // 5.
     if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?   ", "", "", "", colours::FZOLD.str())) return;
     // 6.

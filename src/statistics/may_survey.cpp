@@ -406,8 +406,8 @@ bool KSH_info() {
     KoAblak(1, 0, 21, 79, colours::ZOLDF.str());
     const std::string base = varText("wtsz");
     s.say(2, 4, "Az adatszolgáltatás fájl elkészült.");
-    s.say(4, 4, "Fájlnév: Quorvel\\2022\\NAV\\" + base + ".DBB");
-    s.say(5, 4, "         Quorvel\\2022\\NAV\\" + base + ".DBF");
+    s.say(4, 4, "Fájlnév: " + shownPath(xb::os::fileForWrite(".\\NAV\\" + base + ".DBB")));
+    s.say(5, 4, "         " + shownPath(xb::os::fileForWrite(".\\NAV\\" + base + ".DBF")));
     s.say(21, 63, " Kilépés [ESC] ");
     xb::keyboard().inkey(0);
     s.restore(image);

@@ -39,8 +39,8 @@ bool passedOver(const xb::Date& belepes, const xb::Date& kilepes, int year = kSu
 // ("22", entered with MHO; "19", shown only, for 2021). The 2021 run also keeps kparam and
 // jogcim open, and frames its sheets at once under their own title.
 void octoberSurvey(int year);
-// The completion window naming the file in the APEH folder of the year directory `year`.
-bool completionWindow(std::string_view year);
+// The completion window naming the file written in the APEH folder of the year directory.
+bool completionWindow();
 // A number of the office's file: whole, halves away from zero, no leading blanks, the minus
 // kept; one wider than its picture is written whole.
 std::string fileNumber(double v, int digits);

@@ -475,14 +475,16 @@ void reviewOctoberRecords(OpenTable& rows) {
     }
 }
 
+// The survey's file in APEH of the year directory, whatever the caller's default directory.
+std::string octoberFile() { return xb::os::fileForWrite(".\\APEH\\" + varText("wM003") + ".csv"); }
+
 bool writeOctoberFile(SurveyTables& r) {
     using namespace survey;
     // APEH of the year directory, whatever the caller's default directory.
     const DefaultDirectory yearDirectory("");
     try {
         xb::os::makeDirectory(".\\APEH");
-        ExportFile out(xb::os::fileForWrite(".\\APEH\\" + varText("wM003") + ".csv"),
-                       {.codePage = CodePage::Cp852});
+        ExportFile out(octoberFile(), {.codePage = CodePage::Cp852});
         // CR LF between the lines, none after the last.
         bool first = true;
         csvLines(*r.head, *r.rows, varText("wM009_1") == std::string(4, ' '), [&](std::string_view l) {
@@ -498,13 +500,13 @@ bool writeOctoberFile(SurveyTables& r) {
     return true;
 }
 
-bool survey::completionWindow(std::string_view year) {
+bool survey::completionWindow() {
     xb::Screen& s = scr();
     const std::string image = s.save();
     const std::string colour = s.setColor(colours::ZOLDF.str());
     KoAblak(1, 0, 21, 79, colours::ZOLDF.str());
     s.say(2, 4, "Az adatszolgáltatás fájl elkészült.");
-    s.say(4, 4, "Fájlnév: Quorvel\\" + std::string(year) + "\\APEH\\" + varText("wM003") + ".csv");
+    s.say(4, 4, "Fájlnév: " + shownPath(octoberFile()));
     s.say(21, 63, " Kilépés [ESC] ");
     xb::keyboard().inkey(0);
     s.restore(image);
@@ -512,7 +514,7 @@ bool survey::completionWindow(std::string_view year) {
     return true;
 }
 
-bool KSH_inf10() { return survey::completionWindow("2022"); }
+bool KSH_inf10() { return survey::completionWindow(); }
 
 namespace survey {
 

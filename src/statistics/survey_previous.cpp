@@ -7,7 +7,7 @@ namespace quorvel {
 
 void KSH_okt_old() { survey::octoberSurvey(2021); }
 
-bool KSH_inf10_old() { return survey::completionWindow("2021"); }
+bool KSH_inf10_old() { return survey::completionWindow(); }
 
 bool ber_su_old(OpenTable& dolgozo, OpenTable& ber, OpenTable& jar) { return ber_su(dolgozo, ber, jar); }
 

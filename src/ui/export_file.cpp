@@ -151,11 +151,23 @@ void ExportFile::commit() {
 
 // --- The returns' folder ---------------------------------------------------------------------
 
-std::string apehFile(const std::string& name, const char* where) {
+namespace {
+std::string apehFolder() {
     const std::string year = xb::os::workingDirectory();
-    std::string dir = xb::os::findExisting(year + "/APEH");
-    if (dir.empty()) {
-        dir = year + "/apeh";
+    const std::string dir = xb::os::findExisting(year + "/APEH");
+    return dir.empty() ? year + "/apeh" : dir;
+}
+}  // namespace
+
+std::string apehPath(const std::string& name) {
+    const std::string dir = apehFolder();
+    const std::string existing = xb::os::findExisting(dir + "/" + name);
+    return existing.empty() ? dir + "/" + name : existing;
+}
+
+std::string apehFile(const std::string& name, const char* where) {
+    const std::string dir = apehFolder();
+    if (!xb::os::fileSystem().exists(dir)) {
         try {
             xb::os::fileSystem().makeDirectory(dir);
         } catch (const xb::Error& e) {
@@ -163,8 +175,7 @@ std::string apehFile(const std::string& name, const char* where) {
         }
     }
     if (!xb::os::fileSystem().isDirectory(dir)) throw xb::Error("Az APEH nem könyvtár", where);
-    const std::string existing = xb::os::findExisting(dir + "/" + name);
-    return existing.empty() ? dir + "/" + name : existing;
+    return apehPath(name);
 }
 
 // --- Names as shown ------------------------------------------------------------------------

@@ -102,6 +102,8 @@ private:
 // letter case is the one replaced, a new one keeps the name's case. A folder that cannot be
 // made is an xb::Error of `where`.
 std::string apehFile(const std::string& name, const char* where);
+// The host path apehFile gives, with nothing made: a window's name of a file yet to be written.
+std::string apehPath(const std::string& name);
 
 // --- Names as the windows show them ------------------------------------------------------
 

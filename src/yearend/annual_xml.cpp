@@ -179,8 +179,8 @@ void closingWindow(const std::vector<WindowText>& texts) {
 std::vector<WindowText> notificationTexts(const std::string& filenev) {
     return {
         {2, 4, "Az XML fájl elkészült.", false},
-        {3, 4, "Fájlnév : Quorvel\\2022\\APEH\\" + filenev, false},
-        {3, 14, "Quorvel\\2022\\APEH\\" + filenev, true},
+        {3, 4, "Fájlnév : " + shownPath(apehPath(filenev)), false},
+        {3, 14, shownPath(apehPath(filenev)), true},
         {4, 4, "         a fájlnév (xxxxx.xml) felépítése:", false},
         {5, 4, "             xxxxx: a dolgozó törzsszáma  ", false},
         {6, 4, "             xml  : az adatszolgáltatás fájl kiterjesztése", false},

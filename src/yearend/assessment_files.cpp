@@ -34,6 +34,11 @@
 
 namespace quorvel::assessment {
 
+namespace {
+// Where a file of the company's export is written, in the letter case it has on disk.
+std::string hostFile(std::string_view name) { return xb::os::fileForWrite(shared::path.str() + "\\" + std::string(name)); }
+}  // namespace
+
 void exportWindow(std::string_view title) {
     xb::Screen& s = xb::screen();
     s.clear(5, 10, 22, 70);
@@ -100,7 +105,7 @@ ExportSet::Entry& ExportSet::add(std::string_view name, bool data) {
     options.endOfFileMark = data;
     Entry e{std::string(name), nullptr, data};
     try {
-        e.file = std::make_unique<ExportFile>(xb::os::fileForWrite(shared::path.str() + "\\" + e.name), options);
+        e.file = std::make_unique<ExportFile>(hostFile(e.name), options);
     } catch (const xb::Error&) {
         failed(e.name);
     }
@@ -526,9 +531,13 @@ void resultScreen(double n29, double n294, double n295) {
     s.say(7, 11, "       " + folder);
     s.say(8, 11, "könyvtárból másolja floppy-ra.              ");
     s.say(9, 11, "Fájlok: ");
-    s.say(10, 11, "  1_M29.m29 ");
-    s.say(11, 11, "  1_M294.m29");
-    s.say(12, 11, "  1_M295.m29");
+    const auto written = [](std::string_view name) {
+        const std::string host = hostFile(name);
+        return "  " + xb::padr(host.substr(host.find_last_of('/') + 1), 10);
+    };
+    s.say(10, 11, written("1_M29.M29"));
+    s.say(11, 11, written("1_M294.M29"));
+    s.say(12, 11, written("1_M295.M29"));
     s.say(13, 11, "A floppy-ra másolt fájlok átnevezésére ");
     s.say(14, 11, "az ATN2.BAT használható, melyet a       ");
     s.say(15, 11, "       " + folder);

@@ -5,7 +5,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/workarea_source.h"
-#include "platform/expr/expr.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -15,6 +14,7 @@
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/colours.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
@@ -84,14 +84,15 @@ void instructions(double count) {
     xb::Screen& s = xb::screen();
     assessment::exportWindow(" K53 adatszolgáltatás ");
     const std::string path = shared::path.orEmpty();
+    const std::string folder = shownPath(xb::os::mapPath(".\\" + xb::alltrim(path)));
     s.say(7, 11, "Cég:    " + path + " " + shared::cegnevc.orEmpty());
     s.say(8, 11, "Adószám:" + assessment::companyDigits());
     s.say(10, 11, "K53  tétel:" + assessment::countField(count));
     s.say(12, 11, "Az adatszolgáltatás kimásolása lemezre (Windows alatt):");
     s.say(13, 11, "   1./ Lépjen ki a programból.");
     s.say(14, 11, "   2./ Windows/Start Menü/Futtat alatt írja be:");
-    s.say(15, 11, "       C:\\Quorvel\\2009\\" + path + "\\asz53");
-    s.say(16, 11, xb::macroSubstitute("       ahol a C:\\Quorvel\\2009\\ után a(z) &path a cég sorszáma"));
+    s.say(15, 11, "       " + folder + "asz53");
+    s.say(16, 11, "       ahol a " + shownPath(xb::os::workingDirectory()) + " után a(z) " + path + " a cég sorszáma");
     xb::keyboard().inkey(0);
 }
 

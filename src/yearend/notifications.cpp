@@ -14,6 +14,7 @@
 #include "platform/text/text.h"
 #include "platform/value/date.h"
 #include "platform/value/value.h"
+#include "src/ui/export_file.h"
 #include "src/ui/messages.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
@@ -59,7 +60,7 @@ void declareDialog(xb::Private& own) {
 
 // The file name shown while the file is written.
 void showTarget(const std::string& filenev) {
-    scr().say(3, 40, "Fájl:Quorvel\\2022\\APEH\\" + filenev, colours::CIAN.orEmpty());
+    scr().say(3, 40, "Fájl:" + shownPath(apehPath(filenev)), colours::CIAN.orEmpty());
 }
 
 // 22T1041's 34 field lines, 31 and 32 only for an employment relationship ("20").

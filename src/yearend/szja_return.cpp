@@ -145,8 +145,8 @@ bool findCertificate(OpenTable& m30, const std::string& adoszam) {
 void fileInf53(const std::string& filenev) {
     closingWindow({
         {2, 4, "Az XML fájl elkészült.", false},
-        {3, 4, "Fájlnév : " + shownPath(apehFile(filenev, "BEV_53")), false},
-        {3, 14, shownPath(apehFile(filenev, "BEV_53")), true},
+        {3, 4, "Fájlnév : " + shownPath(apehPath(filenev)), false},
+        {3, 14, shownPath(apehPath(filenev)), true},
         {4, 4, "         a fájlnév (xxxxx.xml) felépítése:", false},
         {5, 4, "             xxxxx: a dolgozó törzsszáma  ", false},
         {6, 4, "             xml  : az adatszolgáltatás fájl kiterjesztése", false},
@@ -206,7 +206,7 @@ void bev_53() {
     // 7
     const std::string filenev = fileName(wfajl);
     xb::setVar("filenev", Value(filenev));
-    scr().say(3, 40, "Fájl:" + shownPath(apehFile(filenev, "BEV_53")), colours::CIAN.orEmpty());
+    scr().say(3, 40, "Fájl:" + shownPath(apehPath(filenev)), colours::CIAN.orEmpty());
     xb::Private vars;
     declarePerson(vars, dolgozo);
     declareCells(vars, m30, certified);

@@ -1,7 +1,8 @@
 // The sample company of the demo installation and the month's road on it: the installer's
 // March as the program computes it, then, in the real program under tmux, April's group
 // payroll of one work place stored, its pay slips in the viewer and in a PDF, one bank
-// transfer file and the April return prepared, each checked against the tables.
+// transfer file, the April return prepared and its XML file, and the year's certificates
+// built and printed into a PDF, each checked against the tables, by the README's keys.
 //
 // The figures of Minta Péter (00001), worked out by hand from the 2022 parameters that
 // schema/data/kparam.tsv ships (personal income tax 15 %, social-security contribution
@@ -371,7 +372,7 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     // The run names the file it wrote.
     ASSERT_TRUE(s.waitFor(shown("A fájl elkészült: Quorvel/2022/bank/"))) << s.capture();
     s.keys({"Enter"});
-    ASSERT_TRUE(s.waitFor(shown("Munkabér átutalás - OTP"), true)) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("A fájl elkészült"), true)) << s.capture();
     {
         double itemSum = 0;
         std::map<std::string, std::string> accounts;
@@ -411,9 +412,11 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
         std::snprintf(expect, sizeof expect, "%07d%014.0f000", lines, itemSum);
         EXPECT_NE(trailer.find(expect), std::string::npos) << trailer << " / " << expect;
     }
-    s.keys({"Escape"});
-    s.settled();
-    s.keys({"Escape"});
+    // Its two pull-downs.
+    for (int i = 0; i < 2; ++i) {
+        s.keys({"Escape"});
+        s.settled();
+    }
     ASSERT_TRUE(s.waitFor(shown("1. Kifizetési listák"), true)) << s.capture();
 
     // The April return prepared: one record per employee paid, the month's tax with them.
@@ -441,13 +444,10 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     // form per employee paid.
     s.keys({"5"});
     s.settled();
-    s.keys({"Enter"});  // the company
-    s.settled();
     s.text("4");
     s.keys({"Enter"});
-    s.text("e");
-    s.keys({"Enter"});
-    s.keys({"Enter"});  // the file code as proposed
+    s.keys({"Enter"});  // the kind as proposed
+    s.keys({"Enter"});  // the file's name as proposed
     s.settled();
     s.keys({"Escape"});  // the declarant header as the editor filled it
     s.settled();
@@ -483,9 +483,71 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     }
 
     s.keys({"Escape"});
-    s.settled();
+    ASSERT_TRUE(s.waitFor(shown("1. Elökészítés(2208M  havi aszolg.)"), true)) << s.capture();
     s.keys({"Escape"});
-    s.settled();
+    ASSERT_TRUE(s.waitFor(shown("3. M30 összesítés"), true)) << s.capture();
+
+    // The year's certificates built from the payroll of March and April, each with its wage
+    // items (base wage and overtime) on row 1, column d; then printed into a PDF.
+    s.keys({"6"});
+    ASSERT_TRUE(s.waitFor(shown("3. M30 összesítés"))) << s.capture();
+    s.keys({"3"});
+    ASSERT_TRUE(s.waitFor(shown("fejlesztés alatt"))) << s.capture();
+    s.keys({"!"});
+    ASSERT_TRUE(s.waitFor(shown("Dolgozótól"))) << s.capture();
+    s.keys({"Enter"});
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("Kéri a jogcimek összesitési kódjainak"))) << s.capture();
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("összesit     ?"))) << s.capture();
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("összesit     ?"), true)) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("5. M30 nyomtatás"))) << s.capture();
+    std::map<std::string, double> wages;
+    for (const fixture::Row& r : live(year, "ber"))
+        if (r.text("JOGCIM") == "100" || r.text("JOGCIM") == "110") wages[r.text("TORZSSZAM")] += r.num("OSSZEG");
+    {
+        std::map<std::string, double> certified;
+        for (const fixture::Row& r : live(year, "m30")) certified[r.text("TORZSSZAM")] = r.num("S1D");
+        EXPECT_EQ(certified, wages);
+        EXPECT_EQ(certified["00001"], 800000);  // March and April
+    }
+    s.keys({"5"});
+    ASSERT_TRUE(s.waitFor(shown("fejlesztés alatt"))) << s.capture();
+    s.keys({"!"});
+    ASSERT_TRUE(s.waitFor(shown("Munkahelytôl"))) << s.capture();
+    for (int i = 0; i < 4; ++i) s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("Listázás indulhat  ?"))) << s.capture();
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor("22M30")) << s.capture();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("(PDF fájlba: F11)"))) << s.capture();
+    s.keys({"F11"});
+    ASSERT_TRUE(s.waitFor(shown("m30_list.pdf elkészült"))) << s.capture();
+    {
+        std::string certificates;
+        for (const auto& e : fs::directory_iterator(year + "/1"))
+            if (e.path().filename().string().find("m30_list.pdf") != std::string::npos) certificates = e.path().string();
+        ASSERT_FALSE(certificates.empty());
+        EXPECT_TRUE(has(s.capture(), "Quorvel/2022/1/" + fs::path(certificates).filename().string() + " " + shown("elkészült")))
+            << s.capture();
+        // Row 1 of each certificate, in the order they print, carries its wage income.
+        std::vector<double> rowOne;
+        const std::regex row1(R"(^\s+1\.\s+\[1\. sor\]\s+([0-9]+) 1\.)");
+        for (const std::string& l : pdfLines(s.dir(), certificates)) {
+            std::smatch m;
+            if (std::regex_search(l, m, row1)) rowOne.push_back(std::stod(m[1]));
+        }
+        std::vector<double> expected;
+        for (const auto& [who, wage] : wages) expected.push_back(wage);
+        std::sort(rowOne.begin(), rowOne.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rowOne, expected);
+    }
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor(shown("m30_list.pdf elkészült"), true)) << s.capture();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor(shown("3. M30 összesítés"), true)) << s.capture();
     s.keys({"Escape"});
     ASSERT_TRUE(s.waitFor(shown("Biztos Kilépjek a Programból?"))) << s.capture();
     s.keys({"I"});

@@ -141,14 +141,14 @@ TEST_F(SoleProprietor, OneMonthOfAManWithoutAllowanceMatchesItsGolden) {
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("producers/return2258_one_month.golden")["expected"],
                                "WINDOWS-1250", "\r\n"));
     EXPECT_EQ(xmlcheck::schemaProblems(bytes), "");
-    EXPECT_TRUE(sawText("Fájl:Quorvel\\2022\\APEH\\1ev3E.XML"));
+    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1ev3E.XML")));
     EXPECT_TRUE(sawText("Indulhat az adatszolgáltatás?"));
-    for (const char* row : {"Az adatszolgáltatás fájl elkészült.", "Fájlnév: Quorvel\\2022\\APEH\\1ev3E.XML",
-                            "         a fájlnév (xxxevhhj.XML) felépítése:",
-                            "             hh   : az adatszolgáltatás hónapszáma(3)",
-                            "             j    : az adatszolgáltatás jellege (E)",
-                            "             XML  : az adatszolgáltatás fájl kiterjesztése", " Kilépés [ESC] "})
-        EXPECT_TRUE(sawText(row)) << row;
+    const std::string rows[] = {"Az adatszolgáltatás fájl elkészült.", "Fájlnév: " + inst.shown("2022/apeh/1ev3E.XML"),
+                                "         a fájlnév (xxxevhhj.XML) felépítése:",
+                                "             hh   : az adatszolgáltatás hónapszáma(3)",
+                                "             j    : az adatszolgáltatás jellege (E)",
+                                "             XML  : az adatszolgáltatás fájl kiterjesztése", " Kilépés [ESC] "};
+    for (const std::string& row : rows) EXPECT_TRUE(sawText(row)) << row;
     // Nothing is written to a table.
     EXPECT_EQ(live("dolgozo.dbf").size(), 2u);
     EXPECT_EQ(live("osterm.dbf").size(), 1u);

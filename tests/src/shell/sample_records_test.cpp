@@ -2,25 +2,32 @@
 // its own form and taken through it with Enter alone, reaches the form's confirmation without
 // stopping on a field and is saved as shipped; the year's certificates, the 22SZJA files and a
 // leaver's documents built from the sample's month carry its wage income and the tax on it;
-// and with April computed, the statistics hold its wages, days, hours and heads.
+// with April computed, the statistics hold its wages, days, hours and heads; and every window
+// that names a file it wrote names one that lies on disk under that name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
 #include "platform/term/screen.h"
 #include "platform/memvar/memvar.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
+#include "src/bank/bank.h"
 #include "src/certificates/certificates.h"
 #include "src/company/company.h"
 #include "src/lists/lists.h"
 #include "src/masterdata/masterdata.h"
+#include "src/monthly_return/monthly_return.h"
 #include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll.h"
 #include "src/shell/installation.h"
@@ -320,6 +327,83 @@ protected:
         return fs::exists(file) ? fixture::readFile(file) : std::string("(no list)\n" + keys_.screenText());
     }
 };
+
+// Each window that names a file it wrote or a folder it wrote into: every name under the
+// installation's directory that the run shows is one on disk, letter case included (a command
+// the window gives is its batch file), and so is each file or folder it names bare.
+TEST_F(SampleLists, EveryWindowNamesTheFileAsItLiesOnDisk) {
+    const std::string rootName = fs::path(root_.path()).filename().string();
+    const auto k = [](const std::string& typed, std::vector<int> then) {
+        std::vector<int> v = fixture::ScreenDriver::typed(typed);
+        v.insert(v.end(), then.begin(), then.end());
+        return v;
+    };
+    const int enter = xb::K_ENTER, esc = xb::K_ESC;
+    struct Window {
+        const char* what;
+        std::function<void()> before;  // what the run needs first, its own screens unchecked
+        std::vector<int> script;
+        std::function<void()> run;
+        std::vector<std::string> bare;  // named without a folder: from the year directory, in capitals ("*" each file)
+    } windows[] = {
+        {"pay slips into a PDF", [] { xb::setVar("lKepernyore", xb::Value(true)); }, {}, [] { quorvel::bela(); }, {}},
+        {"monthly return XML", {}, k("", {enter, '3', enter, 'e', enter, enter, esc, enter}), [] { quorvel::hav_xml(); }, {}},
+        {"installation backup", {}, {}, [] { quorvel::qrvment(); }, {"MENT", "MENT/*"}},
+        {"company backup", {}, {}, [] { quorvel::qrvment1(1); }, {}},
+        {"bank transfer", {}, k("20220410", {enter, '2', '0', '2', '2', '0', '4', '1', '0', enter, '9', '0', '0'}),
+         [] { quorvel::otp(); }, {}},
+        {"22SZJA", [this] { keys_.run({enter, enter, enter, enter}, {}, [] { quorvel::bemas(); }); },
+         k("00001", {enter, enter, enter}), [] { quorvel::bev_53(); }, {}},
+        {"22T1041", {}, k("00001", {enter, enter, enter}), [] { quorvel::bev_41(); }, {}},
+        {"assessment data files", [this] { keys_.run({}, {}, [] { quorvel::bemas29(); }); },
+         {esc, enter}, [] { quorvel::aszolg2(); }, {"1/1_M29.M29", "1/1_M294.M29", "1/1_M295.M29"}},
+        {"K53", {}, {enter, esc, enter, esc}, [] { quorvel::k53(); }, {}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.what);
+        if (w.before) w.before();
+        areas_.closeAll();
+        xb::screen().clear(0, 0, 24, 79);
+        std::vector<std::string> screens;
+        bool pdf = false;
+        keys_.clearStuck();
+        keys_.run(w.script, [&](const std::string& screen) {
+            screens.push_back(screen);
+            if (keys_.stuck() > 0) return int(xb::K_ESC);
+            if (!pdf && shows(screen, "(PDF fájlba: F11)")) return pdf = true, int(xb::K_F11);
+            return listAnswer(screen);
+        }, w.run);
+        areas_.closeAll();
+        std::set<std::string> named;
+        for (const std::string& screen : screens)
+            for (size_t at = screen.find(rootName + "/"); at != std::string::npos; at = screen.find(rootName + "/", at + 1))
+                named.insert(screen.substr(at, screen.find_first_of(" )\n", at) - at));
+        EXPECT_FALSE(named.empty() && w.bare.empty()) << (screens.empty() ? std::string() : screens.back());
+        for (const std::string& name : named) {
+            const fs::path host = fs::path(root_.path()).parent_path() / name;
+            const bool there = name.back() == '/' ? fs::is_directory(host)
+                                                  : fs::is_regular_file(host) || fs::is_regular_file(host.string() + ".bat");
+            EXPECT_TRUE(there) << name;
+        }
+        for (const std::string& rel : w.bare) {
+            const fs::path want(rel);
+            std::vector<std::string> onDisk;
+            const std::string dir = want.has_parent_path() ? xb::os::findExisting(year_ + "/" + want.parent_path().string()) : year_;
+            ASSERT_FALSE(dir.empty()) << rel;
+            for (const auto& e : fs::directory_iterator(dir)) {
+                const std::string name = e.path().filename().string();
+                if (want.filename() == "*" ? !e.is_directory() : xb::upper(name) == want.filename().string()) onDisk.push_back(name);
+            }
+            ASSERT_FALSE(onDisk.empty()) << rel;
+            for (const std::string& name : onDisk) {
+                const std::regex word("(^|[ :\n])" + std::regex_replace(name, std::regex("\\."), "\\.") + "([ \n]|$)");
+                EXPECT_TRUE(std::any_of(screens.begin(), screens.end(),
+                                        [&](const std::string& sc) { return std::regex_search(sc, word); }))
+                    << name;
+            }
+        }
+    }
+}
 
 // The documents of the employee who left on 31 March, her base wage of March 320,000 the
 // year's only item: the annual data sheet ("Igen" to the refill of the codes' rows, which the

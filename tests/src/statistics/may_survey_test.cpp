@@ -99,8 +99,8 @@ TEST_F(MaySurveyTest, ARunFromTheCoverToTheFiles) {
     EXPECT_EQ(fixture::readFile(nav("12345678.DBF")), fixture::readFile(companyFile("ksh_adat.dbf")));
     EXPECT_EQ(fixture::readTable(nav("12345678.DBF")).size(), 2u);
     EXPECT_TRUE(sawText("Az adatszolgáltatás fájl elkészült."));
-    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\NAV\\12345678.DBB"));
-    EXPECT_TRUE(sawText("         Quorvel\\2022\\NAV\\12345678.DBF"));
+    EXPECT_TRUE(sawText("Fájlnév: " + inst.shown("2022/nav/12345678.dbb")));
+    EXPECT_TRUE(sawText("         " + inst.shown("2022/nav/12345678.dbf")));
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 

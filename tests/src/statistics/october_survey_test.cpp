@@ -146,7 +146,7 @@ TEST_F(OctoberSurveyTest, ARunFromTheScopeToTheFile) {
     EXPECT_EQ(file.substr(0, 3), " \r\n");
     EXPECT_NE(file.find("\r\n0003;"), std::string::npos);
     EXPECT_EQ(file.find("\r\n0002;"), std::string::npos);
-    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
+    EXPECT_TRUE(sawText("Fájlnév: " + inst.shown("2022/apeh/12345678.csv")));
     EXPECT_TRUE(sawText("#START"));
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }

@@ -122,7 +122,7 @@ TEST_F(PreviousSurveyTest, ARunFromTheScopeToTheFile) {
     EXPECT_NE(file.find("\r\n1405;12345678;12345678;19;12;Kiss Anna;;;;;;;;\r\n \r\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\r\n0003;"), std::string::npos);
     EXPECT_EQ(file.find("\r\n0002;"), std::string::npos);
-    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
+    EXPECT_TRUE(sawText("Fájlnév: " + inst.shown("2022/apeh/12345678.csv")));
     EXPECT_EQ(xb::os::defaultDirectory(), "");
 }
 
@@ -213,7 +213,7 @@ TEST_F(PreviousSurveyTest, ARunsFileAgainstItsGolden) {
     goldenRunScript(term, 0);
     quorvel::KSH_okt_old();
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
-    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2022\\APEH\\12345678.csv"));
+    EXPECT_TRUE(sawText("Fájlnév: " + inst.shown("2022/apeh/12345678.csv")));
     EXPECT_TRUE(golden::sameAs(fixture::readFile(apeh("12345678.csv")), c["expected"], "CP852", "\r\n"));
     // The listing behind the window, a blank after each code; the gross list goes on at
     // column 16 of the next rows.
@@ -296,7 +296,7 @@ TEST_F(PreviousSurveyTest, ATableAnotherWorkstationHoldsEndsTheRunBeforeTheScope
     }
 }
 
-TEST_F(PreviousSurveyTest, ItsOwnWindowNamesThePreviousYearsDirectory) {
+TEST_F(PreviousSurveyTest, ItsOwnWindowNamesTheFileWhereTheRunWritesIt) {
     xb::Private vars;
     vars.declare("wM003", xb::Value("1234 678"));
     const std::string before = xb::screen().save();
@@ -304,7 +304,7 @@ TEST_F(PreviousSurveyTest, ItsOwnWindowNamesThePreviousYearsDirectory) {
     EXPECT_TRUE(quorvel::KSH_inf10_old());
     EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
     EXPECT_TRUE(sawText("Az adatszolgáltatás fájl elkészült."));
-    EXPECT_TRUE(sawText("Fájlnév: Quorvel\\2021\\APEH\\1234 678.csv"));
+    EXPECT_TRUE(sawText("Fájlnév: " + inst.shown("2022/apeh/1234 678.csv")));
     EXPECT_EQ(xb::screen().save(), before);
 }
 

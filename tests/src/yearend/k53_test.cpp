@@ -84,8 +84,8 @@ TEST_F(K53, TheCollectionSumsEachTaxIdentifiersItemsAndTheExportWritesBothFiles)
     EXPECT_TRUE(sawText("K53  tétel:   3"));
     EXPECT_TRUE(sawText("Cég:    1 Minta & Társa 100% Kft"));
     EXPECT_TRUE(sawText("Adószám:12345678242"));
-    EXPECT_TRUE(sawText("       C:\\Quorvel\\2009\\1\\asz53"));
-    EXPECT_TRUE(sawText("       ahol a C:\\Quorvel\\2009\\ után a(z) 1 a cég sorszáma"));
+    EXPECT_TRUE(sawText("       " + inst.shown("2022/1/asz53")));
+    EXPECT_TRUE(sawText("       ahol a " + inst.shown("2022/") + " után a(z) 1 a cég sorszáma"));
 
     // One record per tax identifier, in the order first met by personnel number.
     struct Want {

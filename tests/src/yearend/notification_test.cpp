@@ -58,13 +58,13 @@ TEST_F(Notifications, TheDialogAndTheClosingWindowOf22T1041) {
     dialog("1");
     quorvel::bev_41();
     EXPECT_EQ(term.scriptLeft(), 0u);
-    for (const char* text : {"Segédlet a 22T1041 kitöltéséhez", "Dolgozó   (v) :", "Fájlnév       :",
-                             "  XML készítés indulhat  ?  ",
-                             "Az XML fájl elkészült.", "Fájlnév : Quorvel\\2022\\APEH\\1.xml",
-                             "             xxxxx: a dolgozó törzsszáma  ",
-                             "    menüpontban a munkakör nevét ki kell tölteni!!!!!!!!!!!!!!!!",
-                             "2./ Az ÁNYK programban az Ellenőrzés menüpontban az", " Kilépés [ESC] "})
-        EXPECT_TRUE(sawText(text)) << text;
+    const std::string texts[] = {"Segédlet a 22T1041 kitöltéséhez", "Dolgozó   (v) :", "Fájlnév       :",
+                                 "  XML készítés indulhat  ?  ",
+                                 "Az XML fájl elkészült.", "Fájlnév : " + inst.shown("2022/apeh/1.xml"),
+                                 "             xxxxx: a dolgozó törzsszáma  ",
+                                 "    menüpontban a munkakör nevét ki kell tölteni!!!!!!!!!!!!!!!!",
+                                 "2./ Az ÁNYK programban az Ellenőrzés menüpontban az", " Kilépés [ESC] "};
+    for (const std::string& text : texts) EXPECT_TRUE(sawText(text)) << text;
     expectWindowColours({{3, 14}, {9, 30}, {12, 30}, {12, 39}});
     // The employee's name shown after the field once the number was found.
     EXPECT_TRUE(sawText("Kovács Éva Mária"));
@@ -95,9 +95,9 @@ TEST_F(Notifications, The22T1042EFilesMatchTheirGoldens) {
         EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
         expectGolden(std::string(c.number) + "E.xml", "notification_22t1042e.golden", c.section);
     }
-    for (const char* text : {"Segédlet a 22T1042E kitöltéséhez", "Foglalkoztatás kezdete       :",
-                             "Foglalkoztatás m.napok száma :", "Fájlnév : Quorvel\\2022\\APEH\\3E.xml"})
-        EXPECT_TRUE(sawText(text)) << text;
+    const std::string texts[] = {"Segédlet a 22T1042E kitöltéséhez", "Foglalkoztatás kezdete       :",
+                                 "Foglalkoztatás m.napok száma :", "Fájlnév : " + inst.shown("2022/apeh/3E.xml")};
+    for (const std::string& text : texts) EXPECT_TRUE(sawText(text)) << text;
 }
 
 // The working days are whole numbers 0 to 999: a minus sign typed is refused at the field, so
@@ -269,7 +269,7 @@ TEST_F(Notifications, AFailureShowsItsReason) {
     EXPECT_FALSE(sawText("Az XML fájl elkészült."));
     EXPECT_EQ(fixture::readFile(inst.dir("2022/apeh")), "a file");
     // The file's place, shown while it is written.
-    EXPECT_TRUE(sawText("Fájl:Quorvel\\2022\\APEH\\1.xml"));
+    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1.xml")));
 }
 
 }  // namespace
