@@ -309,7 +309,8 @@ int main(int argc, char** argv) {
         }))
         failed = true;
     // The export: the company directory's file typed over the path offered, and Enter; a
-    // space more takes the key of a refusal's message, which is printed.
+    // space more takes the key of the notice that the file is made, or of a refusal's message,
+    // which is printed. The notice's wait is not the export's.
     if (!bench::inChild([&] {
             bench::RunEnvironment env(root, true);
             declareShared();
@@ -333,9 +334,10 @@ int main(int argc, char** argv) {
             const double end = bench::nowMs();
             const long peak = bench::peakKb();
             const size_t n = timed.waits.size();
-            const bool refused = n == typed.size() + 2;
-            const bool written = n == typed.size() + 1 && env.term.scriptLeft() == 1;
-            const double to = refused ? timed.waits.back().entered : end;
+            const bool noticed = n == typed.size() + 2;
+            const bool refused = noticed && !fs::exists(file);
+            const bool written = !refused && (noticed || (n == typed.size() + 1 && env.term.scriptLeft() == 1));
+            const double to = noticed ? timed.waits.back().entered : end;
             const double from = written || refused ? timed.waits[typed.size()].left : start;  // the path's Enter
             env.wa.closeAll();
             const long rows = liveRows(env.companyDir() + "/nye11.dbf", "2022");
