@@ -1,7 +1,7 @@
 // Benchmark: the EKHO certificates and the simplified-employment certificates over all
-// employees, on the benchmarks' generated company (bench/bench_company.h) of 1,000 and of 10,000
-// employees with months 1 to 6 stored through the program's own payroll store as the pay-day
-// benchmark stores them; every 50th employee's payments also carry a "29E" item with its
+// employees, on the benchmarks' generated company (bench/bench_company.h) of the size given
+// (1,000 employees unless told) with months 1 to 6 stored through the program's own payroll
+// store as the pay-day benchmark stores them; every 50th employee's payments also carry a "29E" item with its
 // 40-series items ("40A", "40D", "40J"), every 40th a "28A" item with its work period. The
 // company is made in a process of its own (not timed), its standing indexes built there as the
 // program leaves them. Each list then runs in a child process of its own, its screen answered
@@ -10,8 +10,8 @@
 // (and of the whole call), the work file's size and checksum, the peak resident memory of its
 // process, the most private memory sampled while it listed and while the viewer had the file
 // (0: the viewer was done before a sample), and the longest hold of the store's locks.
-// Usage: annual_certificates_bench [installation root to leave the files in] [again: the company
-// made there by an earlier run is used as it stands]
+// Usage: annual_certificates_bench [employees (1000)] [installation root to leave the files in]
+// [again: the company made there by an earlier run is used as it stands]
 #include <pthread.h>
 #include <time.h>
 
@@ -227,30 +227,29 @@ int runOne(const fs::path& root, const List& l) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "annual_certificates_bench";
+    const bench::CommandLine args = bench::commandLine(argc, argv, "annual_certificates_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
     const List lists[] = {
         // The employee range (first to last), the question's yes.
         {"EKHOIG (all employees)", quorvel::EKHOIG, 3},
         // The employee range, the payment dates 2022.01.01 to 2022.12.31, "28A", the yes.
         {"Efo_IG (all employees, 28A)", quorvel::Efo_IG, 6},
     };
-    const bool again = argc > 2 && std::string(argv[2]) == "again";
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
-        if (again)
-            std::printf("\n%d employees, the company made before\n", employees);
-        else if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env, employees);
-                std::printf("\n%d employees, months 1 to %d stored through the payroll store in %.1f s (not timed)\n",
-                            employees, kMonths, (bench::nowMs() - t0) / 1e3);
-                return 0;
-            }))
-            return 1;
-        for (const List& l : lists)
-            if (!bench::inChild([&] { return runOne(root, l); })) return 1;
-    }
-    if (argc <= 1) fs::remove_all(base);
+    const bool again = argc > 3 && std::string(argv[3]) == "again";
+    if (again)
+        std::printf("\n%d employees, the company made before\n", employees);
+    else if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env, employees);
+            std::printf("\n%d employees, months 1 to %d stored through the payroll store in %.1f s (not timed)\n",
+                        employees, kMonths, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    for (const List& l : lists)
+        if (!bench::inChild([&] { return runOne(root, l); })) return 1;
+    if (!args.keep) fs::remove_all(root);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Benchmark: the employer's tax assessment records (quorvel::bemas29, tm29, nyilam) and its annual
 // runs (m29_aszam, m29_li, aszolg2, k53) on the benchmarks' generated company (bench/bench_company.h)
-// of 1,000 and of 10,000 employees, each with one declaration in nyilat (nine in ten with onadozo
+// of the size given (1,000 employees unless told), each with one declaration in nyilat (nine in ten with onadozo
 // "N", drawn by MINSTD from seed 20220319) and one annual certificate in m30 with the cells the
 // build reads (set-up not timed). Each run is a child process of its own, headless: the build over
 // the whole range ("Igen" on the empty sheet table), the sheet register's start over those sheets,
@@ -14,7 +14,7 @@
 // data files and two batch files, and the K53 collection, browse and export. Printed: seconds, the
 // sheets, files or work file with their bytes and checksums, the peak resident memory (taken
 // before any output is read back), and where the run reads the stored payroll how long it held it.
-// Usage: assessment_bench [installation root to leave the files in]
+// Usage: assessment_bench [employees (1000)] [installation root to leave the files in]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -260,183 +260,182 @@ const char* leftKeys(const bench::RunEnvironment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "assessment_bench";
+    const bench::CommandLine args = bench::commandLine(argc, argv, "assessment_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
     int failures = 0;
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env.yearDir(), env.companyDir(), employees);
-                std::printf("\n%d employees with a declaration and a certificate each, written in %.1f s (not timed)\n",
-                            employees, (bench::nowMs() - t0) / 1e3);
-                return 0;
-            }))
-            return 1;
-        // The build: the range as offered, "  Igen  " on the empty sheet table.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                env.term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
-                const double start = bench::nowMs();
-                quorvel::bemas29();
-                const double end = bench::nowMs();
-                env.wa.closeAll();
-                auto m29 = bench::exclusive(env.companyDir() + "/m29.dbf");
-                std::printf("bemas29 whole range %8.3f s  %u sheets  peak %7ld kB%s\n", (end - start) / 1e3,
-                            m29->recCount(), bench::peakKb(), env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
-                return env.term.scriptLeft() == 0 ? 0 : 2;
-            }))
-            ++failures;
-        // The sheet register's start over the sheets just built, with its index builds: the
-        // browse left at once.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                env.term.key(xb::K_ESC);
-                const double start = bench::nowMs();
-                quorvel::tm29();
-                const double end = bench::nowMs();
-                std::printf("tm29 start and Esc  %8.3f s  peak %7ld kB%s\n", (end - start) / 1e3, bench::peakKb(),
-                            env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
-                env.wa.closeAll();
-                return env.term.scriptLeft() == 0 ? 0 : 2;
-            }))
-            ++failures;
-        // The forms of every employee: the window as offered but the categories 1 to 6 kept,
-        // "  Igen  ", and the viewer shut.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                for (const char* name : {"nBm", "wsorszam"}) xb::declarePublic(name, Value(1.0));
-                xb::declarePublic("lNemIrt", Value(true));
-                xb::declarePublic("cegadoszam", Value("12345678-2-42"));
-                for (const char* name : {"pdffile", "nyom_mod", "WIN_NYOM", "spulfi"}) xb::declarePublic(name, Value(""));
-                for (int i = 0; i < 7; ++i) env.term.key(xb::K_ENTER);
-                env.term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
-                const double start = bench::nowMs();
-                quorvel::nyilam();
-                const double end = bench::nowMs();
-                // Before the file is read back here for its checksum, which the peak would count.
-                const long peak = bench::peakKb();
-                env.wa.closeAll();
-                std::string work;
-                for (const auto& e : fs::directory_iterator(env.yearDir()))
-                    if (e.path().extension() == ".txt" || e.path().extension() == ".TXT") work = e.path().string();
-                const std::string b = work.empty() ? std::string() : fileBytes(work);
-                std::printf("nyilam every employee %8.3f s  work file %zu bytes (checksum %016llx)  peak %7ld kB%s\n",
-                            (end - start) / 1e3, b.size(),
-                            static_cast<unsigned long long>(bench::checksum(b, bench::kChecksumStart)), peak,
-                            env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
-                return env.term.scriptLeft() == 0 && !b.empty() ? 0 : 2;
-            }))
-            ++failures;
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                const double t0 = bench::nowMs();
-                generateYear(env, employees);
-                std::printf("a year of ber, the declarations' answers and %d dependant lines, written in %.1f s "
-                            "(not timed)\n",
-                            kDependantLines, (bench::nowMs() - t0) / 1e3);
-                return 0;
-            }))
-            return 1;
-        // The computation over the sheets bemas29 built: the range left with Esc, "  Igen  ".
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareListShared();
-                bench::Timed timed(env.term);
-                env.term.key(xb::K_ESC).key(xb::K_ENTER);
-                const double start = bench::nowMs();
-                quorvel::m29_aszam();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                env.wa.closeAll();
-                const double opened = timed.waits.empty() ? 0 : timed.waits.front().entered - start;
-                const double computed = timed.waits.size() < 2 ? 0 : end - timed.waits[1].left;
-                const Records m29 = recordsOf(env.companyDir() + "/m29.dbf");
-                std::unique_ptr<xb::Table> t = bench::exclusive(env.companyDir() + "/m29.dbf");
-                std::printf("m29_aszam every sheet %8.3f s (%.3f s to the range screen, %.3f s computing)  %u sheets, "
-                            "%zu bytes (checksum %016llx)  peak %7ld kB%s\n",
-                            (end - start) / 1e3, opened / 1e3, computed / 1e3, t->recCount(), m29.bytes,
-                            static_cast<unsigned long long>(m29.sum), peak, leftKeys(env));
-                return env.term.scriptLeft() == 0 && timed.waits.size() == 2 ? 0 : 2;
-            }))
-            ++failures;
-        // The print of every employee: the range left with Esc, the computation declined (the
-        // sheets as the run above left them), the list confirmed, the viewer shut.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareListShared();
-                const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                fs::remove(work);
-                bench::Timed timed(env.term);
-                env.term.keys({xb::K_ESC, 'N', xb::K_ENTER, xb::K_ESC, 'N'});
-                quorvel::StoreLocks::resetLongestHeld();
-                const double start = bench::nowMs();
-                quorvel::m29_li();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                const double held = quorvel::StoreLocks::longestHeldMs();
-                env.wa.closeAll();
-                const size_t n = timed.waits.size();
-                const double listing = n == 5 ? timed.waits[3].entered - timed.waits[2].left : 0;
-                const std::string b = fileBytes(work);
-                std::printf("m29_li every employee %8.3f s (%.3f s with the screens)  work file %zu bytes (checksum "
-                            "%016llx)  peak %7ld kB  store locks held at most %.3f ms%s\n",
-                            listing / 1e3, (end - start) / 1e3, b.size(),
-                            static_cast<unsigned long long>(bench::checksum(b)), peak, held, leftKeys(env));
-                return env.term.scriptLeft() == 0 && n == 5 && !b.empty() ? 0 : 2;
-            }))
-            ++failures;
-        // The export: Esc in the form (kind "E "), "  Igen  ", a key for each of the three
-        // counts and the two instruction screens.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareListShared();
-                env.term.key(xb::K_ESC).key(xb::K_ENTER).keys({' ', ' ', ' ', ' ', ' '});
-                const double start = bench::nowMs();
-                quorvel::aszolg2();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                env.wa.closeAll();
-                std::printf("aszolg2 every sheet   %8.3f s  peak %7ld kB%s\n", (end - start) / 1e3, peak, leftKeys(env));
-                bool all = true;
-                for (const char* name : {"1_M29.M29", "1_M294.M29", "1_M295.M29", "asz2.bat", "atn2.bat"}) {
-                    const std::string b = companyFile(env, name);
-                    all = all && !b.empty();
-                    std::printf("  %-10s %9zu bytes (checksum %016llx)\n", name, b.size(),
-                                static_cast<unsigned long long>(bench::checksum(b)));
-                }
-                return env.term.scriptLeft() == 0 && all ? 0 : 2;
-            }))
-            ++failures;
-        // The K53 collection over the year of ber: "  Igen  ", the browse left with Esc, the
-        // export's "  Igen  ", Esc in its form, a key for the count and the instruction screen.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareListShared();
-                bench::Timed timed(env.term);
-                env.term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER).key(xb::K_ESC).key(' ').key(' ');
-                const double start = bench::nowMs();
-                quorvel::k53();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                env.wa.closeAll();
-                // ber is held exclusively from the collection's yes until the browse.
-                const double collected = timed.waits.size() < 2 ? 0 : timed.waits[1].entered - timed.waits[0].left;
-                std::unique_ptr<xb::Table> t = bench::exclusive(env.companyDir() + "/k53.dbf");
-                std::printf("k53 a year of ber     %8.3f s (%.3f s collecting, ber held exclusively)  %u records  "
-                            "peak %7ld kB%s\n",
-                            (end - start) / 1e3, collected / 1e3, t->recCount(), peak, leftKeys(env));
-                bool all = true;
-                for (const char* name : {"1_k53.k53", "asz53.bat"}) {
-                    const std::string b = companyFile(env, name);
-                    all = all && !b.empty();
-                    std::printf("  %-10s %9zu bytes (checksum %016llx)\n", name, b.size(),
-                                static_cast<unsigned long long>(bench::checksum(b)));
-                }
-                return env.term.scriptLeft() == 0 && timed.waits.size() == 6 && all ? 0 : 2;
-            }))
-            ++failures;
-    }
-    if (argc <= 1) fs::remove_all(base);
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env.yearDir(), env.companyDir(), employees);
+            std::printf("\n%d employees with a declaration and a certificate each, written in %.1f s (not timed)\n",
+                        employees, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    // The build: the range as offered, "  Igen  " on the empty sheet table.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            env.term.key(xb::K_ENTER).key(xb::K_ENTER).key(xb::K_ENTER);
+            const double start = bench::nowMs();
+            quorvel::bemas29();
+            const double end = bench::nowMs();
+            env.wa.closeAll();
+            auto m29 = bench::exclusive(env.companyDir() + "/m29.dbf");
+            std::printf("bemas29 whole range %8.3f s  %u sheets  peak %7ld kB%s\n", (end - start) / 1e3,
+                        m29->recCount(), bench::peakKb(), env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
+            return env.term.scriptLeft() == 0 ? 0 : 2;
+        }))
+        ++failures;
+    // The sheet register's start over the sheets just built, with its index builds: the
+    // browse left at once.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            env.term.key(xb::K_ESC);
+            const double start = bench::nowMs();
+            quorvel::tm29();
+            const double end = bench::nowMs();
+            std::printf("tm29 start and Esc  %8.3f s  peak %7ld kB%s\n", (end - start) / 1e3, bench::peakKb(),
+                        env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
+            env.wa.closeAll();
+            return env.term.scriptLeft() == 0 ? 0 : 2;
+        }))
+        ++failures;
+    // The forms of every employee: the window as offered but the categories 1 to 6 kept,
+    // "  Igen  ", and the viewer shut.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            for (const char* name : {"nBm", "wsorszam"}) xb::declarePublic(name, Value(1.0));
+            xb::declarePublic("lNemIrt", Value(true));
+            xb::declarePublic("cegadoszam", Value("12345678-2-42"));
+            for (const char* name : {"pdffile", "nyom_mod", "WIN_NYOM", "spulfi"}) xb::declarePublic(name, Value(""));
+            for (int i = 0; i < 7; ++i) env.term.key(xb::K_ENTER);
+            env.term.key(xb::K_ENTER).key(xb::K_ESC).key('N');
+            const double start = bench::nowMs();
+            quorvel::nyilam();
+            const double end = bench::nowMs();
+            // Before the file is read back here for its checksum, which the peak would count.
+            const long peak = bench::peakKb();
+            env.wa.closeAll();
+            std::string work;
+            for (const auto& e : fs::directory_iterator(env.yearDir()))
+                if (e.path().extension() == ".txt" || e.path().extension() == ".TXT") work = e.path().string();
+            const std::string b = work.empty() ? std::string() : fileBytes(work);
+            std::printf("nyilam every employee %8.3f s  work file %zu bytes (checksum %016llx)  peak %7ld kB%s\n",
+                        (end - start) / 1e3, b.size(),
+                        static_cast<unsigned long long>(bench::checksum(b, bench::kChecksumStart)), peak,
+                        env.term.scriptLeft() == 0 ? "" : "  (SCRIPT LEFT KEYS)");
+            return env.term.scriptLeft() == 0 && !b.empty() ? 0 : 2;
+        }))
+        ++failures;
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            const double t0 = bench::nowMs();
+            generateYear(env, employees);
+            std::printf("a year of ber, the declarations' answers and %d dependant lines, written in %.1f s "
+                        "(not timed)\n",
+                        kDependantLines, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    // The computation over the sheets bemas29 built: the range left with Esc, "  Igen  ".
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareListShared();
+            bench::Timed timed(env.term);
+            env.term.key(xb::K_ESC).key(xb::K_ENTER);
+            const double start = bench::nowMs();
+            quorvel::m29_aszam();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            env.wa.closeAll();
+            const double opened = timed.waits.empty() ? 0 : timed.waits.front().entered - start;
+            const double computed = timed.waits.size() < 2 ? 0 : end - timed.waits[1].left;
+            const Records m29 = recordsOf(env.companyDir() + "/m29.dbf");
+            std::unique_ptr<xb::Table> t = bench::exclusive(env.companyDir() + "/m29.dbf");
+            std::printf("m29_aszam every sheet %8.3f s (%.3f s to the range screen, %.3f s computing)  %u sheets, "
+                        "%zu bytes (checksum %016llx)  peak %7ld kB%s\n",
+                        (end - start) / 1e3, opened / 1e3, computed / 1e3, t->recCount(), m29.bytes,
+                        static_cast<unsigned long long>(m29.sum), peak, leftKeys(env));
+            return env.term.scriptLeft() == 0 && timed.waits.size() == 2 ? 0 : 2;
+        }))
+        ++failures;
+    // The print of every employee: the range left with Esc, the computation declined (the
+    // sheets as the run above left them), the list confirmed, the viewer shut.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareListShared();
+            const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
+            fs::remove(work);
+            bench::Timed timed(env.term);
+            env.term.keys({xb::K_ESC, 'N', xb::K_ENTER, xb::K_ESC, 'N'});
+            quorvel::StoreLocks::resetLongestHeld();
+            const double start = bench::nowMs();
+            quorvel::m29_li();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            const double held = quorvel::StoreLocks::longestHeldMs();
+            env.wa.closeAll();
+            const size_t n = timed.waits.size();
+            const double listing = n == 5 ? timed.waits[3].entered - timed.waits[2].left : 0;
+            const std::string b = fileBytes(work);
+            std::printf("m29_li every employee %8.3f s (%.3f s with the screens)  work file %zu bytes (checksum "
+                        "%016llx)  peak %7ld kB  store locks held at most %.3f ms%s\n",
+                        listing / 1e3, (end - start) / 1e3, b.size(),
+                        static_cast<unsigned long long>(bench::checksum(b)), peak, held, leftKeys(env));
+            return env.term.scriptLeft() == 0 && n == 5 && !b.empty() ? 0 : 2;
+        }))
+        ++failures;
+    // The export: Esc in the form (kind "E "), "  Igen  ", a key for each of the three
+    // counts and the two instruction screens.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareListShared();
+            env.term.key(xb::K_ESC).key(xb::K_ENTER).keys({' ', ' ', ' ', ' ', ' '});
+            const double start = bench::nowMs();
+            quorvel::aszolg2();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            env.wa.closeAll();
+            std::printf("aszolg2 every sheet   %8.3f s  peak %7ld kB%s\n", (end - start) / 1e3, peak, leftKeys(env));
+            bool all = true;
+            for (const char* name : {"1_M29.M29", "1_M294.M29", "1_M295.M29", "asz2.bat", "atn2.bat"}) {
+                const std::string b = companyFile(env, name);
+                all = all && !b.empty();
+                std::printf("  %-10s %9zu bytes (checksum %016llx)\n", name, b.size(),
+                            static_cast<unsigned long long>(bench::checksum(b)));
+            }
+            return env.term.scriptLeft() == 0 && all ? 0 : 2;
+        }))
+        ++failures;
+    // The K53 collection over the year of ber: "  Igen  ", the browse left with Esc, the
+    // export's "  Igen  ", Esc in its form, a key for the count and the instruction screen.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareListShared();
+            bench::Timed timed(env.term);
+            env.term.key(xb::K_ENTER).key(xb::K_ESC).key(xb::K_ENTER).key(xb::K_ESC).key(' ').key(' ');
+            const double start = bench::nowMs();
+            quorvel::k53();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            env.wa.closeAll();
+            // ber is held exclusively from the collection's yes until the browse.
+            const double collected = timed.waits.size() < 2 ? 0 : timed.waits[1].entered - timed.waits[0].left;
+            std::unique_ptr<xb::Table> t = bench::exclusive(env.companyDir() + "/k53.dbf");
+            std::printf("k53 a year of ber     %8.3f s (%.3f s collecting, ber held exclusively)  %u records  "
+                        "peak %7ld kB%s\n",
+                        (end - start) / 1e3, collected / 1e3, t->recCount(), peak, leftKeys(env));
+            bool all = true;
+            for (const char* name : {"1_k53.k53", "asz53.bat"}) {
+                const std::string b = companyFile(env, name);
+                all = all && !b.empty();
+                std::printf("  %-10s %9zu bytes (checksum %016llx)\n", name, b.size(),
+                            static_cast<unsigned long long>(bench::checksum(b)));
+            }
+            return env.term.scriptLeft() == 0 && timed.waits.size() == 6 && all ? 0 : 2;
+        }))
+        ++failures;
+    if (!args.keep) fs::remove_all(root);
     return failures ? 1 : 0;
 }

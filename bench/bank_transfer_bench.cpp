@@ -1,8 +1,12 @@
-// Benchmark: the eight transfer files of one month for a company of 10,000 generated
-// employees (MINSTD from seed 20220610), one net-pay item each of 100,000 + r % 900,000, a
-// valid account, every tenth with a standing code paying the same account to a beneficiary.
-// Prints each file's time and bytes, and the peak memory before and after the files.
-// Usage: bank_transfer_bench [installation root to leave the files in]
+// Benchmark: the eight transfer files of one month for a company of generated employees
+// (MINSTD from seed 20220610), one net-pay item each of 100,000 + r % 900,000, a valid
+// account, every tenth with a standing code paying the same account to a beneficiary; the
+// company is made by a child process, so that none of its memory counts. Prints each file's
+// time and bytes, and the peak memory before and after the files.
+// Usage: bank_transfer_bench [employees (1000)] [installation root to leave the files in]
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using xb::Value;
 
-constexpr int kEmployees = 10000;
+int kEmployees = 1000;
 
 void create(const std::string& table, const std::string& dir) {
     const auto schema = xb::readSchemaFile(std::string(QUORVEL_SOURCE_DIR) + "/schema/" + table + ".txt");
@@ -103,8 +107,9 @@ void group(xb::HeadlessBackend& t, bool folder) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    const bool keep = argc > 1;
-    const fs::path root = keep ? fs::path(argv[1]) : fs::temp_directory_path() / "bank_transfer_bench";
+    const bench::CommandLine args = bench::commandLine(argc, argv, "bank_transfer_bench");
+    kEmployees = args.employees;
+    const fs::path& root = args.root;
     fs::remove_all(root);
     fs::create_directories(root / "2022" / "1");
     xb::os::setInstallationRoot(root.string());
@@ -130,30 +135,45 @@ int run(int argc, char** argv) {
                                {"cAktDir", Value("")}})
         xb::declarePublic(name, value);
     quorvel::registerLookupFunctions();
+    double t0 = bench::nowMs();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) std::abort();
+    if (child == 0) {
+        xb::WorkAreas gen;
+        gen.install();
+        xb::os::setDefaultDirectory("1");
+        generate(gen, (root / "2022" / "1").string());
+        gen.closeAll();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bank_transfer_bench: the company could not be made\n");
+        return 1;
+    }
     xb::WorkAreas wa;
     wa.install();
-    double t0 = bench::nowMs();
-    xb::os::setDefaultDirectory("1");
-    generate(wa, (root / "2022" / "1").string());
-    xb::os::setDefaultDirectory("");
     wa.setExclusiveDefault(false);
-    std::printf("company of %d employees generated in %.0f ms; peak memory %ld kB\n", kEmployees,
+    std::printf("company of %d employees generated in %.0f ms (not timed); peak memory %ld kB\n", kEmployees,
                 bench::nowMs() - t0, bench::peakKb());
 
     const File files[] = {
-        // The warm-up run has left a "*.121" file in the folder: no pause.
-        {"HVB", quorvel::HVB, "12345678.121", [](auto& t) { group(t, true); }},
-        {"monor", quorvel::monor, "12345678.121", [](auto& t) { group(t, false); }},
-        {"MKB", quorvel::MKB, "12345678.121", [](auto& t) { group(t, false); }},
+        // The warm-up run has left a "*.121" file in the folder: no pause. The last key of
+        // each takes the notice that the file is made.
+        {"HVB", quorvel::HVB, "12345678.121", [](auto& t) { group(t, true); t.key(' '); }},
+        {"monor", quorvel::monor, "12345678.121", [](auto& t) { group(t, false); t.key(' '); }},
+        {"MKB", quorvel::MKB, "12345678.121", [](auto& t) { group(t, false); t.key(' '); }},
         {"raiff", quorvel::raiff, "12345678.121", [](auto& t) { t.key(' '); group(t, false); t.key(' '); }},
         {"KandH", quorvel::KandH, "12345678.cat", [](auto& t) { t.key(' '); group(t, false); t.key(' '); }},
         {"otp", quorvel::otp, "m1234567.101",
-         [](auto& t) { common(t); t.key(xb::K_ENTER).type("20220610").type("20220613").key(xb::K_ENTER); }},
+         [](auto& t) { common(t); t.key(xb::K_ENTER).type("20220610").type("20220613").key(xb::K_ENTER).key(' '); }},
         {"MAK", quorvel::MAK, "csa06131.txt",
          [](auto& t) {
              common(t);
              t.key(xb::K_ENTER).key(xb::K_ENTER).type("0001").type("20220610").type("20220613");
-             t.keys({xb::K_ENTER, xb::K_ENTER});
+             t.keys({xb::K_ENTER, xb::K_ENTER, ' '});
          }},
         {"bpBank", quorvel::bpBank, "atutal.txt",
          [](auto& t) { t.key(' '); common(t); t.type("20220613").key(xb::K_ENTER).key(' '); }},
@@ -172,7 +192,7 @@ int run(int argc, char** argv) {
                     term.scriptLeft());
     }
     std::printf("peak memory: %ld kB\n", bench::peakKb());
-    if (!keep) fs::remove_all(root);
+    if (!args.keep) fs::remove_all(root);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -110,6 +111,22 @@ inline std::vector<BenchItem> payrollMonth(double alapber, uint32_t r) {
     if (r % 11 == 4) out.push_back({"155", 15000, 0});
     if (r % 5 == 0) out.push_back({"300", 5000, 0});
     return out;
+}
+
+// A benchmark's command line, `<name> [employees (1000)] [installation root to leave the files
+// in] ...`: the company's size, and the root it is made below (without one a temporary
+// directory, removed at the end).
+struct CommandLine {
+    int employees = 1000;
+    std::filesystem::path root;
+    bool keep = false;
+};
+inline CommandLine commandLine(int argc, char** argv, const char* name) {
+    CommandLine c;
+    if (argc > 1 && std::atoi(argv[1]) > 0) c.employees = std::atoi(argv[1]);
+    c.keep = argc > 2;
+    c.root = c.keep ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / name;
+    return c;
 }
 
 // A new empty table of schema/<table>.txt in a host directory.

@@ -1,6 +1,6 @@
 // Benchmark: the annual data sheet with the shipped template, on the benchmarks' generated
-// company (bench/bench_company.h) of 1,000 and of 10,000 employees with twelve months of jar and
-// ber written directly, one employee in ten a leaver of the year (1,000 of the 10,000), the pay
+// company (bench/bench_company.h) of the size given (1,000 employees unless told) with twelve
+// months of jar and ber written directly, one employee in ten a leaver of the year, the pay
 // codes' data-sheet rows set and one leaver in ten with a brought-in allowance (set-up not
 // timed, in a process of its own, the standing indexes built there). Each run is a child
 // process of its own, so that its peak memory is its own, into the work text file; the refill
@@ -9,7 +9,7 @@
 // first wait, the work file's size and checksum, the peak resident memory at that wait (the
 // run's own, before the viewer or this program reads the work file) and after the viewer, and
 // the longest hold of the store's locks.
-// Usage: data_sheet_bench [installation root to leave the files in [1000 or 10000 alone]]
+// Usage: data_sheet_bench [employees (1000)] [installation root to leave the files in]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -204,61 +204,59 @@ const std::vector<Run>& runs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "data_sheet_bench";
-    for (int employees : {1000, 10000}) {
-        if (argc > 2 && std::to_string(employees) != argv[2]) continue;
-        const fs::path root = base / std::to_string(employees);
+    const bench::CommandLine args = bench::commandLine(argc, argv, "data_sheet_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env.yearDir(), env.companyDir(), employees);
+            buildIndexes();
+            int leavers = 0;
+            for (int i = 1; i <= employees; ++i) leavers += leaver(i) ? 1 : 0;
+            std::printf("\n%d employees (%d leavers), twelve months of jar and ber written in %.1f s (not timed)\n",
+                        employees, leavers, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    for (const Run& l : runs()) {
         if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env.yearDir(), env.companyDir(), employees);
-                buildIndexes();
-                int leavers = 0;
-                for (int i = 1; i <= employees; ++i) leavers += leaver(i) ? 1 : 0;
-                std::printf("\n%d employees (%d leavers), twelve months of jar and ber written in %.1f s (not timed)\n",
-                            employees, leavers, (bench::nowMs() - t0) / 1e3);
-                return 0;
+                bench::RunEnvironment env(root, true);
+                bench::declareListRun("  ");
+                quorvel::registerCertificateFunctions();
+                bench::Timed timed(env.term);
+                l.keys(env.term);
+                env.term.key(xb::K_ESC).key('N');
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                quorvel::adlap();
+                const double end = bench::nowMs();
+                const size_t n = timed.waits.size();
+                // From the last key before the viewer (the confirmation) to the viewer's first wait.
+                const bool viewed = n >= 2 && env.term.scriptLeft() == 0;
+                const double from = n >= 3 ? timed.waits[n - 3].left : start;
+                const double to = viewed ? timed.waits[n - 2].entered : end;
+                const long peak = viewed ? timed.waits[n - 2].peakKb : bench::peakKb();
+                // The work file read in chunks after the peak is taken: it is larger than the run's memory.
+                const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
+                uint64_t sum = bench::kChecksumStart;
+                size_t bytes = 0;
+                if (std::FILE* f = std::fopen(work.c_str(), "rb")) {
+                    char buf[1 << 16];
+                    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0; bytes += got)
+                        sum = bench::checksum(std::string_view(buf, got), sum);
+                    std::fclose(f);
+                }
+                std::printf("%-24s %8.3f s  work file %10zu bytes  checksum %016llx  peak %7ld kB  "
+                            "(%7ld kB with the viewer)  longest store lock hold %.4f s%s\n",
+                            l.name, (to - from) / 1e3, bytes, static_cast<unsigned long long>(sum), peak,
+                            bench::peakKb(), quorvel::StoreLocks::longestHeldMs() / 1e3,
+                            viewed ? "" : "  (no viewer, or keys left)");
+                env.wa.closeAll();
+                return viewed ? 0 : 1;
             }))
             return 1;
-        for (const Run& l : runs()) {
-            if (!bench::inChild([&] {
-                    bench::RunEnvironment env(root, true);
-                    bench::declareListRun("  ");
-                    quorvel::registerCertificateFunctions();
-                    bench::Timed timed(env.term);
-                    l.keys(env.term);
-                    env.term.key(xb::K_ESC).key('N');
-                    quorvel::StoreLocks::resetLongestHeld();
-                    const double start = bench::nowMs();
-                    quorvel::adlap();
-                    const double end = bench::nowMs();
-                    const size_t n = timed.waits.size();
-                    // From the last key before the viewer (the confirmation) to the viewer's first wait.
-                    const bool viewed = n >= 2 && env.term.scriptLeft() == 0;
-                    const double from = n >= 3 ? timed.waits[n - 3].left : start;
-                    const double to = viewed ? timed.waits[n - 2].entered : end;
-                    const long peak = viewed ? timed.waits[n - 2].peakKb : bench::peakKb();
-                    // The work file read in chunks after the peak is taken: it is larger than the run's memory.
-                    const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                    uint64_t sum = bench::kChecksumStart;
-                    size_t bytes = 0;
-                    if (std::FILE* f = std::fopen(work.c_str(), "rb")) {
-                        char buf[1 << 16];
-                        for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0; bytes += got)
-                            sum = bench::checksum(std::string_view(buf, got), sum);
-                        std::fclose(f);
-                    }
-                    std::printf("%-24s %8.3f s  work file %10zu bytes  checksum %016llx  peak %7ld kB  "
-                                "(%7ld kB with the viewer)  longest store lock hold %.4f s%s\n",
-                                l.name, (to - from) / 1e3, bytes, static_cast<unsigned long long>(sum), peak,
-                                bench::peakKb(), quorvel::StoreLocks::longestHeldMs() / 1e3,
-                                viewed ? "" : "  (no viewer, or keys left)");
-                    env.wa.closeAll();
-                    return viewed ? 0 : 1;
-                }))
-                return 1;
-        }
     }
-    if (argc <= 1) fs::remove_all(base);
+    if (!args.keep) fs::remove_all(root);
     return 0;
 }

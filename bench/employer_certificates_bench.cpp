@@ -1,7 +1,7 @@
 // Benchmark: the contribution certificates, the leaving certificates and the income certificate
 // through their entry points, on the benchmarks' generated company (bench/bench_company.h) of
-// 1,000 and of 10,000 employees: twelve months of jar and ber and a year of ber21 written
-// directly, 200 of the employees leaving on 2022/06/30 (their months 1 to 6 only), and the
+// the size given (1,000 employees unless told): twelve months of jar and ber and a year of
+// ber21 written directly, 200 of the employees leaving on 2022/06/30 (their months 1 to 6 only), and the
 // tables' indexes built by an open (set-up not timed, in a process of its own). Each run is in
 // a child process of its own, so that its peak memory is its own, into the work text file; its
 // screens are scripted and the viewer left at once. Printed per run: the seconds from its call
@@ -10,7 +10,8 @@
 // the resident memory then (the pages of the mapped files left out; it holds the open
 // indexes' page caches, which keep up to xb::ntx::NtxFile::kCachePages pages each), the longest hold of the store's locks, and the work file's size and
 // checksum.
-// Usage: employer_certificates_bench [installation root to leave the files in]
+// Usage: employer_certificates_bench [employees (1000, at least 200)] [installation root to leave the
+// files in]
 #include <unistd.h>
 
 #include <cstdio>
@@ -278,53 +279,52 @@ const std::vector<Run>& runs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "employer_certificates_bench";
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
+    const bench::CommandLine args = bench::commandLine(argc, argv, "employer_certificates_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env.companyDir(), employees);
+            buildIndexes();
+            env.wa.closeAll();
+            std::printf("\n%d employees (%d leavers), twelve months of jar and ber, a year of ber21 written and "
+                        "indexed in %.1f s (not timed)\n",
+                        employees, kLeavers, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    for (const Run& r : runs()) {
         if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env.companyDir(), employees);
-                buildIndexes();
+                bench::RunEnvironment env(root, true);
+                declareShared();
+                const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
+                fs::remove(work);
+                Peaks timed(env.term);
+                r.keys(env.term, employees);
+                env.term.key(xb::K_ESC).key('N');
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                r.run();
+                const double end = bench::nowMs();
+                const size_t n = timed.waits.size();
+                const bool viewed = n >= 2 && env.term.scriptLeft() == 0;
+                const double to = n >= 2 ? timed.waits[n - 2].entered : end;
+                const long runPeak = n >= 2 ? timed.waits[n - 2].peakKb : bench::peakKb();
+                const long runPrivate = n >= 2 ? timed.waits[n - 2].privateKb : privateKb();
+                std::string bytes;
+                if (std::ifstream in(work, std::ios::binary); in)
+                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                std::printf("%-36s %8.3f s  peak %7ld kB (%7ld kB with the viewer; private %6ld kB)  longest store lock hold %.4f s  work file %zu bytes "
+                            "checksum %016llx%s\n",
+                            r.name, (to - start) / 1e3, runPeak, bench::peakKb(), runPrivate, quorvel::StoreLocks::longestHeldMs() / 1e3,
+                            bytes.size(), static_cast<unsigned long long>(bench::checksum(bytes)),
+                            viewed ? "" : "  (script not used up: keys out of step)");
                 env.wa.closeAll();
-                std::printf("\n%d employees (%d leavers), twelve months of jar and ber, a year of ber21 written and "
-                            "indexed in %.1f s (not timed)\n",
-                            employees, kLeavers, (bench::nowMs() - t0) / 1e3);
                 return 0;
             }))
             return 1;
-        for (const Run& r : runs()) {
-            if (!bench::inChild([&] {
-                    bench::RunEnvironment env(root, true);
-                    declareShared();
-                    const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                    fs::remove(work);
-                    Peaks timed(env.term);
-                    r.keys(env.term, employees);
-                    env.term.key(xb::K_ESC).key('N');
-                    quorvel::StoreLocks::resetLongestHeld();
-                    const double start = bench::nowMs();
-                    r.run();
-                    const double end = bench::nowMs();
-                    const size_t n = timed.waits.size();
-                    const bool viewed = n >= 2 && env.term.scriptLeft() == 0;
-                    const double to = n >= 2 ? timed.waits[n - 2].entered : end;
-                    const long runPeak = n >= 2 ? timed.waits[n - 2].peakKb : bench::peakKb();
-                    const long runPrivate = n >= 2 ? timed.waits[n - 2].privateKb : privateKb();
-                    std::string bytes;
-                    if (std::ifstream in(work, std::ios::binary); in)
-                        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                    std::printf("%-36s %8.3f s  peak %7ld kB (%7ld kB with the viewer; private %6ld kB)  longest store lock hold %.4f s  work file %zu bytes "
-                                "checksum %016llx%s\n",
-                                r.name, (to - start) / 1e3, runPeak, bench::peakKb(), runPrivate, quorvel::StoreLocks::longestHeldMs() / 1e3,
-                                bytes.size(), static_cast<unsigned long long>(bench::checksum(bytes)),
-                                viewed ? "" : "  (script not used up: keys out of step)");
-                    env.wa.closeAll();
-                    return 0;
-                }))
-                return 1;
-        }
     }
-    if (argc <= 1) fs::remove_all(base);
+    if (!args.keep) fs::remove_all(root);
     return 0;
 }

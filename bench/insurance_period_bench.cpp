@@ -1,7 +1,7 @@
 // Benchmark: the insurance-period certificate's collection of every employee through its entry
-// point, on the benchmarks' generated company (bench/bench_company.h) of 1,000 and of 10,000
-// employees with months 1 to 6 of jar and ber written directly (set-up not timed, in a process
-// of its own): TAJ numbers 100,000,000 + i, every 50th employee sharing the one before's, and
+// point, on the benchmarks' generated company (bench/bench_company.h) of the size given (1,000
+// employees unless told) with months 1 to 6 of jar and ber written directly (set-up not timed,
+// in a process of its own): TAJ numbers 100,000,000 + i, every 50th employee sharing the one before's, and
 // every 20th with a child-care benefit item "205" in months 2 and 3. The run goes in a child
 // process of its own, so that its peak memory is its own, with the check list into the work
 // text file; its screens are scripted (every pensioner's form left as proposed) and the viewer
@@ -15,7 +15,7 @@
 // key), the live certificate rows, the lines, bytes and checksum of the file written, the peak
 // resident memory before the bench reads any file back, and the longest hold of the store's
 // locks where one is taken.
-// Usage: insurance_period_bench [installation root to leave the files in]
+// Usage: insurance_period_bench [employees (1000)] [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -222,136 +222,137 @@ long liveRows(const std::string& nye11, const std::string& year = {}) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "insurance_period_bench";
-    bool failed = false;  // a run that did not end as scripted; the next size still runs
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
-        const fs::path counted = base / ("pensioners_" + std::to_string(employees));
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                const int pensioners = generate(env.yearDir(), env.companyDir(), employees);
-                std::FILE* f = std::fopen(counted.c_str(), "w");
-                std::fprintf(f, "%d\n", pensioners);
+    const bench::CommandLine args = bench::commandLine(argc, argv, "insurance_period_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
+    bool failed = false;  // a run that did not end as scripted; the next still runs
+    const fs::path counted = root / "pensioners";
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            const int pensioners = generate(env.yearDir(), env.companyDir(), employees);
+            std::FILE* f = std::fopen(counted.c_str(), "w");
+            std::fprintf(f, "%d\n", pensioners);
+            std::fclose(f);
+            std::printf("\n%d employees (%d pensioners), six months of jar and ber written in %.1f s (not timed)\n",
+                        employees, pensioners, (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareShared();
+            int pensioners = 0;
+            if (std::FILE* f = std::fopen(counted.c_str(), "r")) {
+                if (std::fscanf(f, "%d", &pensioners) != 1) pensioners = 0;
                 std::fclose(f);
-                std::printf("\n%d employees (%d pensioners), six months of jar and ber written in %.1f s (not timed)\n",
-                            employees, pensioners, (bench::nowMs() - t0) / 1e3);
-                return 0;
-            }))
-            return 1;
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareShared();
-                int pensioners = 0;
-                if (std::FILE* f = std::fopen(counted.c_str(), "r")) {
-                    if (std::fscanf(f, "%d", &pensioners) != 1) pensioners = 0;
-                    std::fclose(f);
+            }
+            bench::Timed timed(env.term);
+            PeakAtWaits peaks(timed);
+            // The earlier collection kept, the range as proposed, the start, the forms.
+            env.term.key(xb::K_ESC).keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+            for (int i = 0; i < pensioners; ++i)
+                env.term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+            env.term.key(xb::K_ESC).key('N');
+            quorvel::StoreLocks::resetLongestHeld();
+            const double start = bench::nowMs();
+            quorvel::cnyosz();
+            const double end = bench::nowMs();
+            const size_t n = timed.waits.size();
+            const bool viewed = n >= 2;
+            const double to = viewed ? timed.waits[n - 2].entered : end;
+            env.wa.closeAll();
+            const std::string nye11 = env.companyDir() + "/nye11.dbf";
+            const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
+            long rows = 0;
+            {
+                auto t = xb::Table::open(nye11, {.exclusive = false, .readOnly = true});
+                rows = static_cast<long>(t->recCount());
+            }
+            const size_t w = peaks.peaks.size();
+            std::printf("cnyosz (every employee)  %8.3f s  rows %ld  nye11 %ju bytes  work file %ju bytes  peak %7ld kB"
+                        " (at the start %ld kB, at the first and the last pensioner's form %ld and %ld kB, at the viewer %ld kB)  longest store lock hold %.4f s%s\n",
+                        (to - start) / 1e3, rows, static_cast<uintmax_t>(fs::file_size(nye11)),
+                        fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0, bench::peakKb(),
+                        w >= 4 ? peaks.peaks[3] : 0L, w >= 6 ? peaks.peaks[4] : 0L, w >= 6 ? peaks.peaks[w - 3] : 0L,
+                        w >= 2 ? peaks.peaks[w - 2] : 0L,
+                        quorvel::StoreLocks::longestHeldMs() / 1e3,
+                        viewed && env.term.scriptLeft() == 0 ? "" : "  (the script was not used up)");
+            return 0;
+        }))
+        return 1;
+    // The print of every employee: the range as offered, the question's yes, the viewer left.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareShared();
+            bench::Timed timed(env.term);
+            PeakAtWaits peaks(timed, &env.term);
+            env.term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC}).key('N');
+            quorvel::StoreLocks::resetLongestHeld();
+            const double start = bench::nowMs();
+            quorvel::cnylis();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            const size_t n = timed.waits.size();
+            const bool viewed = n == 5 && env.term.scriptLeft() == 0;
+            const double to = viewed ? timed.waits[3].entered : end;
+            const double from = viewed ? timed.waits[2].left : start;  // the question's yes
+            env.wa.closeAll();
+            const long rows = liveRows(env.companyDir() + "/nye11.dbf");
+            const FileFigures w = readBack(env.yearDir() + "/" + quorvel::listWorkFile(), "Kijelentjük");
+            std::printf("cnylis (every employee)  %8.3f s (%.3f s after the start's yes)  rows %ld  certificates %ju"
+                        "  work file %ju lines %ju bytes checksum %016llx  peak %7ld kB (at the viewer %ld kB)  %s%s\n",
+                        (to - start) / 1e3, (to - from) / 1e3, rows, w.marked, w.lines, w.bytes,
+                        static_cast<unsigned long long>(w.sum), peak, peaks.peakWithKeysLeft(2), lockHold().c_str(),
+                        viewed && w.exists ? "" : "  (no viewer, or keys left)");
+            return viewed && w.exists ? 0 : 1;
+        }))
+        failed = true;
+    // The export: the company directory's file typed over the path offered, and Enter; a
+    // space more takes the key of the notice that the file is made, or of a refusal's message,
+    // which is printed. The notice's wait is not the export's.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            declareShared();
+            bench::Timed timed(env.term);
+            PeakAtWaits peaks(timed, &env.term);
+            const std::string typed = "1\\nye0822.txt";
+            env.term.type(typed).key(xb::K_ENTER).key(' ');
+            std::string refusal;
+            peaks.atWait = [&](size_t keysLeft) {
+                if (keysLeft != 1) return;
+                for (int row = 10; row <= 13; ++row) {
+                    const std::string text = xb::alltrim(env.term.text(row, 1, 78));
+                    if (!text.empty()) refusal += (refusal.empty() ? "" : " ") + text;
                 }
-                bench::Timed timed(env.term);
-                PeakAtWaits peaks(timed);
-                // The earlier collection kept, the range as proposed, the start, the forms.
-                env.term.key(xb::K_ESC).keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
-                for (int i = 0; i < pensioners; ++i)
-                    env.term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
-                env.term.key(xb::K_ESC).key('N');
-                quorvel::StoreLocks::resetLongestHeld();
-                const double start = bench::nowMs();
-                quorvel::cnyosz();
-                const double end = bench::nowMs();
-                const size_t n = timed.waits.size();
-                const bool viewed = n >= 2;
-                const double to = viewed ? timed.waits[n - 2].entered : end;
-                env.wa.closeAll();
-                const std::string nye11 = env.companyDir() + "/nye11.dbf";
-                const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                long rows = 0;
-                {
-                    auto t = xb::Table::open(nye11, {.exclusive = false, .readOnly = true});
-                    rows = static_cast<long>(t->recCount());
-                }
-                const size_t w = peaks.peaks.size();
-                std::printf("cnyosz (every employee)  %8.3f s  rows %ld  nye11 %ju bytes  work file %ju bytes  peak %7ld kB"
-                            " (at the start %ld kB, at the first and the last pensioner's form %ld and %ld kB, at the viewer %ld kB)  longest store lock hold %.4f s%s\n",
-                            (to - start) / 1e3, rows, static_cast<uintmax_t>(fs::file_size(nye11)),
-                            fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0, bench::peakKb(),
-                            w >= 4 ? peaks.peaks[3] : 0L, w >= 6 ? peaks.peaks[4] : 0L, w >= 6 ? peaks.peaks[w - 3] : 0L,
-                            w >= 2 ? peaks.peaks[w - 2] : 0L,
-                            quorvel::StoreLocks::longestHeldMs() / 1e3,
-                            viewed && env.term.scriptLeft() == 0 ? "" : "  (the script was not used up)");
-                return 0;
-            }))
-            return 1;
-        // The print of every employee: the range as offered, the question's yes, the viewer left.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareShared();
-                bench::Timed timed(env.term);
-                PeakAtWaits peaks(timed, &env.term);
-                env.term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC}).key('N');
-                quorvel::StoreLocks::resetLongestHeld();
-                const double start = bench::nowMs();
-                quorvel::cnylis();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                const size_t n = timed.waits.size();
-                const bool viewed = n == 5 && env.term.scriptLeft() == 0;
-                const double to = viewed ? timed.waits[3].entered : end;
-                const double from = viewed ? timed.waits[2].left : start;  // the question's yes
-                env.wa.closeAll();
-                const long rows = liveRows(env.companyDir() + "/nye11.dbf");
-                const FileFigures w = readBack(env.yearDir() + "/" + quorvel::listWorkFile(), "Kijelentjük");
-                std::printf("cnylis (every employee)  %8.3f s (%.3f s after the start's yes)  rows %ld  certificates %ju"
-                            "  work file %ju lines %ju bytes checksum %016llx  peak %7ld kB (at the viewer %ld kB)  %s%s\n",
-                            (to - start) / 1e3, (to - from) / 1e3, rows, w.marked, w.lines, w.bytes,
-                            static_cast<unsigned long long>(w.sum), peak, peaks.peakWithKeysLeft(2), lockHold().c_str(),
-                            viewed && w.exists ? "" : "  (no viewer, or keys left)");
-                return viewed && w.exists ? 0 : 1;
-            }))
-            failed = true;
-        // The export: the company directory's file typed over the path offered, and Enter; a
-        // space more takes the key of a refusal's message, which is printed.
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root, true);
-                declareShared();
-                bench::Timed timed(env.term);
-                PeakAtWaits peaks(timed, &env.term);
-                const std::string typed = "1\\nye0822.txt";
-                env.term.type(typed).key(xb::K_ENTER).key(' ');
-                std::string refusal;
-                peaks.atWait = [&](size_t keysLeft) {
-                    if (keysLeft != 1) return;
-                    for (int row = 10; row <= 13; ++row) {
-                        const std::string text = xb::alltrim(env.term.text(row, 1, 78));
-                        if (!text.empty()) refusal += (refusal.empty() ? "" : " ") + text;
-                    }
-                };
-                const std::string file = env.companyDir() + "/nye0822.txt";
-                fs::remove(file);
-                quorvel::StoreLocks::resetLongestHeld();
-                const double start = bench::nowMs();
-                quorvel::cnyflop();
-                const double end = bench::nowMs();
-                const long peak = bench::peakKb();
-                const size_t n = timed.waits.size();
-                const bool refused = n == typed.size() + 2;
-                const bool written = n == typed.size() + 1 && env.term.scriptLeft() == 1;
-                const double to = refused ? timed.waits.back().entered : end;
-                const double from = written || refused ? timed.waits[typed.size()].left : start;  // the path's Enter
-                env.wa.closeAll();
-                const long rows = liveRows(env.companyDir() + "/nye11.dbf", "2022");
-                const FileFigures x = readBack(file, "");
-                char made[128] = "no export file";
-                if (x.exists)
-                    std::snprintf(made, sizeof made, "export file %ju lines %ju bytes checksum %016llx", x.lines, x.bytes,
-                                  static_cast<unsigned long long>(x.sum));
-                std::printf("cnyflop (NYENYI file)    %8.3f s (%.3f s after the path's Enter)  rows %ld of 2022  %s"
-                            "  peak %7ld kB  %s%s%s\n",
-                            (to - start) / 1e3, (to - from) / 1e3, rows, made, peak, lockHold().c_str(),
-                            written && x.exists ? "" : "  REFUSED: ", refused ? refusal.c_str() : "");
-                return written && x.exists ? 0 : 2;
-            }))
-            failed = true;
-    }
-    if (argc <= 1) fs::remove_all(base);
+            };
+            const std::string file = env.companyDir() + "/nye0822.txt";
+            fs::remove(file);
+            quorvel::StoreLocks::resetLongestHeld();
+            const double start = bench::nowMs();
+            quorvel::cnyflop();
+            const double end = bench::nowMs();
+            const long peak = bench::peakKb();
+            const size_t n = timed.waits.size();
+            const bool noticed = n == typed.size() + 2;
+            const bool refused = noticed && !fs::exists(file);
+            const bool written = !refused && (noticed || (n == typed.size() + 1 && env.term.scriptLeft() == 1));
+            const double to = noticed ? timed.waits.back().entered : end;
+            const double from = written || refused ? timed.waits[typed.size()].left : start;  // the path's Enter
+            env.wa.closeAll();
+            const long rows = liveRows(env.companyDir() + "/nye11.dbf", "2022");
+            const FileFigures x = readBack(file, "");
+            char made[128] = "no export file";
+            if (x.exists)
+                std::snprintf(made, sizeof made, "export file %ju lines %ju bytes checksum %016llx", x.lines, x.bytes,
+                              static_cast<unsigned long long>(x.sum));
+            std::printf("cnyflop (NYENYI file)    %8.3f s (%.3f s after the path's Enter)  rows %ld of 2022  %s"
+                        "  peak %7ld kB  %s%s%s\n",
+                        (to - start) / 1e3, (to - from) / 1e3, rows, made, peak, lockHold().c_str(),
+                        written && x.exists ? "" : "  REFUSED: ", refused ? refusal.c_str() : "");
+            return written && x.exists ? 0 : 2;
+        }))
+        failed = true;
+    if (!args.keep) fs::remove_all(root);
     return failed ? 1 : 0;
 }

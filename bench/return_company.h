@@ -348,7 +348,7 @@ private:
 };
 
 // FNV-1a over the bytes, for comparing files between runs; `h` carries it over pieces.
-constexpr uint64_t kChecksumStart = 1469598103934665603ull;
+constexpr uint64_t kChecksumStart = 0xcbf29ce484222325ull;  // the offset basis
 inline uint64_t checksum(std::string_view bytes, uint64_t h = kChecksumStart) {
     for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h;

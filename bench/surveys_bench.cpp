@@ -1,6 +1,6 @@
 // Benchmark: the statistical office's May and October surveys (quorvel::KSH_maj, KSH_okt) on
-// the benchmarks' generated company (bench/bench_company.h) of 1,000 and of 10,000 employees
-// with twelve months of ber written directly and the company's indexes built by a May survey
+// the benchmarks' generated company (bench/bench_company.h) of the size given (1,000 employees
+// unless told) with twelve months of ber written directly and the company's indexes built by a May survey
 // left at its scope (set-up not timed, in a process of its own). Each
 // survey runs in a child process of its own, so that its peak memory is its own, headless, with
 // scope "1" (the whole staff) and a script that keeps the cover and the header as the survey
@@ -14,7 +14,7 @@
 // under it the peak as it stood before the run, at the first and the last sheet, at the
 // review and at the completion window (the sheets' rise is the index page caches filling,
 // each bounded by xb::ntx::NtxFile::kCachePages); the longest hold of the store's locks.
-// Usage: surveys_bench [installation root to leave the files in]
+// Usage: surveys_bench [employees (1000)] [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -169,91 +169,90 @@ std::string fileBytes(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "surveys_bench";
+    const bench::CommandLine args = bench::commandLine(argc, argv, "surveys_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
     int failures = 0;
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env.companyDir(), employees);
+            std::printf("\n%d employees, twelve months of ber written in %.1f s (not timed)\n", employees,
+                        (bench::nowMs() - t0) / 1e3);
+            // The company's indexes as an installation holds them: a May survey's opening of
+            // the read tables builds them; its scope is left with Esc.
+            const double t1 = bench::nowMs();
+            xb::declarePublic("cegadoszam", Value("12345678-2-42"));
+            env.term.key(xb::K_ESC);
+            quorvel::KSH_maj();
+            env.wa.closeAll();
+            std::printf("indexes of dolgozo, ber and jar built in %.1f s (not timed)\n", (bench::nowMs() - t1) / 1e3);
+            return env.term.scriptLeft() == 0 ? 0 : 1;
+        }))
+        return 1;
+    for (const Survey& s : surveys()) {
         if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env.companyDir(), employees);
-                std::printf("\n%d employees, twelve months of ber written in %.1f s (not timed)\n", employees,
-                            (bench::nowMs() - t0) / 1e3);
-                // The company's indexes as an installation holds them: a May survey's opening of
-                // the read tables builds them; its scope is left with Esc.
-                const double t1 = bench::nowMs();
+                bench::RunEnvironment env(root, true);
                 xb::declarePublic("cegadoszam", Value("12345678-2-42"));
-                env.term.key(xb::K_ESC);
-                quorvel::KSH_maj();
+                Watched timed(env.term);
+                s.head(env.term);
+                const size_t before = env.term.scriptLeft();
+                // Every sheet: Esc on it, then "Igen"; the review left; the window closed.
+                for (int i = 0; i < employees; ++i) env.term.key(xb::K_ESC).key(xb::K_ENTER);
+                env.term.key(xb::K_ESC).key('x');
+                const size_t headKeys = before;  // the script is empty before the head
+                timed.waits.reserve(env.term.scriptLeft());
+                const long setUpKb = bench::peakKb();
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                s.run();
+                const double end = bench::nowMs();
+                // The run's own peak, before the files are read here for their checksum.
+                const long peakKb = bench::peakKb();
+                const auto& w = timed.waits;
+                const size_t n = w.size();
+                const size_t sheetWaits = 2 * static_cast<size_t>(employees);
+                bool ok = env.term.scriptLeft() == 0 && n == headKeys + sheetWaits + 2;
+                double perEmployee = 0, files = 0;
+                if (ok) {
+                    // From the header's last key to the review's Esc, the scripted waits
+                    // of the sheets taken out.
+                    double own = w[headKeys + sheetWaits].entered - w[headKeys - 1].left;
+                    for (size_t i = headKeys; i < headKeys + sheetWaits; ++i) own -= w[i].left - w[i].entered;
+                    perEmployee = own / employees;
+                    files = w[n - 1].entered - w[n - 2].left;
+                }
+                uintmax_t bytes = 0;
+                uint64_t sum = bench::kChecksumStart;
+                for (const std::string& f : s.files) {
+                    const std::string p = xb::os::findExisting(env.yearDir() + "/" + f);
+                    if (p.empty()) {
+                        ok = false;
+                        continue;
+                    }
+                    const std::string b = fileBytes(p);
+                    bytes += b.size();
+                    sum = bench::checksum(b, sum);
+                }
+                std::printf("%-18s whole run %8.3f s  own time %7.3f ms an employee  %s %7.3f s (%ju bytes, "
+                            "checksum %016llx)  peak %7ld kB  longest store lock hold %.4f s%s\n",
+                            s.name, (end - start) / 1e3, perEmployee, s.filesWhat, files / 1e3, bytes,
+                            static_cast<unsigned long long>(sum), peakKb,
+                            quorvel::StoreLocks::longestHeldMs() / 1e3,
+                            ok ? "" : "  (SCRIPT OR FILES NOT AS EXPECTED: figures not separated)");
+                if (ok)
+                    std::printf("    peak before the run %ld kB, at the first sheet %ld kB, at the last sheet %ld kB, "
+                                "at the review %ld kB, at the completion window %ld kB\n",
+                                setUpKb, w[headKeys].peakKb, w[headKeys + sheetWaits - 2].peakKb,
+                                w[headKeys + sheetWaits].peakKb, w[n - 1].peakKb);
+                if (!ok)
+                    std::printf("    script left %zu keys, %zu scripted waits (expected %zu)\n",
+                                env.term.scriptLeft(), n, headKeys + sheetWaits + 2);
                 env.wa.closeAll();
-                std::printf("indexes of dolgozo, ber and jar built in %.1f s (not timed)\n", (bench::nowMs() - t1) / 1e3);
-                return env.term.scriptLeft() == 0 ? 0 : 1;
+                return ok ? 0 : 2;
             }))
-            return 1;
-        for (const Survey& s : surveys()) {
-            if (!bench::inChild([&] {
-                    bench::RunEnvironment env(root, true);
-                    xb::declarePublic("cegadoszam", Value("12345678-2-42"));
-                    Watched timed(env.term);
-                    s.head(env.term);
-                    const size_t before = env.term.scriptLeft();
-                    // Every sheet: Esc on it, then "Igen"; the review left; the window closed.
-                    for (int i = 0; i < employees; ++i) env.term.key(xb::K_ESC).key(xb::K_ENTER);
-                    env.term.key(xb::K_ESC).key('x');
-                    const size_t headKeys = before;  // the script is empty before the head
-                    timed.waits.reserve(env.term.scriptLeft());
-                    const long setUpKb = bench::peakKb();
-                    quorvel::StoreLocks::resetLongestHeld();
-                    const double start = bench::nowMs();
-                    s.run();
-                    const double end = bench::nowMs();
-                    // The run's own peak, before the files are read here for their checksum.
-                    const long peakKb = bench::peakKb();
-                    const auto& w = timed.waits;
-                    const size_t n = w.size();
-                    const size_t sheetWaits = 2 * static_cast<size_t>(employees);
-                    bool ok = env.term.scriptLeft() == 0 && n == headKeys + sheetWaits + 2;
-                    double perEmployee = 0, files = 0;
-                    if (ok) {
-                        // From the header's last key to the review's Esc, the scripted waits
-                        // of the sheets taken out.
-                        double own = w[headKeys + sheetWaits].entered - w[headKeys - 1].left;
-                        for (size_t i = headKeys; i < headKeys + sheetWaits; ++i) own -= w[i].left - w[i].entered;
-                        perEmployee = own / employees;
-                        files = w[n - 1].entered - w[n - 2].left;
-                    }
-                    uintmax_t bytes = 0;
-                    uint64_t sum = bench::kChecksumStart;
-                    for (const std::string& f : s.files) {
-                        const std::string p = xb::os::findExisting(env.yearDir() + "/" + f);
-                        if (p.empty()) {
-                            ok = false;
-                            continue;
-                        }
-                        const std::string b = fileBytes(p);
-                        bytes += b.size();
-                        sum = bench::checksum(b, sum);
-                    }
-                    std::printf("%-18s whole run %8.3f s  own time %7.3f ms an employee  %s %7.3f s (%ju bytes, "
-                                "checksum %016llx)  peak %7ld kB  longest store lock hold %.4f s%s\n",
-                                s.name, (end - start) / 1e3, perEmployee, s.filesWhat, files / 1e3, bytes,
-                                static_cast<unsigned long long>(sum), peakKb,
-                                quorvel::StoreLocks::longestHeldMs() / 1e3,
-                                ok ? "" : "  (SCRIPT OR FILES NOT AS EXPECTED: figures not separated)");
-                    if (ok)
-                        std::printf("    peak before the run %ld kB, at the first sheet %ld kB, at the last sheet %ld kB, "
-                                    "at the review %ld kB, at the completion window %ld kB\n",
-                                    setUpKb, w[headKeys].peakKb, w[headKeys + sheetWaits - 2].peakKb,
-                                    w[headKeys + sheetWaits].peakKb, w[n - 1].peakKb);
-                    if (!ok)
-                        std::printf("    script left %zu keys, %zu scripted waits (expected %zu)\n",
-                                    env.term.scriptLeft(), n, headKeys + sheetWaits + 2);
-                    env.wa.closeAll();
-                    return ok ? 0 : 2;
-                }))
-                ++failures;
-        }
+            ++failures;
     }
-    if (argc <= 1) fs::remove_all(base);
+    if (!args.keep) fs::remove_all(root);
     return failures ? 1 : 0;
 }

@@ -1,12 +1,13 @@
 // Benchmark: the wage summaries and statistics through their entry points, on the benchmarks'
-// generated company (bench/bench_company.h) of 1,000 and of 10,000 employees with twelve months
-// of jar and ber written directly (set-up not timed, in a process of its own). Each list runs in
-// a child process of its own, so that its peak memory is its own, into the work text file; its
-// screen is scripted and the viewer left at once. Printed per list: the seconds from the key
-// that confirms it (its call, for a list without a screen) to the viewer's first wait, the
-// share of the work index builds in them (the same builds timed alone, in another child), the
-// peak resident memory, and the longest hold of the store's locks.
-// Usage: wage_summaries_bench [installation root to leave the files in]
+// generated company (bench/bench_company.h) of the size given (1,000 employees unless told)
+// with twelve months of jar and ber written directly (set-up not timed, in a process of its
+// own, the standing indexes built there). Each list runs in a child process of its own, so
+// that its peak memory is its own, into the work text file; its screen is scripted and the
+// viewer left at once. Printed per list: the seconds from the key that confirms it (its call,
+// for a list without a screen) to the viewer's first wait, less the waits of the notices it
+// shows before the viewer; the share of the work index builds in them (the same builds timed
+// alone, in another child), the peak resident memory, and the longest hold of the store's locks.
+// Usage: wage_summaries_bench [employees (1000)] [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -130,6 +131,9 @@ struct List {
     std::function<void(xb::HeadlessBackend&)> keys;  // the screen, up to the confirmation
     void (*run)();
     std::vector<const char*> operations;  // the work indexes it builds on ber
+    // The notices it shows once its work is done, before the viewer: each takes a key, and
+    // the time they wait for it is not the list's.
+    int notices = 0;
 };
 
 void enters(xb::HeadlessBackend& t, int n) {
@@ -157,14 +161,15 @@ const std::vector<List>& lists() {
         {"boszmh (defaults)", [](xb::HeadlessBackend& t) { enters(t, 16); }, quorvel::boszmh,
          {"wage_summary", "wage_sum_by_place"}},
         {"evbosz", [](xb::HeadlessBackend&) {}, quorvel::evbosz, {"annual_summary"}},
-        {"statiszt (defaults)", [](xb::HeadlessBackend& t) { enters(t, 6); }, quorvel::statiszt, {}},
+        // The pay codes without a statistical row named in a notice.
+        {"statiszt (defaults)", [](xb::HeadlessBackend& t) { enters(t, 7); }, quorvel::statiszt, {}, 1},
         {"munstat (months 1 to 12)",
          [](xb::HeadlessBackend& t) { t.type("1").key(xb::K_ENTER).type("12").key(xb::K_ENTER).key(xb::K_ENTER); },
          quorvel::munstat,
-         {}},
-        {"ktgfel (month 12)", [](xb::HeadlessBackend& t) { t.type("12").key(xb::K_ENTER).key(xb::K_ENTER); },
-         quorvel::ktgfel,
-         {}},
+         {},
+         1},
+        // The month's two digits fill its field, the Enter leaves the second.
+        {"ktgfel (month 12)", [](xb::HeadlessBackend& t) { t.type("12").key(xb::K_ENTER); }, quorvel::ktgfel, {}},
     };
     return all;
 }
@@ -172,58 +177,66 @@ const std::vector<List>& lists() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "wage_summaries_bench";
-    for (int employees : {1000, 10000}) {
-        const fs::path root = base / std::to_string(employees);
-        if (!bench::inChild([&] {
-                bench::RunEnvironment env(root);
-                const double t0 = bench::nowMs();
-                generate(env.companyDir(), employees);
-                std::printf("\n%d employees, twelve months of jar and ber written in %.1f s (not timed)\n", employees,
-                            (bench::nowMs() - t0) / 1e3);
+    const bench::CommandLine args = bench::commandLine(argc, argv, "wage_summaries_bench");
+    const int employees = args.employees;
+    const fs::path& root = args.root;
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root);
+            const double t0 = bench::nowMs();
+            generate(env.companyDir(), employees);
+            // The standing indexes, as the program leaves them.
+            xb::os::setDefaultDirectory("1");
+            for (const char* table : {"dolgozo", "jogcim", "mhely", "ber", "jar"}) quorvel::openTable(table).close();
+            xb::os::setDefaultDirectory("");
+            env.wa.closeAll();
+            std::printf("\n%d employees, twelve months of jar and ber written in %.1f s (not timed)\n", employees,
+                        (bench::nowMs() - t0) / 1e3);
+            return 0;
+        }))
+        return 1;
+    for (const List& l : lists()) {
+        // The work index builds of the list alone: ber opened as the lists open it, each
+        // operation's files built afresh.
+        if (!l.operations.empty() && !bench::inChild([&] {
+                bench::RunEnvironment env(root, true);
+                declareShared();
+                xb::os::setDefaultDirectory("1");
+                quorvel::OpenTable ber = quorvel::openTable("ber", {.indexes = {"ber"}});
+                const double s = bench::nowMs();
+                for (const char* op : l.operations) ber.indexFor(op, {"ber"});
+                std::printf("    (work index builds alone: %.3f s, peak %ld kB)\n", (bench::nowMs() - s) / 1e3, bench::peakKb());
                 return 0;
             }))
             return 1;
-        for (const List& l : lists()) {
-            // The work index builds of the list alone: ber opened as the lists open it, each
-            // operation's files built afresh.
-            if (!l.operations.empty() && !bench::inChild([&] {
-                    bench::RunEnvironment env(root, true);
-                    declareShared();
-                    xb::os::setDefaultDirectory("1");
-                    quorvel::OpenTable ber = quorvel::openTable("ber", {.indexes = {"ber"}});
-                    const double s = bench::nowMs();
-                    for (const char* op : l.operations) ber.indexFor(op, {"ber"});
-                    std::printf("    (work index builds alone: %.3f s, peak %ld kB)\n", (bench::nowMs() - s) / 1e3, bench::peakKb());
-                    return 0;
-                }))
-                return 1;
-            if (!bench::inChild([&] {
-                    bench::RunEnvironment env(root, true);
-                    declareShared();
-                    bench::Timed timed(env.term);
-                    l.keys(env.term);
-                    env.term.key(xb::K_ESC).key('N');
-                    quorvel::StoreLocks::resetLongestHeld();
-                    const double start = bench::nowMs();
-                    l.run();
-                    const double end = bench::nowMs();
-                    const size_t n = timed.waits.size();
-                    // From the last key before the viewer (the confirmation) to the viewer's first wait.
-                    const bool viewed = n >= 2;
-                    const double from = n >= 3 ? timed.waits[n - 3].left : start;
-                    const double to = viewed ? timed.waits[n - 2].entered : end;
-                    const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                    std::printf("%-28s %8.3f s  peak %7ld kB  longest store lock hold %.4f s  work file %ju bytes%s\n",
-                                l.name, (to - from) / 1e3, bench::peakKb(), quorvel::StoreLocks::longestHeldMs() / 1e3,
-                                fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0,
-                                viewed ? "" : "  (no viewer: not built yet)");
-                    env.wa.closeAll();
-                    return 0;
-                }))
-                return 1;
-        }
+        if (!bench::inChild([&] {
+                bench::RunEnvironment env(root, true);
+                declareShared();
+                bench::Timed timed(env.term);
+                l.keys(env.term);
+                env.term.key(xb::K_ESC).key('N');
+                quorvel::StoreLocks::resetLongestHeld();
+                const double start = bench::nowMs();
+                l.run();
+                const double end = bench::nowMs();
+                const size_t n = timed.waits.size(), notices = static_cast<size_t>(l.notices);
+                // From the last key before the viewer and its notices (the confirmation) to the
+                // viewer's first wait, less the notices' waits.
+                const bool viewed = n >= 2 + notices;
+                const double from = n >= 3 + notices ? timed.waits[n - 3 - notices].left : start;
+                double to = viewed ? timed.waits[n - 2].entered : end;
+                for (size_t i = n - 2 - notices; viewed && i < n - 2; ++i)
+                    to -= timed.waits[i].left - timed.waits[i].entered;
+                const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
+                std::printf("%-28s %8.3f s  peak %7ld kB  longest store lock hold %.4f s  work file %ju bytes%s%s\n",
+                            l.name, (to - from) / 1e3, bench::peakKb(), quorvel::StoreLocks::longestHeldMs() / 1e3,
+                            fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0,
+                            viewed ? "" : "  (no viewer: not built yet)",
+                            env.term.scriptLeft() ? "  (the list did not take all its scripted keys)" : "");
+                env.wa.closeAll();
+                return 0;
+            }))
+            return 1;
     }
-    if (argc <= 1) fs::remove_all(base);
+    if (!args.keep) fs::remove_all(root);
     return 0;
 }
