@@ -388,19 +388,20 @@ void Table::dropWindow() {
     lastRead_ = 0;
 }
 
-void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof) {
+void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records) {
     if (memo_) memo_->flushPending();  // a record never names a memo that is not written
-    size_t len = header_.recordLength;
+    const size_t len = header_.recordLength;
     uint64_t off = recordOffset(r);
     if (withEof) {
-        scratch_.assign(data, len);
-        scratch_.push_back(dbf::kEndOfFile);
-        file_->write(scratch_.data(), scratch_.size(), off);
+        eofScratch_.assign(data, len * records);
+        eofScratch_.push_back(dbf::kEndOfFile);
+        file_->write(eofScratch_.data(), eofScratch_.size(), off);
     } else {
-        file_->write(data, len, off);
+        file_->write(data, len * records, off);
     }
-    if (off >= windowStart_ && off + len <= windowStart_ + windowLength_)
-        std::memcpy(window_.data() + (off - windowStart_), data, len);
+    for (uint32_t i = 0; i < records; ++i, off += len, data += len)
+        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_)
+            std::memcpy(window_.data() + (off - windowStart_), data, len);
 }
 
 void Table::writeHeaderCount() {
@@ -1011,7 +1012,11 @@ void Table::unlock() {
 
 bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
-    writeBack();
+    // In shared use a changed last record of a table without indexes goes to the file in one
+    // write with the claim of the next, under the header lock, where nobody appended after it.
+    const bool join = !exclusive_ && dirty_ && !eof_ && orders_.empty() && !intent_ &&
+                      (fileLocked_ || lockedRec_ == recno_);
+    if (!join) writeBack();
     if (!exclusive_) checkInterrupted();
     found_ = false;
     bof_ = false;
@@ -1031,15 +1036,22 @@ bool Table::appendBlank() {
             setPhantom();
             return false;
         };
-        if (!lockHeader()) return refused();
+        if (!lockHeader()) {
+            if (join) writeBack();
+            return refused();
+        }
         uint32_t n = 0;
+        const uint32_t held = lockedRec_;  // released once the new record is claimed
+        bool joined = false;
         try {
             refreshCount();
+            if (join && (recno_ != count_ || count_ >= dbf::kMaxRecords)) writeBack();
+            joined = join && dirty_;
             if (count_ >= dbf::kMaxRecords) tableFull(path_);
             n = count_ + 1;
             if (!fileLocked_) {
-                releaseLocks();
                 if (!file_->lock(dbf::kLockBase + n, 1, true)) {
+                    if (joined) writeBack();
                     file_->unlock(dbf::kLockBase, 1);
                     return refused();
                 }
@@ -1048,20 +1060,35 @@ bool Table::appendBlank() {
             markChange(n);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
-            std::string blank(header_.recordLength, ' ');
-            writeRecordBytes(n, blank.data(), true);
+            if (joined) {
+                scratch_.assign(buf_.data(), header_.recordLength);
+                scratch_.append(header_.recordLength, ' ');
+                writeRecordBytes(recno_, scratch_.data(), true, 2);
+                dirty_ = false;
+                recordIndexed_ = true;
+                oldKeysValid_ = false;
+            } else {
+                scratch_.assign(header_.recordLength, ' ');
+                writeRecordBytes(n, scratch_.data(), true);
+            }
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
             intentStuck_ = intentSet_;
             if (lockedRec_ == n && n != 0 && count_ < n) {
                 file_->unlock(dbf::kLockBase + n, 1);
-                lockedRec_ = 0;
+                lockedRec_ = held;
             }
             file_->unlock(dbf::kLockBase, 1);
             throw;
         }
-        file_->unlock(dbf::kLockBase, 1);
+        // The header lock and the record lock held before in one call: nothing else of ours
+        // lies between them.
+        if (fileLocked_ || held == 0) {
+            file_->unlock(dbf::kLockBase, 1);
+        } else {
+            file_->unlock(dbf::kLockBase, uint64_t(held) + 1);
+        }
         recno_ = n;
         eof_ = false;
         std::fill(buf_.begin(), buf_.end(), ' ');

@@ -248,7 +248,7 @@ private:
     void setPhantom();
     void dropWindow();
     bool visible();
-    void writeRecordBytes(uint32_t r, const char* data, bool withEof);
+    void writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records = 1);
     void writeBack();  // the buffered record: written, or gathered when it is an exclusive append
     void bufferAppend();
     void writePendingAppends();
@@ -371,6 +371,7 @@ private:
     std::string appendBuf_;  // exclusive appends not yet in the file
     uint32_t appendBufFirst_ = 0;
     std::string scratch_;
+    std::string eofScratch_;
 
     WorkAreas* areas_ = nullptr;
     int area_ = 0;

@@ -191,6 +191,33 @@ TEST_F(TableChanges, SharedWritesNeedTheRecordLock) {
     EXPECT_DOUBLE_EQ(c->sum({[&] { return c->get("AMT"); }})[0], 4.0);
 }
 
+// Appends of two areas in turn: each area's record goes to the file with its next append's
+// claim when nobody appended after it, and on its own when somebody did; a changed last
+// record goes the same way. Every value lands in its own record, and each append holds
+// the new record's lock only.
+TEST_F(TableChanges, SharedAppendsInTurnKeepEveryRecord) {
+    std::string p = makeTable("t.dbf", 2);
+    auto a = Table::open(p, {false, false});
+    auto b = Table::open(p, {false, false});
+    a->goTo(2);
+    ASSERT_TRUE(a->rlock());
+    a->put("id", Value(22));  // the last record, changed, then an append
+    for (int i = 3; i <= 8; ++i) {
+        Table& t = (i == 5 || i == 6) ? *b : *a;  // b appends twice in a row between a's
+        ASSERT_TRUE(t.appendBlank());
+        t.put("id", Value(i));
+        if (&t != a.get()) continue;  // (a's record stays unwritten meanwhile)
+        b->goTo(i == 7 ? 4u : static_cast<uint32_t>(i - 1));
+        EXPECT_TRUE(b->rlock()) << i;  // a's record before: released
+        b->goTo(static_cast<uint32_t>(i));
+        EXPECT_FALSE(b->rlock()) << i;
+    }
+    a->close();
+    b->close();
+    auto c = Table::open(p, {true, false});
+    EXPECT_EQ(walk(*c), (std::vector<int>{1, 22, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(TableChanges, OpenModesConflictBetweenAreasOfOneProgram) {
     std::string p = makeTable("o.dbf", 1);
     auto shared = Table::open(p, {false, false});
