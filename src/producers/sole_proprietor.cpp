@@ -305,7 +305,7 @@ void ev_bev() {
     xb::setVar("who1", Value(r.who1));
     xb::setVar("who2", Value(r.who2));
     xb::setVar("filenev", Value(r.filenev));
-    scr().say(12, 35, "Fájl:" + shownPath(apehPath(r.filenev)), colours::CIAN.str());
+    scr().say(12, 35, "Fájl:" + shownPath(apehPath(r.filenev), 30), colours::CIAN.str());  // to the frame at column 70
     // 5.
     if (!IgenNem(14, 35, "Indulhat az adatszolgáltatás?   ", "", "", "", colours::FZOLD.str())) return;
     // 6.

@@ -60,7 +60,7 @@ void declareDialog(xb::Private& own) {
 
 // The file name shown while the file is written.
 void showTarget(const std::string& filenev) {
-    scr().say(3, 40, "Fájl:" + shownPath(apehPath(filenev)), colours::CIAN.orEmpty());
+    scr().say(3, 40, "Fájl:" + shownPath(apehPath(filenev), 34), colours::CIAN.orEmpty());  // to the frame at column 79
 }
 
 // 22T1041's 34 field lines, 31 and 32 only for an employment relationship ("20").

@@ -30,6 +30,11 @@ public:
     std::string dir(const std::string& rel) const { return root_ + "/" + rel; }
     // The same file as a window names it, from the root's own name: shown("2022/apeh/1.xml").
     std::string shown(const std::string& rel) const { return root_.substr(root_.find_last_of('/') + 1) + "/" + rel; }
+    // Within a window line's room: a longer name keeps its end behind "...".
+    std::string shown(const std::string& rel, size_t room) const {
+        const std::string whole = shown(rel);
+        return whole.size() <= room ? whole : "..." + whole.substr(whole.size() - (room - 3));
+    }
     // The template tables of a year directory ("2021", "2022"): every table of schema/, or
     // only the ones listed, each with the records schema/data ships for it.
     void buildYear(const std::string& year, const std::vector<std::string>& only = {}) const;

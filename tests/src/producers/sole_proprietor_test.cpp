@@ -141,7 +141,7 @@ TEST_F(SoleProprietor, OneMonthOfAManWithoutAllowanceMatchesItsGolden) {
     EXPECT_TRUE(golden::sameAs(bytes, golden::load("producers/return2258_one_month.golden")["expected"],
                                "WINDOWS-1250", "\r\n"));
     EXPECT_EQ(xmlcheck::schemaProblems(bytes), "");
-    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1ev3E.XML")));
+    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1ev3E.XML", 30)));
     EXPECT_TRUE(sawText("Indulhat az adatszolgáltatás?"));
     const std::string rows[] = {"Az adatszolgáltatás fájl elkészült.", "Fájlnév: " + inst.shown("2022/apeh/1ev3E.XML"),
                                 "         a fájlnév (xxxevhhj.XML) felépítése:",

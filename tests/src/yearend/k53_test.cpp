@@ -85,7 +85,7 @@ TEST_F(K53, TheCollectionSumsEachTaxIdentifiersItemsAndTheExportWritesBothFiles)
     EXPECT_TRUE(sawText("Cég:    1 Minta & Társa 100% Kft"));
     EXPECT_TRUE(sawText("Adószám:12345678242"));
     EXPECT_TRUE(sawText("       " + inst.shown("2022/1/asz53")));
-    EXPECT_TRUE(sawText("       ahol a " + inst.shown("2022/") + " után a(z) 1 a cég sorszáma"));
+    EXPECT_TRUE(sawText("       ahol a " + inst.shown("2022/", 59 - std::string("       ahol a  után a(z) 1 a cég sorszáma").size()) + " után a(z) 1 a cég sorszáma"));
 
     // One record per tax identifier, in the order first met by personnel number.
     struct Want {

@@ -269,7 +269,7 @@ TEST_F(Notifications, AFailureShowsItsReason) {
     EXPECT_FALSE(sawText("Az XML fájl elkészült."));
     EXPECT_EQ(fixture::readFile(inst.dir("2022/apeh")), "a file");
     // The file's place, shown while it is written.
-    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1.xml")));
+    EXPECT_TRUE(sawText("Fájl:" + inst.shown("2022/apeh/1.xml", 34)));
 }
 
 }  // namespace
