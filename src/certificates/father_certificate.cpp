@@ -50,7 +50,7 @@ void certificate(ListRun& run, OpenTable& k, OpenTable& d, double days) {
     const std::string year = k.text("targyev");
     put(run, 3, 0, kRule);
     put(run, 4, 0, k.text("ceg1"));
-    put(run, 4, 25, "Munkaidô kedveznény");
+    put(run, 4, 25, "Munkaidő kedveznény");
     put(run, 4, 60, "Dátum : " + dateText(xb::Date::today()));
     put(run, 5, 0, kRule);
     put(run, 8, 4, "Igazoljuk, hogy volt dolgozónk " + d.trimmed("nev"));
@@ -93,7 +93,7 @@ void apa_ig() {
     const std::string first = firstAndLast(*jar, "torzsszam").first;
     declareWindow(own, {{"dg1", Value(first)}, {"wtorzs", Value(first)}});
 
-    const bool go = selectionWindow(" Igazolás a munkaidô kedvezményröl ", [](xb::GetList& list) {
+    const bool go = selectionWindow(" Igazolás a munkaidő kedvezményröl ", [](xb::GetList& list) {
         labelledField(list, 6, 11, "Dolgozótól       (v):", "dg1", "@K")
             .when([] { return lookupCall("dghlpa"); })
             .valid([] { return lookupCall("dgvan1"); });

@@ -83,14 +83,14 @@ bool csalk() {
 }
 
 bool EHkit() {
-    guidanceWindow(15, "Elsô házasok kedvezménye ",
+    guidanceWindow(15, "Első házasok kedvezménye ",
                    {{4, 6, "A kedvezmény igénybevételének feltétele: ", &colours::KIEMELT},
                     {5, 6, "- legalább az egyik házastárs az első házasságát köti", &colours::KIEMELT},
                     {6, 6, "- a házassági életközösség fennállása", &colours::KIEMELT},
                     {7, 6, "A kedvezmény összege: 33 335 Ft (adóalap), mely megosztható", &colours::KIEMELT},
                     {7, 28, "33 335 Ft", &colours::PIROS},
-                    {8, 6, "A kedvezmény idôtartama: ", &colours::KIEMELT},
-                    {9, 6, "- a házasságkötés hónapját követô hónaptól, max. 24 hónapig", &colours::KIEMELT},
+                    {8, 6, "A kedvezmény időtartama: ", &colours::KIEMELT},
+                    {9, 6, "- a házasságkötés hónapját követő hónaptól, max. 24 hónapig", &colours::KIEMELT},
                     {10, 6, "A törvénymódosítás alapján a kedvezmény akkor is jár, ha a", &colours::KIEMELT},
                     {11, 6, "magánszemély családi kedvezményre válik jogosulttá.", &colours::KIEMELT},
                     {12, 6, "Kedvezmények érvényesítési sorrendje:  ", &colours::KIEMELT},

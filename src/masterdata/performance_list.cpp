@@ -184,7 +184,7 @@ void teljlis() {
     bounds(*dolgozo, "torzsszam", "dg1", "dg2");
 
     const bool go = parameterScreen(" Teljesitmény adatok nyomtatása ", [](xb::GetList& list) {
-        labelledField(list, 7, 11, "Munkahelytôl     (v):", "mh1", "@K").when([] { return mhhlpa(); }).valid([] {
+        labelledField(list, 7, 11, "Munkahelytől     (v):", "mh1", "@K").when([] { return mhhlpa(); }).valid([] {
             return mhvan1();
         });
         labelledField(list, 8, 11, "        -ig      (v):", "mh2", "@K").when([] { return mhhlpb(); }).valid([] {

@@ -303,10 +303,10 @@ bool sheet03(Page& p, PrintRun& r, const Employee& e) {
     const std::string wcsknyil = yes(ny.text("s629")) ? "Igen" : "Nem ";
     const std::string wcskmeg = yes(ny.text("s155")) ? "Igen" : "Nem ";
     const std::string wegybe = yes(ny.text("s157")) ? "Igen" : "Nem ";
-    p.down(1, 4, "Nyilatkozat a Családi kedvezmény érvényesítésérôl");
+    p.down(1, 4, "Nyilatkozat a Családi kedvezmény érvényesítéséről");
     p.down(1, 4, "629. A családi kedvezményt én kivánom érvényesíteni " + std::string(66, '.') + wcsknyil);
     p.down(1, 0, kRule);
-    p.down(1, 4, "Nyilatkozat a várandóság tényérôl");
+    p.down(1, 4, "Nyilatkozat a várandóság tényéről");
     p.down(1, 4, "154. A várandóság orvosi igazolás alapján ");
     p.down(1, 10, pregnancyStart(ny->get("s154tol2")));
     p.after(pregnancyEnd(ny->get("s154ig2"), ny.num("s154mag2")));
@@ -381,7 +381,7 @@ void sheetNumber(Page& p, const Employee& e, const char* sheet) {
 bool sheet05(Page& p, PrintRun& r, const Employee& e) {
     OpenTable& ny = r.tables.nyilat;
     sheetNumber(p, e, "08M29-05");
-    p.down(1, 25, "A lakáscélú hitel kedvezmény érvényesítéséhez szükséges részletezô adatok");
+    p.down(1, 25, "A lakáscélú hitel kedvezmény érvényesítéséhez szükséges részletező adatok");
     sheetIdentity(p, r, e);
     p.down(1, 4, "Nyilatkozat a lakáscélú hiteltörlesztés kedvezmény érvényesítéséhez");
     p.down(1, 4, "619. lakáscélú hiteltörlesztés alapján");
@@ -416,7 +416,7 @@ bool sheet06(Page& p, PrintRun& r, const Employee& e) {
     auto amount = [&](const char* f) { return num(ny.num(f), 6); };
     sheetNumber(p, e, "08M29-06");
     p.down(1, 25, "Az önkéntes kölcsönös biztosító pénztárhoz történő utaláshoz szükséges");
-    p.down(1, 25, "                        részletezô adatok");
+    p.down(1, 25, "                        részletező adatok");
     sheetIdentity(p, r, e);
     p.down(1, 4, "Rendelkezés az önkéntes kölcsönös biztosító pénztárhoz utalandó összegekről ");
     p.down(3, 4, " 132. Az önkéntes kölcsönös nyugdíjpénztárba befizetett összeg 30%-a");

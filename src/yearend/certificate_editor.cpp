@@ -52,7 +52,7 @@ int headings(const LayoutRow& r, int row) {
     } else if (beginsWith(r.sor, "  1.")) {
         sc.say(++row, 5, "Hónap");
         sc.say(row, 20, "Jár.alapot  Megállapított Érvényesített Levont");
-        sc.say(++row, 20, "képezô jöv. EBJ+NYJ       csal.jár.kedv járulék");
+        sc.say(++row, 20, "képező jöv. EBJ+NYJ       csal.jár.kedv járulék");
     }
     return row;
 }

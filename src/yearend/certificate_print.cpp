@@ -164,7 +164,7 @@ bool norm30(PrintRun& r, ListRun& run) {
     auto trimmed = [&](OpenTable& t, const char* f) { return t ? xb::rtrim(t.text(f)) : std::string(); };
     const std::string year = theTaxYear();
     p.at(1, 66, formMark("M30"));
-    p.at(2, 38, "A Munkáltató, kifizetô összesített igazolása " + year + " évi");
+    p.at(2, 38, "A Munkáltató, kifizető összesített igazolása " + year + " évi");
     p.at(3, 49, "személyi jövedelemadó bevallásához");
     p.down(1, 8, "A munkáltató neve         : " + xb::left(shared::cegnev.str(), 40));
     p.down(1, 21, "címe         : " + trimmed(r.kparam, "ccim") + " " + trimmed(r.kparam, "cutca") + " " +
@@ -219,10 +219,10 @@ bool norm30(PrintRun& r, ListRun& run) {
         if (!p.same(125, row.sor)) return false;
     }
     p.down(1, 5, std::string(104, '-'));
-    p.down(2, 5, "Az igazolást a munkáltatótól/kifizetôtôl átvettem. ");
+    p.down(2, 5, "Az igazolást a munkáltatótól/kifizetőtől átvettem. ");
     p.down(2, 5, "helység ................ .....év  ................ hó ..... nap ");
     p.down(1, 73, std::string(23, '.'));
-    p.down(1, 75, "Munkáltató/Kifizetô");
+    p.down(1, 75, "Munkáltató/Kifizető");
     p.down(3, 73, std::string(23, '.'));
     p.down(1, 78, "Munkavállaló");
     p.down(1, 5, std::string(104, '-'));
@@ -291,7 +291,7 @@ void m30_nyom() {
     r.dolgozo.order("dolgozon");
     {
         xb::GetList list;
-        labelledRange(list, {.row = 7, .from = "Munkahelytôl    (\x19) :", .to = "         -ig        :"}, lookupCall);
+        labelledRange(list, {.row = 7, .from = "Munkahelytől    (\x19) :", .to = "         -ig        :"}, lookupCall);
         labelledRange(list,
                       {.row = 9,
                        .from = "Dolgozótól      (\x19) :",

@@ -206,8 +206,8 @@ void nyilam() {
                 labelledRange(list, {.row = row, .from = from, .to = to, .lookups = lookups, .picture = "@K"},
                               lookupCall);
             };
-            range(7, "Munkahelytôl     (v):", "        -ig      (v):", kWorkPlaceRange);
-            range(10, "Alk. min.-tôl    (v):", "         -ig     (v):", kCategoryRange);
+            range(7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
+            range(10, "Alk. min.-től    (v):", "         -ig     (v):", kCategoryRange);
             range(13, "Dolgozó  -tól    (v):", "         -ig     (v):", kEmployeeRange);
             labelledField(list, 16, 11, "Munkahelyi bontásban:", "mhb", "!").valid(isOneOf("mhb", "IN"));
         });

@@ -515,7 +515,7 @@ TEST_F(SampleInstallation, TheMonthsRoadThroughTheMenus) {
     s.keys({"5"});
     ASSERT_TRUE(s.waitFor(shown("fejlesztés alatt"))) << s.capture();
     s.keys({"!"});
-    ASSERT_TRUE(s.waitFor(shown("Munkahelytôl"))) << s.capture();
+    ASSERT_TRUE(s.waitFor(shown("Munkahelytől"))) << s.capture();
     for (int i = 0; i < 4; ++i) s.keys({"Enter"});
     ASSERT_TRUE(s.waitFor(shown("Listázás indulhat  ?"))) << s.capture();
     s.keys({"Enter"});

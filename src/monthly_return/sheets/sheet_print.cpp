@@ -174,7 +174,7 @@ void hab_lista() {
     const bool go = parameterScreen(
         ParameterFrame{.top = 6, .left = 5, .bottom = 14, .right = 75, .question = "  Listázás indulhat  ?  "},
         [](xb::GetList& list) {
-            labelledRange(list, {.row = 7, .col = 6, .from = "Munkahelytôl    (v) :", .to = "         -ig        :"},
+            labelledRange(list, {.row = 7, .col = 6, .from = "Munkahelytől    (v) :", .to = "         -ig        :"},
                           lookupCall);
             labelledRange(list,
                           {.row = 9,

@@ -21,7 +21,7 @@ TEST_F(Father, TheDaysOfEveryMonthAndPaymentDate) {
     EXPECT_TRUE(sameAsGolden("father.txt", "months"));
     EXPECT_EQ(var("pdffile"), "APA_");
     EXPECT_EQ(var("nyom_mod"), "MIN");
-    EXPECT_TRUE(sawText(" Igazolás a munkaidô kedvezményröl "));
+    EXPECT_TRUE(sawText(" Igazolás a munkaidő kedvezményröl "));
     EXPECT_TRUE(sawText("Dolgozótól       (v): 10         "));
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_EQ(xb::os::defaultDirectory(), "");

@@ -339,7 +339,7 @@ TEST_F(EmployeePages23, TheFirstMarriageGuidanceOpensOnEachEntryAndEscClosesOnly
     EXPECT_EQ(at, (std::vector<std::string>{"WEHAZKEDV", "WEHAZKEDV", "WEHAZVEGE", "WEHAZKEDV", "WEHAZKEDV"}));
     int windows = 0;
     for (const std::string& shot : snap.shots) {
-        if (fixture::shotText(shot, 3, 8, 25) != "Elsô házasok kedvezménye ") continue;
+        if (fixture::shotText(shot, 3, 8, 25) != "Első házasok kedvezménye ") continue;
         ++windows;
         EXPECT_EQ(fixture::shotText(shot, 7, 6, 59), "A kedvezmény összege: 33 335 Ft (adóalap), mely megosztható");
         EXPECT_EQ(fixture::shotText(shot, 14, 6, 8), " 2. CSK ");

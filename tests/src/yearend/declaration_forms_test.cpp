@@ -84,9 +84,9 @@ TEST_F(DeclarationForms, TheFormNamesTheTaxYear) {
 TEST_F(DeclarationForms, TheDefaultsComeFromTheEmployeesAndTheFirstCategories) {
     term.key(xb::K_ESC);
     quorvel::nyilam();
-    EXPECT_TRUE(sawText("Munkahelytôl     (v): M1    "));
+    EXPECT_TRUE(sawText("Munkahelytől     (v): M1    "));
     EXPECT_TRUE(sawText("        -ig      (v): M3    "));
-    EXPECT_TRUE(sawText("Alk. min.-tôl    (v): 1"));
+    EXPECT_TRUE(sawText("Alk. min.-től    (v): 1"));
     EXPECT_TRUE(sawText("         -ig     (v): 6"));
     EXPECT_TRUE(sawText("Dolgozó  -tól    (v): 1          "));
     EXPECT_TRUE(sawText("         -ig     (v): 5          "));

@@ -134,7 +134,7 @@ TEST_F(CertificateEditor, TheFormsPagesEndOnlyAtDataLinesWithRAndHeadingsComeByL
     EXPECT_EQ(shotText(p2, 6, 74, 3), "165");
     EXPECT_EQ(shotText(p2, 7, 5, 5), "Hónap");
     EXPECT_EQ(shotText(p2, 7, 20, 46), "Jár.alapot  Megállapított Érvényesített Levont");
-    EXPECT_EQ(shotText(p2, 8, 20, 47), "képezô jöv. EBJ+NYJ       csal.jár.kedv járulék");
+    EXPECT_EQ(shotText(p2, 8, 20, 47), "képező jöv. EBJ+NYJ       csal.jár.kedv járulék");
     EXPECT_EQ(shotText(p2, 9, 4, 4), "  1.");
     EXPECT_EQ(shotText(p2, 9, 23, 9), "        0");
     // The first page's lines were cleared for the second.

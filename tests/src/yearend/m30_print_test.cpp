@@ -99,7 +99,7 @@ TEST_F(CertificatePrint, EveryYearTheCertificatesNameIsTheTaxYear) {
         int times;
     } cases[] = {
         {"22M30", 3},  // both first pages and the employer's page header
-        {"A Munkáltató, kifizetô összesített igazolása a 2022. évi", 2},
+        {"A Munkáltató, kifizető összesített igazolása a 2022. évi", 2},
         {"a korábbi munkáltató által a 2022. évre Adatlapon", 2},
         {"A Munkáltatói igazolás a 2022. évi  személyi jövedelemadó bevallásához", 1},
         {"Kifiz. ig - 2022", 1},

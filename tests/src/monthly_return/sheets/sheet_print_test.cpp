@@ -104,7 +104,7 @@ TEST_F(SheetPrint, TwoEmployeesAgainstTheHandWrittenWorkFile) {
     // The layouts were read where they lie: no index file beside them.
     for (const char* t : {"f_hab04", "f_hab05", "f_hab07", "f_hab08", "f_hab11"})
         EXPECT_FALSE(std::filesystem::exists(year(std::string(t) + ".ntx"))) << t;
-    EXPECT_TRUE(sawText("Munkahelytôl    (v) : M1"));
+    EXPECT_TRUE(sawText("Munkahelytől    (v) : M1"));
     EXPECT_TRUE(sawText("  Listázás indulhat  ?  "));
     EXPECT_EQ(xb::getVar("pdffile").str(), "H1308");
     EXPECT_EQ(xb::getVar("nyom_mod").str(), "MIN");

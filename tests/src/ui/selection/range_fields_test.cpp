@@ -75,7 +75,7 @@ TEST_F(RangeFieldsTest, LabelsAndFieldsStandWhereEachFormPutsThem) {
     };
     const Case cases[] = {
         {{.row = 9, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, 33, "mh1", "mh2"},
-        {{.row = 7, .col = 6, .from = "Munkahelytôl    (v) :", .to = "         -ig        :"}, 28, "mh1", "mh2"},
+        {{.row = 7, .col = 6, .from = "Munkahelytől    (v) :", .to = "         -ig        :"}, 28, "mh1", "mh2"},
         {{.row = 10,
           .from = "Dolgozótól       (v):",
           .to = "      -ig        (v):",
