@@ -136,7 +136,7 @@ bool readStored(Tables& t, const std::string& torzs, bool withResults, Employee&
     if (withResults) {
         xb::Table& jar = *t.jar;
         const int saved = jar.order();
-        jar.setOrder(1);  // jar: by personnel number
+        t.jar.order("jar");
         if (jar.seek(Value(torzs)))
             for (; !jar.eof() && jar.get("torzsszam").str() == torzs; jar.skip()) e.jar.push_back(readRecord(jar));
         jar.setOrder(saved);
@@ -329,7 +329,7 @@ void muvisz() {
                         .printMode = "MAX"});
     sel.takeWorkPlaceDefaults(t.jar);
     xb::Table& dolgozo = *t.dolgozo;
-    dolgozo.setOrder(1);
+    t.dolgozo.order("dolgozo");
     dolgozo.goTop();
     xb::setVar("dg1", dolgozo.get("torzsszam"));
     xb::setVar("wtorzs", dolgozo.get("torzsszam"));
@@ -344,7 +344,7 @@ void muvisz() {
     if (!sel.startOutput()) return;
 
     t.dolgozo.select();
-    dolgozo.setOrder(2);  // dolgozom: work place, then personnel number
+    t.dolgozo.order("dolgozom");  // work place, then personnel number
     if (!dolgozo.seek(xb::getVar("mh1"))) dolgozo.goTop();
     const bool onlyLeavers = varText("wok5") == "I";
     const Date wkid = xb::getVar("wkid").date();

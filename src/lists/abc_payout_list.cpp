@@ -156,7 +156,7 @@ void kiflito() {
     if (!askRanges(t)) return;
     xb::setVar("wok", Value("I"));
     payday::readSelection(t);
-    jar.setOrder(t.byName ? 1 : 2);
+    jt.order(t.byName ? "xjabc_&terminal" : "jar");
 
     ListRun run({.pdfName = "Kifizlist_jar",
                  .printMode = "MIN",

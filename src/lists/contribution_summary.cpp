@@ -175,7 +175,7 @@ void jar() {
     jar.setOrder(0);
     jar.goTop();
     const double kesz = static_cast<double>(jar.count({}, [&jar, ordered] { return jar.recno() <= ordered; }));
-    jar.setOrder(1);
+    jt.order("jarx_&terminal");
     xb::setVar("kesz", Value(kesz));
     jar.goTop();
 

@@ -314,7 +314,7 @@ void statiszt() {
     xb::Table& ber = *r.ber;
     xb::Table& jar = *r.jar;
     r.jar.select();
-    jar.setOrder(1);
+    r.jar.order("jar");
     ber.goTop();
     jar.goTop();
     std::vector<Item> items;

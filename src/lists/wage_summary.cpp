@@ -149,11 +149,11 @@ bool openAndPropose(SummaryRun& r) {
     // temp1, temp2 and temp3 of this workstation; the employee order after them.
     xb::Table& ber = *t.ber;
     t.ber.indexFor("wage_summary", {"ber"});
-    ber.setOrder(1);
+    t.ber.order("temp1_&terminal");
     payday::bounds(ber, "munkaszam", "msz1", nullptr, "msz2");
-    ber.setOrder(2);
+    t.ber.order("temp2_&terminal");
     payday::bounds(ber, "gyujto", "gy1", nullptr, "gy2");
-    ber.setOrder(3);
+    t.ber.order("temp3_&terminal");
     ber.goTop();
 
     xb::Table& jogcim = *t.jogcim;
