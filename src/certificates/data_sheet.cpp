@@ -183,7 +183,7 @@ void adlap() {
     xb::setVar("wmnypn", Value(0.0));
     // 4.
     Tables t;
-    if (!(t.kparam = employee_lists::openParams())) return;
+    if (!(t.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return;
     if (!(t.mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""}))) return;
     if (!(t.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""})))
         return;

@@ -172,13 +172,13 @@ void declarationRun(const Declaration& m) {
                         {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, m.printMode);
 
-    OpenTable kparam = openParams();
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
     if (!kparam) return;
-    OpenTable mhely = openCompanyTable("mhely", {"mhely"});
+    OpenTable mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""});
     if (!mhely) return;
     // The work-place defaults come from the employees, in work-place order; the rest of the
     // run is in personnel-number order, with the name order second for the pick list.
-    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
     dolgozo.order("dolgozom");

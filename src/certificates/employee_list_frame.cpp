@@ -15,7 +15,6 @@
 #include "src/ui/colours.h"
 #include "src/ui/list_totals.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
@@ -31,24 +30,6 @@ CompanyScope::CompanyScope(std::string_view pdfName, std::string_view printMode)
 }
 
 CompanyScope::~CompanyScope() { xb::os::setDefaultDirectory(""); }
-
-OpenTable openParams() {
-    OpenTable t = openTable("kparam", {.direct = true});
-    if (!t) FileFoglalt();
-    return t;
-}
-
-OpenTable openCodes() {
-    OpenTable t = openTable("help", {.indexes = {"help"}, .directory = "."});
-    if (!t) FileFoglalt();
-    return t;
-}
-
-OpenTable openCompanyTable(std::string_view table, std::vector<std::string> indexes) {
-    OpenTable t = openTable(table, {.indexes = std::move(indexes)});
-    if (!t) FileFoglalt();
-    return t;
-}
 
 Bounds firstAndLast(xb::Table& t, const char* field) {
     Bounds b;

@@ -1,5 +1,5 @@
-// The frame the employee lists and one-page forms share: their tables opened from the year
-// directory (help) and the company directory (every other), the selection window of range
+// The frame the employee lists and one-page forms share: the company directory as the default
+// one (help is opened from the year directory, {.directory = "."}), the selection window of range
 // fields and switches over the toolkit's parameter screen, defaults taken from the data, the
 // list output over ListRun with the page header and the row tests these lists make, and one
 // employee's stored pay items read under the store's locks.
@@ -9,7 +9,8 @@
 //     xb::Private own;
 //     declareWindow(own, {"mh1", "mh2", "wmhely", ...});
 //     CompanyScope company("Dolgozo", "MIN");
-//     OpenTable kparam = openParams(); if (!kparam) return;
+//     OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
+//     if (!kparam) return;  // "File foglalt " said: the list ends as Esc would
 //     ...
 //     if (!selectionWindow(" Dolgozó törzslista ", [](xb::GetList& l) { rangeFields(l, 7, ...); })) return;
 //     ListRun run(listSetup(...));
@@ -47,16 +48,6 @@ public:
 private:
     std::string pdf_, mode_;
 };
-
-// kparam of the company, one plain open without retry. A table that cannot be had shows
-// "File foglalt ", waits for a key, and gives the empty handle: the list then ends as Esc
-// would.
-OpenTable openParams();
-// help, the general code table of the year directory, in its order tipus + kod.
-OpenTable openCodes();
-// A table of the company directory, shared with NET_USE's 5 seconds, its indexes attached in
-// order; "File foglalt " and a key when it cannot be had, and the empty handle.
-OpenTable openCompanyTable(std::string_view table, std::vector<std::string> indexes = {});
 
 // The first and the last value of `field` in the table's controlling order, as stored; both
 // blank (the field's width) for a table without records. Leaves the table at its first

@@ -81,9 +81,9 @@ void apa_ig() {
                         {"spulfi", Value("")}});
     CompanyScope scope("APA_", "MIN");
 
-    OpenTable kparam = openParams();
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
     if (!kparam) return;
-    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon"});
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
     if (!dolgozo) return;
     OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;

@@ -69,7 +69,7 @@ void frame() {
 // Step 4: the tables in the run's order, the numbering between dolgozo and dolgozo2. False
 // when the run ends here (a table busy, reported; or no dolgozo2, silently).
 bool openTables(CollectionRun& r) {
-    if (!(r.kparam = employee_lists::openParams())) return false;
+    if (!(r.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return false;
     {
         OpenTable numbering = openTable("dolgozo", {.noIndexes = true, .reportBusy = ""});
         if (!numbering) return false;

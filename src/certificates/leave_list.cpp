@@ -88,17 +88,17 @@ void szabli() {
     xb::Routine frame("SZABLI");
     xb::Private own;
     CompanyScope scope("Szabli", "MAX");
-    OpenTable kparam = openParams();
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
     if (!kparam) return;
-    OpenTable help = openCodes();
+    OpenTable help = openTable("help", {.indexes = {"help"}, .directory = ".", .reportBusy = ""});
     if (!help) return;
     OpenTable jogcim = openStoredPayroll("jogcim", {"jogcim"});
     if (!jogcim) return;
     OpenTable ber = openStoredPayroll("ber", {"ber"});
     if (!ber) return;
-    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"});
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
     if (!dolgozo) return;
-    OpenTable mhely = openCompanyTable("mhely", {"mhely"});
+    OpenTable mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""});
     if (!mhely) return;
     // Only for its file lock, which the payroll store takes after ber's.
     OpenTable jar = openStoredPayroll("jar");

@@ -206,11 +206,11 @@ void certificateRun(const Member& m) {
                         {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, "MAX");
 
-    OpenTable kparam = openParams();
+    OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
     if (!kparam) return;
-    OpenTable dolgozo = openCompanyTable("dolgozo", {"dolgozo", "dolgozon"});
+    OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon"}, .reportBusy = ""});
     if (!dolgozo) return;
-    OpenTable help = openCodes();
+    OpenTable help = openTable("help", {.indexes = {"help"}, .directory = ".", .reportBusy = ""});
     if (!help) return;
     OpenTable szakkep;
     if (m.qualifications) {
@@ -219,7 +219,7 @@ void certificateRun(const Member& m) {
         szakkep = openTable("szakkep", {.indexes = {"szakkep"}, .rebuild = true, .reportBusy = ""});
         if (!szakkep) return;
     }
-    OpenTable mhely = openCompanyTable("mhely", {"mhely"});
+    OpenTable mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""});
     if (!mhely) return;
 
     // The work places from the work-place table, not from the employees.

@@ -398,9 +398,10 @@ void beka() {
     DefaultDirectory inCompany(shared::path.str());
 
     WageCardRun run;
-    if (!(run.kparam = el::openParams())) return;
-    if (!(run.dolgozo = el::openCompanyTable("dolgozo", {"dolgozo", "dolgozon", "dolgozom"}))) return;
-    if (!(run.mhely = el::openCompanyTable("mhely", {"mhely"}))) return;
+    if (!(run.kparam = openTable("kparam", {.direct = true, .reportBusy = ""}))) return;
+    if (!(run.dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""})))
+        return;
+    if (!(run.mhely = openTable("mhely", {.indexes = {"mhely"}, .reportBusy = ""}))) return;
     if (!(run.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
     if (!(run.ber = openStoredPayroll("ber", {"ber", "berm", "berd"}))) return;
     if (!(run.jar = openStoredPayroll("jar", {"jar", "jarm", "jard"}))) return;

@@ -103,11 +103,8 @@ std::string memText(const char* name) {
 // workstation has open was refreshed by its run a moment ago and is used as it stands. The
 // default directory is the company's here. False when the reference list could not be had.
 bool refreshReferenceCopy() {
-    OpenTable ref = openTemplate("jc_2022");
-    if (!ref) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable ref = openTemplate("jc_2022", {.reportBusy = ""});
+    if (!ref) return false;
     const std::string dir = shared::path.str();
     const std::string dosDir = dir.empty() || dir.back() == '\\' || dir.back() == '/' ? dir : dir + "\\";
     OpenTable held;
@@ -236,11 +233,9 @@ void statiszt() {
     if (!(r.kparam = openStoredPayroll("kparam"))) return;
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
     if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
-    OpenTable reference = openTable("jc_2022", {.operation = "statistics_report", .directory = shared::path.str()});
-    if (!reference) {
-        FileFoglalt();
-        return;
-    }
+    OpenTable reference =
+        openTable("jc_2022", {.operation = "statistics_report", .directory = shared::path.str(), .reportBusy = ""});
+    if (!reference) return;
     if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
     if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
     r.jar.select();

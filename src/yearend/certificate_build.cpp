@@ -308,12 +308,9 @@ void taxedWithoutRowNotice(const std::set<std::string>& codes) {
 
 // Step 3: each table exclusively with its order on the personnel number or the code.
 bool openPayrollTables(BuildRun& r) {
-    auto open = [](OpenTable& t, const char* name, const char* index) {
-        t = openTable(name, {.exclusive = true, .indexes = {index}});
-        if (!t) FileFoglalt();
-        return bool(t);
-    };
-    return open(r.ber, "ber", "ber") && open(r.jar, "jar", "jar") && open(r.jogcim, "jogcim", "jogcim");
+    return (r.ber = openTable("ber", {.exclusive = true, .indexes = {"ber"}, .reportBusy = ""})) &&
+           (r.jar = openTable("jar", {.exclusive = true, .indexes = {"jar"}, .reportBusy = ""})) &&
+           (r.jogcim = openTable("jogcim", {.exclusive = true, .indexes = {"jogcim"}, .reportBusy = ""}));
 }
 
 // The reference list of the certificate rows: the company's copy when it holds one, else the
@@ -324,11 +321,9 @@ struct ReferenceRow {
 };
 bool readReferenceList(std::vector<ReferenceRow>& rows) {
     const bool own = xb::os::fileExists(xb::alltrim(shared::path.str()) + "\\jc_2020", ".dbf");
-    OpenTable t = own ? openTable("jc_2020", {.noIndexes = true}) : openTemplate("jc_2020");
-    if (!t) {
-        FileFoglalt();
-        return false;
-    }
+    OpenTable t = own ? openTable("jc_2020", {.noIndexes = true, .reportBusy = ""})
+                      : openTemplate("jc_2020", {.reportBusy = ""});
+    if (!t) return false;
     for (t->goTop(); !t->eof(); t->skip()) {
         if (t->deleted()) continue;
         rows.push_back({t.text("jogcim"), t.num("adoelsz1"), t.num("adoelsz2")});
@@ -391,10 +386,10 @@ void bemas() {
     if (!openPayrollTables(r)) return;
     std::vector<ReferenceRow> reference;
     if (!readReferenceList(reference)) return;
-    r.hozcsjk = openTable("hozcsjk", {.exclusive = true, .indexes = {"hozcsjk"}});
-    if (!r.hozcsjk) return void(FileFoglalt());
-    r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo"}});
-    if (!r.dolgozo) return void(FileFoglalt());
+    r.hozcsjk = openTable("hozcsjk", {.exclusive = true, .indexes = {"hozcsjk"}, .reportBusy = ""});
+    if (!r.hozcsjk) return;
+    r.dolgozo = openTable("dolgozo", {.exclusive = true, .indexes = {"dolgozo"}, .reportBusy = ""});
+    if (!r.dolgozo) return;
     // 4
     r.dolgozo->goTop();
     const std::string first = r.dolgozo.text("torzsszam");
