@@ -17,15 +17,12 @@
 
 namespace quorvel::datasheet {
 
-// The sheet reads the employee, the items and the results as the company's tables hold them:
-// a field a table of an earlier layout lacks counts as blank or 0, said at each read.
-
 namespace {
 
 using xb::Value;
 
 // VAL of a month text: a blank and "00" give 0, " 3" and "03" give 3.
-int monthOf(const RecordImage& r) { return static_cast<int>(xb::val(r.text("honap", "")).num()); }
+int monthOf(const RecordImage& r) { return static_cast<int>(xb::val(r.text("honap")).num()); }
 
 // A cell's row as its name writes it: two digits below 100, three from 100.
 std::string rowName(int row) { return row < 100 ? xb::ltrim(nulfel(row, 2)) : std::to_string(row); }
@@ -49,6 +46,8 @@ constexpr TextSpec kTexts[] = {
 const char* const kMainTexts[] = {"wnev",    "wszsz",  "wvaros", "wutca",     "wirsz",    "wnyt",  "wadosz",
                                   "wkilepe", "wtorzs", "wszulido", "wszulhely", "wceg1",  "wceg2", "wceg3",
                                   "wmnyp",   "wmnypki", "kormunk", "wsor610k",  "wsor610v"};
+
+using MainTexts = std::array<std::string, std::size(kMainTexts)>;
 
 // The numeric cells of one employee; a name the form lacks is no cell.
 class Cells {
@@ -77,13 +76,62 @@ private:
 
 // Whether the item's month lies in the four-children period, months alone compared.
 bool vanam4k(const RecordImage& item, const RecordImage& dolgozo) {
-    const xb::Date from = dolgozo.date("am4gyertol", xb::Date()), to = dolgozo.date("am4gyerig", xb::Date());
+    const xb::Date from = dolgozo.date("am4gyertol"), to = dolgozo.date("am4gyerig");
     const int m = monthOf(item);
     if (from.empty() || from.month() > m) return false;
     return to.empty() || to.month() >= m;
 }
 
-bool isSixty(const RecordImage& dolgozo) { return dolgozo.trimmed("amin_ny", "") == "60"; }
+bool isSixty(const RecordImage& dolgozo) { return dolgozo.trimmed("amin_ny") == "60"; }
+
+// The main part's values in their order: the texts, the cells, the blank column a of the
+// exemption rows, the contributions form's cells, the formatted cells and the carried cells.
+ValueTable mainPartTable(const MainTexts& values, const Cells& s, const CarryOver& carry) {
+    ValueTable out;
+    for (size_t i = 0; i < std::size(values); ++i) out.emplace_back(kMainTexts[i], Value(values[i]));
+    for (const std::string& name : s.order()) out.emplace_back(name, Value(s.get(name)));
+    for (int r = 165; r <= 176; ++r) out.emplace_back(cellName(r, 'a'), Value(std::string(8, ' ')));
+    for (int r = 1; r <= 21; ++r)
+        for (char col : {'a', 'b', 'c', 'd', 'e'}) out.emplace_back("cs" + rowName(r) + col, Value(0.0));
+    for (const TextSpec& t : kTexts)
+        for (int r = t.from; r <= t.to; ++r)
+            for (const char* col = t.cols; *col; ++col)
+                out.emplace_back("wsor" + rowName(r) + *col, Value(xb::str(s.get(cellName(r, *col)), t.width, 0)));
+    const std::pair<const char*, double> carried[] = {{"s286b", carry.s286b}, {"s287b", carry.s287b},
+                                                      {"s289a", carry.s289a}, {"s289b", carry.s289b}};
+    for (const auto& [name, v] : carried) out.emplace_back(name, Value(v));
+    return out;
+}
+
+// The contributions part's columns: element m - 1 holds month m, element 12 the year; and the
+// brought-in figures of the last month.
+using Column = std::array<double, 14>;
+struct MonthlyColumns {
+    Column a{}, b{}, c{}, d{};
+    double jalap = 0, jarul = 0, erv = 0, levont = 0;
+};
+
+// The contributions part's values in their order.
+ValueTable contributionsTable(const std::string& wszsz, const std::string& wadosz, const MonthlyColumns& k,
+                              const CarryOver& carry) {
+    ValueTable out;
+    out.emplace_back("wszsz", Value(wszsz));
+    out.emplace_back("wadosz", Value(wadosz));
+    for (size_t m = 0; m < 13; ++m) {
+        const std::string mm = nulfel(static_cast<double>(m + 1), 2);
+        const std::pair<char, double> cols[] = {{'a', k.a[m]}, {'b', k.b[m]}, {'c', k.c[m]}, {'d', k.d[m]}};
+        for (const auto& [col, v] : cols) out.emplace_back("wcsjk" + mm + col, Value(xb::str(v, 9, 0)));
+    }
+    out.emplace_back("wsor286b", Value(xb::str(carry.s22d, 9, 0)));
+    out.emplace_back("wsor287b", Value(xb::str(carry.s165c + carry.s167c + carry.s173c, 9, 0)));
+    out.emplace_back("wsor289a", Value(xb::str(carry.s289a, 9, 0)));
+    out.emplace_back("wsor289b", Value(xb::str(carry.s289b, 9, 0)));
+    out.emplace_back("wjalap", Value(k.jalap));
+    out.emplace_back("wjarul", Value(k.jarul));
+    out.emplace_back("werv", Value(k.erv));
+    out.emplace_back("wlevont", Value(k.levont));
+    return out;
+}
 
 }  // namespace
 
@@ -91,29 +139,28 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
                           LeftOutCodes& leftOut) {
     const RecordImage& d = e.dolgozo;
     const bool sixty = isSixty(d);
-    ValueTable out;
     // 1. Texts.
-    std::string wkilepe = xb::dtoc(d.date("kilepes", xb::Date()));
+    std::string wkilepe = xb::dtoc(d.date("kilepes"));
     // 2. An item of a code from "600" up, of any month or payment date.
     const bool broughtInItems = std::any_of(e.items.begin(), e.items.end(),
-                                            [](const RecordImage& i) { return i.text("jogcim", "") >= "600"; });
+                                            [](const RecordImage& i) { return i.text("jogcim") >= "600"; });
     // 3. Cells.
     Cells s;
     carry = CarryOver{};
     // 4. The under-25 exemption of the year.
     double eves_ak_25 = 0;
-    for (const RecordImage& r : e.results) eves_ak_25 += r.num("ak_25", 0);
+    for (const RecordImage& r : e.results) eves_ak_25 += r.num("ak_25");
     // 5. Items.
     for (const RecordImage& item : e.items) {
-        if (sixty && item.date("kida", xb::Date()) != e.wkida) continue;
-        const std::string jc = item.text("jogcim", "");
-        if (sixty && xb::rtrim(jc) == "10B") wkilepe = xb::dtoc(item.date("ig", xb::Date()));
+        if (sixty && item.date("kida") != e.wkida) continue;
+        const std::string jc = item.text("jogcim");
+        if (sixty && xb::rtrim(jc) == "10B") wkilepe = xb::dtoc(item.date("ig"));
         const PayCode& pc = code(jc);
         const int R = pc.found ? static_cast<int>(pc.adatlap1) : 0;
         const int C = pc.found ? static_cast<int>(pc.adatlap2) : 0;
         const int m = monthOf(item);
         if (m < 0 || m > 12) continue;
-        const double osszeg = item.num("osszeg", 0);
+        const double osszeg = item.num("osszeg");
         const auto share = [&](int row) {
             if (eves_ak_25 > 0 && pc.AK_25 == 'I') {
                 double tetel_ak = std::min(osszeg, eves_ak_25);
@@ -146,18 +193,18 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
     s(7, 'f') = s(9, 'f') + s(10, 'f') + s(11, 'f') + s(12, 'f');
     // 6. Results.
     for (const RecordImage& r : e.results) {
-        if (sixty && r.date("kida", xb::Date()) != e.wkida) continue;
-        s(1, 'd') -= r.num("szak", 0);
-        s(55, 'b') += r.num("szak", 0);
-        s(65, 'b') += r.num("szja", 0) + r.num("linado", 0);
-        const std::string nev = r.text("nev", "");
+        if (sixty && r.date("kida") != e.wkida) continue;
+        s(1, 'd') -= r.num("szak");
+        s(55, 'b') += r.num("szak");
+        s(65, 'b') += r.num("szja") + r.num("linado");
+        const std::string nev = r.text("nev");
         if (!nev.empty() && nev[0] != ' ') {
-            s(611, 'b') += r.num("ehazkedv", 0);
-            s(612, 'b') += r.num("csak", 0);
+            s(611, 'b') += r.num("ehazkedv");
+            s(612, 'b') += r.num("csak");
         }
-        s(610, 'b') += r.num("fogykedv", 0);
-        carry.s289a += r.num("szha_d_alp", 0);
-        carry.s289b += r.num("szha_dolg", 0);
+        s(610, 'b') += r.num("fogykedv");
+        carry.s289a += r.num("szha_d_alp");
+        carry.s289b += r.num("szha_dolg");
     }
     // 7. Totals of columns e and f, row 22 left out.
     for (int r = 1; r <= 21; ++r) {
@@ -165,13 +212,13 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
         s(609, 'b') += s(r, 'f');
     }
     // 8. From the employee record.
-    s(2, 'a') = s(6, 'a') = s(7, 'a') = d.num("ktghanyad", 0);
-    s(3, 'a') = xb::val(d.text("ktg_kulf", "")).num();
-    const auto yymmdd = [&](const char* f) { return " " + xb::substr(xb::dtoc(d.date(f, xb::Date())), 3, 8); };
-    const std::string amin = d.text("amin", "");
+    s(2, 'a') = s(6, 'a') = s(7, 'a') = d.num("ktghanyad");
+    s(3, 'a') = xb::val(d.text("ktg_kulf")).num();
+    const auto yymmdd = [&](const char* f) { return " " + xb::substr(xb::dtoc(d.date(f)), 3, 8); };
+    const std::string amin = d.text("amin");
     if (amin.size() == 1 && std::string_view("125678").find(amin[0]) != std::string_view::npos) s(21, 'a') = 1;
     // 9. Family allowance and first-marriage allowance.
-    const double csalkedv = d.num("csalkedv", 0), gyermek = d.num("gyermek", 0), ehaz = d.num("ehazkedv", 0);
+    const double csalkedv = d.num("csalkedv"), gyermek = d.num("gyermek"), ehaz = d.num("ehazkedv");
     if (csalkedv == 0 || gyermek == 0)
         s(611, 'a') = 0;
     else {
@@ -215,111 +262,76 @@ ValueTable mainPartValues(const Employee& e, const Company& c, const CodeLookup&
     s(65, 'b') = std::max(0.0, s(65, 'b') - s(67, 'e') - s(56, 'a'));
 
     // The texts.
-    const std::string wtorzs = d.text("torzsszam", "");
-    const std::string values[] = {
-        xb::padr(xb::alltrim(d.text("titulus", "") + d.text("nev", "")), 40),
-        xb::padr(d.text("adoszam", ""), 40),
-        xb::rtrim(d.text("lakhely", "")),
-        xb::rtrim(d.text("utca", "")) + " " + xb::rtrim(d.text("kozterjel", "")) + " " + xb::rtrim(d.text("hazszam", "")),
-        d.text("irsz", ""),
+    const std::string wtorzs = d.text("torzsszam");
+    const MainTexts values{
+        xb::padr(xb::alltrim(d.text("titulus") + d.text("nev")), 40),
+        xb::padr(d.text("adoszam"), 40),
+        xb::rtrim(d.text("lakhely")),
+        xb::rtrim(d.text("utca")) + " " + xb::rtrim(d.text("kozterjel")) + " " + xb::rtrim(d.text("hazszam")),
+        d.text("irsz"),
         " ",
         taxNumberText(c.taxNumber),
         wkilepe,
         wtorzs,
-        xb::padr(xb::dtoc(d.date("szul_dat", xb::Date())), 40),
-        d.text("szulhely", ""),
+        xb::padr(xb::dtoc(d.date("szul_dat")), 40),
+        d.text("szulhely"),
         apcsere(c.ceg1),
         c.cirsz + xb::rtrim(c.ccim),
         c.cutca,
-        nulfel(xb::val(d.text("mnyp", "")).num(), 4),
-        xb::dtoc(d.date("mnyp_ki", xb::Date())),
+        nulfel(xb::val(d.text("mnyp")).num(), 4),
+        xb::dtoc(d.date("mnyp_ki")),
         broughtInItems ? "Igen" : "Nem",
         yymmdd("rokk_kezd"),
         yymmdd("rokk_veg"),
     };
-    static_assert(std::size(kMainTexts) == std::size(values));
-    for (size_t i = 0; i < std::size(values); ++i) out.emplace_back(kMainTexts[i], Value(values[i]));
-    for (const std::string& name : s.order()) out.emplace_back(name, Value(s.get(name)));
-    for (int r = 165; r <= 176; ++r) out.emplace_back(cellName(r, 'a'), Value(std::string(8, ' ')));
-    for (int r = 1; r <= 21; ++r)
-        for (char col : {'a', 'b', 'c', 'd', 'e'}) out.emplace_back("cs" + rowName(r) + col, Value(0.0));
-    for (const TextSpec& t : kTexts)
-        for (int r = t.from; r <= t.to; ++r)
-            for (const char* col = t.cols; *col; ++col)
-                out.emplace_back("wsor" + rowName(r) + *col, Value(xb::str(s.get(cellName(r, *col)), t.width, 0)));
-    const std::pair<const char*, double> carried[] = {{"s286b", carry.s286b}, {"s287b", carry.s287b},
-                                                      {"s289a", carry.s289a}, {"s289b", carry.s289b}};
-    for (const auto& [name, v] : carried) out.emplace_back(name, Value(v));
-    return out;
+    return mainPartTable(values, s, carry);
 }
 
 ValueTable contributionsValues(const Employee& e, const Company& c, const CarryOver& carry) {
-    // Element m - 1 holds month m, element 12 the year.
-    using Column = std::array<double, 14>;
-    Column a{}, b{}, cc{}, d{};
+    MonthlyColumns k;
     // Results of months 1 to 12, every payment date.
     for (const RecordImage& r : e.results) {
         const int month = monthOf(r);
         if (month < 1 || month > 12) continue;
         const auto m = static_cast<size_t>(month - 1);
-        if (r.num("tb_mv_a", 0) > 0) {
-            a[m] += r.num("tb_mv_a", 0);
-            b[m] += r.num("szamtb_mv", 0);
-            d[m] += r.num("tb_mv", 0);
+        if (r.num("tb_mv_a") > 0) {
+            k.a[m] += r.num("tb_mv_a");
+            k.b[m] += r.num("szamtb_mv");
+            k.d[m] += r.num("tb_mv");
         } else {
-            a[m] += r.num("ebjalap", 0);
-            b[m] += r.num("szamebjt", 0) + r.num("szamebjp", 0) + r.num("szamnyj", 0);
-            d[m] += r.num("ebj", 0) + r.num("ebj2", 0) + r.num("nyj", 0) + r.num("mnypn", 0);
+            k.a[m] += r.num("ebjalap");
+            k.b[m] += r.num("szamebjt") + r.num("szamebjp") + r.num("szamnyj");
+            k.d[m] += r.num("ebj") + r.num("ebj2") + r.num("nyj") + r.num("mnypn");
         }
     }
-    for (size_t m = 0; m < 12; ++m) cc[m] = b[m] - d[m];
+    for (size_t m = 0; m < 12; ++m) k.c[m] = k.b[m] - k.d[m];
     // Brought in from earlier employers.
-    double wjalap = 0, wjarul = 0, werv = 0, wlevont = 0;
     for (size_t m = 0; m < 12; ++m) {
-        wjalap = wjarul = werv = wlevont = 0;
+        k.jalap = k.jarul = k.erv = k.levont = 0;
         for (const RecordImage& h : e.broughtIn) {
-            if (h.num("honap", 0) != static_cast<double>(m + 1)) continue;
-            wjalap += h.num("jalap", 0);
-            wjarul += h.num("jarul", 0);
-            werv += h.num("erv", 0);
-            wlevont += h.num("levont", 0);
+            if (h.num("honap") != static_cast<double>(m + 1)) continue;
+            k.jalap += h.num("jalap");
+            k.jarul += h.num("jarul");
+            k.erv += h.num("erv");
+            k.levont += h.num("levont");
         }
-        a[m] += wjalap;
-        b[m] += wjarul;
-        cc[m] += werv;
-        d[m] += wlevont;
+        k.a[m] += k.jalap;
+        k.b[m] += k.jarul;
+        k.c[m] += k.erv;
+        k.d[m] += k.levont;
     }
-    for (Column* col : {&a, &b, &cc, &d})
+    for (Column* col : {&k.a, &k.b, &k.c, &k.d})
         for (size_t m = 0; m < 12; ++m) (*col)[12] += (*col)[m];
-    ValueTable out;
-    out.emplace_back("wszsz", Value(xb::padr(e.dolgozo.text("adoszam", ""), 40)));
-    out.emplace_back("wadosz", Value(taxNumberText(c.taxNumber)));
-    for (size_t m = 0; m < 13; ++m) {
-        const std::string mm = nulfel(static_cast<double>(m + 1), 2);
-        const std::pair<char, double> cols[] = {{'a', a[m]}, {'b', b[m]}, {'c', cc[m]}, {'d', d[m]}};
-        for (const auto& [col, v] : cols) out.emplace_back("wcsjk" + mm + col, Value(xb::str(v, 9, 0)));
-    }
-    out.emplace_back("wsor286b", Value(xb::str(carry.s22d, 9, 0)));
-    out.emplace_back("wsor287b", Value(xb::str(carry.s165c + carry.s167c + carry.s173c, 9, 0)));
-    out.emplace_back("wsor289a", Value(xb::str(carry.s289a, 9, 0)));
-    out.emplace_back("wsor289b", Value(xb::str(carry.s289b, 9, 0)));
-    out.emplace_back("wjalap", Value(wjalap));
-    out.emplace_back("wjarul", Value(wjarul));
-    out.emplace_back("werv", Value(werv));
-    out.emplace_back("wlevont", Value(wlevont));
-    return out;
+    return contributionsTable(xb::padr(e.dolgozo.text("adoszam"), 40), taxNumberText(c.taxNumber), k, carry);
 }
 
 const std::vector<std::string>& valueNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
         std::set<std::string> seen;
-        Employee e;
-        CarryOver carry;
-        LeftOutCodes leftOut;
-        static const PayCode none;
-        const CodeLookup lookup = [](std::string_view) -> const PayCode& { return none; };
-        for (const ValueTable& t : {mainPartValues(e, {}, lookup, carry, leftOut), contributionsValues(e, {}, carry)})
+        // The names are the same for every employee: they come from the tables of blank values.
+        const CarryOver carry;
+        for (const ValueTable& t : {mainPartTable(MainTexts{}, Cells(), carry), contributionsTable("", "", {}, carry)})
             for (const auto& [name, v] : t)
                 if (seen.insert(name).second) all.push_back(name);
         for (const char* extra : {"s165c", "s167c", "s173c", "s22d"})

@@ -3,15 +3,20 @@
 // share, the cells from the record and the results, the formatted texts, and the monthly
 // columns of the contributions part.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dbf/table.h"
+#include "platform/os/path.h"
 #include "platform/text/dates.h"
 #include "src/certificates/data_sheet.h"
+#include "support/fixture_install.h"
 
 namespace {
 
@@ -24,18 +29,46 @@ using quorvel::datasheet::ValueTable;
 using xb::Date;
 using xb::Value;
 
-RecordImage record(std::vector<std::pair<std::string, Value>> fields) {
+// A blank record of the table's layout as the company's table holds it.
+const RecordImage& blank(const std::string& table) {
+    static std::map<std::string, RecordImage> made;
+    if (const auto it = made.find(table); it != made.end()) return it->second;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("data_sheet_values_" + std::to_string(getpid()));
+    const std::string path = (dir / (table + ".dbf")).string();
+    fixture::makeTable(path, table, {{}});
     RecordImage r;
-    for (auto& [name, v] : fields) {
-        r.fields.push_back(name);
-        r.values.push_back(std::move(v));
+    {
+        auto t = xb::Table::open(path, {true, true});
+        t->goTop();
+        r = quorvel::readRecord(*t);
+        t->close();
     }
-    return r;
+    std::filesystem::remove_all(dir);
+    return made.emplace(table, std::move(r)).first->second;
 }
 
+// Sets a field the record has (any letter case).
+void put(RecordImage& r, const std::string& field, Value v) {
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (xb::os::sameName(r.fields[i], field)) {
+            r.values[i] = std::move(v);
+            return;
+        }
+    ADD_FAILURE() << "no field " << field;
+}
+
+// A record of the table's layout holding the values given, every other field blank.
+RecordImage record(const std::string& table, std::vector<std::pair<std::string, Value>> fields) {
+    RecordImage r = blank(table);
+    for (auto& [name, v] : fields) put(r, name, std::move(v));
+    return r;
+}
+RecordImage result(std::vector<std::pair<std::string, Value>> fields) { return record("jar", std::move(fields)); }
+
 RecordImage item(const std::string& code, double amount, const std::string& honap = " 3", Date kida = {}) {
-    return record({{"torzsszam", Value("00001")}, {"jogcim", Value(code)}, {"honap", Value(honap)},
-                   {"osszeg", Value(amount)}, {"kida", Value(kida)}, {"ig", Value(Date())}});
+    return record("ber", {{"torzsszam", Value("00001")}, {"jogcim", Value(code)}, {"honap", Value(honap)},
+                          {"osszeg", Value(amount)}, {"kida", Value(kida)}, {"ig", Value(Date())}});
 }
 
 const Date kApril8 = Date::fromYmd(2022, 4, 8);
@@ -76,9 +109,10 @@ protected:
         return false;
     }
 
-    Employee e{.dolgozo = record({{"torzsszam", Value("00001")}, {"nev", Value("Kovács Ödön")}, {"amin_ny", Value("20")},
-                       {"am4gyertol", Value(Date())}, {"am4gyerig", Value(Date())}, {"ktghanyad", Value(0.0)},
-                       {"amin", Value(" ")}}),
+    Employee e{.dolgozo = record("dolgozo", {{"torzsszam", Value("00001")}, {"nev", Value("Kovács Ödön")},
+                                             {"amin_ny", Value("20")}, {"am4gyertol", Value(Date())},
+                                             {"am4gyerig", Value(Date())}, {"ktghanyad", Value(0.0)},
+                                             {"amin", Value(" ")}}),
                .items = {},
                .results = {},
                .broughtIn = {},
@@ -88,15 +122,7 @@ protected:
     CarryOver carry;
     quorvel::datasheet::LeftOutCodes leftOut;
 
-    void set(const std::string& field, Value v) {
-        for (size_t i = 0; i < e.dolgozo.fields.size(); ++i)
-            if (e.dolgozo.fields[i] == field) {
-                e.dolgozo.values[i] = std::move(v);
-                return;
-            }
-        e.dolgozo.fields.push_back(field);
-        e.dolgozo.values.push_back(std::move(v));
-    }
+    void set(const std::string& field, Value v) { put(e.dolgozo, field, std::move(v)); }
 };
 
 TEST_F(DataSheetValues, ItemsGoToTheCellOfTheirRowAndColumn) {
@@ -219,8 +245,8 @@ TEST_F(DataSheetValues, TheUnder25ShareIsHandedOutInItemOrder) {
         {1000, {item("101", -500), item("103", 2000)}, {{"s01f", -500}, {"s04f", 1500}}},
     };
     for (const Case& c : cases) {
-        e.results = {record({{"ak_25", Value(c.exemption / 2)}, {"kida", Value(kApril8)}, {"nev", Value("K")}}),
-                     record({{"ak_25", Value(c.exemption / 2)}, {"kida", Value(kMay6)}, {"nev", Value("K")}})};
+        e.results = {result({{"ak_25", Value(c.exemption / 2)}, {"kida", Value(kApril8)}, {"nev", Value("K")}}),
+                     result({{"ak_25", Value(c.exemption / 2)}, {"kida", Value(kMay6)}, {"nev", Value("K")}})};
         e.items = c.items;
         const ValueTable t = main();
         double sum = 0;
@@ -281,11 +307,11 @@ TEST_F(DataSheetValues, ResultsAndTheDerivedRows) {
     code("056", 56, 2);
     e.items = {item("165", 1000), item("167", 2000), item("173", 4000), item("056", 100)};
     e.results = {
-        record({{"nev", Value("Kovács Ödön")}, {"szak", Value(300.0)}, {"szja", Value(5000.0)},
+        result({{"nev", Value("Kovács Ödön")}, {"szak", Value(300.0)}, {"szja", Value(5000.0)},
                 {"linado", Value(100.0)}, {"ehazkedv", Value(5000.0)}, {"csak", Value(10000.0)},
                 {"fogykedv", Value(7.0)}, {"szha_d_alp", Value(1000.0)}, {"szha_dolg", Value(130.0)}}),
         // Brought in: no name, so no allowances of rows 611 and 612.
-        record({{"nev", Value("  ")}, {"szak", Value(1.0)}, {"szja", Value(10.0)}, {"ehazkedv", Value(99.0)},
+        result({{"nev", Value("  ")}, {"szak", Value(1.0)}, {"szja", Value(10.0)}, {"ehazkedv", Value(99.0)},
                 {"csak", Value(99.0)}, {"fogykedv", Value(1.0)}, {"szha_d_alp", Value(1.0)}}),
     };
     const ValueTable t = main();
@@ -320,10 +346,10 @@ TEST_F(DataSheetValues, ResultsAndTheDerivedRows) {
     EXPECT_TRUE(has(t, "s30a"));
     EXPECT_EQ(num(t, "cs21e"), 0);
     // Against more than the width holds.
-    e.results = {record({{"nev", Value("K")}, {"szak", Value(-123456789.0)}})};
+    e.results = {result({{"nev", Value("K")}, {"szak", Value(-123456789.0)}})};
     EXPECT_EQ(text(main(), "wsor01d"), "********");
     // Row 65 never goes below 0.
-    e.results = {record({{"nev", Value("K")}, {"szja", Value(10.0)}})};
+    e.results = {result({{"nev", Value("K")}, {"szja", Value(10.0)}})};
     e.items = {item("056", 1000)};
     EXPECT_EQ(num(main(), "s65b"), 0);
 }
@@ -370,12 +396,12 @@ TEST_F(DataSheetValues, AnEmployeeOf60CountsThePaymentDateTyped) {
     e.wkida = kApril8;
     RecordImage end1 = item("10B", 0, " 3", kApril8), end2 = item("10B", 0, " 3", kApril8),
                 other = item("10B", 0, " 4", kMay6);
-    end1.values.back() = Value(Date::fromYmd(2022, 3, 31));
-    end2.values.back() = Value(Date::fromYmd(2022, 4, 2));
-    other.values.back() = Value(Date::fromYmd(2022, 5, 1));
+    put(end1, "ig", Value(Date::fromYmd(2022, 3, 31)));
+    put(end2, "ig", Value(Date::fromYmd(2022, 4, 2)));
+    put(other, "ig", Value(Date::fromYmd(2022, 5, 1)));
     e.items = {item("101", 1000, " 3", kApril8), item("101", 50, " 4", kMay6), end1, end2, other};
-    e.results = {record({{"nev", Value("K")}, {"kida", Value(kApril8)}, {"szak", Value(10.0)}}),
-                 record({{"nev", Value("K")}, {"kida", Value(kMay6)}, {"szak", Value(1.0)}})};
+    e.results = {result({{"nev", Value("K")}, {"kida", Value(kApril8)}, {"szak", Value(10.0)}}),
+                 result({{"nev", Value("K")}, {"kida", Value(kMay6)}, {"szak", Value(1.0)}})};
     ValueTable t = main();
     EXPECT_EQ(num(t, "s01d"), 990);
     // The last 10B item of the chosen date.
@@ -392,22 +418,22 @@ TEST_F(DataSheetValues, MonthlyColumnsOfTheContributionsPart) {
     set("adoszam", Value("8412345678"));
     e.results = {
         // With a social-security base: its three fields alone.
-        record({{"honap", Value(" 3")}, {"tb_mv_a", Value(100000.0)}, {"szamtb_mv", Value(18500.0)},
+        result({{"honap", Value(" 3")}, {"tb_mv_a", Value(100000.0)}, {"szamtb_mv", Value(18500.0)},
                 {"tb_mv", Value(18000.0)}, {"ebjalap", Value(5.0)}, {"ebj", Value(5.0)}}),
         // Without: the other group.
-        record({{"honap", Value("03")}, {"tb_mv_a", Value(0.0)}, {"ebjalap", Value(2000.0)},
+        result({{"honap", Value("03")}, {"tb_mv_a", Value(0.0)}, {"ebjalap", Value(2000.0)},
                 {"szamebjt", Value(10.0)}, {"szamebjp", Value(20.0)}, {"szamnyj", Value(30.0)}, {"ebj", Value(1.0)},
                 {"ebj2", Value(2.0)}, {"nyj", Value(3.0)}, {"mnypn", Value(4.0)}}),
-        record({{"honap", Value("12")}, {"tb_mv_a", Value(1.0)}, {"szamtb_mv", Value(1.0)}, {"tb_mv", Value(0.0)}}),
+        result({{"honap", Value("12")}, {"tb_mv_a", Value(1.0)}, {"szamtb_mv", Value(1.0)}, {"tb_mv", Value(0.0)}}),
         // In no month and in no total.
-        record({{"honap", Value("00")}, {"tb_mv_a", Value(7.0)}}),
-        record({{"honap", Value("  ")}, {"tb_mv_a", Value(7.0)}}),
-        record({{"honap", Value("13")}, {"tb_mv_a", Value(7.0)}}),
+        result({{"honap", Value("00")}, {"tb_mv_a", Value(7.0)}}),
+        result({{"honap", Value("  ")}, {"tb_mv_a", Value(7.0)}}),
+        result({{"honap", Value("13")}, {"tb_mv_a", Value(7.0)}}),
     };
-    e.broughtIn = {record({{"honap", Value(3.0)}, {"jalap", Value(500.0)}, {"jarul", Value(50.0)}, {"erv", Value(20.0)},
-                           {"levont", Value(30.0)}}),
-                   record({{"honap", Value(3.0)}, {"jalap", Value(1.0)}, {"jarul", Value(0.0)}, {"erv", Value(1.0)},
-                           {"levont", Value(0.0)}})};
+    e.broughtIn = {record("hozcsjk", {{"honap", Value(3.0)}, {"jalap", Value(500.0)}, {"jarul", Value(50.0)},
+                                      {"erv", Value(20.0)}, {"levont", Value(30.0)}}),
+                   record("hozcsjk", {{"honap", Value(3.0)}, {"jalap", Value(1.0)}, {"jarul", Value(0.0)},
+                                      {"erv", Value(1.0)}, {"levont", Value(0.0)}})};
     CarryOver c;
     c.s22d = 123;
     c.s165c = 1;
