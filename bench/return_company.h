@@ -354,6 +354,23 @@ inline uint64_t checksum(std::string_view bytes, uint64_t h = kChecksumStart) {
     return h;
 }
 
+// A file's checksum and size, read in pieces so that a work file larger than the run's memory
+// never adds to the peak; 0 bytes (and the basis) for a file that cannot be opened.
+struct FileSum {
+    uint64_t sum = kChecksumStart;
+    size_t bytes = 0;
+};
+inline FileSum fileChecksum(const std::string& path) {
+    FileSum out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[1 << 16];
+        for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0; out.bytes += got)
+            out.sum = checksum(std::string_view(buf, got), out.sum);
+        std::fclose(f);
+    }
+    return out;
+}
+
 // Runs `body` in a child process and waits for it; false when it failed.
 inline bool inChild(const std::function<int()>& body) {
     std::fflush(stdout);

@@ -214,14 +214,7 @@ int main(int argc, char** argv) {
                     const long peak = viewed ? timed.waits[n - 2].peakKb : bench::peakKb();
                     // The work file read in chunks after the peak is taken: it is larger than the run's memory.
                     const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                    uint64_t sum = bench::kChecksumStart;
-                    size_t bytes = 0;
-                    if (std::FILE* f = std::fopen(work.c_str(), "rb")) {
-                        char buf[1 << 16];
-                        for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0; bytes += got)
-                            sum = bench::checksum(std::string_view(buf, got), sum);
-                        std::fclose(f);
-                    }
+                    const auto [sum, bytes] = bench::fileChecksum(work);
                     std::printf("%-32s %8.3f s  work file %10zu bytes  checksum %016llx  peak %7ld kB  "
                                 "(%7ld kB with the viewer)  longest store lock hold %.4f s%s\n",
                                 l.name, (to - from) / 1e3, bytes, static_cast<unsigned long long>(sum), peak, bench::peakKb(),
