@@ -17,6 +17,7 @@
 #include "platform/value/value.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "src/lists/statistics_rows.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
@@ -34,10 +35,6 @@ using xb::Value;
 
 const std::string kRule(130, '-');
 constexpr const char* kPicture = "9999999999";
-
-constexpr LeftOutCodesText kWithoutRowText{.intro = "Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)",
-                                           .head = "tételeik kimaradtak: ",
-                                           .listTitle = "Statisztikai sor nélküli jogcímek:"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
@@ -341,7 +338,7 @@ void munstat() {
     jc2021.close();
     rows.close();
     // A list too long for the box closes the printout.
-    for (const std::string& line : leftOutCodesNotice(kWithoutRowText, withoutRow))
+    for (const std::string& line : leftOutCodesNotice(kWithoutStatisticsRow, withoutRow))
         if (!run.line(1, 0, line)) return;
     run.finish();
 }

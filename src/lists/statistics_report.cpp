@@ -23,6 +23,7 @@
 #include "platform/value/value.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "src/lists/statistics_rows.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
@@ -87,10 +88,6 @@ double fullTimeEquivalent(xb::Date kd1, xb::Date kd2, xb::Date belepes, xb::Date
 }
 
 const std::string kRule(130, '-');
-
-constexpr LeftOutCodesText kWithoutRowText{.intro = "Statisztikai sor nélküli jogcímek (Törzskezelés / Jogcimek definiálása)",
-                                           .head = "tételeik kimaradtak: ",
-                                           .listTitle = "Statisztikai sor nélküli jogcímek:"};
 
 std::string memText(const char* name) {
     const xb::Var* v = xb::findVar(name);
@@ -404,7 +401,7 @@ void statiszt() {
     if (!ok) return;
     rows.close();
     // A list too long for the box closes the printout.
-    for (const std::string& line : leftOutCodesNotice(kWithoutRowText, withoutRow))
+    for (const std::string& line : leftOutCodesNotice(kWithoutStatisticsRow, withoutRow))
         if (!run.line(1, 0, line)) return;
     run.finish();
 }

@@ -13,6 +13,9 @@ namespace quorvel::assessment {
 
 // Rows 5 to 22, columns 10 to 70 cleared and framed, the title on the top line.
 void exportWindow(std::string_view title);
+// The window's line at `row` saying where the company's folder lies: the year directory as on
+// disk (its end kept within the frame) and the company's number `path`.
+void companyFolderLine(int row, const std::string& path);
 // The window with the predecessor's tax number (`wjogel`) and the kind (`wjelleg`), read
 // once; Esc ends the read with the values the fields had. True when the kind begins with
 // "E", "P" or "H"; the caller returns in silence otherwise.

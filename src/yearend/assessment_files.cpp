@@ -46,6 +46,13 @@ void exportWindow(std::string_view title) {
     s.say(5, 20, title, colours::CIAN.str());
 }
 
+void companyFolderLine(int row, const std::string& path) {
+    // The window's line holds 59 characters from column 11.
+    const int room = 59 - xb::len("       ahol a  után a(z)  a cég sorszáma") - xb::len(path);
+    xb::screen().say(row, 11, "       ahol a " + shownPath(xb::os::workingDirectory(), room) + " után a(z) " + path +
+                                  " a cég sorszáma");
+}
+
 bool kindAccepted(std::string_view title) {
     xb::Screen& s = xb::screen();
     s.setCursor(1);
@@ -522,9 +529,7 @@ void resultScreen(double n29, double n294, double n295) {
     s.say(15, 11, "   1./ Lépjen ki a programból.");
     s.say(16, 11, "   2./ Windows/Start Menü/Futtat alatt írja be:");
     s.say(17, 11, "       " + folder + "asz2");
-    // The window's line holds 59 characters from column 11.
-    const int room = 59 - xb::len("       ahol a  után a(z)  a cég sorszáma") - xb::len(path);
-    s.say(18, 11, "       ahol a " + shownPath(xb::os::workingDirectory(), room) + " után a(z) " + path + " a cég sorszáma");
+    companyFolderLine(18, path);
     xb::keyboard().inkey(0);
     exportWindow(" M29 adatszolgáltatás ");
     s.say(6, 11, "Ha nincs WINDOWS a gépén akkor az adatszolgáltatás fájlokat");

@@ -92,9 +92,7 @@ void instructions(double count) {
     s.say(13, 11, "   1./ Lépjen ki a programból.");
     s.say(14, 11, "   2./ Windows/Start Menü/Futtat alatt írja be:");
     s.say(15, 11, "       " + folder + "asz53");
-    // The window's line holds 59 characters from column 11.
-    const int room = 59 - xb::len("       ahol a  után a(z)  a cég sorszáma") - xb::len(path);
-    s.say(16, 11, "       ahol a " + shownPath(xb::os::workingDirectory(), room) + " után a(z) " + path + " a cég sorszáma");
+    assessment::companyFolderLine(16, path);
     xb::keyboard().inkey(0);
 }
 
