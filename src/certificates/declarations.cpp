@@ -167,9 +167,9 @@ struct Declaration {
 void declarationRun(const Declaration& m) {
     xb::Routine frame(m.family ? "csk_nyilat" : "aj_nyil");
     xb::Private own;
-    declareWindow(own, {{"wok", Value("N")},
-                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
-                        {"spulfi", Value("")}});
+    declareSelection(own, {{"wok", Value("N")},
+                           {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
+                           {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, m.printMode);
 
     OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
@@ -185,12 +185,12 @@ void declarationRun(const Declaration& m) {
     const Bounds mh = firstAndLast(dt, "mhely");
     dolgozo.order("dolgozo");
     const Bounds dg = firstAndLast(dt, "torzsszam");
-    declareWindow(own, {{"mh1", Value(mh.first)},
-                        {"wmhely", Value(mh.first)},
-                        {"mh2", Value(mh.last)},
-                        {"dg1", Value(dg.first)},
-                        {"wtorzs", Value(dg.first)},
-                        {"dg2", Value(dg.last)}});
+    declareSelection(own, {{"mh1", Value(mh.first)},
+                           {"wmhely", Value(mh.first)},
+                           {"mh2", Value(mh.last)},
+                           {"dg1", Value(dg.first)},
+                           {"wtorzs", Value(dg.first)},
+                           {"dg2", Value(dg.last)}});
 
     const bool go = selectionWindow(m.title, [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
@@ -209,7 +209,7 @@ void declarationRun(const Declaration& m) {
 
     // No page header, no count and no progress: the printer attributes once, then the forms.
     ListRun run({.pdfName = scope.pdfName(), .printMode = scope.printMode()});
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
     auto& ch = xb::printChannel();
     if (!m.family) devSay(0, 0, ".");
     dolgozo.select();

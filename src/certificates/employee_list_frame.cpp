@@ -1,5 +1,5 @@
-// The shared frame of the employee lists and one-page forms: tables, selection window,
-// output set-up and the stored pay items of one employee.
+// What the employee lists and one-page forms share beside the stored-payroll list frame:
+// the selection window, the output set-up and the names of codes and work places.
 #include "src/certificates/employee_list_frame.h"
 
 #include <algorithm>
@@ -20,29 +20,6 @@
 #include "src/ui/shared_state.h"
 
 namespace quorvel::employee_lists {
-
-CompanyScope::CompanyScope(std::string_view pdfName, std::string_view printMode)
-    : pdf_(pdfName), mode_(printMode) {
-    xb::setVar("nyom_mod", xb::Value(mode_));
-    xb::setVar("pdffile", xb::Value(pdf_));
-    // The leaf runs in the company directory; help is opened from the year directory by name.
-    xb::os::setDefaultDirectory(shared::path.str());
-}
-
-CompanyScope::~CompanyScope() { xb::os::setDefaultDirectory(""); }
-
-Bounds firstAndLast(xb::Table& t, const char* field) {
-    Bounds b;
-    t.goBottom();
-    b.last = t.get(field).str();
-    t.goTop();
-    b.first = t.get(field).str();
-    return b;
-}
-
-void declareWindow(xb::Private& own, std::initializer_list<std::pair<const char*, xb::Value>> vars) {
-    for (const auto& [name, value] : vars) own.declare(name, value);
-}
 
 void rangeFields(xb::GetList& list, int row, std::string_view from, std::string_view to,
                  const RangeLookups& lookups) {
@@ -74,35 +51,6 @@ ListSetup listSetup(const CompanyScope& scope, std::function<bool(int page)> hea
 }
 
 bool pageHeader(int page, std::string_view style) { return LapFejlec(-2, page) && Nyomtato(style); }
-
-void printingGivenUp(ListRun& run) { printingStopped(run); }
-
-bool employeeItems(const OpenTable& ber, const OpenTable& jar, std::string_view number,
-                   std::vector<RecordImage>& out, std::string_view codePrefix) {
-    out.clear();
-    xb::Table& items = *ber;
-    const int width = items.fields()[static_cast<size_t>(items.fieldPos("torzsszam"))].width;
-    std::string key = xb::padr(number, width);
-    key += codePrefix;
-    std::vector<std::pair<uint32_t, RecordImage>> found;
-    {
-        StoreLocks locks(ber, jar);
-        if (!locks.ok()) return false;
-        ber.select();
-        if (items.seek(xb::Value(key))) {
-            // The index key begins with torzsszam and the code: the employee's items stand together.
-            for (; !items.eof(); items.skip()) {
-                const std::string own = items.get("torzsszam").str() + items.get("jogcim").str();
-                if (own.compare(0, key.size(), key) != 0) break;
-                found.emplace_back(items.recno(), readRecord(items));
-            }
-        }
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.reserve(found.size());
-    for (auto& f : found) out.push_back(std::move(f.second));
-    return true;
-}
 
 namespace {
 

@@ -95,15 +95,15 @@ void doltoli() {
     if (!mhely) return;
     xb::Table& d = *dolgozo;
     const Bounds places = firstAndLast(d, "mhely");
-    declareWindow(own, {{"mh1", xb::Value(places.first)},
-                        {"mh2", xb::Value(places.last)},
-                        {"wmhely", xb::Value(places.first)},
-                        {"wamin", xb::Value("1")},
-                        {"am1", xb::Value("1")},
-                        {"am2", xb::Value("9")},
-                        {"mhb", xb::Value("I")},
-                        {"alb", xb::Value("I")},
-                        {"kin", xb::Value("I")}});
+    declareSelection(own, {{"mh1", xb::Value(places.first)},
+                           {"mh2", xb::Value(places.last)},
+                           {"wmhely", xb::Value(places.first)},
+                           {"wamin", xb::Value("1")},
+                           {"am1", xb::Value("1")},
+                           {"am2", xb::Value("9")},
+                           {"mhb", xb::Value("I")},
+                           {"alb", xb::Value("I")},
+                           {"kin", xb::Value("I")}});
     const bool go = selectionWindow(" Dolgozó törzslista ", [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
         rangeFields(list, 9, "Alk. min.-től    (v):", "         -ig     (v):", kCategoryRange);
@@ -118,7 +118,7 @@ void doltoli() {
     const bool withoutLeavers = varText("kin") == "I";
 
     ListRun run(listSetup(scope, [&kparam](int page) { return masterHead(page, *kparam); }));
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
     dolgozo.select();
     if (grouped) dolgozo.indexFor("master_list");
     else dolgozo.order("dolgozon");
@@ -129,10 +129,10 @@ void doltoli() {
     for (d.goTop(); !d.eof(); d.skip()) {
         if (!sel.holds(d)) continue;
         ++keszul;
-        if (!run.pageBreak(59)) return printingGivenUp(run);
+        if (!run.pageBreak(59)) return printingStopped(run);
         const std::string code = field(d, "mhely");
         if (!textEquals(code, wmhely)) {
-            if (!run.line(2, 1, "Munkahely: " + code + " " + workPlaceName(mhely, code))) return printingGivenUp(run);
+            if (!run.line(2, 1, "Munkahely: " + code + " " + workPlaceName(mhely, code))) return printingStopped(run);
             wmhely = code;
         }
         if (withoutLeavers && !stillEmployed(d)) continue;
@@ -150,7 +150,7 @@ void doltoli() {
             !run.row({{15, field(d, "adoszam")},
                       {26, field(d, "irsz") + " " + trimmedField(d, "lakhely") + " " + street}}) ||
             !run.progress(static_cast<double>(keszul), static_cast<double>(kesz))) {
-            return printingGivenUp(run);
+            return printingStopped(run);
         }
         dolgozo.select();
     }
@@ -213,17 +213,17 @@ void doltola() {
     const Bounds places = firstAndLast(d, "mhely");
     dolgozo.order("dolgozo");
     const Bounds numbers = firstAndLast(d, "torzsszam");
-    declareWindow(own, {{"mh1", xb::Value(places.first)},
-                        {"mh2", xb::Value(places.last)},
-                        {"wmhely", xb::Value(places.last)},
-                        {"wamin", xb::Value("1")},
-                        {"am1", xb::Value("1")},
-                        {"am2", xb::Value("9")},
-                        {"dg1", xb::Value(numbers.first)},
-                        {"dg2", xb::Value(numbers.last)},
-                        {"wtorzs", xb::Value(numbers.first)},
-                        {"wnev", xb::Value("")},
-                        {"mhb", xb::Value("I")}});
+    declareSelection(own, {{"mh1", xb::Value(places.first)},
+                           {"mh2", xb::Value(places.last)},
+                           {"wmhely", xb::Value(places.last)},
+                           {"wamin", xb::Value("1")},
+                           {"am1", xb::Value("1")},
+                           {"am2", xb::Value("9")},
+                           {"dg1", xb::Value(numbers.first)},
+                           {"dg2", xb::Value(numbers.last)},
+                           {"wtorzs", xb::Value(numbers.first)},
+                           {"wnev", xb::Value("")},
+                           {"mhb", xb::Value("I")}});
     const bool go = selectionWindow(" Dolgozó törzslap   ", [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
         rangeFields(list, 10, "Alk. min.-től    (v):", "         -ig     (v):", kCategoryRange);
@@ -236,7 +236,7 @@ void doltola() {
 
     // Every sheet begins a page of its own: the header and the attributes, then the sheet.
     ListRun run(listSetup(scope, [](int page) { return pageHeader(page, "Alap|"); }));
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
     dolgozo.select();
     dolgozo.order(grouped ? "dolgozom" : "dolgozon");
     const long kesz = countSelected(d, sel);
@@ -246,7 +246,7 @@ void doltola() {
         ++keszul;
         if (!run.pageBreak(-1) || !masterSheet(run, d, *kparam, help, mhely) ||
             !run.progress(static_cast<double>(keszul), static_cast<double>(kesz))) {
-            return printingGivenUp(run);
+            return printingStopped(run);
         }
         dolgozo.select();
     }

@@ -74,11 +74,11 @@ void certificate(ListRun& run, OpenTable& k, OpenTable& d, double days) {
 void apa_ig() {
     xb::Routine frame("apa_ig");
     xb::Private own;
-    declareWindow(own, {{"wok", Value("N")},
-                        {"wnap", Value(0.0)},
-                        {"nlapszam", Value(1.0)},
-                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
-                        {"spulfi", Value("")}});
+    declareSelection(own, {{"wok", Value("N")},
+                           {"wnap", Value(0.0)},
+                           {"nlapszam", Value(1.0)},
+                           {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
+                           {"spulfi", Value("")}});
     CompanyScope scope("APA_", "MIN");
 
     OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
@@ -91,7 +91,7 @@ void apa_ig() {
     if (!jar) return;
     // The employee offered first: the lowest number among the stored payroll results.
     const std::string first = firstAndLast(*jar, "torzsszam").first;
-    declareWindow(own, {{"dg1", Value(first)}, {"wtorzs", Value(first)}});
+    declareSelection(own, {{"dg1", Value(first)}, {"wtorzs", Value(first)}});
 
     const bool go = selectionWindow(" Igazolás a munkaidő kedvezményröl ", [](xb::GetList& list) {
         labelledField(list, 6, 11, "Dolgozótól       (v):", "dg1", "@K")
@@ -117,9 +117,9 @@ void apa_ig() {
     dolgozo.select();
 
     ListRun run(listSetup(scope, [](int) { return pageHeader(1, "Alap|"); }));
-    if (!run.pageBreak(-1)) return printingGivenUp(run);
+    if (!run.pageBreak(-1)) return printingStopped(run);
     certificate(run, kparam, dolgozo, days);
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
     run.finish();
 }
 

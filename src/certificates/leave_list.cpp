@@ -106,16 +106,16 @@ void szabli() {
     xb::Table& d = *dolgozo;
     const Bounds numbers = firstAndLast(d, "torzsszam");
     const Bounds places = firstAndLast(*mhely, "mhely");
-    declareWindow(own, {{"mh1", xb::Value(places.first)},
-                        {"mh2", xb::Value(places.last)},
-                        {"wmhely", xb::Value(places.first)},
-                        {"dg1", xb::Value(numbers.first)},
-                        {"dg2", xb::Value(numbers.last)},
-                        {"wtorzs", xb::Value(numbers.first)},
-                        {"wnev", xb::Value("")},
-                        {"mhb", xb::Value("I")},
-                        {"kin", xb::Value("I")},
-                        {"LiKa", xb::Value("L")}});
+    declareSelection(own, {{"mh1", xb::Value(places.first)},
+                           {"mh2", xb::Value(places.last)},
+                           {"wmhely", xb::Value(places.first)},
+                           {"dg1", xb::Value(numbers.first)},
+                           {"dg2", xb::Value(numbers.last)},
+                           {"wtorzs", xb::Value(numbers.first)},
+                           {"wnev", xb::Value("")},
+                           {"mhb", xb::Value("I")},
+                           {"kin", xb::Value("I")},
+                           {"LiKa", xb::Value("L")}});
     const bool go = selectionWindow(" Szabadság lista    ", [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
         rangeFields(list, 9, "Dolgozótól       (v):", "      -ig        (v):", kEmployeeRange);
@@ -137,7 +137,7 @@ void szabli() {
     ListRun run(listSetup(scope, [&](int page) {
         return card ? pageHeader(page, "Alap|") : listHead(page, *kparam, grouped, workPlaceLine);
     }));
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
     dolgozo.select();
     d.setOrder(grouped ? 3 : 2);
     long kesz = 0;
@@ -175,7 +175,7 @@ void szabli() {
         }
         wmhely = code;
         if (!ok || !run.progress(static_cast<double>(keszul), static_cast<double>(kesz)))
-            return printingGivenUp(run);
+            return printingStopped(run);
         dolgozo.select();
     }
     run.finish();

@@ -9,12 +9,12 @@
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/term/screen.h"
-#include "platform/text/ascii.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/certificates/certificates.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/list_run.h"
 #include "src/ui/list_totals.h"
 #include "src/ui/prelude.h"
@@ -24,56 +24,29 @@
 
 namespace quorvel {
 
-namespace {
-
-// The order of `t` kept in the index file `name` (.ntx); an error when the run did not open it.
-int orderOf(const xb::Table& t, std::string_view name) {
-    const std::string want = xb::ascii::upper(name) + ".NTX";
-    for (int n = 1; n <= t.orderCount(); ++n) {
-        std::string file = xb::ascii::upper(t.indexFile(n));
-        if (const auto slash = file.find_last_of("/\\"); slash != std::string::npos) file.erase(0, slash + 1);
-        if (file == want) return n;
-    }
-    throw xb::Error("Hiányzó indexállomány: " + std::string(name));
-}
-
-// First and last value of `field` in order `order` of `t` into the variables; blank when empty.
-void firstAndLast(xb::Table& t, std::string_view order, const char* field, const char* first, const char* start,
-                  const char* last) {
-    t.setOrder(orderOf(t, order));
-    t.goTop();
-    const xb::Value v = t.get(field);
-    xb::setVar(first, v);
-    xb::setVar(start, v);
-    t.goBottom();
-    xb::setVar(last, t.get(field));
-}
-
-}  // namespace
-
 struct RangeSelection::State {
-    xb::Private own{"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wok", "kesz", "keszul", "wsorsz", "spulfi"};
+    xb::Private own;
     std::optional<ListRun> run;
 };
 
 RangeSelection::RangeSelection(RangeSelectionSpec spec) : spec_(std::move(spec)), state_(std::make_unique<State>()) {
-    for (const char* name : {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs"}) xb::setVar(name, xb::Value(""));
-    xb::setVar("wok", xb::Value("N"));
-    xb::setVar("kesz", xb::Value(0.0));
-    xb::setVar("keszul", xb::Value(0.0));
-    xb::setVar("wsorsz", xb::Value(""));
-    xb::setVar("spulfi", xb::Value(""));
+    declareSelection(state_->own, {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wok", {"kesz", 0.0},
+                                   {"keszul", 0.0}, {"wsorsz", ""}, {"spulfi", ""}});
 }
 
 RangeSelection::~RangeSelection() = default;
 
 void RangeSelection::takeDefaults(OpenTable& jar) {
-    if (!spec_.workPlacesOnly) firstAndLast(*jar, "jar", "torzsszam", "dg1", "wtorzs", "dg2");
+    if (!spec_.workPlacesOnly) {
+        jar.order("jar");
+        takeBounds(*jar, "torzsszam", "dg1", "wtorzs", "dg2");
+    }
     takeWorkPlaceDefaults(jar);
 }
 
 void RangeSelection::takeWorkPlaceDefaults(OpenTable& jar) {
-    firstAndLast(*jar, "jarm", "mhely", "mh1", "wmhely", "mh2");
+    jar.order("jarm");
+    takeBounds(*jar, "mhely", "mh1", "wmhely", "mh2");
 }
 
 void RangeSelection::rangeFields(xb::GetList& list) const {
@@ -170,7 +143,7 @@ double RangeSelection::count(OpenTable& dolgozo) {
 bool RangeSelection::walk(OpenTable& dolgozo, const std::function<bool()>& each) {
     xb::Table& t = *dolgozo;
     dolgozo.select();
-    t.setOrder(orderOf(t, spec_.walkOrder));
+    dolgozo.order(spec_.walkOrder);
     t.goTop();
     memSet("lNemIrt", true);
     double keszul = 0;

@@ -198,12 +198,12 @@ void emuli(ListRun& run, FormTables& t) {
 void certificateRun(const Member& m) {
     xb::Routine frame("donyil");
     xb::Private own;
-    declareWindow(own, {{"wok", Value("N")},
-                        {"kesz", Value(0.0)},
-                        {"keszul", Value(0.0)},
-                        {"nlapszam", Value(0.0)},
-                        {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
-                        {"spulfi", Value("")}});
+    declareSelection(own, {{"wok", Value("N")},
+                           {"kesz", Value(0.0)},
+                           {"keszul", Value(0.0)},
+                           {"nlapszam", Value(0.0)},
+                           {"wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value())))},
+                           {"spulfi", Value("")}});
     CompanyScope scope(m.pdfName, "MAX");
 
     OpenTable kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
@@ -226,12 +226,12 @@ void certificateRun(const Member& m) {
     xb::Table& dt = *dolgozo;
     const Bounds dg = firstAndLast(dt, "torzsszam");
     const Bounds mh = firstAndLast(*mhely, "mhely");
-    declareWindow(own, {{"mh1", Value(mh.first)},
-                        {"wmhely", Value(mh.first)},
-                        {"mh2", Value(mh.last)},
-                        {"dg1", Value(dg.first)},
-                        {"wtorzs", Value(dg.first)},
-                        {"dg2", Value(dg.last)}});
+    declareSelection(own, {{"mh1", Value(mh.first)},
+                           {"wmhely", Value(mh.first)},
+                           {"mh2", Value(mh.last)},
+                           {"dg1", Value(dg.first)},
+                           {"wtorzs", Value(dg.first)},
+                           {"dg2", Value(dg.last)}});
 
     const bool go = selectionWindow(m.title, [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);
@@ -250,7 +250,7 @@ void certificateRun(const Member& m) {
         xb::setVar("nlapszam", Value(double(page)));
         return pageHeader(page, "Alap|");
     }));
-    if (!run.ok()) return printingGivenUp(run);
+    if (!run.ok()) return printingStopped(run);
 
     double kesz = 0;
     dolgozo.select();
@@ -262,12 +262,12 @@ void certificateRun(const Member& m) {
         if (!selected()) continue;
         xb::setVar("keszul", Value(++keszul));
         // Every certificate on a page of its own; a printer given up ends the run.
-        if (!run.pageBreak(-1)) return printingGivenUp(run);
+        if (!run.pageBreak(-1)) return printingStopped(run);
         m.form(run, tables);
-        if (!run.ok()) return printingGivenUp(run);
+        if (!run.ok()) return printingStopped(run);
         const std::string line = dolgozo.text("torzsszam") + dolgozo.text("nev");
         xb::screen().say(19, 16, line);
-        if (!run.progress(keszul, kesz)) return printingGivenUp(run);
+        if (!run.progress(keszul, kesz)) return printingStopped(run);
         dolgozo.select();
     }
     run.finish();

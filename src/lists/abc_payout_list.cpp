@@ -122,15 +122,15 @@ bool askRanges(const payday::PaydayRun& t) {
 void kiflito() {
     xb::Routine frame("KIFLITO");
     xb::Private own;
-    payday::declareSelection(own, {"kh1", "kh2", "mh1", "mh2", "dg1", "dg2", "dgs1", "dgs2", "wkifhely", "wmhely",
-                                   "wtorzs", "kd1", "kd2", "absor", "wok"});
+    declareSelection(own, {"kh1", "kh2", "mh1", "mh2", "dg1", "dg2", "dgs1", "dgs2", "wkifhely", "wmhely",
+                           "wtorzs", "kd1", "kd2", "absor", "wok"});
     xb::setVar("nyom_mod", Value("MIN"));
     DefaultDirectory inCompany(shared::path.str());
 
     payday::PaydayRun t;
     if (!(t.kparam = openStoredPayroll("kparam"))) return;
     if (!(t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    payday::bounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
+    takeBounds(*t.dolgozo, "torzsszam", "dgs1", nullptr, "dgs2");
     t.dolgozo.order("dolgozon");
     t.dolgozo->goTop();
     if (!(t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
@@ -144,13 +144,13 @@ void kiflito() {
     if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     jt.order("jarm");
-    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
     // Number order stays at hand as the second order of the alphabetical one.
     jt.indexFor("abc_payout", {"jar"});
     jt.select();
-    payday::bounds(jar, "nev", "dg1", "wtorzs", "dg2");
+    takeBounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jar.goTop();
-    payday::bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
+    takeBounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
     t.kifhely->goTop();
 
     if (!askRanges(t)) return;
@@ -163,7 +163,7 @@ void kiflito() {
                  .header = [&t](int page) { return kiflifet(page, t); },
                  .startStyle = "Alap|Condens|",
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     t.dolgozo.order("dolgozo");
     // Names compare upper-cased, as the order is: "de Mol Anna" lies within its own bounds.
     const payday::Range names{xb::upper(t.employees.first), xb::upper(t.employees.last)};
@@ -175,7 +175,6 @@ void kiflito() {
     OpenTable& bt = t.ber;
     xb::Table& ber = *bt;
     bt.order("berd");
-    const payday::PayrollReader reader(t.ber, t.jar);
     for (jar.goTop(); ok; jar.skip()) {
         ++keszul;
         if (jar.eof()) break;
@@ -189,7 +188,7 @@ void kiflito() {
             RecordImage result;
             double wbjov = 0, wejov = 0;
             bool gone = false;
-            const bool read = reader.read(jar, gone, [&] {
+            const bool read = readStored(t.ber, t.jar, jar, gone, [&] {
                 result = readRecord(jar);
                 const std::string honap = jt.text("honap");
                 for (ber.seek(Value(torzs + honap + xb::dtoc(kd)));
@@ -208,7 +207,7 @@ void kiflito() {
             }
             if (!gone) {
                 if (!run.pageBreak(58)) {
-                    payday::printingStopped(run);
+                    printingStopped(run);
                     ok = false;
                     break;
                 }
@@ -238,7 +237,7 @@ void kiflito() {
         callNyOFF();
         scr().say(19, 16, d.text("torzsszam") + d.text("nev"));
         if (ok && !run.progress(keszul, total)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             ok = false;
         }
     }

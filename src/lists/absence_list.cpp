@@ -66,11 +66,9 @@ void tavli() {
     xb::Routine frame("TAVLI");
     xb::Private own;
     // The list's filter (kFilter) reads the selection by these names as well.
-    payday::declareSelection(own, {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wnev", "jc1", "jc2",
-                                   "jc3", "wjogcim"});
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("tav_list"));
-    DefaultDirectory inCompany(shared::path.str());
+    declareSelection(own, {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wnev", "jc1", "jc2",
+                           "jc3", "wjogcim"});
+    CompanyScope company("tav_list", "MAX");
 
     payday::PaydayRun r;
     if (!(r.kparam = openStoredPayroll("kparam"))) return;
@@ -82,9 +80,9 @@ void tavli() {
     if (!(r.jar = openStoredPayroll("jar"))) return;
     OpenTable& bt = r.ber;
     xb::Table& ber = *bt;
-    payday::bounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(ber, "torzsszam", "dg1", "wtorzs", "dg2");
     bt.order("berm");
-    payday::bounds(ber, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(ber, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("ho1", ber.get("honap"));
     xb::setVar("ho2", ber.get("honap"));
     ber.goTop();
@@ -118,7 +116,7 @@ void tavli() {
                  .printMode = "MAX",
                  .header = [&r](int page) { return talife(page, r); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     bt.select();
     ber.setFilter(kFilter);
     ber.goTop();
@@ -127,10 +125,9 @@ void tavli() {
     bool ok = true;
     // One employee's items of a pay code are read as one store of the payroll left them,
     // then printed.
-    const payday::PayrollReader reader(bt, r.jar);
     std::vector<RecordImage> items;
     while (ok && !ber.eof()) {
-        if (!reader.employeeItems(ber, items)) {
+        if (!employeeItems(bt, r.jar, items)) {
             storeBusy(run);
             ok = false;
             break;
@@ -142,7 +139,7 @@ void tavli() {
                 wjc = code;
             }
             if (!run.pageBreak(58)) {
-                payday::printingStopped(run);
+                printingStopped(run);
                 ok = false;
                 break;
             }

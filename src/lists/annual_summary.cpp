@@ -69,7 +69,7 @@ bool collect(OpenTable& b, const OpenTable& j, std::map<std::string, MonthSums>&
     xb::Table& ber = *b;
     b.order("ber");
     for (ber.goTop(); !ber.eof();) {
-        payday::StoreLocks locks(b, j);
+        StoreLocks locks(b, j);
         if (!locks.ok()) return false;
         ber.goTo(ber.recno());
         if (ber.deleted()) {
@@ -103,9 +103,7 @@ void evbosz() {
     xb::Private own;
     own.declare("nlapszam", Value(1.0));
     const FourDigitYears years;
-    xb::setVar("nyom_mod", Value("MIN"));
-    xb::setVar("pdffile", Value("Evossz"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("Evossz", "MIN");
 
     OpenTable kparam, jogcim, ber, jar;
     if (!(kparam = openStoredPayroll("kparam"))) return;
@@ -119,10 +117,10 @@ void evbosz() {
     std::map<std::string, MonthSums> sums;
     if (!collect(ber, jar, sums)) return storeBusy();
     ListRun run({.pdfName = "Evossz", .printMode = "MIN", .startStyle = "", .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
 
     double nlapszam = 1;
-    if (!evboszfe(kparam, nlapszam)) return payday::printingStopped(run);
+    if (!evboszfe(kparam, nlapszam)) return printingStopped(run);
     auto& ch = xb::printChannel();
     xb::Table& codes = *jogcim;
     jogcim.order("jogcim");

@@ -60,17 +60,15 @@ bool balife(int page, payday::PaydayRun& r) {
 void bankli() {
     xb::Routine frame("BANKLI");
     xb::Private own;
-    payday::declareSelection(own, {"mh1", "mh2", "wmhely", "wnev", "jc1", "jc2", "wjogcim", "kd1", "kd2", "wok"});
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("BankiUtal"));
-    DefaultDirectory inCompany(shared::path.str());
+    declareSelection(own, {"mh1", "mh2", "wmhely", "wnev", "jc1", "jc2", "wjogcim", "kd1", "kd2", "wok"});
+    CompanyScope company("BankiUtal", "MAX");
 
     payday::PaydayRun r;
     if (!(r.kparam = openStoredPayroll("kparam"))) return;
     if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
     if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     if (!(r.jar = openStoredPayroll("jar", {"jarm"}))) return;
-    payday::bounds(*r.jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(*r.jar, "mhely", "mh1", "wmhely", "mh2");
     if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
     OpenTable& bt = r.ber;
     OpenTable& jogcim = r.jogcim;
@@ -99,7 +97,7 @@ void bankli() {
                  .printMode = "MAX",
                  .header = [&r](int page) { return balife(page, r); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     auto selected = [&] {
         const xb::Date kd = bt.date("kida");
         return r.payCodes.holds(bt.text("jogcim")) && r.workPlaces.holds(bt.text("mhely")) && r.paidFrom <= kd &&
@@ -108,21 +106,20 @@ void bankli() {
     double wkif = 0;
     bool ok = true;
     // One employee's items are read as one store of the payroll left them, then printed.
-    const payday::PayrollReader reader(bt, r.jar);
     std::vector<RecordImage> items;
     for (ber.goTop(); ok && !ber.eof();) {
         if (!selected()) {
             ber.skip();
             continue;
         }
-        if (!reader.employeeItems(ber, items, selected)) {
+        if (!employeeItems(bt, r.jar, items, selected)) {
             storeBusy(run);
             ok = false;
             break;
         }
         for (const RecordImage& item : items) {
             if (!run.pageBreak(58)) {
-                payday::printingStopped(run);
+                printingStopped(run);
                 ok = false;
                 break;
             }
@@ -133,7 +130,7 @@ void bankli() {
             callNyOFF();
             scr().say(19, 16, item.text("nev"));
             if (ok && !Nyomtato("")) {
-                payday::printingStopped(run);
+                printingStopped(run);
                 ok = false;
             }
             if (!ok) break;

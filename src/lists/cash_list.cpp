@@ -65,10 +65,8 @@ bool block(ListRun& run, const std::string& label, double total, const std::arra
 void cimlet() {
     xb::Routine frame("CIMLET");
     xb::Private own;
-    payday::declareSelection(own, {"kh1", "kh2", "wkifhely", "kd1"});
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("Cimlet"));
-    DefaultDirectory inCompany(shared::path.str());
+    declareSelection(own, {"kh1", "kh2", "wkifhely", "kd1"});
+    CompanyScope company("Cimlet", "MAX");
 
     payday::PaydayRun r;
     if (!(r.kparam = openStoredPayroll("kparam"))) return;
@@ -80,7 +78,7 @@ void cimlet() {
     xb::setVar("kd1", Value(payday::lastPaymentDate(jar)));
     jt.order("jarm");
     // The payment places of the table itself, not those of the first and last result.
-    payday::bounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
+    takeBounds(*kifhely, "kifhely", "kh1", "wkifhely", "kh2");
 
     const bool go = parameterScreen(" Címletjegyzék ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.         :", "kd1");
@@ -98,7 +96,7 @@ void cimlet() {
                  .printMode = "MAX",
                  .header = [&r](int page) { return cimfej(page, r); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     jt.indexFor("cash_list");
     const xb::Date kd1 = r.paidFrom;
     const std::string date = xb::dtoc(kd1);
@@ -132,7 +130,7 @@ void cimlet() {
         callNyOFF();
         scr().say(19, 16, jt.text("nev"));
         if (!run.progress(keszul, total)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             ok = false;
         }
     }

@@ -94,13 +94,11 @@ bool jarx(ListRun& run, OpenTable& j, const ResultFields& f, const summary::Cont
 void jar() {
     xb::Routine frame("JAR");
     xb::Private own;
-    payday::declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "mh1", "mh2", "dg1", "dg2", "am1", "am2", "teteles",
-                                   "wtorzs", "wmhely", "wamin", "wok"});
+    declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "mh1", "mh2", "dg1", "dg2", "am1", "am2", "teteles",
+                           "wtorzs", "wmhely", "wamin", "wok"});
     for (const char* n : {"kesz", "keszul", "nlapszam"}) own.declare(n, Value(0.0));
     own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("JarOssz"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("JarOssz", "MAX");
 
     payday::PaydayRun r;
     OpenTable help;
@@ -118,13 +116,13 @@ void jar() {
     // result that has one, with its payment dates.
     jt.select();
     jt.order("jar");
-    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     const std::string honap = payday::lastPaidMonth(jar);
     xb::setVar("ho1", Value(honap));
     xb::setVar("ho2", Value(honap));
     defaultDates(r.kparam.text("targyev"), honap);
     jt.order("jarm");
-    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
     xb::setVar("wamin", Value("0"));
     xb::setVar("am1", Value("0"));
     xb::setVar("am2", Value("9"));
@@ -183,7 +181,7 @@ void jar() {
                  .printMode = "MAX",
                  .header = [&r](int) { return summary::pageHeader(r.kparam); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     if (!summary::jarfe2(run)) return;
     // One pass gathers the sums, the allowances of each month and both headcounts, which the
     // totals block and jarbev would otherwise walk the selection for again, eight times.
@@ -209,7 +207,7 @@ void jar() {
         callNyOFF();
         scr().say(19, 16, textAt(jt, fields.nev, "nev"));
         if (!run.progress(keszul, kesz)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             return;
         }
         jt.select();

@@ -130,7 +130,7 @@ template <class OfMonth>
 bool employeeRows(payday::PaydayRun& r, const OfMonth& ofMonth, std::vector<WorkRow>& out) {
     constexpr int kMostRecords = 512;
     out.clear();
-    const payday::StoreLocks locks(r.ber, r.jar);
+    const StoreLocks locks(r.ber, r.jar);
     if (!locks.ok()) return false;
     xb::Table& ber = *r.ber;
     xb::Table& jar = *r.jar;
@@ -263,9 +263,7 @@ void ktgfel() {
     own.declare("utvon", Value(std::string()));
     own.declare("wmunkaszam", Value(std::string()));
     own.declare("nlapszam", Value(0.0));
-    xb::setVar("nyom_mod", Value("MIN"));
-    xb::setVar("pdffile", Value("KTG_FEL"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("KTG_FEL", "MIN");
     xb::setVar("utvon", Value(shared::path.str() + "\\MSZBONT"));
 
     OpenTable msz = holdWorkTable();
@@ -325,7 +323,7 @@ void ktgfel() {
                      return Mszfej(page, r.kparam);
                  },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     Sums w, v;
     m.goTop();
     std::string wmunkaszam = msz.text("munkaszam");

@@ -301,7 +301,6 @@ void munstat() {
     // The codes of the months' items that have no statistical row: named before the end.
     std::set<std::string> withoutRow;
     {
-        const payday::PayrollReader reader(r.ber, r.jar);
         const auto wanted = [&r, m1, m2] {
             const std::string h = r.ber.text("honap");
             const int m = static_cast<int>(xb::val(h).num());
@@ -314,7 +313,7 @@ void munstat() {
         for (ber.goTop(); !ber.eof();) {
             one.clear();
             items.clear();
-            if (!reader.employeeItems(ber, one, wanted)) return storeBusy();
+            if (!employeeItems(r.ber, r.jar, one, wanted)) return storeBusy();
             for (const RecordImage& i : one)
                 items.push_back({i.text("torzsszam"), i.text("jogcim"), i.text("amin"),
                                  i.num("osszeg"), i.num("ora")});
@@ -333,7 +332,7 @@ void munstat() {
                  .header = [](int) { return header(); },
                  .startStyle = "",
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     if (!printSheet(run, s, r.kparam.trimmed("ceg1"))) return;
     jc2021.close();
     rows.close();

@@ -150,7 +150,7 @@ void postResult(Postings& p, OpenTable& r) {
 // The month's items and results, read as the payroll store leaves them whole: under the
 // store's locks, released before anything is written or asked.
 bool collect(Postings& p, int month, payday::PaydayRun& r) {
-    const payday::StoreLocks locks(r.ber, r.jar);
+    const StoreLocks locks(r.ber, r.jar);
     if (!locks.ok()) return false;
     int m = 0;
     xb::Table& ber = *r.ber;
@@ -279,10 +279,10 @@ void postingList(OpenTable& fok, OpenTable& kparam, const std::string& ho1, doub
                  .header = header,
                  .headerOnFirstLine = true,
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     xb::Table& t = *fok;
     for (t.goTop(); !t.eof(); t.skip(1)) {
-        if (!run.pageBreak(58)) return payday::printingStopped(run);
+        if (!run.pageBreak(58)) return printingStopped(run);
         const double tart = fok.num("tart"), kov = fok.num("kov");
         if (tart == 0 && kov == 0) continue;
         if (!payday::totalsRow(run, {{0, xb::left(fok.text("nev"), 35)}, {35, xb::left(fok.text("anal"), 10)}},
@@ -305,9 +305,7 @@ void fokfel() {
     own.declare("ho1", Value("  "));
     own.declare("wok", Value("N"));
     xb::declarePublic("who");
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("FokFel"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("FokFel", "MAX");
 
     // The earlier file stays as it is until the fresh one is whole: held from the start, so
     // that another workstation's run gets "File foglalt " and leaves it alone.

@@ -29,7 +29,6 @@
 namespace quorvel {
 namespace {
 
-using payday::bounds;
 using payday::pic;
 using xb::Value;
 
@@ -227,11 +226,9 @@ bool blir_nagy(SlipRun& s, const SlipPayment& p) {
 void bela() {
     xb::Routine frame("BELA");
     xb::Private own;
-    payday::declareSelection(own, {"mh1", "mh2", "kh1", "kh2", "dg1", "dg2", "wmhely", "wkifhely", "wtorzs", "wnev",
-                                   "kd1", "kd2", "szabli", "wok"});
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("Berlap"));
-    DefaultDirectory inCompany(shared::path.str());
+    declareSelection(own, {"mh1", "mh2", "kh1", "kh2", "dg1", "dg2", "wmhely", "wkifhely", "wtorzs", "wnev",
+                           "kd1", "kd2", "szabli", "wok"});
+    CompanyScope company("Berlap", "MAX");
 
     payday::PaydayRun t;
     if (!(t.kparam = openStoredPayroll("kparam"))) return;
@@ -249,11 +246,11 @@ void bela() {
     if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
 
-    bounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
-    bounds(jar, "nev", "dg1", "wtorzs", "dg2");
+    takeBounds(*t.kifhely, "kifhely", "kh1", "wkifhely", "kh2");
+    takeBounds(jar, "nev", "dg1", "wtorzs", "dg2");
     jt.select();
     jt.order("jarm");
-    bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Bérlap  nyomtatása ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
@@ -278,15 +275,14 @@ void bela() {
     payday::readSelection(t);
 
     ListRun run({.pdfName = "Berlap", .printMode = "MAX", .ejectAfterEnd = true});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     // The bar stands from the confirmation to the viewer: the slips' order is built over the
     // whole of jar before the first slip, which in a large company takes its time.
     xb::setVar("lNemIrt", Value(true));
-    if (!run.progress(0, 1)) return payday::printingStopped(run);
+    if (!run.progress(0, 1)) return printingStopped(run);
     jt.indexFor("pay_slips");
     SlipRun s{run, t, {}, 0};
     const double total = jar.recCount();
-    const payday::PayrollReader reader(t.ber, jt);
     double keszul = 0;
     for (jar.goTop();; jar.skip()) {
         ++keszul;
@@ -299,20 +295,20 @@ void bela() {
         callNyOFF();
         scr().say(19, 16, t.dolgozo.text("torzsszam") + t.dolgozo.text("nev"));
         if (!run.progress(keszul, total)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             break;
         }
         // The employee's payment as one store left it, never half of two; printed after the
         // store's locks are released.
         SlipPayment payment;
         bool gone = false;
-        if (!reader.read(jar, gone, [&] { payment = readSlip(s); })) {
+        if (!readStored(t.ber, jt, jar, gone, [&] { payment = readSlip(s); })) {
             storeBusy(run);
             break;
         }
         if (gone) continue;
         if (!blir_nagy(s, payment)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             break;
         }
         if (!run.ok()) break;

@@ -58,10 +58,8 @@ bool kiflife(int page, payday::PaydayRun& t) {
 void kifli() {
     xb::Routine frame("KIFLI");
     xb::Private own;
-    payday::declareSelection(own, {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "kd1", "kd2", "wok"});
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("Kifizlist"));
-    DefaultDirectory inCompany(shared::path.str());
+    declareSelection(own, {"mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "kd1", "kd2", "wok"});
+    CompanyScope company("Kifizlist", "MAX");
 
     payday::PaydayRun t;
     if (!(t.kparam = openStoredPayroll("kparam"))) return;
@@ -77,9 +75,9 @@ void kifli() {
     if (!(t.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
     if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     jt.order("jar");
-    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     jt.order("jarm");
-    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(" Kifizetési lista ", [](xb::GetList& list) {
         labelledField(list, 7, 11, "Kifiz. dat.-tól     :", "kd1");
@@ -106,7 +104,7 @@ void kifli() {
                  .header = [&t](int page) { return kiflife(page, t); },
                  .headerOnFirstLine = true,
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     const double total = jar.recCount();
     OpenTable& d = t.dolgozo;
     d.order("dolgozo");
@@ -129,7 +127,7 @@ void kifli() {
         if (!(t.workPlaces.holds(mh) && t.paidFrom <= kd && kd <= t.paidTo && t.employees.holds(torzs))) continue;
         if (open && mh != group && !closeGroup()) break;
         if (!run.pageBreak(open ? 58 : -1)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             ok = false;
             break;
         }
@@ -146,7 +144,7 @@ void kifli() {
         callNyOFF();
         scr().say(19, 16, d.text("torzsszam") + d.text("nev"));
         if (ok && !run.progress(keszul, total)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             ok = false;
         }
     }

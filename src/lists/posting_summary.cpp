@@ -104,7 +104,7 @@ private:
 bool collect(Collected& c, payday::PaydayRun& r) {
     const Selection s = selection();
     BaseWageCodes baseWage(r.jogcim);
-    const payday::StoreLocks locks(r.ber, r.jar);
+    const StoreLocks locks(r.ber, r.jar);
     if (!locks.ok()) return false;
 
     xb::Table& ber = *r.ber;
@@ -225,7 +225,7 @@ void print(ListRun& run, const Collected& c, payday::PaydayRun& r, OpenTable& he
         xb::setVar("tp11", Value(tp11));
         xb::setVar("jc11", Value(jc11));
         const bool newPage = xb::getVar("lapdob").num() == 1;
-        if (!run.pageBreak(newPage ? -1 : 58)) return payday::printingStopped(run);
+        if (!run.pageBreak(newPage ? -1 : 58)) return printingStopped(run);
         xosszeg += g.sum;
         keszul += g.items;
         xb::setVar("keszul", Value(keszul));
@@ -242,7 +242,7 @@ void print(ListRun& run, const Collected& c, payday::PaydayRun& r, OpenTable& he
         if (lastOfCategory) {
             const std::string nextName = end ? noName(help) : helpName(help, '2', nextAmin);
             const Block b = amin_szum(run, helpName(help, '2', am11), category(am11), nextName);
-            if (b == Block::PrinterGivenUp) return payday::printingStopped(run);
+            if (b == Block::PrinterGivenUp) return printingStopped(run);
             if (b == Block::Failed) return;
         }
 
@@ -250,7 +250,7 @@ void print(ListRun& run, const Collected& c, payday::PaydayRun& r, OpenTable& he
         scr().say(19, 16, end ? std::string(30, ' ') : next->second.nev);
         scr().say(18, 1, am11);
         scr().say(19, 1, nextAmin);
-        if (!run.progress(keszul, c.items)) return payday::printingStopped(run);
+        if (!run.progress(keszul, c.items)) return printingStopped(run);
     }
     run.finish();
 }
@@ -260,14 +260,12 @@ void print(ListRun& run, const Collected& c, payday::PaydayRun& r, OpenTable& he
 void felad() {
     xb::Routine frame("FELAD");
     xb::Private own;
-    payday::declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "am1", "am2", "wamin", "jc1", "jc2", "wjogcim",
-                                   "wnev", "mh1", "mh2", "wmhely", "dg1", "wok"});
+    declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "am1", "am2", "wamin", "jc1", "jc2", "wjogcim",
+                           "wnev", "mh1", "mh2", "wmhely", "dg1", "wok"});
     for (const char* n : {"kesz", "keszul", "nlapszam", "lapdob"}) own.declare(n, Value(0.0));
     for (const char* n : {"am11", "tp11", "jc11", "aminnev"}) own.declare(n, Value(""));
     own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("Felad"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("Felad", "MAX");
 
     payday::PaydayRun r;
     OpenTable help;
@@ -277,7 +275,7 @@ void felad() {
     if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
     if (!(r.ber = openStoredPayroll("ber"))) return;
     if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
-    payday::bounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
     if (!(r.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
 
@@ -289,7 +287,7 @@ void felad() {
     xb::setVar("ho2", Value(honap));
     xb::setVar("kd1", Value(xb::ctod(r.kparam.text("targyev") + "/" + honap + "/01")));
     xb::setVar("kd2", Value(last.kida));
-    payday::bounds(*r.jogcim, "jogcim", "jc1", "wjogcim", "jc2");
+    takeBounds(*r.jogcim, "jogcim", "jc1", "wjogcim", "jc2");
     xb::setVar("wamin", Value("1"));
     xb::setVar("am1", Value("0"));
     xb::setVar("am2", Value("9"));
@@ -336,7 +334,7 @@ void felad() {
                  .header = [&r](int) { return summary::pageHeader(r.kparam); },
                  .headerOnFirstLine = true,
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     print(run, c, r, help);
 }
 

@@ -159,7 +159,7 @@ bool collect(CheckRun& r) {
         const std::string torzsszam = d.get("torzsszam").str();
         const bool proprietor = checks::isProprietor(d.get("adoszam").str(), r.evazon);
         {
-            payday::StoreLocks locks(r.ber, r.jar);
+            StoreLocks locks(r.ber, r.jar);
             if (!locks.ok()) return false;
             jar.seek(Value(torzsszam));
             for (; !jar.eof() && jar.get("torzsszam").str() == torzsszam; jar.skip()) {
@@ -173,7 +173,7 @@ bool collect(CheckRun& r) {
     xb::setVar("nho", Value(static_cast<double>(nho)));
 
     xb::Table& ber = *r.ber;
-    payday::StoreLocks locks(r.ber, r.jar);
+    StoreLocks locks(r.ber, r.jar);
     if (!locks.ok()) return false;
     ber.setOrder(0);
     for (ber.goTop(); !ber.eof(); ber.skip()) {
@@ -323,9 +323,7 @@ void jar_eves() {
     own.declare("WTM", Value("N"));
     own.declare("nlapszam", Value(0.0));
     own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
-    xb::setVar("nyom_mod", Value("MIN"));
-    xb::setVar("pdffile", Value("EvesJarossz"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("EvesJarossz", "MIN");
 
     CheckRun r;
     if (!openTables(r)) return;
@@ -349,7 +347,7 @@ void jar_eves() {
                  .header = [&r](int page) { return jarevfe(r) || page > 1; },
                  .startStyle = "",
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     if (!r.transferOnly && !(checkList(run, r) && run.pageBreak(-1))) return;
     if (!transferList(run, r, missing)) return;
     r.jar.close();

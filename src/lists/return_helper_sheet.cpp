@@ -205,7 +205,7 @@ bool body(ListRun& run, OpenTable& kparam, const Figures& f) {
 void bevall() {
     xb::Routine frame("BEVALL");
     xb::Private own;
-    payday::declareSelection(own, {"mh1", "mh2", "wmhely", "wok"});
+    declareSelection(own, {"mh1", "mh2", "wmhely", "wok"});
     for (const char* n : {"ho1", "ho2"}) own.declare(n, Value("  "));
     for (const char* n : {"w1", "w2", "w3", "w4", "w5"}) own.declare(n, Value(kNoCode));
     own.declare("nlapszam", Value(0.0));
@@ -214,16 +214,14 @@ void bevall() {
     own.declare("spulfi", Value(""));
     xb::declarePublic("who");
     own.declare("kedvezmenyek", Value(0.0));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("Bevall"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("Bevall", "MAX");
 
     payday::PaydayRun r;
     OpenTable help;
     if (!(r.kparam = openStoredPayroll("kparam"))) return;
     if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
     if (!(r.mhely = openStoredPayroll("mhely", {"mhely"}))) return;
-    payday::bounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(*r.mhely, "mhely", "mh1", "wmhely", "mh2");
     r.mhely->goTop();
     if (!(help = openStoredPayroll("help", {"help"}))) return;
     if (!(r.ber = openStoredPayroll("ber"))) return;
@@ -266,7 +264,7 @@ void bevall() {
     Figures f;
     summary::MonthlyAllowances allowances;
     {
-        payday::StoreLocks locks(r.ber, r.jar);
+        StoreLocks locks(r.ber, r.jar);
         if (!locks.ok()) return storeBusy();
         jarFigures(r.jar, f, allowances, ho1, ho2);
         f.s37 = f.szha;
@@ -287,7 +285,7 @@ void bevall() {
                  .printMode = "MAX",
                  .header = [&r](int) { return bevfe(r.kparam); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     if (!body(run, r.kparam, f)) return;
     for (OpenTable* t : {&r.jar, &r.ber}) {
         t->select();

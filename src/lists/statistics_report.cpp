@@ -209,41 +209,52 @@ xb::Date lastDay(const std::string& targyev, int month) {
 
 bool header() { return LapFejlec(-2, 1) && Nyomtato("Alap|Condens|"); }
 
-}  // namespace
+// The state of one statistics report run, from its tables to its sums.
+struct StatisticsRun {
+    payday::PaydayRun t;     // kparam, dolgozo, jogcim, ber and jar
+    OpenTable rows;          // the report's rows, from the year directory
+    OpenTable reference;     // the company's copy of the reference list
+    int m1 = 0, m2 = 0;      // the months selected
+    xb::Date kd1, kd2;       // their first and last day
+    double threshold = 0;    // orakuszob: the weekly hours an employee needs at least
+    std::map<std::string, Employee> staff;
+    std::map<std::string, std::vector<int>> codes;  // each pay code's statistical rows
+    Report rep;
+    std::set<std::string> paid;
+    // The codes whose items of the counted employees reach no row: named before the end.
+    std::set<std::string> withoutRow;
+};
 
-void statiszt() {
-    xb::Routine frame("STATISZT");
-    xb::Private own;
-    for (const char* n : {"ho1", "ho2", "statk", "letell"}) own.declare(n, Value(std::string()));
-    own.declare("orakuszob", Value(0.0));
-    xb::setVar("nyom_mod", Value("MIN"));
-    xb::setVar("pdffile", Value("Statiszt"));
-    OpenTable rows = openTable("statiszt", {.noIndexes = true});
-    DefaultDirectory inCompany(shared::path.str());
-    if (!refreshReferenceCopy()) return;
-    if (!rows) {
+// The stored payroll and the company's fresh copy of the reference list; false when one could
+// not be had (said on the screen).
+bool openTables(StatisticsRun& r) {
+    if (!refreshReferenceCopy()) return false;
+    if (!r.rows) {
         FileFoglalt();
-        return;
+        return false;
     }
-
-    payday::PaydayRun r;
-    if (!(r.kparam = openStoredPayroll("kparam"))) return;
-    if (!(r.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return;
-    if (!(r.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return;
-    OpenTable reference =
+    if (!(r.t.kparam = openStoredPayroll("kparam"))) return false;
+    if (!(r.t.dolgozo = openStoredPayroll("dolgozo", {"dolgozo", "dolgozon"}))) return false;
+    if (!(r.t.jogcim = openStoredPayroll("jogcim", {"jogcim"}))) return false;
+    r.reference =
         openTable("jc_2022", {.operation = "statistics_report", .directory = shared::path.str(), .reportBusy = ""});
-    if (!reference) return;
-    if (!(r.ber = openStoredPayroll("ber", {"ber"}))) return;
-    if (!(r.jar = openStoredPayroll("jar", {"jar"}))) return;
-    r.jar.select();
-    (*r.jar).setOrder(0);
-    const std::string honap = payday::lastPaidMonth(*r.jar);
+    if (!r.reference) return false;
+    if (!(r.t.ber = openStoredPayroll("ber", {"ber"}))) return false;
+    return static_cast<bool>(r.t.jar = openStoredPayroll("jar", {"jar"}));
+}
+
+// The months (the last paid one by default), the switches and the hours threshold on the
+// screen; on its yes the pay codes take their statistical codes when asked, and the period
+// and threshold are read. False on Esc or no.
+bool askSelection(StatisticsRun& r) {
+    r.t.jar.select();
+    (*r.t.jar).setOrder(0);
+    const std::string honap = payday::lastPaidMonth(*r.t.jar);
     xb::setVar("ho1", Value(honap));
     xb::setVar("ho2", Value(honap));
     xb::setVar("statk", Value("N"));
     xb::setVar("letell", Value("N"));
     xb::setVar("orakuszob", Value(0.0));
-
     const bool go = parameterScreen(
         " Statisztika ",
         [](xb::GetList& list) {
@@ -260,53 +271,72 @@ void statiszt() {
             list.add(19, 61, "orakuszob", "99");
         },
         22);
-    if (!go) return;
+    if (!go) return false;
 
-    if (memText("statk") == "I") copyCodes(r.jogcim, reference);
-    reference.close();
+    if (memText("statk") == "I") copyCodes(r.t.jogcim, r.reference);
+    r.reference.close();
+    const std::string targyev = r.t.kparam.text("targyev");
+    r.m1 = static_cast<int>(xb::val(memText("ho1")).num());
+    r.m2 = static_cast<int>(xb::val(memText("ho2")).num());
+    r.kd1 = xb::ctod(targyev + "/" + nulfel(r.m1, 2) + "/01");
+    r.kd2 = lastDay(targyev, r.m2);
+    r.threshold = xb::getVar("orakuszob").num();
+    return true;
+}
 
-    const std::string targyev = r.kparam.text("targyev");
-    const int m1 = static_cast<int>(xb::val(memText("ho1")).num());
-    const int m2 = static_cast<int>(xb::val(memText("ho2")).num());
-    const xb::Date kd1 = xb::ctod(targyev + "/" + nulfel(m1, 2) + "/01");
-    const xb::Date kd2 = lastDay(targyev, m2);
-    const double threshold = xb::getVar("orakuszob").num();
-
-    // The employees and the pay codes' statistical codes, read once.
-    std::map<std::string, Employee> staff;
-    xb::Table& d = *r.dolgozo;
+// The employees and the pay codes' statistical codes, read once.
+void readStaffAndCodes(StatisticsRun& r) {
+    OpenTable& dolgozo = r.t.dolgozo;
+    xb::Table& d = *dolgozo;
     for (d.goTop(); !d.eof(); d.skip())
-        staff[r.dolgozo.text("torzsszam")] = {r.dolgozo.text("nev"),       r.dolgozo.text("feor"),
-                                             r.dolgozo.text("amin"),      r.dolgozo.text("szemszam"),
-                                             r.dolgozo.num("kotoraheti"), r.dolgozo.num("kotora"),
-                                             r.dolgozo.date("belepes"), r.dolgozo.date("kilepes")};
-    std::map<std::string, std::vector<int>> codes;
-    xb::Table& jc = *r.jogcim;
+        r.staff[dolgozo.text("torzsszam")] = {dolgozo.text("nev"),       dolgozo.text("feor"),
+                                              dolgozo.text("amin"),      dolgozo.text("szemszam"),
+                                              dolgozo.num("kotoraheti"), dolgozo.num("kotora"),
+                                              dolgozo.date("belepes"),   dolgozo.date("kilepes")};
+    xb::Table& jc = *r.t.jogcim;
     for (jc.goTop(); !jc.eof(); jc.skip())
-        codes.emplace(r.jogcim.text("jogcim"), statisticalRows(r.jogcim.text("statiszt")));
+        r.codes.emplace(r.t.jogcim.text("jogcim"), statisticalRows(r.t.jogcim.text("statiszt")));
+}
+
+// One employee's items and results of the months into the rows. A code with no row is noted.
+void addEmployee(StatisticsRun& r, const Employee& e, const std::vector<Item>& items,
+                 const std::vector<Result>& results) {
+    const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
+    for (const Item& i : items) {
+        const auto code = r.codes.find(i.jogcim);
+        if (code == r.codes.end() || code->second.empty()) r.withoutRow.insert(xb::rtrim(i.jogcim));
+        if (code == r.codes.end()) continue;
+        const std::string& jcode = code->first;
+        for (const int row : code->second) {
+            r.rep.add(row, c, i.osszeg);
+            if (jcode <= "107") r.rep.add(54, c, i.nap);
+            if (jcode <= "107" || jcode == "125") r.rep.add(57, c, i.ora);
+            if (jcode == "102" || jcode == "104" || jcode == "119") r.rep.add(60, c, i.ora);
+        }
+    }
+    for (const Result& j : results) {
+        r.rep.add(32, c, j.ebj);
+        r.rep.add(33, c, j.nyj);
+    }
+}
+
+// One employee at a time in personnel-number order, over the numbers of both tables (an
+// employee missing from dolgozo included): his items and results are read together under
+// the store's locks, which go before they are added up and before the next employee's, so
+// a store never waits on the whole tables and never finds an employee half read. False when
+// the locks were not had.
+bool addItems(StatisticsRun& r) {
     const Employee nobody;
-    const auto employee = [&](const std::string& torzsszam) -> const Employee& {
-        const auto it = staff.find(torzsszam);
-        return it == staff.end() ? nobody : it->second;
-    };
-    const auto selected = [&](const std::string& month) {
+    const auto selected = [&r](const std::string& month) {
         const int m = static_cast<int>(xb::val(month).num());
         // A brought-in record's blank month is none of 1 to 12.
-        return !xb::alltrim(month).empty() && m >= m1 && m <= m2;
+        return !xb::alltrim(month).empty() && m >= r.m1 && m <= r.m2;
     };
-
-    Report rep;
-    std::set<std::string> paid;
-    // The codes whose items of the counted employees reach no row: named before the end.
-    std::set<std::string> withoutRow;
-    // One employee at a time in personnel-number order, over the numbers of both tables (an
-    // employee missing from dolgozo included): his items and results are read together under
-    // the store's locks, which go before they are added up and before the next employee's, so
-    // a store never waits on the whole tables and never finds an employee half read.
-    xb::Table& ber = *r.ber;
-    xb::Table& jar = *r.jar;
-    r.jar.select();
-    r.jar.order("jar");
+    OpenTable &bt = r.t.ber, &jt = r.t.jar;
+    xb::Table& ber = *bt;
+    xb::Table& jar = *jt;
+    jt.select();
+    jt.order("jar");
     ber.goTop();
     jar.goTop();
     std::vector<Item> items;
@@ -316,48 +346,38 @@ void statiszt() {
         results.clear();
         std::string torzs;
         {
-            const payday::StoreLocks locks(r.ber, r.jar);
-            if (!locks.ok()) return storeBusy();
+            const StoreLocks locks(bt, jt);
+            if (!locks.ok()) return false;
             for (xb::Table* t : {&ber, &jar}) {
                 if (t->eof()) continue;
                 // Read again at the record; one removed meanwhile is passed over.
                 t->goTo(t->recno());
                 if (t->deleted()) t->skip();
             }
-            if (!ber.eof()) torzs = r.ber.text("torzsszam");
-            if (!jar.eof() && (ber.eof() || r.jar.text("torzsszam") < torzs)) torzs = r.jar.text("torzsszam");
-            for (; !ber.eof() && r.ber.text("torzsszam") == torzs; ber.skip())
-                if (selected(r.ber.text("honap")))
-                    items.push_back({r.ber.text("jogcim"), r.ber.num("osszeg"), r.ber.num("nap"), r.ber.num("ora")});
-            for (; !jar.eof() && r.jar.text("torzsszam") == torzs; jar.skip())
-                if (selected(r.jar.text("honap")))
-                    results.push_back({r.jar.num("ebj") + r.jar.num("ebj2"), r.jar.num("nyj")});
-            if (!items.empty()) paid.insert(torzs);
+            if (!ber.eof()) torzs = bt.text("torzsszam");
+            if (!jar.eof() && (ber.eof() || jt.text("torzsszam") < torzs)) torzs = jt.text("torzsszam");
+            for (; !ber.eof() && bt.text("torzsszam") == torzs; ber.skip())
+                if (selected(bt.text("honap")))
+                    items.push_back({bt.text("jogcim"), bt.num("osszeg"), bt.num("nap"), bt.num("ora")});
+            for (; !jar.eof() && jt.text("torzsszam") == torzs; jar.skip())
+                if (selected(jt.text("honap"))) results.push_back({jt.num("ebj") + jt.num("ebj2"), jt.num("nyj")});
+            if (!items.empty()) r.paid.insert(torzs);
         }
-        const Employee& e = employee(torzs);
-        if (e.kotoraheti < threshold) continue;
-        const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
-        for (const Item& i : items) {
-            const auto code = codes.find(i.jogcim);
-            if (code == codes.end() || code->second.empty()) withoutRow.insert(xb::rtrim(i.jogcim));
-            if (code == codes.end()) continue;
-            const std::string& jcode = code->first;
-            for (const int row : code->second) {
-                rep.add(row, c, i.osszeg);
-                if (jcode <= "107") rep.add(54, c, i.nap);
-                if (jcode <= "107" || jcode == "125") rep.add(57, c, i.ora);
-                if (jcode == "102" || jcode == "104" || jcode == "119") rep.add(60, c, i.ora);
-            }
-        }
-        for (const Result& j : results) {
-            rep.add(32, c, j.ebj);
-            rep.add(33, c, j.nyj);
-        }
+        const auto it = r.staff.find(torzs);
+        const Employee& e = it == r.staff.end() ? nobody : it->second;
+        if (e.kotoraheti < r.threshold) continue;
+        addEmployee(r, e, items, results);
     }
+    return true;
+}
+
+// The full-time-equivalent headcount of the paid employees into row 70; with the check asked
+// for, each one's line on row 23 until a key.
+void addHeadcount(StatisticsRun& r) {
     const bool check = memText("letell") == "I";
-    for (const auto& [torzsszam, e] : staff) {
-        if (!paid.contains(torzsszam) || e.kotoraheti < threshold) continue;
-        const double fo = fullTimeEquivalent(kd1, kd2, e.belepes, e.kilepes, e.kotora);
+    for (const auto& [torzsszam, e] : r.staff) {
+        if (!r.paid.contains(torzsszam) || e.kotoraheti < r.threshold) continue;
+        const double fo = fullTimeEquivalent(r.kd1, r.kd2, e.belepes, e.kilepes, e.kotora);
         const Columns c = columnsOf(e.feor, e.amin, e.szemszam);
         if (check) {
             static constexpr std::array<const char*, 8> kTags = {"",    " Szell", " Fizik", " TM",
@@ -368,42 +388,63 @@ void statiszt() {
             scr().say(23, 0, xb::padr(line, 80));
             xb::keyboard().inkey(0);
         }
-        rep.add(70, c, fo);
+        r.rep.add(70, c, fo);
     }
+}
 
+// The report: its head, a line for each of the report's rows, the codes left out, the end.
+void printReport(StatisticsRun& r) {
     ListRun run({.pdfName = "Statiszt",
                  .printMode = "MIN",
                  .header = [](int) { return header(); },
                  .startStyle = "",
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     const std::string title = "Statisztika (Hónaptól:" + memText("ho1") + "-ig:" + memText("ho2") + ")";
     bool ok = run.line(1, 0, kRule) &&
-              run.row({{0, r.kparam.trimmed("ceg1")}, {55, title}, {110, "Dátum: " + xb::dtoc(xb::Date::today())}}) &&
+              run.row({{0, r.t.kparam.trimmed("ceg1")}, {55, title}, {110, "Dátum: " + xb::dtoc(xb::Date::today())}}) &&
               run.line(1, 0, kRule);
     static constexpr std::array<const char*, 8> kHeads = {"  szellemi", "   fizikai", "  T. m.idő", "  R. m.idő",
                                                           " Egyéb idő", "     Férfi", "        Nő", "    összes"};
     std::vector<ListRun::Cell> heads{{0, "sor"}, {5, "megnevezés"}};
     for (size_t i = 0; i < kHeads.size(); ++i) heads.push_back({50 + 10 * static_cast<int>(i), kHeads[i]});
     ok = ok && run.row(heads);
-    xb::Table& t = *rows;
+    xb::Table& t = *r.rows;
     for (t.goTop(); ok && !t.eof(); t.skip()) {
-        const std::string sor = rows.text("sor");
+        const std::string sor = r.rows.text("sor");
         const int row = static_cast<int>(xb::val(sor).num());
         const std::string_view picture = sor < "70" ? "9999999999" : "999999.999";
         std::vector<payday::Total> cells;
         for (int col = 1; col <= 8; ++col) {
-            const double v = row >= 1 && row <= kRows ? rep.st[static_cast<size_t>(row)][static_cast<size_t>(col)] : 0;
+            const double v =
+                row >= 1 && row <= kRows ? r.rep.st[static_cast<size_t>(row)][static_cast<size_t>(col)] : 0;
             cells.push_back({40 + 10 * col, v, picture});
         }
-        ok = payday::totalsRow(run, {{0, sor}, {5, rows.text("megnev")}}, cells);
+        ok = payday::totalsRow(run, {{0, sor}, {5, r.rows.text("megnev")}}, cells);
     }
     if (!ok) return;
-    rows.close();
+    r.rows.close();
     // A list too long for the box closes the printout.
-    for (const std::string& line : leftOutCodesNotice(kWithoutStatisticsRow, withoutRow))
+    for (const std::string& line : leftOutCodesNotice(kWithoutStatisticsRow, r.withoutRow))
         if (!run.line(1, 0, line)) return;
     run.finish();
+}
+
+}  // namespace
+
+void statiszt() {
+    xb::Routine frame("STATISZT");
+    xb::Private own;
+    declareSelection(own, {"ho1", "ho2", {"statk", ""}, {"letell", ""}, {"orakuszob", 0.0}});
+    StatisticsRun r;
+    r.rows = openTable("statiszt", {.noIndexes = true});
+    const CompanyScope company("Statiszt", "MIN");
+    if (!openTables(r)) return;        // 1. the stored payroll and the fresh reference copy
+    if (!askSelection(r)) return;      // 2. the months, switches and threshold
+    readStaffAndCodes(r);              // 3. the employees and the codes' rows
+    if (!addItems(r)) return storeBusy();  // 4. each employee's items under the store's locks
+    addHeadcount(r);                   // 5. the full-time-equivalent headcount
+    printReport(r);                    // 6. the list
 }
 
 }  // namespace quorvel

@@ -186,7 +186,7 @@ bool SZKossz(ListRun& run, const SzhaTotals& s) {
 void szheli() {
     xb::Routine frame("SZHELI");
     xb::Private own;
-    payday::declareSelection(own, {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wok"});
+    declareSelection(own, {"ho1", "ho2", "mh1", "mh2", "dg1", "dg2", "wmhely", "wtorzs", "wok"});
     own.declare("kt1", Value("01"));
     own.declare("kt2", Value("29"));
     for (const char* n : {"wszochozalp", "wszochozado", "wszhak27", "nlapszam", "keszul"}) own.declare(n, Value(0.0));
@@ -212,9 +212,9 @@ void szheli() {
     if (!(t.kifhely = openStoredPayroll("kifhely", {"kifhely"}))) return;
     t.jar.select();
     t.jar.order("jar");
-    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     t.jar.order("jarm");
-    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = parameterScreen(
         " SZHA ellenőrző lista ",
@@ -237,7 +237,7 @@ void szheli() {
     xb::setVar("wok", Value("I"));
 
     ListRun run({.pdfName = "SZHAElis", .printMode = "MAX", .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     // The results of the work places from mh1 on, where the order begins them; the walk ends
     // at the first one past mh2.
     t.jar.select();
@@ -254,7 +254,7 @@ void szheli() {
         if (jar.eof() || t.jar.text("mhely") > mh2) break;
         if (t.jar.num("szhak27", 0) > 0) {
             if (!begun || xb::printChannel().prow() > 58) {
-                if (!SZKfej(t)) return payday::printingStopped(run);
+                if (!SZKfej(t)) return printingStopped(run);
                 begun = true;
             }
             if (!SZKlis(run, t, sums)) return;
@@ -263,7 +263,7 @@ void szheli() {
         jar.skip();
         callNyOFF();
         scr().say(19, 16, t.dolgozo.text("torzsszam") + t.dolgozo.text("nev"));
-        if (!run.progress(keszul, all)) return payday::printingStopped(run);
+        if (!run.progress(keszul, all)) return printingStopped(run);
         t.jar.select();
     }
     xb::setVar("wszochozalp", Value(sums.wszochozalp));

@@ -150,22 +150,22 @@ bool openAndPropose(SummaryRun& r) {
     xb::Table& ber = *t.ber;
     t.ber.indexFor("wage_summary", {"ber"});
     t.ber.order("temp1_&terminal");
-    payday::bounds(ber, "munkaszam", "msz1", nullptr, "msz2");
+    takeBounds(ber, "munkaszam", "msz1", nullptr, "msz2");
     t.ber.order("temp2_&terminal");
-    payday::bounds(ber, "gyujto", "gy1", nullptr, "gy2");
+    takeBounds(ber, "gyujto", "gy1", nullptr, "gy2");
     t.ber.order("temp3_&terminal");
     ber.goTop();
 
     xb::Table& jogcim = *t.jogcim;
     t.jogcim.order("jogcim");
-    payday::bounds(jogcim, "jogcim", "jc1", "wjogcim", "jc2");
+    takeBounds(jogcim, "jogcim", "jc1", "wjogcim", "jc2");
     for (jogcim.goTop(); !jogcim.eof(); jogcim.skip())
         r.codes.emplace(t.jogcim.text("jogcim"),
                         PayCode{t.jogcim.text("nev"), xb::upper(t.jogcim.text("tabla")).starts_with("I")});
     t.jar.order("jar");
-    payday::bounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(jar, "torzsszam", "dg1", "wtorzs", "dg2");
     t.jar.order("jarm");
-    payday::bounds(jar, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(jar, "mhely", "mh1", "wmhely", "mh2");
     jar.goTop();
     return true;
 }
@@ -238,7 +238,7 @@ bool collect(SummaryRun& r, const Selection& sel) {
         s.count += 1;
     };
     for (ber.goTop(); !ber.eof();) {
-        payday::StoreLocks locks(r.t.ber, r.t.jar);
+        StoreLocks locks(r.t.ber, r.t.jar);
         if (!locks.ok()) return false;
         ber.goTo(ber.recno());
         if (ber.deleted()) {
@@ -355,7 +355,7 @@ bool incomeTaxBaseLine(ListRun& run, double xszjaalap) {
 // Steps 11 to 13 of the summary by pay code; .F. when the list stopped (and said why).
 bool printByPayCode(ListRun& run, SummaryRun& r) {
     if (!pageHeader(r)) {
-        payday::printingStopped(run);
+        printingStopped(run);
         return false;
     }
     auto& ch = xb::printChannel();
@@ -370,7 +370,7 @@ bool printByPayCode(ListRun& run, SummaryRun& r) {
         sum.nap += e.nap;
         sum.ora += e.ora;
         if (!run.progress(keszul, r.kesz)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             return false;
         }
         if (i + 1 == r.entries.size() || r.entries[i + 1].code != e.code) {
@@ -392,7 +392,7 @@ bool printGrouped(ListRun& run, SummaryRun& r) {
         const Entry& e = r.entries[i];
         if (keszul == 0 || ch.prow() > 58) {
             if (!pageHeader(r)) {
-                payday::printingStopped(run);
+                printingStopped(run);
                 return false;
             }
             if (!run.line(2, 1, heading + e.group)) return false;
@@ -403,7 +403,7 @@ bool printGrouped(ListRun& run, SummaryRun& r) {
         sum.osszeg += e.osszeg;
         xszjaalap += e.szjaalap;
         if (!run.progress(keszul, r.kesz)) {
-            payday::printingStopped(run);
+            printingStopped(run);
             return false;
         }
         const bool last = i + 1 == r.entries.size();
@@ -427,12 +427,10 @@ bool printGrouped(ListRun& run, SummaryRun& r) {
 void summarise(const Variant& v) {
     xb::Routine frame(v.routine);
     xb::Private own;
-    payday::declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "mh1", "mh2", "dg1", "dg2", "jc1", "jc2", "msz1",
-                                   "msz2", "gy1", "gy2", "wmhely", "wtorzs", "wjogcim", "teteles", "wok"});
+    declareSelection(own, {"ho1", "ho2", "kd1", "kd2", "mh1", "mh2", "dg1", "dg2", "jc1", "jc2", "msz1",
+                           "msz2", "gy1", "gy2", "wmhely", "wtorzs", "wjogcim", "teteles", "wok"});
     own.declare("nlapszam", Value(0.0));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value(v.pdfName));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company(v.pdfName, "MAX");
 
     SummaryRun r(v);
     if (!openAndPropose(r)) return;
@@ -445,7 +443,7 @@ void summarise(const Variant& v) {
     // Collected before the output opens, so that a store in progress leaves the work file alone.
     if (!collect(r, Selection::fromScreen())) return storeBusy();
     ListRun run({.pdfName = v.pdfName, .printMode = "MAX", .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     const bool whole = v.operation ? printGrouped(run, r) : printByPayCode(run, r);
     if (whole) run.finish();
 }

@@ -71,9 +71,7 @@ void MKKIMUT() {
     for (const char* n : {"wszh_mkalap", "wszha", "wszak", "nlapszam"}) own.declare(n, Value(0.0));
     own.declare("wok", Value("N"));
     own.declare("wsorsz", Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
-    xb::setVar("nyom_mod", Value("MAX"));
-    xb::setVar("pdffile", Value("MunKedv"));
-    DefaultDirectory inCompany(shared::path.str());
+    CompanyScope company("MunKedv", "MAX");
 
     OpenTable kparam = openStoredPayroll("kparam");
     if (!kparam) return;
@@ -103,7 +101,7 @@ void MKKIMUT() {
                  .printMode = "MAX",
                  .header = [&kparam](int) { return MK_fej(kparam); },
                  .autoBreak = false});
-    if (!run.ok()) return payday::printingStopped(run);
+    if (!run.ok()) return printingStopped(run);
     double wszh_mkalap = 0, wszha = 0, wszak = 0;
     constexpr std::string_view kSingle = "9999999";
     for (jt.select(); !jar.eof(); jar.skip()) {

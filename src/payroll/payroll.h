@@ -9,12 +9,12 @@
 #include "platform/value/date.h"
 #include "src/engine/employee_status.h"  // ev_25_alatt, egy_vall: asked of stored records
 #include "src/engine/relief.h"           // Kor_Ke_Jar_SZHA: asked of stored records
+#include "src/payroll/stored_list.h"  // the frame of the lists over the stored payroll
 #include "src/ui/open_table.h"
 
 namespace quorvel {
 
 struct JarEredmeny;
-class ListRun;
 class NoticeSink;
 
 // The payroll run over the employees of one work place.
@@ -78,45 +78,5 @@ bool egy_vall();
 // item. False, with nothing computed, when one of those tables is not open.
 bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who, xb::Date wkida,
                     bool drawPanel);
-
-
-// What a list over the stored payroll says when a store is still in progress. A run that
-// is not a list says its own kin of it ("..., az összesítés leállt! ").
-inline constexpr const char* kStoreBusy = " A bérek tárolása folyik, a lista leállt! ";
-
-// A table of the company for a reader of the stored payroll. Before the first of ber, jar
-// and jogcim opens, a store a crash left half done is completed and a store in progress is
-// waited for briefly; one still left shows `busyMessage` and gives an empty handle, as does
-// a table that cannot be had ("File foglalt ").
-OpenTable openStoredPayroll(std::string_view table, std::vector<std::string> indexes = {},
-                            const char* busyMessage = kStoreBusy);
-
-// A list over the stored payroll that cannot go on because the store's locks were not had:
-// its output ended as a printer given up ends it, and kStoreBusy on the screen. Without a
-// run, for a list whose output has not begun, the message alone.
-void storeBusy(ListRun& run);
-void storeBusy();
-
-// The locks under which a list reads one employee's stored payment: the file locks of ber
-// and then jar, as the payroll store takes them, with the toolkit's bounded wait; released
-// when the reading ends. A lock not had in time gives ok() false.
-class StoreLocks {
-public:
-    StoreLocks(const OpenTable& ber, const OpenTable& jar);
-    ~StoreLocks();
-    StoreLocks(const StoreLocks&) = delete;
-    StoreLocks& operator=(const StoreLocks&) = delete;
-    bool ok() const { return ok_; }
-    // The longest time in milliseconds that both locks were held at once in this process since
-    // the last reset: what another workstation's store may have waited for. A store gives up
-    // after its two-second wait, so a collection must stay well below it.
-    static double longestHeldMs();
-    static void resetLongestHeld();
-
-private:
-    const OpenTable &ber_, &jar_;
-    bool berLocked_ = false, jarLocked_ = false, ok_ = false;
-    double heldFrom_ = 0;  // monotonic milliseconds when both were had
-};
 
 }  // namespace quorvel

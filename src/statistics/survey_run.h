@@ -2,10 +2,12 @@
 // scope question and its sample. Private to src/statistics/.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/memvar/memvar.h"
+#include "src/payroll/payroll.h"
 #include "src/statistics/statistics.h"
 #include "src/ui/open_table.h"
 
@@ -46,9 +48,10 @@ bool askScope(SurveyRun& r);
 // was not made.
 bool writeNavFiles(SurveyTables& t);
 
-// The whole frame in its order: the settings of the run, the held tables, the read tables,
-// the scope. The settings hold while the object lives; the default directory is the company
-// directory from the opening of the read tables on, the year directory again afterwards.
+// The whole frame in its order, on the frame of the lists over the stored payroll: the
+// settings of the run, the held tables, the read tables, the scope. The settings hold while
+// the object lives; the default directory is the company directory (CompanyScope) from the
+// opening of the read tables on, the year directory again once every table is let go.
 class SurveyFrame {
 public:
     explicit SurveyFrame(Kind kind, bool previousYear = false);
@@ -64,7 +67,7 @@ private:
     SurveyRun run_;
     xb::Private vars_;  // wadattart and wok, and what the survey adds, for the run
     bool deleted_, century_;
-    std::string savedDirectory_;
+    std::optional<CompanyScope> company_;  // ends after the destructor has let the tables go
 };
 
 }  // namespace quorvel::survey

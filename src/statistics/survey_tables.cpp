@@ -117,8 +117,7 @@ bool askScope(SurveyRun& r) {
 }
 
 SurveyFrame::SurveyFrame(Kind kind, bool previousYear)
-    : deleted_(xb::tableSettings().deletedHidden), century_(xb::century()),
-      savedDirectory_(xb::os::defaultDirectory()) {
+    : deleted_(xb::tableSettings().deletedHidden), century_(xb::century()) {
     run_.kind = kind;
     run_.previousYear = previousYear;
     xb::tableSettings().deletedHidden = true;
@@ -128,26 +127,25 @@ SurveyFrame::SurveyFrame(Kind kind, bool previousYear)
 SurveyFrame::~SurveyFrame() {
     // Every table of the run is let go before the settings and the directory go back. One
     // whose close fails (the disk full as its header is written) stays in its work area for
-    // the menu's close of all, instead of ending the program from here.
+    // the menu's close of all, instead of ending the program from here. The directory goes
+    // back after them, as the company scope ends.
     for (OpenTable* t : {&run_.kparam, &run_.dolgozo, &run_.jogcim, &run_.ber, &run_.jar, &run_.head, &run_.rows}) {
         try {
             t->close();
         } catch (const xb::Error&) {
         }
     }
-    xb::os::setDefaultDirectory(savedDirectory_);
     xb::tableSettings().deletedHidden = deleted_;
     xb::setCentury(century_);
 }
 
 bool SurveyFrame::start() {
-    vars_.declare("wadattart", Value("1"));
-    vars_.declare("wok", Value("N"));
+    declareSelection(vars_, {{"wadattart", "1"}, "wok"});
     run_.companyDir = companyDirectory(shared::path.orEmpty());
     if (!holdSurveyTables(run_, run_.kind == Kind::May ? "ksh_bor" : "ksh1405f",
                           run_.kind == Kind::May ? "ksh_adat" : "ksh1405"))
         return false;
-    xb::os::setDefaultDirectory(run_.companyDir);
+    company_.emplace(run_.companyDir);
     if (!openReadTables(run_)) return false;
     return askScope(run_);
 }

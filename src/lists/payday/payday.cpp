@@ -1,9 +1,7 @@
 // The frame the pay-day lists share.
 #include "src/lists/payday/payday.h"
 
-#include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "platform/dbf/workareas.h"
 #include "platform/memvar/memvar.h"
@@ -21,37 +19,6 @@
 namespace quorvel::payday {
 namespace {
 
-// Every variable a selection screen may ask, with its value before the screen fills it.
-struct SelectionVariable {
-    const char* name;
-    enum Kind { Text, Code, Date, Yes, No } kind;
-};
-constexpr SelectionVariable kSelectionVariables[] = {
-    {"kd1", SelectionVariable::Date},    {"kd2", SelectionVariable::Date},     {"mh1", SelectionVariable::Text},
-    {"mh2", SelectionVariable::Text},    {"wmhely", SelectionVariable::Text},  {"kh1", SelectionVariable::Text},
-    {"kh2", SelectionVariable::Text},    {"wkifhely", SelectionVariable::Text}, {"dg1", SelectionVariable::Text},
-    {"dg2", SelectionVariable::Text},    {"dgs1", SelectionVariable::Text},    {"dgs2", SelectionVariable::Text},
-    {"wtorzs", SelectionVariable::Text}, {"wnev", SelectionVariable::Text},    {"jc1", SelectionVariable::Code},
-    {"jc2", SelectionVariable::Code},    {"jc3", SelectionVariable::Code},     {"wjogcim", SelectionVariable::Code},
-    {"ho1", SelectionVariable::Text},    {"ho2", SelectionVariable::Text},     {"absor", SelectionVariable::Yes},
-    {"szabli", SelectionVariable::Yes},  {"wok", SelectionVariable::No},
-    {"am1", SelectionVariable::Text},    {"am2", SelectionVariable::Text},     {"wamin", SelectionVariable::Text},
-    {"teteles", SelectionVariable::No},
-    {"msz1", SelectionVariable::Text},   {"msz2", SelectionVariable::Text},    {"gy1", SelectionVariable::Text},
-    {"gy2", SelectionVariable::Text},
-};
-
-xb::Value initialValue(SelectionVariable::Kind kind) {
-    switch (kind) {
-        case SelectionVariable::Date: return xb::Value(xb::Date());
-        case SelectionVariable::Code: return xb::Value("   ");
-        case SelectionVariable::Yes: return xb::Value("I");
-        case SelectionVariable::No: return xb::Value("N");
-        case SelectionVariable::Text: break;
-    }
-    return xb::Value(std::string{});
-}
-
 std::string textOf(const char* name) {
     const xb::Var* v = xb::findVar(name);
     return v && v->value.isChar() ? v->value.str() : std::string{};
@@ -65,16 +32,6 @@ xb::Date dateOf(const char* name) {
 Range rangeOf(const char* first, const char* last) { return {textOf(first), textOf(last)}; }
 
 }  // namespace
-
-void declareSelection(xb::Private& own, std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names) {
-        const SelectionVariable* found = nullptr;
-        for (const SelectionVariable& v : kSelectionVariables)
-            if (name == v.name) found = &v;
-        if (!found) throw xb::Error("Ismeretlen válogatási változó", "declareSelection", std::string(name));
-        own.declare(found->name, initialValue(found->kind));
-    }
-}
 
 void readSelection(PaydayRun& run) {
     run.paidFrom = dateOf("kd1");
@@ -140,41 +97,6 @@ PaidPeriod lastPaidPeriod(xb::Table& jar) {
 }
 
 std::string lastPaidMonth(xb::Table& jar) { return lastPaidPeriod(jar).honap; }
-
-void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last) {
-    t.goTop();
-    const xb::Value v = t.get(field);
-    xb::setVar(first, v);
-    if (second) xb::setVar(second, v);
-    t.goBottom();
-    xb::setVar(last, t.get(field));
-}
-
-
-
-bool PayrollReader::read(xb::Table& t, bool& gone, const std::function<void()>& copy) const {
-    gone = false;
-    StoreLocks locks(ber_, jar_);
-    if (!locks.ok()) return false;
-    t.goTo(t.recno());
-    gone = t.deleted();
-    if (!gone) copy();
-    return true;
-}
-
-bool PayrollReader::employeeItems(xb::Table& items, std::vector<RecordImage>& out,
-                                  const std::function<bool()>& wanted) const {
-    out.clear();
-    StoreLocks locks(ber_, jar_);
-    if (!locks.ok()) return false;
-    items.goTo(items.recno());
-    const std::string torzs = items.get("torzsszam").str();
-    // A first item removed meanwhile is passed over; the employee's others are read as they stand.
-    if (items.deleted()) items.skip();
-    for (; !items.eof() && items.get("torzsszam").str() == torzs; items.skip())
-        if (!wanted || wanted()) out.push_back(readRecord(items));
-    return true;
-}
 
 bool storedResultRelieved(const RecordImage& jar) {
     const std::string honap = jar.text("honap");

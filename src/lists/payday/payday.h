@@ -1,18 +1,14 @@
-// The frame the pay-day lists share: the run object with its selection, the denomination
-// tally and its split, the default payment date, totals that never print as asterisks, and
-// the reader of the stored payroll that reads one employee under the store's locks and prints
-// after. The stored tables open, and a busy store ends a list, through src/payroll/payroll.h.
+// What the pay-day lists share beyond the frame of the lists over the stored payroll
+// (src/payroll/payroll.h): the run object with its selection, the denomination tally and its
+// split, the default payment date and month, and totals that never print as asterisks.
 #pragma once
 
 #include <array>
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dbf/table.h"
-#include "platform/memvar/memvar.h"
 #include "platform/value/date.h"
 #include "platform/value/value.h"
 #include "src/payroll/payroll.h"
@@ -23,11 +19,8 @@
 
 namespace quorvel::payday {
 
-// The totals and the printer's end live in the toolkit, the store's locks with the payroll;
-// the lists name them as their own.
+// The totals live in the toolkit; the lists name them as their own.
 using quorvel::pic;
-using quorvel::printingStopped;
-using quorvel::StoreLocks;
 using quorvel::Total;
 using quorvel::totalsRow;
 
@@ -54,16 +47,8 @@ struct PaydayRun {
     bool withLeave = false;     // szabli "I": the slips show the leave days
 };
 
-// The variables of a pay-day list's selection screen, declared here in one place as the
-// list's privates: the screen's GET fields and the range lookups (the work-place, payment-place,
-// employee and pay-code pick lists with their checks, which also read and set wmhely,
-// wkifhely, wtorzs, wnev and wjogcim) read them by name, and the printer set-up reads wok.
-// Each list names those its screen asks; a name not among them is a program fault. They go
-// when the list's routine ends.
-void declareSelection(xb::Private& own, std::initializer_list<std::string_view> names);
-
-// The selection as the confirmed screen left it, from those of the variables above that the
-// list declared, into the run.
+// The selection as the confirmed screen left it, from those of its shared variables
+// (declareSelection) that the list declared, into the run.
 void readSelection(PaydayRun& run);
 
 // The twelve denominations, largest first; there is none below 5.
@@ -106,34 +91,6 @@ PaidPeriod lastPaidPeriod(xb::Table& jar);
 // A month as the payroll stores it in honap: "5", "05" and " 5" give " 5"; a blank or letters
 // give " 0". The summaries compare months in this form.
 std::string storedMonth(std::string_view typed);
-
-// The first and the last value of `field` in the table's controlling order into the variables
-// `first` and `last`, the first also into `second` unless it is null. Leaves the table at its
-// last record.
-void bounds(xb::Table& t, const char* field, const char* first, const char* second, const char* last);
-
-
-// The reader of the stored payroll that the pay-day lists print from. What a list prints of
-// one employee is read under the store's locks (StoreLocks), copied into memory, and the
-// locks are released before any of it is printed: a printer wait or a page break never
-// keeps another workstation's store waiting. One employee is held at a time.
-class PayrollReader {
-public:
-    PayrollReader(const OpenTable& ber, const OpenTable& jar) : ber_(ber), jar_(jar) {}
-    // `copy` under the locks, `t` (ber or jar) read again at its record first. .F. when the
-    // locks were not had in time; `gone` when the record was removed meanwhile. In either
-    // case `copy` is not called.
-    bool read(xb::Table& t, bool& gone, const std::function<void()>& copy) const;
-    // The items of one employee from the one on which `items` (ber) stands, in its order,
-    // those that `wanted` takes (all without it), copied under the locks; `items` is left on
-    // the next employee's first item or at its end. .F. when the locks were not had: nothing
-    // read and `items` not moved.
-    bool employeeItems(xb::Table& items, std::vector<RecordImage>& out,
-                       const std::function<bool()>& wanted = {}) const;
-
-private:
-    const OpenTable &ber_, &jar_;
-};
 
 // The social contribution tax relief of a stored result (the engine's Kor_Ke_Jar_SZHA), with
 // `who` set to its month first.

@@ -154,13 +154,13 @@ TEST_F(EmployeeListFrame, OneEmployeesItemsBySeekInRecordOrder) {
     quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
     ASSERT_TRUE(ber && jar);
     std::vector<quorvel::RecordImage> items;
-    ASSERT_TRUE(el::employeeItems(ber, jar, "1", items));
+    ASSERT_TRUE(quorvel::employeeItems(ber, jar, "1", items));
     std::vector<std::string> got;
     for (const auto& item : items) got.push_back(item.text("jogcim") + item.text("honap"));
     EXPECT_EQ(got, (std::vector<std::string>{"300 4", "100 3", "300 1", "310 3", "300 3", "320 2"}));
-    ASSERT_TRUE(el::employeeItems(ber, jar, "10", items));
+    ASSERT_TRUE(quorvel::employeeItems(ber, jar, "10", items));
     EXPECT_EQ(items.size(), 4u);
-    ASSERT_TRUE(el::employeeItems(ber, jar, "7", items));
+    ASSERT_TRUE(quorvel::employeeItems(ber, jar, "7", items));
     EXPECT_TRUE(items.empty());
 }
 

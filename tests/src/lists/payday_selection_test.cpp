@@ -1,35 +1,15 @@
-// The pay-day lists' selection: the screen's variables declared in one place with the values
-// the screen starts from, and read once into the run object after the screen.
+// The pay-day lists' selection, read once into the run object after the screen.
 #include <gtest/gtest.h>
 
 #include "platform/memvar/memvar.h"
 #include "platform/value/date.h"
 #include "src/lists/payday/payday.h"
 
-using quorvel::payday::declareSelection;
+using quorvel::declareSelection;
 using quorvel::payday::PaydayRun;
 using quorvel::payday::Range;
 using quorvel::payday::readSelection;
 using xb::Value;
-
-TEST(PaydaySelection, TheVariablesStartAsTheScreenExpectsThem) {
-    xb::Routine frame("PROBA");
-    xb::Private own;
-    declareSelection(own, {"kd1", "mh1", "jc1", "absor", "szabli", "wok"});
-    EXPECT_TRUE(xb::getVar("kd1").isDate());
-    EXPECT_TRUE(xb::getVar("kd1").date().empty());
-    EXPECT_EQ(xb::getVar("mh1").str(), "");
-    EXPECT_EQ(xb::getVar("jc1").str(), "   ");
-    EXPECT_EQ(xb::getVar("absor").str(), "I");
-    EXPECT_EQ(xb::getVar("szabli").str(), "I");
-    EXPECT_EQ(xb::getVar("wok").str(), "N");
-}
-
-TEST(PaydaySelection, ANameNoScreenAsksIsAProgramFault) {
-    xb::Routine frame("PROBA");
-    xb::Private own;
-    EXPECT_THROW(declareSelection(own, {"mh1", "mh3"}), xb::Error);
-}
 
 TEST(PaydaySelection, TheRunTakesWhatTheScreenLeftAndNothingItDidNotAsk) {
     xb::Routine frame("PROBA");
