@@ -204,16 +204,8 @@ void nyugli() {
     if (!jar) return;
 
     xb::setVar("kinelk", Value("N"));
-    mhely->goTop();
-    xb::setVar("mh1", mhely->eof() ? Value(std::string(6, ' ')) : mhely->get("mhely"));
-    xb::setVar("wmhely", xb::getVar("mh1"));
-    mhely->goBottom();
-    xb::setVar("mh2", mhely->eof() ? Value(std::string(6, ' ')) : mhely->get("mhely"));
-    jar->goTop();
-    xb::setVar("dg1", jar->eof() ? Value(std::string(11, ' ')) : jar->get("torzsszam"));
-    xb::setVar("wtorzs", xb::getVar("dg1"));
-    jar->goBottom();
-    xb::setVar("dg2", jar->eof() ? Value(std::string(11, ' ')) : jar->get("torzsszam"));
+    takeBounds(*mhely, "mhely", "mh1", "wmhely", "mh2");
+    takeBounds(*jar, "torzsszam", "dg1", "wtorzs", "dg2");
 
     const bool go = parameterScreen(" Igazolás a lev. jár.ról ", [](xb::GetList& list) {
         labelledRange(list,

@@ -18,6 +18,7 @@
 #include "src/certificates/certificates.h"
 #include "src/certificates/insurance_period.h"
 #include "src/lookup/lookup.h"
+#include "src/payroll/payroll.h"
 #include "src/ui/list_run.h"
 #include "src/ui/list_totals.h"
 #include "src/ui/netuse.h"
@@ -346,11 +347,7 @@ void cnylis() {
     }
 
     r.dolgozo.select();
-    r.dolgozo->goTop();
-    xb::setVar("dg1", Value(r.dolgozo.text("torzsszam")));
-    xb::setVar("wtorzs", Value(r.dolgozo.text("torzsszam")));
-    r.dolgozo->goBottom();
-    xb::setVar("dg2", Value(r.dolgozo.text("torzsszam")));
+    takeBounds(*r.dolgozo, "torzsszam", "dg1", "wtorzs", "dg2");
     r.dolgozo->goTop();
 
     if (!rangeWindow()) return;

@@ -330,11 +330,7 @@ void muvisz() {
     sel.takeWorkPlaceDefaults(t.jar);
     xb::Table& dolgozo = *t.dolgozo;
     t.dolgozo.order("dolgozo");
-    dolgozo.goTop();
-    xb::setVar("dg1", dolgozo.get("torzsszam"));
-    xb::setVar("wtorzs", dolgozo.get("torzsszam"));
-    dolgozo.goBottom();
-    xb::setVar("dg2", dolgozo.get("torzsszam"));
+    takeBounds(dolgozo, "torzsszam", "dg1", "wtorzs", "dg2");
     for (const char* v : {"wok1", "wok2", "wok3", "wok4", "wok5"}) xb::setVar(v, Value("I"));
     xb::setVar("wkid", Value(Date::today()));
     xb::setVar("Mar_volt", Value(std::string(10, ' ')));

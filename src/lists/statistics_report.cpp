@@ -437,14 +437,14 @@ void statiszt() {
     xb::Private own;
     declareSelection(own, {"ho1", "ho2", {"statk", ""}, {"letell", ""}, {"orakuszob", 0.0}});
     StatisticsRun r;
-    r.rows = openTable("statiszt", {.noIndexes = true});
+    r.rows = openTable("statiszt", {.noIndexes = true});  // the year directory's, before the company's
     const CompanyScope company("Statiszt", "MIN");
-    if (!openTables(r)) return;        // 1. the stored payroll and the fresh reference copy
-    if (!askSelection(r)) return;      // 2. the months, switches and threshold
-    readStaffAndCodes(r);              // 3. the employees and the codes' rows
+    if (!openTables(r)) return;            // 1. the stored payroll and the fresh reference copy
+    if (!askSelection(r)) return;          // 2. the months, switches and threshold
+    readStaffAndCodes(r);                  // 3. the employees and the codes' rows
     if (!addItems(r)) return storeBusy();  // 4. each employee's items under the store's locks
-    addHeadcount(r);                   // 5. the full-time-equivalent headcount
-    printReport(r);                    // 6. the list
+    addHeadcount(r);                       // 5. the full-time-equivalent headcount
+    printReport(r);                        // 6. the list
 }
 
 }  // namespace quorvel
