@@ -124,6 +124,12 @@ FAULTY = [
     ("src/bank/write.cpp", "    std::ofstream out(path, std::ios::binary);", "std::ofstream: use xb::os::ReplacingFile"),
     ("src/company/cache.cpp", "    auto t = std::make_unique<xb::Table>(host);",
      "a table of its own (make_unique<xb::Table>): use openTable()"),
+    ("src/lists/slips.cpp", "    const payday::PayrollReader reader(ber, jar);",
+     "a second reader of the stored payroll (PayrollReader): use employeeItems() or readStored()"),
+    ("src/certificates/forms.cpp", "    declareWindow(own, {{\"wok\", Value(\"N\")}});",
+     "a second selection declaration (declareWindow): use declareSelection()"),
+    ("src/certificates/forms.cpp", "    if (!run.ok()) return printingGivenUp(run);",
+     "a second end of a list given up (printingGivenUp): use printingStopped()"),
 ]
 
 
