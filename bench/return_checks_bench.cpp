@@ -182,7 +182,7 @@ int runOne(const fs::path& root, const List& l) {
     std::printf("  %-42s %7.3f s (processor %.3f s)  work file %8ju bytes  peak %ld kB (%ld kB before)  "
                 "store locks held at most %.3f s\n",
                 l.what, ms / 1e3, cpu / 1e3, size, bench::peakKb(), before,
-                quorvel::payday::StoreLocks::longestHeldMs() / 1e3);
+                quorvel::StoreLocks::longestHeldMs() / 1e3);
     env.wa.closeAll();
     return size > 0 ? 0 : 1;
 }

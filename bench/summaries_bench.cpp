@@ -136,12 +136,12 @@ bool measure(const Bench& b, const char* what, const std::function<void()>& keys
             fs::remove(b.workFile(), gone);
             keys();
             b.timed->waits.clear();
-            quorvel::payday::StoreLocks::resetLongestHeld();
+            quorvel::StoreLocks::resetLongestHeld();
             const double cpu0 = bench::cpuMs();
             list();
             const double cpu = (bench::cpuMs() - cpu0) / 1e3;
             const long peak = statusKb("VmHWM");
-            const double locks = quorvel::payday::StoreLocks::longestHeldMs();
+            const double locks = quorvel::StoreLocks::longestHeldMs();
             wa.closeAll();
             xb::os::setDefaultDirectory("");
             const size_t left = b.term->scriptLeft();

@@ -181,16 +181,11 @@ void declarationRun(const Declaration& m) {
     OpenTable dolgozo = openTable("dolgozo", {.indexes = {"dolgozo", "dolgozon", "dolgozom"}, .reportBusy = ""});
     if (!dolgozo) return;
     xb::Table& dt = *dolgozo;
+    declareSelection(own, {"mh1", "wmhely", "mh2", "dg1", "wtorzs", "dg2"});
     dolgozo.order("dolgozom");
-    const Bounds mh = firstAndLast(dt, "mhely");
+    takeBounds(dt, "mhely", "mh1", "wmhely", "mh2");
     dolgozo.order("dolgozo");
-    const Bounds dg = firstAndLast(dt, "torzsszam");
-    declareSelection(own, {{"mh1", Value(mh.first)},
-                           {"wmhely", Value(mh.first)},
-                           {"mh2", Value(mh.last)},
-                           {"dg1", Value(dg.first)},
-                           {"wtorzs", Value(dg.first)},
-                           {"dg2", Value(dg.last)}});
+    takeBounds(dt, "torzsszam", "dg1", "wtorzs", "dg2");
 
     const bool go = selectionWindow(m.title, [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);

@@ -224,14 +224,9 @@ void certificateRun(const Member& m) {
 
     // The work places from the work-place table, not from the employees.
     xb::Table& dt = *dolgozo;
-    const Bounds dg = firstAndLast(dt, "torzsszam");
-    const Bounds mh = firstAndLast(*mhely, "mhely");
-    declareSelection(own, {{"mh1", Value(mh.first)},
-                           {"wmhely", Value(mh.first)},
-                           {"mh2", Value(mh.last)},
-                           {"dg1", Value(dg.first)},
-                           {"wtorzs", Value(dg.first)},
-                           {"dg2", Value(dg.last)}});
+    declareSelection(own, {"mh1", "wmhely", "mh2", "dg1", "wtorzs", "dg2"});
+    takeBounds(dt, "torzsszam", "dg1", "wtorzs", "dg2");
+    takeBounds(*mhely, "mhely", "mh1", "wmhely", "mh2");
 
     const bool go = selectionWindow(m.title, [](xb::GetList& list) {
         rangeFields(list, 7, "Munkahelytől     (v):", "        -ig      (v):", kWorkPlaceRange);

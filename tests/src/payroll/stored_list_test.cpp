@@ -55,6 +55,12 @@ protected:
     void tsv(const std::string& file, const char* schema, const std::string& text) {
         fixture::makeTableTsv(year("1/" + file), schema, xb::cp852::toUtf8(text));
     }
+    // The company's ber (in its first order) and jar, open in the company directory.
+    struct Stored {
+        const quorvel::CompanyScope company{"Proba", "MAX"};
+        quorvel::OpenTable ber = quorvel::openStoredPayroll("ber", {"ber"});
+        quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
+    };
     static std::vector<std::string> codes(const std::vector<quorvel::RecordImage>& items) {
         std::vector<std::string> out;
         for (const auto& i : items) out.push_back(xb::alltrim(i.text("jogcim")) + "/" + xb::alltrim(i.text("honap")));
@@ -102,10 +108,9 @@ TEST_F(StoredListFrame, TheCompanyScopeSetsTheOutputAndGivesBackTheDirectoryItFo
 }
 
 TEST_F(StoredListFrame, OneEmployeesItemsFromWhereBerStandsInItsOrder) {
-    const quorvel::CompanyScope company("Proba", "MAX");
-    quorvel::OpenTable ber = quorvel::openStoredPayroll("ber", {"ber"});
-    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
-    ASSERT_TRUE(ber && jar);
+    Stored s;
+    ASSERT_TRUE(s.ber && s.jar);
+    quorvel::OpenTable &ber = s.ber, &jar = s.jar;
     std::vector<quorvel::RecordImage> items;
     (*ber).goTop();
     ASSERT_TRUE(quorvel::employeeItems(ber, jar, items));
@@ -127,10 +132,9 @@ TEST_F(StoredListFrame, OneEmployeesItemsFromWhereBerStandsInItsOrder) {
 }
 
 TEST_F(StoredListFrame, OneEmployeesItemsOfACodeBySeekInRecordOrder) {
-    const quorvel::CompanyScope company("Proba", "MAX");
-    quorvel::OpenTable ber = quorvel::openStoredPayroll("ber", {"ber"});
-    quorvel::OpenTable jar = quorvel::openStoredPayroll("jar");
-    ASSERT_TRUE(ber && jar);
+    Stored s;
+    ASSERT_TRUE(s.ber && s.jar);
+    quorvel::OpenTable &ber = s.ber, &jar = s.jar;
     std::vector<quorvel::RecordImage> items;
     ASSERT_TRUE(quorvel::employeeItems(ber, jar, "1", items, "3"));
     EXPECT_EQ(codes(items), (std::vector<std::string>{"300/4", "310/3", "300/1"}));
