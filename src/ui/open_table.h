@@ -5,7 +5,8 @@
 //
 //     OpenTable d = openTable("dolgozo", {.indexes = {"dolgozon", "dolgozo"}, .reportBusy = ""});
 //     if (!d) return;                   // "File foglalt " said, its key waited for
-//     d->goTop();                       // name order; setOrder(2) is "its second order"
+//     d.order("dolgozon");              // its name order, by the index's name
+//     d->goTop();
 //     std::string nev = d.trimmed("nev");
 //     d.select();                       // its work area, never a number
 //
@@ -144,6 +145,13 @@ private:
 // empty name is record order. An index that is not open is an xb::Error
 // naming the table and the index.
 void setOrderTo(xb::Table& t, std::string_view index);
+// The same where the index may not be open: false, and the order left as it is, when it is not.
+bool setOrderToIfOpen(xb::Table& t, std::string_view index);
+// SET ORDER to the first open index whose key leads with `field`, for a walk that seeks one
+// value of that field in whichever such index the caller opened (an employee's records of the
+// work file, jar or hozcsjk by the personnel number); false, the order left as it is, when
+// none does.
+bool setOrderLeadingWith(xb::Table& t, std::string_view field);
 
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
 // handle when it could not be had (busy, or missing and reported), reported first when the
