@@ -50,6 +50,21 @@ OpenTable::OpenTable(xb::WorkAreas& wa, int area) : wa_(&wa), area_(area) {
     if (xb::Table* t = wa.table(area)) bind(*t);
 }
 
+OpenTable lentTable(std::string_view alias) {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    const int area = wa ? wa->areaOf(alias) : 0;
+    if (area == 0 || !wa->table(area)) return {};
+    OpenTable t(*wa, area);
+    t.lent_ = true;
+    return t;
+}
+
+xb::Table& tableUnder(std::string_view alias, std::string_view routine) {
+    const OpenTable t = lentTable(alias);
+    if (!t) throw xb::Error("A tábla nincs megnyitva", std::string(routine), std::string(alias));
+    return *t;
+}
+
 OpenTable::OpenTable(std::unique_ptr<xb::Table> own) : own_(std::move(own)) { bind(*own_); }
 
 OpenTable::OpenTable(OpenTable&& o) noexcept
@@ -59,7 +74,8 @@ OpenTable::OpenTable(OpenTable&& o) noexcept
       own_(std::move(o.own_)),
       catalogued_(o.catalogued_),
       directory_(std::move(o.directory_)),
-      ownFile_(o.ownFile_) {
+      ownFile_(o.ownFile_),
+      lent_(o.lent_) {
     o.unbind();
 }
 
@@ -73,6 +89,7 @@ OpenTable& OpenTable::operator=(OpenTable&& o) noexcept {
         catalogued_ = o.catalogued_;
         directory_ = std::move(o.directory_);
         ownFile_ = o.ownFile_;
+        lent_ = o.lent_;
         o.unbind();
     }
     return *this;
@@ -95,6 +112,7 @@ void OpenTable::close() {
     if (!bound()) return;
     xb::Table* t = &table();
     unbind();
+    if (lent_) return;
     if (own_) {
         std::unique_ptr<xb::Table> own = std::move(own_);
         own->close();
