@@ -45,6 +45,7 @@ CLEAN = {
         '/* nor xb::Table::open( in a block\n   comment mkdtemp getpid */\n'
         'OpenTable t = openTable("kparam", {.area = area});\n'
         't.select();\n'
+        'wa.select(fixed_area::kHelp); OpenTable k = openKparam(fixed_area::kKparam);\n'
         'wa.select(before);\n'
         'wa_.indexOn(ix.kulcs, file, ix.feltetel);\n'
         't.indexFor("browser");\n'
