@@ -139,7 +139,7 @@ void szabli() {
     }));
     if (!run.ok()) return printingStopped(run);
     dolgozo.select();
-    d.setOrder(grouped ? 3 : 2);
+    dolgozo.order(grouped ? "dolgozom" : "dolgozon");
     long kesz = 0;
     for (d.goTop(); !d.eof(); d.skip())
         if (passes(d)) ++kesz;

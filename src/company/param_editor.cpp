@@ -31,10 +31,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int kHelpArea = 14;
-// kparam stays open there after the editor, for the kparam->field readers.
-constexpr int kKparamArea = 95;
-
 // The single-line frame of a page over rows 1 to 22, columns 2 to 77, cleared first.
 void lap() {
     scr().clear(1, 2, 22, 77);
@@ -155,7 +151,7 @@ void cpar() {
     };
 
     xb::os::setDefaultDirectory("");
-    wa.select(kHelpArea);
+    wa.select(fixed_area::kHelp);
     if (!helpNyit()) {
         FileFoglalt();
         return finish();
@@ -166,7 +162,7 @@ void cpar() {
     helpbe("V", "3 ", "90% átalány");
 
     xb::os::setDefaultDirectory(xb::alltrim(shared::path.orEmpty()));
-    OpenTable kparam = openKparam(kKparamArea);
+    OpenTable kparam = openKparam(fixed_area::kKparam);
     if (!kparam) return finish();
     const std::optional<KparamRecord> r = readKparam();
     if (!r) {

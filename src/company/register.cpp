@@ -26,9 +26,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int kRegisterArea = 1;
-constexpr int kRegister2Area = 2;
-
 // The cegek fields a store writes, in its order (D_TB_TORZS and D_TART_C_1 both come from
 // M_TB_TORZS and are written apart).
 constexpr const char* kRegisterWritten[] = {
@@ -64,7 +61,7 @@ bool stillAsLoaded(int area, uint32_t rec, const RecordImage& loaded) {
 }
 
 void extendRegister2To(uint32_t n) {
-    xb::Table& t2 = *areas().table(kRegister2Area);
+    xb::Table& t2 = *areas().table(fixed_area::kRegister2);
     while (t2.recCount() < n) t2.appendBlank();
     t2.goTo(n);
 }
@@ -78,9 +75,9 @@ void putFrom(xb::Table& t, const std::string& field, const xb::Value& v) {
 
 bool NemNyitCegek() {
     xb::WorkAreas& wa = areas();
-    wa.select(kRegister2Area);
+    wa.select(fixed_area::kRegister2);
     if (NemNyit("CEGEK2", true)) return true;
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     if (NemNyit("CEGEK", true)) return true;
     if (!xb::os::fileExists("CEGEK.NTX"))
         indexOnCatalogue("cegek", "cegek");
@@ -91,7 +88,7 @@ bool NemNyitCegek() {
 
 bool CegAllit() {
     xb::WorkAreas& wa = areas();
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     xb::Table& t = wa.current();
     const uint32_t n = t.recno();
     const RecordImage ceg = readRecord(t);
@@ -103,28 +100,28 @@ bool CegAllit() {
     xb::setVar("M_TB_TORZS", xb::Value(tb));
 
     extendRegister2To(n);
-    const RecordImage ceg2 = readRecord(*wa.table(kRegister2Area));
+    const RecordImage ceg2 = readRecord(*wa.table(fixed_area::kRegister2));
     scatterInto(ceg2, [](const std::string& f) {
         return registerField(f) && !xb::os::sameName(f, "D_AZONNAL") ? formVar(f) : std::string();
     });
     const xb::Value* az = ceg2.field("D_AZONNAL");
     if (az) xb::setVar("cAzonnal", xb::Value(static_cast<long>(az->isNum() ? az->num() : 0) == 0 ? "I" : "N"));
     loaded() = Loaded{n, ceg, ceg2};
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     return true;
 }
 
 bool CegValtozatlan() {
     xb::WorkAreas& wa = areas();
-    xb::Table* t = wa.table(kRegisterArea);
+    xb::Table* t = wa.table(fixed_area::kRegister);
     if (!t || !loaded() || loaded()->rec != t->recno()) return true;
-    return stillAsLoaded(kRegisterArea, loaded()->rec, loaded()->cegek) &&
-           stillAsLoaded(kRegister2Area, loaded()->rec, loaded()->cegek2);
+    return stillAsLoaded(fixed_area::kRegister, loaded()->rec, loaded()->cegek) &&
+           stillAsLoaded(fixed_area::kRegister2, loaded()->rec, loaded()->cegek2);
 }
 
 bool CegRecFel() {
     xb::WorkAreas& wa = areas();
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     const bool isNew = memLogic("cegekfel");
     if (!isNew && !CegValtozatlan()) {
         bezar();
@@ -147,7 +144,7 @@ bool CegRecFel() {
             return false;
         }
         cszerv();
-        wa.select(kRegisterArea);
+        wa.select(fixed_area::kRegister);
         wa.current().appendBlank();
         xb::setVar("cegadoszam", varValue("M_ADOSZAM"));
         const xb::Value nev = varValue("M_CEGNEV");
@@ -156,7 +153,7 @@ bool CegRecFel() {
         xb::setVar("cegtelefon", varValue("M_TELEFON"));
     }
 
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     xb::Table& t = wa.current();
     putFrom(t, "D_CEGNEV", varValue("M_CEGNEV"));
     putFrom(t, "D_ADOSZAM", varValue("M_ADOSZAM"));
@@ -167,7 +164,7 @@ bool CegRecFel() {
     putFrom(t, "D_TART_D_1", xb::Value(xb::Date::today()));
 
     extendRegister2To(n);
-    xb::Table& t2 = *wa.table(kRegister2Area);
+    xb::Table& t2 = *wa.table(fixed_area::kRegister2);
     for (int i = 0; i < t2.fieldCount(); ++i) {
         const std::string& name = t2.fields()[static_cast<size_t>(i)].name;
         if (!registerField(name)) continue;
@@ -181,7 +178,7 @@ bool CegRecFel() {
 
     // The name index is built afresh from what the register holds now, so that it can never
     // disagree with the table after a store.
-    wa.select(kRegisterArea);
+    wa.select(fixed_area::kRegister);
     indexOnCatalogue("cegek", "cegek");
     wa.current().goTo(n);
     wa.commitAll();
@@ -203,7 +200,7 @@ bool CegRecFel() {
     }
     xb::screen().setCursor(0);
     restorePath();
-    areas().select(kRegisterArea);
+    areas().select(fixed_area::kRegister);
     return true;
 }
 

@@ -26,9 +26,9 @@ struct ReturnRun {
     double kp_minber = 0;
     double kp_szochozado = 0.13;
 
-    // Read tables. dolgozo carries two orders: by tax identifier and by personnel number.
+    // Read tables. dolgozo carries two orders: by tax identifier (dolgozoA) and by personnel
+    // number (dolgozo).
     Fields kparam, ber, jar, jogcim, dolgozo, hoz_tart;
-    int dolgozoByTax = 1, dolgozoByNumber = 2;
     // The return tables, held exclusively, ordered by the preparation's keys.
     Fields hav, s04, s05, s06, s07, s08, s09, s10, s11, s12;
 

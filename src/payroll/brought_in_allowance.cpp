@@ -12,6 +12,7 @@
 #include "platform/text/numbers.h"
 #include "platform/value/value.h"
 #include "src/payroll/brought_in.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_view.h"
 #include "src/ui/shared_state.h"
@@ -33,9 +34,8 @@ Value monthKey(const std::string& number, int month) {
 
 void h_CSJK() {
     xb::WorkAreas& wa = areas();
-    const int area = wa.areaOf("hozcsjk");
-    RecordView t(*wa.table(area));
-    wa.select(area);
+    RecordView t(tableUnder("hozcsjk", "h_CSJK"));
+    wa.select("hozcsjk");
     const std::string number = xb::getVar("wtorzs").str();
     std::array<std::array<double, 4>, 12> amounts{};
 

@@ -7,17 +7,11 @@
 #include "platform/value/error.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
 namespace {
-
-xb::Table& tableByAlias(std::string_view alias) {
-    xb::WorkAreas& wa = areas();
-    const int area = wa.areaOf(alias);
-    if (area == 0 || !wa.table(area)) throw xb::Error("A tábla nincs megnyitva", "kisbe", std::string(alias));
-    return *wa.table(area);
-}
 
 // Every field of a pay item that both tables have; berbe leaves `szhaszaz` out, so the
 // stored item's share stays empty.
@@ -34,27 +28,24 @@ void copyFields(xb::Table& from, xb::Table& to, bool withShare) {
 
 bool kisbe() {
     xb::Table& target = areas().current();
-    xb::Table& ber = tableByAlias("ber");
+    xb::Table& ber = tableUnder("ber", "kisbe");
     if (!target.rlock()) return false;
     copyFields(ber, target, true);
     return true;
 }
 
 bool berbe() {
-    xb::WorkAreas& wa = areas();
-    xb::Table& ber = tableByAlias("ber");
-    xb::Table& work = tableByAlias("kisber");
-    const int berArea = wa.areaOf("ber");
-    wa.select(berArea);
-    if (!ber.rlock()) return false;
-    copyFields(work, ber, false);
-    const int codeArea = wa.areaOf("jogcim");
-    if (codeArea != 0 && wa.table(codeArea)) {
-        xb::Table& codes = *wa.table(codeArea);
-        wa.select(codeArea);
-        if (codes.seek(ber.get("jogcim"), false) && codes.rlock()) codes.put("flag", xb::Value("1"));
+    const OpenTable ber = lentTable("ber");
+    if (!ber) throw xb::Error("A tábla nincs megnyitva", "kisbe", "ber");
+    xb::Table& work = tableUnder("kisber", "kisbe");
+    ber.select();
+    if (!ber->rlock()) return false;
+    copyFields(work, *ber, false);
+    if (const OpenTable codes = lentTable("jogcim")) {
+        codes.select();
+        if (codes->seek(ber->get("jogcim"), false) && codes->rlock()) codes->put("flag", xb::Value("1"));
     }
-    wa.select(berArea);
+    ber.select();
     return true;
 }
 

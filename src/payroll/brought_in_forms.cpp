@@ -16,6 +16,7 @@
 #include "src/payroll/brought_in.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
@@ -28,7 +29,7 @@ using xb::Value;
 
 constexpr const char* kLowCode = " 600-as vagy nagyobb jogcímet kérek ! ";
 
-xb::Table& work() { return *areas().table(areas().areaOf("kisber")); }
+xb::Table& work() { return tableUnder("kisber", "hzbe"); }
 void selectWork() { areas().select("kisber"); }
 bool escaped() { return xb::keyboard().lastKey() == xb::K_ESC; }
 
@@ -101,7 +102,7 @@ bool itemForm() {
 }
 
 void fromEmployee() {
-    xb::Table& d = *areas().table(areas().areaOf("dolgozo"));
+    xb::Table& d = tableUnder("dolgozo", "hzbe");
     xb::setVar("wtorzs", d.get("torzsszam"));
 }
 
@@ -114,7 +115,7 @@ void fromItem() {
 
 // The variables into the current work item; its tax base follows the code's type.
 void hzrep() {
-    xb::Table& codes = *areas().table(areas().areaOf("jogcim"));
+    xb::Table& codes = tableUnder("jogcim", "hzrep");
     areas().select("jogcim");
     const bool found = codes.seek(xb::getVar("wjogcim"), false);
     const Value name = found ? codes.get("nev") : Value(std::string{});

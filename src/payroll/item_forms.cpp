@@ -25,6 +25,7 @@
 #include "src/payroll/table_inputs.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
 #include "src/ui/record_view.h"
@@ -95,8 +96,7 @@ xb::Get& dateField(xb::GetList& list, int row, int col, std::string_view name, x
 }
 
 void selectWork() {
-    xb::WorkAreas& wa = areas();
-    if (const int area = wa.areaOf(workAlias())) wa.select(area);
+    if (const OpenTable work = lentTable(workAlias())) work.select();
 }
 
 void tell(EntryVars& v, const std::string& text) {

@@ -14,13 +14,12 @@
 #include "src/engine/relief.h"
 #include "src/payroll/payroll_run.h"
 #include "src/payroll/table_inputs.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 
 namespace quorvel {
 
 namespace {
-
-constexpr const char* kPaymentKey = "torzsszam+honap+dtoc(kida)";
 
 const xb::FieldDef* findField(const std::vector<xb::FieldDef>& fields, std::string_view name) {
     for (const xb::FieldDef& f : fields)
@@ -82,17 +81,6 @@ std::string fieldText(xb::Table& t, int pos) {
     return v.isChar() ? v.strUnchecked() : std::string{};
 }
 
-// The order of `jar` on the payment's key, made the controlling one; 0 when it has none.
-int paymentOrder(xb::Table& jar) {
-    for (int n = 1; n <= jar.orderCount(); ++n) {
-        if (compactKey(jar.indexKey(n)) == kPaymentKey) {
-            if (jar.order() != n) jar.setOrder(n);
-            return n;
-        }
-    }
-    return 0;
-}
-
 // The live record of the payment; 0 when there is none.
 uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
     const int posT = jar.fieldPos("torzsszam"), posH = jar.fieldPos("honap"), posK = jar.fieldPos("kida");
@@ -102,7 +90,7 @@ uint32_t findPayment(xb::Table& jar, const ResultRecordValues& v) {
         return xb::rtrim(fieldText(jar, posT)) == number && fieldText(jar, posH) == v.honap &&
                jar.get(posK).isDate() && jar.get(posK).date() == v.kida;
     };
-    if (paymentOrder(jar) > 0) {
+    if (setOrderToIfOpen(jar, "jard")) {  // the payment's key
         std::string key = v.torzsszam;
         const int width = jar.fields()[static_cast<size_t>(posT)].width;
         if (static_cast<int>(key.size()) < width) key.append(static_cast<size_t>(width) - key.size(), ' ');

@@ -10,15 +10,6 @@
 
 namespace quorvel {
 
-namespace {
-
-OpenTable lent(xb::WorkAreas& wa, std::string_view alias) {
-    const int area = wa.areaOf(alias);
-    return area && wa.table(area) ? OpenTable(wa, area) : OpenTable();
-}
-
-}  // namespace
-
 std::string workAlias() {
     std::string alias = varText("KB_file");
     return alias.empty() ? "KISBER" : alias;
@@ -30,20 +21,18 @@ xb::Table& PayrollRun::workFile() const {
 }
 
 BorrowedRun::BorrowedRun() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    if (!wa) return;
-    run.kparam = lent(*wa, "kparam");
-    run.mhely = lent(*wa, "mhely");
-    run.dolgozo = lent(*wa, "dolgozo");
-    run.hoz_tart = lent(*wa, "HOZ_tart");
-    run.jogcim = lent(*wa, "jogcim");
-    run.teljes = lent(*wa, "teljes");
-    run.havijc = lent(*wa, "havijc");
-    run.ido = lent(*wa, "ido");
-    run.ber = lent(*wa, "ber");
-    run.jar = lent(*wa, "jar");
-    run.hozcsjk = lent(*wa, "hozcsjk");
-    run.work = lent(*wa, workAlias());
+    run.kparam = lentTable("kparam");
+    run.mhely = lentTable("mhely");
+    run.dolgozo = lentTable("dolgozo");
+    run.hoz_tart = lentTable("HOZ_tart");
+    run.jogcim = lentTable("jogcim");
+    run.teljes = lentTable("teljes");
+    run.havijc = lentTable("havijc");
+    run.ido = lentTable("ido");
+    run.ber = lentTable("ber");
+    run.jar = lentTable("jar");
+    run.hozcsjk = lentTable("hozcsjk");
+    run.work = lentTable(workAlias());
 }
 
 BorrowedRun::~BorrowedRun() {

@@ -17,6 +17,7 @@
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
@@ -32,7 +33,7 @@ bool storedPayroll(std::string_view table) { return table == "ber" || table == "
 bool journalsCompleted(std::string_view table, const char* busyMessage) {
     if (!storedPayroll(table)) return true;
     for (const char* alias : {"ber", "jar", "jogcim"})
-        if (areas().areaOf(alias) != 0) return true;
+        if (lentTable(alias)) return true;
     const int was = areas().selected();
     const bool done = completePayrollJournals(xb::alltrim(shared::path.orEmpty()), 2);
     areas().select(was);

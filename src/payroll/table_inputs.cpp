@@ -8,6 +8,7 @@
 #include "platform/text/text.h"
 #include "src/engine/engine.h"
 #include "src/payroll/payroll_run.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -42,17 +43,6 @@ std::string fieldText(xb::Table& t, int pos) {
     return v.isChar() ? v.strUnchecked() : std::string{};
 }
 
-// The order (1-based) whose key begins with the personnel number; 0 when none.
-int employeeOrder(xb::Table& t, std::string_view preferredKey = {}) {
-    int found = 0;
-    for (int n = 1; n <= t.orderCount(); ++n) {
-        std::string key = compactKey(t.indexKey(n));
-        if (!preferredKey.empty() && key == compactKey(preferredKey)) return n;
-        if (!found && key.rfind("torzsszam", 0) == 0) found = n;
-    }
-    return found;
-}
-
 }  // namespace
 
 std::string compactKey(std::string_view key) {
@@ -63,16 +53,14 @@ std::string compactKey(std::string_view key) {
 }
 
 void forEmployeeRecords(xb::Table& table, const std::string& torzsszam, const std::function<void()>& read) {
-    int saved = table.order();
+    const int saved = table.order();
     int pos = table.fieldPos("torzsszam");
     if (pos < 0) return;
-    int order = employeeOrder(table);
     auto matches = [&] {
         xb::Value v = table.get(pos);
         return v.isChar() && v.str() == torzsszam;
     };
-    if (order > 0) {
-        table.setOrder(order);
+    if (setOrderLeadingWith(table, "torzsszam")) {
         table.seek(xb::Value(torzsszam), false);
         for (; !table.eof() && matches(); table.skip(1))
             if (!table.deleted()) read();
@@ -298,8 +286,7 @@ void TableInputs::afterRun(const RunKey& key) {
         t.goTop();
     }
     if (t_.jar) {
-        int n = employeeOrder(*t_.jar, "torzsszam + honap + dtoc(kida)");
-        if (n > 0) t_.jar->setOrder(n);
+        if (!setOrderToIfOpen(*t_.jar, "jard")) setOrderLeadingWith(*t_.jar, "torzsszam");
     }
     reload();
 }

@@ -74,9 +74,9 @@ private:
 // An index key as written, lowered and without blanks, to compare it with a known key.
 std::string compactKey(std::string_view key);
 
-// The employee's records of a table whose order `order` (1-based; 0 none) is keyed on the
-// personnel number first: a seek and a walk while the number matches; without such an
-// order, one pass over the whole table. Deleted records are left out either way. `read`
+// The employee's records of a table through its open index keyed on the personnel number
+// first: a seek and a walk while the number matches; without such an index, one pass over
+// the whole table. The order in control comes back afterwards. Deleted records are left out either way. `read`
 // is called on each record, positioned.
 void forEmployeeRecords(xb::Table& table, const std::string& torzsszam,
                         const std::function<void()>& read);

@@ -1,6 +1,7 @@
 // Opening a catalogued table with its indexes as a scoped handle.
 #include "src/ui/open_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -49,6 +50,21 @@ OpenTable::OpenTable(xb::WorkAreas& wa, int area) : wa_(&wa), area_(area) {
     if (xb::Table* t = wa.table(area)) bind(*t);
 }
 
+OpenTable lentTable(std::string_view alias) {
+    xb::WorkAreas* wa = xb::WorkAreas::active();
+    const int area = wa ? wa->areaOf(alias) : 0;
+    if (area == 0 || !wa->table(area)) return {};
+    OpenTable t(*wa, area);
+    t.lent_ = true;
+    return t;
+}
+
+xb::Table& tableUnder(std::string_view alias, std::string_view routine) {
+    const OpenTable t = lentTable(alias);
+    if (!t) throw xb::Error("A tábla nincs megnyitva", std::string(routine), std::string(alias));
+    return *t;
+}
+
 OpenTable::OpenTable(std::unique_ptr<xb::Table> own) : own_(std::move(own)) { bind(*own_); }
 
 OpenTable::OpenTable(OpenTable&& o) noexcept
@@ -58,7 +74,8 @@ OpenTable::OpenTable(OpenTable&& o) noexcept
       own_(std::move(o.own_)),
       catalogued_(o.catalogued_),
       directory_(std::move(o.directory_)),
-      ownFile_(o.ownFile_) {
+      ownFile_(o.ownFile_),
+      lent_(o.lent_) {
     o.unbind();
 }
 
@@ -72,6 +89,7 @@ OpenTable& OpenTable::operator=(OpenTable&& o) noexcept {
         catalogued_ = o.catalogued_;
         directory_ = std::move(o.directory_);
         ownFile_ = o.ownFile_;
+        lent_ = o.lent_;
         o.unbind();
     }
     return *this;
@@ -94,6 +112,7 @@ void OpenTable::close() {
     if (!bound()) return;
     xb::Table* t = &table();
     unbind();
+    if (lent_) return;
     if (own_) {
         std::unique_ptr<xb::Table> own = std::move(own_);
         own->close();
@@ -109,11 +128,10 @@ int OpenTable::release() {
     return area_;
 }
 
-void setOrderTo(xb::Table& t, std::string_view index) {
-    if (index.empty()) {
-        t.setOrder(0);
-        return;
-    }
+namespace {
+
+// The place among the open orders of the index named so; 0 when it is not open.
+int openOrderNamed(xb::Table& t, std::string_view index) {
     const std::string wanted = xb::upper(withTerminal(index, terminalText()));
     for (int n = 1; n <= t.orderCount(); ++n) {
         std::string file = t.indexFile(n);
@@ -121,12 +139,36 @@ void setOrderTo(xb::Table& t, std::string_view index) {
         if (slash != std::string::npos) file.erase(0, slash + 1);
         const size_t dot = file.rfind('.');
         if (dot != std::string::npos) file.erase(dot);
-        if (xb::upper(file) == wanted) {
+        if (xb::upper(file) == wanted) return n;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void setOrderTo(xb::Table& t, std::string_view index) {
+    if (!setOrderToIfOpen(t, index))
+        throw xb::Error("Nincs megnyitva a(z) " + std::string(index) + " index", "SET ORDER", t.path());
+}
+
+bool setOrderToIfOpen(xb::Table& t, std::string_view index) {
+    const int n = index.empty() ? 0 : openOrderNamed(t, index);
+    if (!index.empty() && n == 0) return false;
+    t.setOrder(n);
+    return true;
+}
+
+bool setOrderLeadingWith(xb::Table& t, std::string_view field) {
+    const std::string wanted = xb::lower(field);
+    for (int n = 1; n <= t.orderCount(); ++n) {
+        std::string key = xb::lower(t.indexKey(n));
+        key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+        if (key.rfind(wanted, 0) == 0) {
             t.setOrder(n);
-            return;
+            return true;
         }
     }
-    throw xb::Error("Nincs megnyitva a(z) " + std::string(index) + " index", "SET ORDER", t.path());
+    return false;
 }
 
 void OpenTable::order(std::string_view index) const { setOrderTo(table(), index); }

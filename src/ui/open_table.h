@@ -5,7 +5,8 @@
 //
 //     OpenTable d = openTable("dolgozo", {.indexes = {"dolgozon", "dolgozo"}, .reportBusy = ""});
 //     if (!d) return;                   // "File foglalt " said, its key waited for
-//     d->goTop();                       // name order; setOrder(2) is "its second order"
+//     d.order("dolgozon");              // its name order, by the index's name
+//     d->goTop();
 //     std::string nev = d.trimmed("nev");
 //     d.select();                       // its work area, never a number
 //
@@ -37,6 +38,16 @@
 namespace quorvel {
 
 struct CatalogueTable;
+
+// The work areas a run takes by number, because what it leaves behind stands there for the
+// routines after it; every other table goes into the lowest free area and is reached by its
+// handle. Named here once, so that no number is written anywhere else.
+namespace fixed_area {
+inline constexpr int kRegister = 1;   // cegek, open for the whole run (NemNyitCegek)
+inline constexpr int kRegister2 = 2;  // cegek2 beside it
+inline constexpr int kHelp = 14;      // help, as the parameter editor leaves it
+inline constexpr int kKparam = 95;    // kparam, as the parameter editor leaves it
+}  // namespace fixed_area
 
 struct OpenOptions {
     bool exclusive = false;  // otherwise the run's default mode (as NET_USE)
@@ -127,6 +138,7 @@ private:
     friend OpenTable openTemplate(std::string_view, const OpenOptions&);
     friend OpenTable openTemplateByName(std::string_view, const OpenOptions&);
     friend OpenTable openTableFile(std::string_view, const OpenOptions&);
+    friend OpenTable lentTable(std::string_view);
     explicit OpenTable(std::unique_ptr<xb::Table> own);
     using RecordView::bind;
 
@@ -136,6 +148,7 @@ private:
     const CatalogueTable* catalogued_ = nullptr;
     std::string directory_;  // the DOS directory of its index files, ending in a backslash
     bool ownFile_ = false;   // the catalogued table's own file, not another of its layout
+    bool lent_ = false;      // another open's table: left open when the handle ends
 };
 
 // SET ORDER by the name of the index file as the catalogue gives it ("dolgozom"), not by its
@@ -144,6 +157,21 @@ private:
 // empty name is record order. An index that is not open is an xb::Error
 // naming the table and the index.
 void setOrderTo(xb::Table& t, std::string_view index);
+// The same where the index may not be open: false, and the order left as it is, when it is not.
+bool setOrderToIfOpen(xb::Table& t, std::string_view index);
+// SET ORDER to the first open index whose key leads with `field`, for a walk that seeks one
+// value of that field in whichever such index the caller opened (an employee's records of the
+// work file, jar or hozcsjk by the personnel number); false, the order left as it is, when
+// none does.
+bool setOrderLeadingWith(xb::Table& t, std::string_view field);
+
+// The table another open left under `alias` in the active work areas, lent to a routine that
+// holds no handle of it (one that a screen's hook or a stored text calls): the handle leaves it
+// open when it ends or is closed. The empty handle when no work area has that alias.
+OpenTable lentTable(std::string_view alias);
+// The same table where the routine cannot go on without it: no work area with that alias is
+// an xb::Error naming the alias and `routine`.
+xb::Table& tableUnder(std::string_view alias, std::string_view routine);
 
 // Opens a catalogued table (see OpenOptions); its work area is selected afterwards. An empty
 // handle when it could not be had (busy, or missing and reported), reported first when the

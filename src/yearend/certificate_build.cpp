@@ -26,7 +26,6 @@
 #include "src/ui/left_out_codes.h"
 #include "src/ui/list_run.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -400,8 +399,8 @@ void bemas() {
     xb::setVar("dg2", Value(last));
     // 5: the layout tested before the index is built, since an older layout may lack its key.
     if (!certificate::renewCertificateTable(path, certificate::Renewal::IfOutdated)) return;
-    r.m30 = certificate::openCertificates(certificate::kBuildOrder);
-    if (!r.m30) return void(FileFoglalt());
+    r.m30 = certificate::openCertificates(certificate::kBuildOrder, {.exclusive = true, .reportBusy = ""});
+    if (!r.m30) return;
     // 6
     const std::string wdg1 = first, wdg2 = last;
     rangeDialog(r);
@@ -426,8 +425,8 @@ void bemas() {
     }
     // 10
     r.m30 = OpenTable();
-    r.m30 = certificate::openCertificates(certificate::kBuildOrder);
-    if (!r.m30) return void(FileFoglalt());
+    r.m30 = certificate::openCertificates(certificate::kBuildOrder, {.exclusive = true, .reportBusy = ""});
+    if (!r.m30) return;
     const std::string dg1 = r.dg1, dg2 = r.dg2;
     RecordView& mv = r.m30;
     r.m30->setFilter([&mv, dg1, dg2] { return mv.text("torzsszam") >= dg1 && mv.text("torzsszam") <= dg2; },

@@ -74,8 +74,9 @@ bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTa
     return replaceWithEmptyTemplate(*held, "m30");
 }
 
-OpenTable openCertificates(std::string_view operation, bool exclusive) {
-    return openTable("m30", {.exclusive = exclusive, .operation = std::string(operation)});
+OpenTable openCertificates(std::string_view operation, OpenOptions options) {
+    options.operation = operation;
+    return openTable("m30", options);
 }
 
 std::string rowText(double adoelsz1) { return xb::ltrim(xb::str(adoelsz1, 3, 0)); }

@@ -40,10 +40,11 @@ bool renewCertificateTable(const std::string& companyDosDir, Renewal how, OpenTa
 // be had.
 bool replaceWithEmptyTemplate(OpenTable& held, std::string_view table);
 
-// m30 of the current company opened (exclusive by default, NET_USE's 5 s) with the index
-// files of `operation` built afresh, the first controlling. Deleted records are hidden by the
-// run's setting. An empty handle when it could not be had (the caller reports).
-OpenTable openCertificates(std::string_view operation, bool exclusive = true);
+// m30 of the current company opened in the mode of `options` (exclusive by default, NET_USE's
+// 5 s) with the index files of `operation` built afresh, the first controlling. Deleted
+// records are hidden by the run's setting. An empty handle when it could not be had, reported
+// first where the options name reportBusy.
+OpenTable openCertificates(std::string_view operation, OpenOptions options = {.exclusive = true});
 
 // asor2be's texts of a pay code's row and column: the row written with three positions and
 // left-trimmed ("165"), and the column letter of `adoelsz2` ("A" for 1 and anything that sorts

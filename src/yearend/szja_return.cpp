@@ -19,7 +19,6 @@
 #include "platform/value/error.h"
 #include "platform/value/value.h"
 #include "src/ui/messages.h"
-#include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
 #include "src/ui/record_screen.h"
@@ -175,8 +174,8 @@ void bev_53() {
     xb::entrySettings().confirm = true;
     DefaultDirectory inCompany(xb::alltrim(shared::path.str()));
     // 2
-    OpenTable m30 = certificate::openCertificates("income_tax_return");
-    if (!m30) return void(FileFoglalt());
+    OpenTable m30 = certificate::openCertificates("income_tax_return", {.exclusive = true, .reportBusy = ""});
+    if (!m30) return;
     OpenTable dolgozo = openEmployees();
     if (!dolgozo) return;
     // 3 and 4

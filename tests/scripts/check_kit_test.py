@@ -45,6 +45,7 @@ CLEAN = {
         '/* nor xb::Table::open( in a block\n   comment mkdtemp getpid */\n'
         'OpenTable t = openTable("kparam", {.area = area});\n'
         't.select();\n'
+        'wa.select(fixed_area::kHelp); OpenTable k = openKparam(fixed_area::kKparam);\n'
         'wa.select(before);\n'
         'wa_.indexOn(ix.kulcs, file, ix.feltetel);\n'
         't.indexFor("browser");\n'
@@ -53,7 +54,10 @@ CLEAN = {
         'xb::WorkAreas& a = areas();\n'
         'const xb::Value& w = xb::getVar("wtorzs"); std::string n = varText("wnev");\n'
         'std::string who = shared::who.str(); const xb::Var* p = shared::path.find();\n'
-        'jar.setOrder(0);\n'
+        'jar.setOrder(0); jar.setOrder( 0 );\n'
+        # An order kept and given back chooses nothing.
+        'const int saved = jar.order(); int shown{producers->order()};\n'
+        'jar.setOrder(saved); producers->setOrder(shown);\n'
         'const int saved = wa.selected();\nwa.select(saved);\n'
         'constexpr int kMonths = 12;\nstd::vector<int> m(kMonths);\n'
         's.erase(std::remove(s.begin(), s.end(), \'*\'), s.end());\n'
@@ -105,11 +109,20 @@ FAULTY = [
     ("src/shell/hot.cpp", '    xb::TextVar who{"who"};', 'TextVar("who"): use shared::who.str()'),
     ("src/ui/report.cpp", '        Uzenet(e.message(), memText("PIROS"));', 'memText("PIROS"): use colours::PIROS.str()'),
     ("src/lists/payday/payday.cpp", "std::string trimmed(const RecordImage& r, const char* field) { return r; }",
-     "a field reader of its own over RecordImage (trimmed): use the record image's reads of src/ui/record_screen.h"),
+     "a field reader of its own over RecordImage (trimmed): use the record image's reads of src/ui/record_screen.h "
+     "(RecordImage::has(), num(), text(), trimmed(), date(), logical()"),
     ("src/certificates/sheet.cpp", "double\nnum(const RecordImage& r,\n    std::string_view name) {",
      "a field reader of its own over RecordImage (num)", 1),
     ("src/lists/slips.cpp", "    s.t.dolgozo->setOrder(2);",
      "an order chosen by number: use the order by its index name"),
+    ("src/certificates/leave.cpp", "    d.setOrder(grouped ? 3 : 2);",
+     'an order chosen by a number (grouped ? 3 : 2): use the order by its index name: OpenTable::order("dolgozom")'),
+    ("src/payroll/inputs.cpp", "    const int n = employeeOrder(jar);\n    if (n > 0) jar->setOrder( n );",
+     "an order chosen by a number (n): use the order by its index name"),
+    ("src/monthly_return/take.cpp", "    r.dolgozo->setOrder(r.dolgozoByTax);",
+     "an order chosen by a number (r.dolgozoByTax): use the order by its index name"),
+    ("src/pension/fee.cpp", "    j.setOrder(kListOrder + orderOf(j, \"jarnp\"));",
+     'an order chosen by a number (kListOrder + orderOf(j, "jarnp")): use the order by its index name'),
     ("src/lists/close.cpp", '    OpenTable d = openTable("dolgozo", {.area = 3});', "a work area chosen by number: use openTable()"),
     ("src/company/reg.cpp", "constexpr int kRegisterArea = 1;\n    wa.select(kRegisterArea);",
      "a work area number held in kRegisterArea: use the table's handle: OpenTable::select()"),

@@ -260,8 +260,6 @@ void bindRun(PreparationHold& h, ReturnRun& r) {
     r.s10.bind(*h.s10);
     r.s11.bind(*h.s11);
     r.s12.bind(*h.s12);
-    r.dolgozoByTax = 1;
-    r.dolgozoByNumber = 2;
     std::string year = r.kparam.trimmed("targyev");
     r.kp_targyev = year.empty() ? "2022" : year;
     r.kp_minber = r.kparam.num("minber");

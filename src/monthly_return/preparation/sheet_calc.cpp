@@ -7,6 +7,7 @@
 
 #include "platform/text/text.h"
 #include "src/monthly_return/return_run.h"
+#include "src/ui/open_table.h"
 #include "src/ui/texts.h"
 
 namespace quorvel {
@@ -47,7 +48,7 @@ void eachOfMonth(ReturnRun& r, Fields& s, Fn&& fn) {
 }
 
 void findEmployee(ReturnRun& r, const std::string& ado) {
-    r.dolgozo->setOrder(r.dolgozoByTax);
+    setOrderTo(r.dolgozo.table(), "dolgozoA");
     r.dolgozo->seek(Value(ado));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/monthly_return/return_run.h"
+#include "src/ui/open_table.h"
 #include "src/payroll/payroll.h"
 #include "src/ui/dates.h"
 #include "src/ui/texts.h"
@@ -95,7 +96,7 @@ void eachItemOfPayment(ReturnRun& r, const std::string& torzsszam, const std::st
 template <class Fn>
 void eachEmployeeByTax(ReturnRun& r, Fn&& fn) {
     auto& d = r.dolgozo;
-    d->setOrder(r.dolgozoByTax);
+    setOrderTo(d.table(), "dolgozoA");
     d->seek(Value(r.dg1), true);
     int n = 0;
     for (; !d->eof(); d->skip()) {
@@ -103,7 +104,7 @@ void eachEmployeeByTax(ReturnRun& r, Fn&& fn) {
         if (ado > r.dg2) break;
         uint32_t at = d->recno();
         fn(ado);
-        d->setOrder(r.dolgozoByTax);
+        setOrderTo(d.table(), "dolgozoA");
         d->goTo(at);
         if (++n % r.flushEvery == 0) r.flushSheets();
     }
@@ -113,7 +114,7 @@ void eachEmployeeByTax(ReturnRun& r, Fn&& fn) {
 template <class Fn>
 void eachEmployeeByNumber(ReturnRun& r, Fn&& fn) {
     auto& d = r.dolgozo;
-    d->setOrder(r.dolgozoByNumber);
+    setOrderTo(d.table(), "dolgozo");
     d->goTop();
     int n = 0;
     for (; !d->eof(); d->skip()) {
@@ -121,11 +122,11 @@ void eachEmployeeByNumber(ReturnRun& r, Fn&& fn) {
         if (blank(ado) || !r.inRange(ado)) continue;
         uint32_t at = d->recno();
         fn(ado, d.text("torzsszam"));
-        d->setOrder(r.dolgozoByNumber);
+        setOrderTo(d.table(), "dolgozo");
         d->goTo(at);
         if (++n % r.flushEvery == 0) r.flushSheets();
     }
-    d->setOrder(r.dolgozoByTax);
+    setOrderTo(d.table(), "dolgozoA");
 }
 
 std::string employeeLabel(ReturnRun& r) { return rtrim(r.dolgozo.text("torzsszam")) + " " + rtrim(r.dolgozo.text("nev")); }
@@ -803,7 +804,7 @@ void lostEmployees(ReturnRun& r) {
     const int order = j->order();
     const int m = r.month();
     std::set<std::string> told;
-    d->setOrder(r.dolgozoByNumber);
+    setOrderTo(d.table(), "dolgozo");
     j->setOrder(0);
     for (j->goTop(); !j->eof(); j->skip()) {
         if (static_cast<int>(valOf(j.text("honap"))) != m) continue;
@@ -813,7 +814,7 @@ void lostEmployees(ReturnRun& r) {
         r.notice(rtrim(tsz) + ": a kifizetés dolgozója nincs a törzsben, kimaradt a bevallásból");
     }
     j->setOrder(order);
-    d->setOrder(r.dolgozoByTax);
+    setOrderTo(d.table(), "dolgozoA");
 }
 
 void jarbemas(ReturnRun& r) {
@@ -913,7 +914,7 @@ void havbemas(ReturnRun& r) {
     gyerebe(r);
     htarsbe(r);
     r.flushSheets();
-    r.dolgozo->setOrder(r.dolgozoByTax);
+    setOrderTo(r.dolgozo.table(), "dolgozoA");
     r.dolgozo->goTop();
 }
 

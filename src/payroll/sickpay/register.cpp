@@ -28,22 +28,16 @@ namespace quorvel {
 namespace sickpay {
 namespace {
 
-// The browse's case table by its alias: the screens are routines of their own.
-constexpr const char* kCases = "tb_ellat";
-
-xb::Table& cases() {
-    const int area = areas().areaOf(kCases);
-    if (area == 0) throw xb::Error("A tábla nincs nyitva", "TB_ELLAT", kCases);
-    return *areas().table(area);
-}
+// The browse's orders, as F5, F6 and F7 choose them.
+constexpr const char* kOrders[] = {"TB_el1", "TB_el2", "TB_el3"};
 
 // The current case on the full screen; with 1 until a key, the screen put back.
-void modrecTB(int modpar) {
+void modrecTB(const OpenTable& cases, int modpar) {
     xb::Screen& s = scr();
     const std::string saved = s.save();
     s.clear(1, 0, 22, 79);
     s.box(1, 0, 22, 79, frames::SIMA.orEmpty());
-    RecordView t(cases());
+    RecordView t(*cases);
     auto text = [&t](const char* f) { return t.text(f); };
     auto date = [&t](const char* f) { return xb::dtoc(t.date(f)); };
     auto num = [&t](const char* f, const char* picture) { return xb::transform(t.value(f), picture); };
@@ -85,28 +79,28 @@ void modrecTB(int modpar) {
     if (modpar != 1) return;
     xb::keyboard().inkey(0);
     s.restore(saved);
-    areas().select(kCases);
+    cases.select();
 }
 
 // Asks and deletes the current case; a case another workstation holds is said and kept.
-void torrecTB() {
+void torrecTB(const OpenTable& cases) {
     xb::Screen& s = scr();
     const std::string saved = s.save();
-    modrecTB(2);
+    modrecTB(cases, 2);
     const bool yes = IgenNem3(14, 35, " FIGYELEM!", "     Törölhetem ?     ", "", "", colours::FPIROS.orEmpty());
     s.restore(saved);
-    areas().select(kCases);
+    cases.select();
     if (!yes) return;
-    xb::Table& t = cases();
+    xb::Table& t = *cases;
     if (!t.rlock()) {
         Uzenet(edit_text::kLockedDelete);
-        areas().select(kCases);
+        cases.select();
         return;
     }
     t.deleteRecord();
     t.commit();
     t.unlock();
-    areas().select(kCases);
+    cases.select();
 }
 
 bool typedSearchKey(int key) {
@@ -124,7 +118,7 @@ void runRegister() {
     xb::os::setDefaultDirectory(xb::alltrim(shared::path.str()));
     OpenTable caseTable;
     BrowseMember m;
-    m.tables = {browseTable(kCases, caseTable, {"TB_el1", "TB_el2", "TB_el3"})};
+    m.tables = {browseTable("tb_ellat", caseTable, {kOrders[0], kOrders[1], kOrders[2]})};
     m.tables[0].rebuild = true;
     m.shown = &caseTable;
     m.columns = {{"Torzsszam", "@!", "Törzsszám"},        {"Subs(nev,1,15)", "@X", "Dolgozó neve"},
@@ -137,23 +131,23 @@ void runRegister() {
     m.hintRow = 19;
     m.hintCol = 24;
     m.hint = "/Enter-Megtekintés/Del-Törlés/";
-    m.onModify = [] { modrecTB(1); };
-    m.onDelete = [] { torrecTB(); };
-    m.before = [] {
+    m.onModify = [&caseTable] { modrecTB(caseTable, 1); };
+    m.onDelete = [&caseTable] { torrecTB(caseTable); };
+    m.before = [&caseTable] {
         scr().say(20, 14, " Rendezés: F5-Igazolás dátuma, F6-Név, F7-Törzsszám ");
-        cases().goTop();
+        caseTable->goTop();
         return true;
     };
     m.onCall = [&kul](int mode) {
         if (mode == 0 && xb::keyboard().lastKey() < 30) kul.clear();
         if (mode == 1 || mode == 2) kul.clear();
     };
-    m.except = [&kul](int key, int) -> int {
-        xb::Table& t = cases();
+    m.except = [&kul, &caseTable](int key, int) -> int {
+        xb::Table& t = *caseTable;
         const int orders[3] = {xb::K_F5, xb::K_F6, xb::K_F7};
         for (int i = 0; i < 3; ++i) {
             if (key != orders[i]) continue;
-            t.setOrder(i + 1);
+            caseTable.order(kOrders[i]);
             t.goTop();
             kul.clear();
             return 2;

@@ -87,7 +87,7 @@ TEST_F(Takeover, AmintoltComposesTheRelationshipValue) {
         employee("0000" + std::to_string(n), "800000000" + std::to_string(n), {{"amin_ny", T(c.aminNy)}, {"nyszerell", N(c.nyszerell)}});
     }
     ReturnRun& r = open();
-    r.dolgozo->setOrder(r.dolgozoByTax);
+    setOrderTo(r.dolgozo.table(), "dolgozoA");
     n = 0;
     for (const auto& c : cases) {
         ASSERT_TRUE(r.dolgozo->seek(xb::Value("800000000" + std::to_string(++n))));

@@ -212,6 +212,55 @@ TEST_F(TableHandle, AnOrderIsPickedByItsIndexName) {
     EXPECT_EQ(d->order(), 1);
 }
 
+// Where the index may not be open, or only its leading field is known, the order is taken
+// when there is one and left as it stands when there is none.
+TEST_F(TableHandle, AnOrderThatMayBeMissingIsTakenOnlyWhenOpen) {
+    OpenTable d = openTable("dolgozo", {.direct = true, .indexes = {"dolgozon", "dolgozo"}});
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(setOrderToIfOpen(*d, "DOLGOZO"));
+    EXPECT_EQ(d->order(), 2);
+    EXPECT_FALSE(setOrderToIfOpen(*d, "dolgozoA"));
+    EXPECT_EQ(d->order(), 2);
+    EXPECT_TRUE(setOrderToIfOpen(*d, ""));
+    EXPECT_EQ(d->order(), 0);
+    // The first index whose key leads with the field, blanks and letter case aside.
+    EXPECT_TRUE(setOrderLeadingWith(*d, "TORZSSZAM"));
+    EXPECT_EQ(d->order(), 2);
+    EXPECT_TRUE(setOrderLeadingWith(*d, "nev"));
+    EXPECT_EQ(d->order(), 1);
+    EXPECT_FALSE(setOrderLeadingWith(*d, "adoszam"));
+    EXPECT_EQ(d->order(), 1);
+}
+
+// A table another open left under its alias is lent and stays open after the handle; none
+// under the alias is the empty handle, or an error naming the alias and the routine.
+TEST_F(TableHandle, ATableLentByItsAliasStaysOpen) {
+    OpenTable d = openTable("dolgozo", {.direct = true});
+    ASSERT_TRUE(d);
+    {
+        OpenTable lent = lentTable("DOLGOZO");
+        ASSERT_TRUE(lent);
+        EXPECT_EQ(lent.area(), d.area());
+        lent->goTop();
+        EXPECT_EQ(lent.trimmed("torzsszam"), d.trimmed("torzsszam"));
+        OpenTable moved = std::move(lent);
+        moved.close();
+    }
+    EXPECT_TRUE(wa.used(d.area()));
+    EXPECT_EQ(&tableUnder("dolgozo", "kisbe"), &*d);
+    EXPECT_FALSE(lentTable("jar"));
+    try {
+        tableUnder("jar", "kisbe");
+        ADD_FAILURE() << "no error";
+    } catch (const xb::Error& e) {
+        EXPECT_EQ(e.message(), "A tábla nincs megnyitva");
+        EXPECT_EQ(e.routine(), "kisbe");
+        EXPECT_EQ(e.text(), "jar");
+    }
+    d.close();
+    EXPECT_FALSE(wa.used(1));
+}
+
 TEST_F(TableHandle, AMissingTableIsReportedOnceInEveryMode) {
     std::filesystem::remove(company("dolgozo.dbf"));
     struct Case {
