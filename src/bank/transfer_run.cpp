@@ -98,7 +98,7 @@ void gather(Layout layout, Tables& t, ItemValues& item) {
 template <class Fn>
 void eachItem(Layout layout, Tables& t, const std::string& wjogcim, xb::Date kd1, xb::Date kd2, Fn&& fn) {
     OpenTable& b = t.ber;
-    b->setOrder(layout == Layout::Mak ? 0 : 1);
+    b.order(layout == Layout::Mak ? "" : "ber");
     for (b->goTop(); !b->eof(); b->skip()) {
         const xb::Date d = b.date("kida");
         if (d < kd1 || d > kd2) continue;

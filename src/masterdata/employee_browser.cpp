@@ -83,9 +83,9 @@ void legends() {
     s.say(20, 7, "-Másolás");
 }
 
-int order(int n) {
+int order(std::string_view index) {
     xb::Table& t = employees();
-    t.setOrder(n);
+    setOrderTo(t, index);
     t.goTop();
     return 2;
 }
@@ -161,9 +161,9 @@ int typedJump(int key) {
 int exceptdg(int key, const OpenTable& shown) {
     switch (key) {
         case xb::K_F2: return 1;
-        case xb::K_F5: return order(1);
-        case xb::K_F6: return order(2);
-        case xb::K_F7: return order(3);
+        case xb::K_F5: return order("dolgozo");
+        case xb::K_F6: return order("dolgozon");
+        case xb::K_F7: return order("dolgozom");
         case xb::K_F8:
             if (onVisibleRecord(shown)) return copyDialog();
             scr().tone(100, 1);

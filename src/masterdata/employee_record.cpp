@@ -115,35 +115,22 @@ xb::Value newValue(const xb::FieldDef& f) {
     return xb::Value(xb::padr(v, f.width));
 }
 
-// The order of `t` keyed on the personnel number alone (or, with `leading`, on a key that
-// begins with it); 0 when there is none.
-int numberOrder(const xb::Table& t, bool leading) {
-    for (int i = 1; i <= t.orderCount(); ++i) {
-        std::string key = xb::upper(t.indexKey(i));
-        key = xb::strtran(key, " ");
-        if (key == "TORZSSZAM" || (leading && key.rfind("TORZSSZAM+", 0) == 0)) return i;
-    }
-    return 0;
-}
-
-// Looks the number up in the number order whatever order is in control, which it keeps;
-// the table then stands on the record found, or at its end.
-bool findNumber(xb::Table& t, std::string_view number, bool leading) {
+// Looks the number up in an order that leads with the personnel number whatever order is in
+// control, which it keeps; the table then stands on the record found, or at its end.
+bool findNumber(xb::Table& t, std::string_view number) {
     const int width = t.fieldPos("torzsszam") >= 0
                           ? t.fields()[static_cast<size_t>(t.fieldPos("torzsszam"))].width
                           : static_cast<int>(number.size());
     const std::string key = xb::padr(xb::left(number, width), width);
-    const int byNumber = numberOrder(t, leading);
-    if (!byNumber) return t.locate([&] { return t.get("torzsszam").str() == key; });
     const int saved = t.order();
-    t.setOrder(byNumber);
+    if (!setOrderLeadingWith(t, "torzsszam")) return t.locate([&] { return t.get("torzsszam").str() == key; });
     const bool found = t.seek(xb::Value(key), false);
     t.setOrder(saved);
     return found;
 }
 
 bool numberInUse(std::string_view number) {
-    const bool found = findNumber(dolgozo(), number, false);
+    const bool found = findNumber(dolgozo(), number);
     if (found) xb::keyboard().setKey(xb::K_DOWN, {});
     return found;
 }
@@ -330,7 +317,7 @@ RemoveOutcome removeEmployee(const RecordImage& loaded) {
     const std::string number = textVar("wtorzs");
     xb::WorkAreas& wa = areas();
     wa.select("ber");
-    if (findNumber(wa.current(), number, true)) {
+    if (findNumber(wa.current(), number)) {
         say(kHasItems);
         dolgozo();
         return RemoveOutcome::HasPayItems;

@@ -14,16 +14,6 @@
 namespace quorvel::insurance {
 namespace {
 
-// The order of the table that leads with the personnel number, 0 when none does.
-int employeeOrder(const xb::Table& t) {
-    for (int n = 1; n <= t.orderCount(); ++n) {
-        std::string key = xb::lower(t.indexKey(n));
-        std::erase(key, ' ');
-        if (key.starts_with("torzsszam")) return n;
-    }
-    return 0;
-}
-
 // Marks the absences among one employee's items: sought on the personnel number where an
 // order allows, so that a large company costs no pass over its items. The table is left
 // at its top in the order it had.
@@ -39,9 +29,9 @@ void markItems(DayTables& t, xb::Table& items, xb::Table& jogcim, const xb::Valu
     if (jarulkoPos < 0) throw xb::Error("A jogcímek táblájában nincs JARULKO mező", "Tav_fel", jogcim.path());
     const std::string key = torzsszam.isChar() ? torzsszam.str() : std::string();
     const int oldOrder = items.order();
-    const int order = employeeOrder(items);
-    items.setOrder(order);
-    if (order > 0)
+    const bool sought = setOrderLeadingWith(items, "torzsszam");
+    if (!sought) items.setOrder(0);
+    if (sought)
         items.seek(xb::Value(key), false);
     else
         items.goTop();
@@ -50,7 +40,7 @@ void markItems(DayTables& t, xb::Table& items, xb::Table& jogcim, const xb::Valu
         items.get(tPos, v);
         // The filter's non-exact equality, over the employee's number.
         if (v.str().compare(0, key.size(), key) != 0) {
-            if (order > 0) break;
+            if (sought) break;
             continue;
         }
         // A pay code missing from jogcim is no absence.

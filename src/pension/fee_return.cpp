@@ -47,8 +47,9 @@ constexpr const char* kRange =
 constexpr const char* kEmployer = " .and. VAL(mnyp) > 0 .and. .not. egy_vall()";
 constexpr const char* kProprietor = " .and. egy_vall()";
 
-// The orders of jar: the list's order on fund and name, then the one on the personnel number.
-constexpr int kListOrder = 1, kByNumber = 2;
+// The orders of jar: the list's order on fund and name, and the one on the personnel number.
+constexpr const char* kListOrder = "jarnp";
+constexpr const char* kByNumber = "jar";
 
 struct ReturnRun {
     OpenTable kparam, mnyp, dolgozo, jogcim, ber, jar;
@@ -87,7 +88,7 @@ void memberSums(ReturnRun& r, const std::string& torzsszam, const std::string* g
     xb::Table& j = *r.jar;
     const uint32_t reno = j.recno();
     const double from = valueOf(memText("ho1")), to = valueOf(memText("ho2"));
-    j.setOrder(kByNumber);
+    r.jar.order(kByNumber);
     for (j.seek(Value(torzsszam)); !j.eof() && r.jar.text("torzsszam") == torzsszam; j.skip()) {
         if (group && r.jar.text("mnyp") != *group) continue;
         const double month = valueOf(r.jar.text("honap"));
@@ -96,7 +97,7 @@ void memberSums(ReturnRun& r, const std::string& torzsszam, const std::string* g
         mnypn += r.jar.num("mnypn");
         if (szjaalap) *szjaalap += r.jar.num("szjaalap");
     }
-    j.setOrder(kListOrder);
+    r.jar.order(kListOrder);
     j.goTo(reno);
 }
 
@@ -293,7 +294,7 @@ void mnypbe() {
     xb::setVar("ho1", Value(r.jar.text("honap")));
     xb::setVar("ho2", Value(r.jar.text("honap")));
     // The fund defaults in the list's order: the first and the last result with a fund.
-    j.setOrder(kListOrder);
+    r.jar.order(kListOrder);
     for (j.goTop(); !j.eof() && valueOf(r.jar.text("mnyp")) <= 0; j.skip()) {
     }
     xb::setVar("nyp1", Value(r.jar.text("mnyp")));

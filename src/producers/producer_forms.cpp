@@ -104,7 +104,7 @@ int producerForms(char mode, XmlReturnOut* out, RecordView* hav00) {
     producers::provideTable("felvas");
     producers::provideTable("osterm");
     OpenTable producers = openOrFail(producers::openProducers, "osterm");
-    producers->setOrder(producers::kCodeOrder);
+    producers.order(producers::kCodeOrder);
     OpenTable tickets = openOrFail(producers::openTickets, "felvas");
     const int month = static_cast<int>(xb::val(shared::who.orEmpty()).num());
 

@@ -75,11 +75,11 @@ EditForm producerForm(const OpenTable& producers) {
 template <class Screen>
 void inCodeOrder(const OpenTable& producers, Screen screen) {
     const int shown = producers->order();
-    producers->setOrder(kCodeOrder);
+    producers.order(kCodeOrder);
     struct Back {
         const OpenTable& t;
-        int order;
-        ~Back() { t->setOrder(order); }
+        int shown;
+        ~Back() { t->setOrder(shown); }
     } back{producers, shown};
     screen();
 }
@@ -110,7 +110,7 @@ void takeOver(const OpenTable& producers, bool withDeleted) {
     DeletedShown shown(withDeleted);
     OpenTable employees = openTable("dolgozo", {.noIndexes = true, .directory = xb::alltrim(shared::path.str()), .reportBusy = ""});
     if (!employees) return;
-    producers->setOrder(kCodeOrder);
+    producers.order(kCodeOrder);
     xb::Private vars;
     static const std::pair<const char*, const char*> kFrom[] = {
         {"felir", "felir"},     {"CSALADI", "CSALADI"},  {"regszam", "regszam"},   {"nev", "nev"},
@@ -161,8 +161,8 @@ void torrecOT(const EditForm& form) { deleteRecord(form); }
 // The keys the register adds to the family's: the order changes, and the rows on the screen
 // stay as they are until the next redraw.
 int ExceptOT(const OpenTable& producers, int last) {
-    if (last == xb::K_F5) producers->setOrder(kCodeOrder);
-    else if (last == xb::K_F6) producers->setOrder(kNameOrder);
+    if (last == xb::K_F5) producers.order(kCodeOrder);
+    else if (last == xb::K_F6) producers.order(kNameOrder);
     else return -1;
     return 1;
 }

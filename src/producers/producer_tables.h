@@ -24,9 +24,9 @@ OpenTable openProducers();
 // the date with its four-digit year) built afresh; reported as openProducers.
 OpenTable openTickets();
 
-// The code order of an open register, whatever order its browse shows.
-inline constexpr int kCodeOrder = 1;
-inline constexpr int kNameOrder = 2;
+// The register's code and name orders, by their index names, whatever order its browse shows.
+inline constexpr const char* kCodeOrder = "osterm";
+inline constexpr const char* kNameOrder = "ostnev";
 
 // The tickets of the month in `who` shown, by the month's number ("val(who) = idoszak"), so
 // that " 3" and "03" select the same tickets.
