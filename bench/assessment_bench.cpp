@@ -13,7 +13,8 @@
 // text file (the computation's question declined, the viewer left at once), the export's three
 // data files and two batch files, and the K53 collection, browse and export. Printed: seconds, the
 // sheets, files or work file with their bytes and checksums, the peak resident memory (taken
-// before any output is read back), and where the run reads the stored payroll how long it held it.
+// before any output is read back), and where the run reads the stored payroll how long it held it;
+// and, for the computation and the K53 collection, the index they build on ber built alone.
 // Usage: assessment_bench [employees (1000)] [installation root to leave the files in]
 #include <algorithm>
 #include <cstdint>
@@ -338,6 +339,20 @@ int main(int argc, char** argv) {
             return 0;
         }))
         return 1;
+    // The index on ber that the computation and the K53 collection build as they open it
+    // (both by personnel number), built alone: the part of their peaks that is the table
+    // engine's build, whatever the run does after it.
+    if (!bench::inChild([&] {
+            bench::RunEnvironment env(root, true);
+            xb::os::setDefaultDirectory("1");
+            const double start = bench::nowMs();
+            quorvel::OpenTable ber = quorvel::openTable("ber", {.exclusive = true, .operation = "k53"});
+            std::printf("    (ber's index by personnel number built alone: %.3f s, %u items, peak %ld kB)\n",
+                        (bench::nowMs() - start) / 1e3, ber->recCount(), bench::peakKb());
+            xb::os::setDefaultDirectory("");
+            return 0;
+        }))
+        ++failures;
     // The computation over the sheets bemas29 built: the range left with Esc, "  Igen  ".
     if (!bench::inChild([&] {
             bench::RunEnvironment env(root, true);

@@ -6,7 +6,8 @@
 // viewer left at once. Printed per list: the seconds from the key that confirms it (its call,
 // for a list without a screen) to the viewer's first wait, less the waits of the notices it
 // shows before the viewer; the share of the work index builds in them (the same builds timed
-// alone, in another child), the peak resident memory, and the longest hold of the store's locks.
+// alone, in another child), the peak resident memory, the longest hold of the store's locks, and
+// the work file's size and checksum.
 // Usage: wage_summaries_bench [employees (1000)] [installation root to leave the files in]
 #include <cstdio>
 #include <filesystem>
@@ -227,10 +228,12 @@ int main(int argc, char** argv) {
                 for (size_t i = n - 2 - notices; viewed && i < n - 2; ++i)
                     to -= timed.waits[i].left - timed.waits[i].entered;
                 const std::string work = env.yearDir() + "/" + quorvel::listWorkFile();
-                std::printf("%-28s %8.3f s  peak %7ld kB  longest store lock hold %.4f s  work file %ju bytes%s%s\n",
-                            l.name, (to - from) / 1e3, bench::peakKb(), quorvel::StoreLocks::longestHeldMs() / 1e3,
-                            fs::exists(work) ? static_cast<uintmax_t>(fs::file_size(work)) : 0,
-                            viewed ? "" : "  (no viewer: not built yet)",
+                const long peak = bench::peakKb();  // before the work file is read back
+                const bench::FileSum sum = bench::fileChecksum(work);
+                std::printf("%-28s %8.3f s  peak %7ld kB  longest store lock hold %.4f s  work file %zu bytes "
+                            "(checksum %016llx)%s%s\n",
+                            l.name, (to - from) / 1e3, peak, quorvel::StoreLocks::longestHeldMs() / 1e3, sum.bytes,
+                            static_cast<unsigned long long>(sum.sum), viewed ? "" : "  (no viewer: not built yet)",
                             env.term.scriptLeft() ? "  (the list did not take all its scripted keys)" : "");
                 env.wa.closeAll();
                 return 0;

@@ -1,8 +1,8 @@
 // The wage summaries: the pay items inside seven ranges by pay code (bosz), and the same
 // grouped by job number, unit or work place (boszms, boszgyk, boszmh), on the shared range
 // screen (lisparbe).
-#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
 #include "platform/memvar/memvar.h"
+#include "platform/os/path.h"
 #include "platform/print/channel.h"
 #include "platform/text/dates.h"
 #include "platform/text/text.h"
@@ -18,6 +19,7 @@
 #include "platform/value/value.h"
 #include "src/lists/lists.h"
 #include "src/lists/payday/payday.h"
+#include "src/lists/summary_items.h"
 #include "src/lookup/lookup.h"
 #include "src/ui/list_run.h"
 #include "src/ui/prelude.h"
@@ -101,14 +103,7 @@ struct Selection {
     }
 };
 
-// One line of the loop: a selected item when itemised, otherwise the sum of one pay code's
-// items (within one group), which prints the same totals and breaks the same pages.
-struct Entry {
-    std::string group, code, torzsszam;
-    double osszeg = 0, nap = 0, ora = 0, szjaalap = 0;
-    double count = 0;     // the items it stands for
-    uint32_t recno = 0;   // the first of them, for equal keys in record order
-};
+using summary_items::Entry;
 
 struct PayCode {
     std::string nev;  // as stored
@@ -121,7 +116,8 @@ struct SummaryRun {
     payday::PaydayRun t;
     bool itemised = false;
     std::map<std::string, PayCode> codes;
-    std::vector<Entry> entries;
+    // The lines in print order, made once the ranges are confirmed.
+    std::optional<summary_items::ItemOrder> lines;
     double kesz = 0;
     double nlapszam = 0;
 };
@@ -209,23 +205,24 @@ bool rangesConfirmed() {
     return go;
 }
 
-// Steps 9 and 10: the selected items, read one employee at a time under the store's locks
-// and kept in memory, so that no lock is held while anything prints; then in the list's
-// order: group, pay code, record order. Not itemised, only each pay code's sums are kept.
-// .F. when the locks were not had.
+// Steps 9 and 10: the selected items, read one employee at a time under the store's locks,
+// so that no lock is held while anything prints, into the list's order: group, pay code,
+// record order. Itemised, they go to the order's work file a run at a time, each run written
+// with the locks released; otherwise only each pay code's sums are kept. .F. when the locks
+// were not had.
 bool collect(SummaryRun& r, const Selection& sel) {
     OpenTable& b = r.t.ber;
     xb::Table& ber = *b;
     b.order("ber");
     const char* groupField = r.variant.groupField;
     std::map<std::pair<std::string, std::string>, Entry> sums;
-    std::vector<Entry>& items = r.entries;
+    summary_items::ItemOrder& lines = *r.lines;
     const auto take = [&] {
         Entry e{groupField ? b.text(groupField) : std::string{}, b.text("jogcim"), b.text("torzsszam"),
                 b.num("osszeg"), b.num("nap"), b.num("ora"), b.num("szjaalap"), 1, ber.recno()};
         ++r.kesz;
         if (r.itemised) {
-            items.push_back(std::move(e));
+            lines.add(std::move(e));
             return;
         }
         auto [at, fresh] = sums.try_emplace({e.group, e.code}, e);
@@ -237,25 +234,35 @@ bool collect(SummaryRun& r, const Selection& sel) {
         s.szjaalap += e.szjaalap;
         s.count += 1;
     };
-    for (ber.goTop(); !ber.eof();) {
+    // One employee's items (or a deleted record passed); .F. without the locks.
+    const auto oneEmployee = [&] {
         StoreLocks locks(r.t.ber, r.t.jar);
         if (!locks.ok()) return false;
         ber.goTo(ber.recno());
         if (ber.deleted()) {
             ber.skip();
-            continue;
+            return true;
         }
         const std::string torzs = b.text("torzsszam");
         for (; !ber.eof() && b.text("torzsszam") == torzs; ber.skip())
             if (sel.holds(b)) take();
+        return true;
+    };
+    for (ber.goTop(); !ber.eof();) {
+        if (!oneEmployee()) return false;
+        if (lines.full()) lines.spill();
     }
-    if (r.itemised)
-        std::sort(items.begin(), items.end(), [](const Entry& x, const Entry& y) {
-            return std::tie(x.group, x.code, x.recno) < std::tie(y.group, y.code, y.recno);
-        });
-    else
-        for (auto& [key, e] : sums) items.push_back(std::move(e));
+    for (auto& [key, e] : sums) lines.add(std::move(e));
+    lines.close();
     return true;
+}
+
+// The order's work file: beside the list's work text file in the year directory, named after
+// it, so that workstations and companies keep apart.
+std::string sortTarget() {
+    std::string name = listWorkFile();
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return xb::os::workingDirectory() + "/" + name + ".srt";
 }
 
 const PayCode* payCode(const SummaryRun& r, const std::string& code) {
@@ -337,13 +344,8 @@ bool totalLine(ListRun& run, SummaryRun& r, const std::string& code, const Entry
     return payday::totalsRow(run, texts, totals) && run.line(1, 1, "");
 }
 
-// su_mber: the wage-type pay codes' total, printed only when not 0.
-bool munkaber(ListRun& run, const SummaryRun& r) {
-    double mber = 0;
-    for (const Entry& e : r.entries) {
-        const PayCode* p = payCode(r, e.code);
-        if (p && p->wageType) mber += e.osszeg;
-    }
+// su_mber: the wage-type pay codes' total (summed as the lines pass), printed only when not 0.
+bool munkaber(ListRun& run, double mber) {
     if (mber == 0) return true;
     return payday::totalsRow(run, {{6, "Munkabér"}, {30, "összesen"}}, {{39, mber, kAmount}}) && run.line(1, 1, "");
 }
@@ -359,37 +361,38 @@ bool printByPayCode(ListRun& run, SummaryRun& r) {
         return false;
     }
     auto& ch = xb::printChannel();
-    Entry sum;
-    double keszul = 0;
-    for (size_t i = 0; i < r.entries.size(); ++i) {
-        const Entry& e = r.entries[i];
+    Entry sum, e;
+    double keszul = 0, mber = 0;
+    while (r.lines->take(e)) {
         keszul += e.count;
         if (ch.prow() > 58) pageHeader(r);
         if (!itemLine(run, r, e)) return false;
         sum.osszeg += e.osszeg;
         sum.nap += e.nap;
         sum.ora += e.ora;
+        const PayCode* p = payCode(r, e.code);
+        if (p && p->wageType) mber += e.osszeg;
         if (!run.progress(keszul, r.kesz)) {
             printingStopped(run);
             return false;
         }
-        if (i + 1 == r.entries.size() || r.entries[i + 1].code != e.code) {
+        const Entry* next = r.lines->peek();
+        if (!next || next->code != e.code) {
             if (!totalLine(run, r, e.code, sum)) return false;
             sum = Entry{};
         }
     }
-    return munkaber(run, r);
+    return munkaber(run, mber);
 }
 
 // Steps 4 to 6 of a grouped summary: the group loop.
 bool printGrouped(ListRun& run, SummaryRun& r) {
     auto& ch = xb::printChannel();
     const std::string heading = r.variant.heading;
-    Entry sum;
+    Entry sum, e;
     double xszjaalap = 0, keszul = 0;
     std::string groupKey;
-    for (size_t i = 0; i < r.entries.size(); ++i) {
-        const Entry& e = r.entries[i];
+    while (r.lines->take(e)) {
         if (keszul == 0 || ch.prow() > 58) {
             if (!pageHeader(r)) {
                 printingStopped(run);
@@ -406,12 +409,11 @@ bool printGrouped(ListRun& run, SummaryRun& r) {
             printingStopped(run);
             return false;
         }
-        const bool last = i + 1 == r.entries.size();
-        const Entry* next = last ? nullptr : &r.entries[i + 1];
-        if (last || next->code != e.code || next->group != groupKey) {
+        const Entry* next = r.lines->peek();
+        if (!next || next->code != e.code || next->group != groupKey) {
             if (!totalLine(run, r, e.code, sum)) return false;
             sum = Entry{};
-            if (!last && xb::compare(Value(groupKey), Value(next->group)) < 0) {
+            if (next && xb::compare(Value(groupKey), Value(next->group)) < 0) {
                 if (r.variant.incomeTaxBase) {
                     if (!incomeTaxBaseLine(run, xszjaalap)) return false;
                     xszjaalap = 0;
@@ -419,7 +421,7 @@ bool printGrouped(ListRun& run, SummaryRun& r) {
                 if (!run.line(2, 1, heading + next->group)) return false;
             }
         }
-        if (!last) groupKey = next->group;
+        if (next) groupKey = next->group;
     }
     return !r.variant.incomeTaxBase || incomeTaxBaseLine(run, xszjaalap);
 }
@@ -440,6 +442,7 @@ void summarise(const Variant& v) {
     xb::setVar("ho1", Value(payday::storedMonth(memText("ho1"))));
     xb::setVar("ho2", Value(payday::storedMonth(memText("ho2"))));
     if (v.operation) r.t.ber.indexFor(v.operation, {"ber"});
+    r.lines.emplace(sortTarget());
     // Collected before the output opens, so that a store in progress leaves the work file alone.
     if (!collect(r, Selection::fromScreen())) return storeBusy();
     ListRun run({.pdfName = v.pdfName, .printMode = "MAX", .autoBreak = false});
