@@ -168,16 +168,17 @@ TEST_F(PayCodeTest, AnotherWorkstationsChangeIsSeenAtTheNextLookUp) {
 }
 
 TEST_F(PayCodeTest, TheStampDecidesWhenTheTableIsReadAgain) {
-    // A settled, unchanged stamp keeps what was read, even if the bytes changed behind it.
+    // Unchanged, the codes stand as read; a change is seen even when it sets the file's
+    // modification time back (the change time, which no writer sets, moves).
     setMtime(path, 60);
     PayCodeCache settled(path);
     EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
+    EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
+    EXPECT_EQ(settled.loads(), 1u);
     timespec kept = mtimeOf(path);
     rename(path, "100", "Bér2");
     timespec times[2] = {kept, kept};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
-    settled.invalidate();
     EXPECT_EQ(settled.find("100").nev.substr(0, 4), "Bér2");
 
     // Read within the file time's granularity: a change that keeps size and time is still seen.
