@@ -36,6 +36,7 @@
 #include "platform/text/dates.h"
 #include "src/lookup/members.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
@@ -303,6 +304,8 @@ int main(int argc, char** argv) {
         quorvel::ber1();
         wa.closeAll();
     }
+    // The checkpoint the last runs put off is part of their work.
+    quorvel::checkpointStores();
     const double runMs = bench::nowMs() - t0;
     const uint64_t syncs = xb::os::syncCount() - syncs0;
     const long peakKb = peakRssKb();

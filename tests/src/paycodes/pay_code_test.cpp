@@ -284,6 +284,31 @@ TEST_F(PayCodeTest, WhatIsMoreThanAnInUseMarkReadsTheTableAgain) {
     }
 }
 
+// A computation checks once and reads its codes as that check left them; another
+// workstation's change is seen at the next check, and so is a new file put in the table's
+// place (a re-index or an upgrade writes one), though the cache kept the old one open.
+TEST_F(PayCodeTest, TheNextCheckSeesAChangeAndATableReplaced) {
+    setMtime(path, 60);
+    PayCodeCache cache(path);
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 7), "Alapber");
+    Peer peer([&] {
+        rename(path, "100", "Bér2");
+        return 0;
+    });
+    ASSERT_EQ(peer.finish(), 0);
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 7), "Alapber");
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 4), "Bér2");
+    const std::string other = dir / "uj.dbf";
+    fixture::makeTableTsv(other, "jogcim", kCodes);
+    rename(other, "100", "Bér3");
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 4), "Bér3");
+    EXPECT_EQ(cache.loads(), 3u);
+}
+
 TEST_F(PayCodeTest, AMissingTableIsReportedNotReadAsNoCodes) {
     PayCodeCache cache(dir / "nincs.dbf");
     EXPECT_THROW(cache.find("100"), xb::Error);
