@@ -121,9 +121,15 @@ struct Registry {
     long pid = xb::processId();
     std::vector<std::unique_ptr<OwnLog>> logs;
     Registry* parent = nullptr;  // a forked child's copy of its parent's, left as it is
-    // When the checkpoint put off by checkpointSoon is due; none when nothing is put off.
-    std::optional<std::chrono::steady_clock::time_point> deferredUntil;
 };
+
+// When the checkpoint put off by checkpointSoon is due; none when nothing is put off. Read at
+// every wait for a key, so outside the registry (whose look-up asks for the process id): a
+// forked child that finds its parent's only checkpoints its own logs, none.
+std::optional<std::chrono::steady_clock::time_point>& deferredUntil() {
+    static std::optional<std::chrono::steady_clock::time_point> due;
+    return due;
+}
 
 // Never destroyed: the checkpoint at exit runs after static objects may be gone.
 Registry& registry() {
@@ -525,11 +531,11 @@ void checkpointIfDue(OwnLog& log, const StoreOptions& o) {
     const double since = std::chrono::duration<double>(now - log.first).count();
     if (log.mustCheckpoint || log.end >= o.checkpointBytes || log.stores >= o.checkpointEvery || since >= o.checkpointSeconds)
         checkpointLog(log);
-    Registry& reg = registry();
-    if (!reg.deferredUntil) return;
-    if (now >= *reg.deferredUntil) checkpointStores();
+    if (!deferredUntil()) return;
+    const Registry& reg = registry();
+    if (now >= *deferredUntil()) checkpointStores();
     else if (std::all_of(reg.logs.begin(), reg.logs.end(), [](const auto& l) { return l->stores == 0 && l->unapplied.empty(); }))
-        reg.deferredUntil.reset();  // what was put off is checkpointed already
+        deferredUntil().reset();  // what was put off is checkpointed already
 }
 
 std::shared_ptr<PaymentLockHold> keptPaymentLock(const std::string& companyHostDir, const std::pair<std::string, uint64_t>& place) {
@@ -551,7 +557,7 @@ std::string storeLogName(const std::string& terminal, int n) {
 bool checkpointStores() {
     bool ok = true;
     for (auto& l : registry().logs) ok = checkpointLog(*l) && ok;
-    if (ok) registry().deferredUntil.reset();
+    if (ok) deferredUntil().reset();
     return ok;
 }
 
@@ -609,14 +615,12 @@ public:
 
 private:
     static std::optional<double> secondsLeft() {
-        const Registry& reg = registry();
-        if (!reg.deferredUntil) return std::nullopt;
-        return std::chrono::duration<double>(*reg.deferredUntil - std::chrono::steady_clock::now()).count();
+        if (!deferredUntil()) return std::nullopt;
+        return std::chrono::duration<double>(*deferredUntil() - std::chrono::steady_clock::now()).count();
     }
     // The wait that ran out took the time (on the back end's clock, which may be its own).
     static void forceDue() {
-        Registry& reg = registry();
-        if (reg.deferredUntil) reg.deferredUntil = std::chrono::steady_clock::now();
+        if (deferredUntil()) deferredUntil() = std::chrono::steady_clock::now();
     }
     xb::TermBackend* inner_ = nullptr;
 };
@@ -639,14 +643,13 @@ void checkpointSoon(double seconds) {
     if (std::chrono::steady_clock::now() >= due) {
         if (checkpointStores()) return;
     }
-    if (!reg.deferredUntil || due < *reg.deferredUntil) reg.deferredUntil = due;
+    if (!deferredUntil() || due < *deferredUntil()) deferredUntil() = due;
     checkpointWaits().attach();
 }
 
 bool checkpointWhenDue() {
-    const Registry& reg = registry();
-    if (!reg.deferredUntil) return true;
-    if (std::chrono::steady_clock::now() < *reg.deferredUntil) return false;
+    if (!deferredUntil()) return true;
+    if (std::chrono::steady_clock::now() < *deferredUntil()) return false;
     return checkpointStores();
 }
 
