@@ -1,6 +1,8 @@
 // The store logs, and this process's registry of them with their checkpoints.
 #include "src/payroll/store_logs.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -124,10 +126,12 @@ struct Registry {
 };
 
 // When the checkpoint put off by checkpointSoon is due; none when nothing is put off. Read at
-// every wait for a key, so outside the registry (whose look-up asks for the process id): a
-// forked child that finds its parent's only checkpoints its own logs, none.
+// every wait for a key, so outside the registry (whose look-up asks for the process id); a
+// forked child starts without it, as without its parent's logs.
 std::optional<std::chrono::steady_clock::time_point>& deferredUntil() {
     static std::optional<std::chrono::steady_clock::time_point> due;
+    static const bool forgottenInChild = ::pthread_atfork(nullptr, nullptr, [] { due.reset(); }) == 0;
+    (void)forgottenInChild;
     return due;
 }
 
@@ -554,10 +558,17 @@ std::string storeLogName(const std::string& terminal, int n) {
     return std::string(kLogPrefix) + j.substr(pre, j.size() - pre - 4) + (n > 0 ? "-" + std::to_string(n + 1) : std::string()) + kLogEnd;
 }
 
+namespace {
+void waitsLeftAlone();
+}  // namespace
+
 bool checkpointStores() {
     bool ok = true;
     for (auto& l : registry().logs) ok = checkpointLog(*l) && ok;
-    if (ok) deferredUntil().reset();
+    if (ok && deferredUntil()) {
+        deferredUntil().reset();
+        waitsLeftAlone();
+    }
     return ok;
 }
 
@@ -565,8 +576,8 @@ namespace {
 
 // The key waits of the program while a checkpoint is put off: a wait without limit (or, on
 // the host's clock, a longer one) is cut at the moment the checkpoint is due, the checkpoint
-// made, and the wait goes on. Attached over the back end in use when a checkpoint is first
-// put off, and left in place: it only passes the calls on while nothing is put off.
+// made, and the wait goes on. Attached over the back end in use when a checkpoint is put off,
+// and taken off again by the checkpoint while it is still the one in use.
 class CheckpointWaits final : public xb::TermBackend {
 public:
     // Over the back end in use, unless it is there already or none is attached (without a
@@ -579,6 +590,9 @@ public:
             return;
         }
         inner_ = before;
+    }
+    void detach() {
+        if (&xb::backend() == this) xb::attachBackend(inner_);
     }
     void changed(const xb::Screen& s) override { inner_->changed(s); }
     void present(const xb::Screen& s) override { inner_->present(s); }
@@ -630,6 +644,8 @@ CheckpointWaits& checkpointWaits() {
     static auto* w = new CheckpointWaits;
     return *w;
 }
+
+void waitsLeftAlone() { checkpointWaits().detach(); }
 
 }  // namespace
 
