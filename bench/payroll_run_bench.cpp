@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "platform/text/dates.h"
 #include "src/lookup/members.h"
 #include "src/payroll/payroll.h"
+#include "src/payroll/payroll_store.h"
 #include "src/ui/catalogue.h"
 #include "src/ui/colours.h"
 #include "src/ui/open_table.h"
@@ -76,6 +78,8 @@ public:
 
     double waitMs = 0;
     long confirmed = 0, messages = 0;
+    // Scripts what follows a store (the individual run's next employee).
+    std::function<void()> afterConfirm;
 
 private:
     bool shows(const char* text) const {
@@ -86,6 +90,7 @@ private:
     int decide() {
         if (shows("O.k. ?")) {
             ++confirmed;
+            if (afterConfirm) afterConfirm();
             return 'I';
         }
         if (shows("F10-R")) return xb::K_F10;
@@ -303,6 +308,8 @@ int main(int argc, char** argv) {
         quorvel::ber1();
         wa.closeAll();
     }
+    // The checkpoint the last runs put off is part of their work.
+    quorvel::checkpointStores();
     const double runMs = bench::nowMs() - t0;
     const uint64_t syncs = xb::os::syncCount() - syncs0;
     const long peakKb = peakRssKb();
@@ -313,6 +320,31 @@ int main(int argc, char** argv) {
     const double per = stored > 0 ? static_cast<double>(stored) : 1.0;
     std::printf("employees %d  ms-per-employee %.3f  syncs-per-employee %.2f  peak-rss-mb %.1f  sync-median-ms %.3f\n", employees,
                 runMs / per, static_cast<double>(syncs) / per, static_cast<double>(peakKb) / 1024.0, medianSyncMs(root));
+    // The individual run over the first employees, one after another as fast as they are
+    // typed: each stored again, its checkpoint put off as the run puts it off.
+    const int individual = std::min(employees, 200);
+    int next = 1;
+    auto typeNext = [&] {
+        if (next > individual) {
+            term.keys({xb::K_ESC});
+            return;
+        }
+        term.type(bench::padded(next++, 11)).keys({xb::K_ENTER});
+    };
+    answers.afterConfirm = typeNext;
+    const long confirmedBefore = answers.confirmed;
+    term.keys({xb::K_ENTER, xb::K_ENTER});
+    typeNext();
+    const uint64_t isyncs0 = xb::os::syncCount();
+    const double i0 = bench::nowMs();
+    quorvel::ber2();
+    wa.closeAll();
+    quorvel::checkpointStores();
+    const double iMs = bench::nowMs() - i0;
+    const long istored = answers.confirmed - confirmedBefore;
+    const double iper = istored > 0 ? static_cast<double>(istored) : 1.0;
+    std::printf("individual stores %ld  ms-per-store %.3f  syncs-per-store %.2f\n", istored, iMs / iper,
+                static_cast<double>(xb::os::syncCount() - isyncs0) / iper);
     if (argc <= 2) fs::remove_all(root);
     return stored == employees ? 0 : 1;
 }

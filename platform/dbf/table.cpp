@@ -1333,6 +1333,22 @@ void Table::pack() {
     goTop();
 }
 
+namespace {
+
+// Takes every entry out of an index where it lies, while it holds at most `most`; false when
+// it holds more (or an entry cannot be taken out), and it is then to be built anew.
+bool emptiedInPlace(NtxIndex& ntx, int most) {
+    std::string key;
+    for (int n = 0; ntx.first(); ++n) {
+        if (n >= most) return false;
+        key.assign(ntx.key());
+        if (!ntx.remove(key, ntx.recno())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
@@ -1349,7 +1365,12 @@ void Table::zap() {
     sharedMemosKnown_ = true;
     modified_ = unsynced_ = true;
     dropWindow();
-    rebuildOrders();
+    // A table emptied again and again (a work file) keeps few entries: they are taken out in
+    // place, without a new index file for each emptying; a larger index is built anew.
+    constexpr int kInPlace = 256;
+    bool inPlace = true;
+    for (Order& o : orders_) inPlace = inPlace && emptiedInPlace(*o.ntx, kInPlace);
+    if (!inPlace) rebuildOrders();
     settleIntent();
     goTop();
 }

@@ -1,9 +1,6 @@
 // The pay-code record read from `jogcim`, and the cache of a company's codes.
 #include "src/paycodes/pay_code.h"
 
-#include <sys/stat.h>
-#include <time.h>
-
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -18,10 +15,6 @@
 
 namespace quorvel {
 namespace {
-
-// A file time this close to the moment of reading may still change without the stamp
-// changing: the server's clock sets it, in steps as coarse as two seconds.
-constexpr int64_t kUnsettledNs = 3'000'000'000;
 
 std::string textOf(xb::Table& t, int pos) {
     if (pos < 0) return {};
@@ -41,25 +34,6 @@ double numberOf(xb::Table& t, int pos) {
 }
 
 int wholeOf(xb::Table& t, int pos) { return static_cast<int>(std::lround(numberOf(t, pos))); }
-
-// The whole file as it stands; empty when it cannot be read.
-std::string fileBytes(const std::string& host) {
-    std::string out;
-    try {
-        auto f = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadOnly);
-        out.resize(static_cast<size_t>(f->size()));
-        out.resize(f->read(out.data(), out.size(), 0));
-    } catch (const xb::Error&) {
-        out.clear();
-    }
-    return out;
-}
-
-int64_t nowNs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 }  // namespace
 
@@ -126,32 +100,51 @@ PayCode payCodeOf(xb::Table& t) {
 
 PayCodeCache::PayCodeCache(std::string dbfPath) : path_(std::move(dbfPath)) {}
 
+PayCodeCache::~PayCodeCache() = default;
+
 const PayCode& PayCodeCache::find(std::string_view code) {
     refresh();
+    return checked(code);
+}
+
+const PayCode& PayCodeCache::checked(std::string_view code) const {
     const auto it = codes_.find(payCodeKey(code));
     return it == codes_.end() ? blank_ : it->second;
 }
 
-void PayCodeCache::refresh() {
-    const std::string host = xb::os::findExisting(path_);
-    struct stat st {};
-    Stamp now;
-    if (!host.empty() && ::stat(host.c_str(), &st) == 0) {
-        now.size = static_cast<int64_t>(st.st_size);
-        now.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+std::string PayCodeCache::currentBytes(const std::string& host) {
+    const uint64_t gen = xb::os::fileSystemGeneration();
+    if (file_ && (generation_ != gen || xb::os::fileSystem().id(host) != file_->id())) file_.reset();
+    if (!file_) {
+        file_ = xb::os::fileSystem().open(host, xb::os::OpenMode::ReadOnly);
+        generation_ = gen;
+        file_->mayHaveChanged();  // the stamp the bytes below are read against
     }
-    if (loaded_ && settled_ && now == stamp_) return;
-    const int64_t readAt = nowNs();
-    if (host.empty()) {
-        load(host, {});
+    std::string out(static_cast<size_t>(file_->size()), '\0');
+    out.resize(out.empty() ? 0 : file_->read(out.data(), out.size(), 0));
+    return out;
+}
+
+void PayCodeCache::refresh() {
+    if (loaded_ && file_ && generation_ == xb::os::fileSystemGeneration() && !file_->mayHaveChanged()) return;
+    if (host_.empty() || !loaded_) host_ = xb::os::findExisting(path_);
+    if (host_.empty()) {
+        file_.reset();
+        load(host_, {});
         return;
     }
-    // The bytes first: a change made while the table is read differs from them at the next
-    // look-up, and is read then.
-    std::string bytes = fileBytes(host);
-    if (!(loaded_ && takeOverMarks(bytes))) load(host, std::move(bytes));
-    stamp_ = now;
-    settled_ = now.size >= 0 && readAt - now.mtimeNs > kUnsettledNs;
+    // The bytes after the stamp: a change made while they are read differs from them at the
+    // next check, and is read then.
+    std::string bytes;
+    try {
+        bytes = currentBytes(host_);
+    } catch (const xb::Error&) {
+        file_.reset();
+        host_ = xb::os::findExisting(path_);
+        load(host_, {});
+        return;
+    }
+    if (!(loaded_ && takeOverMarks(bytes))) load(host_, std::move(bytes));
     loaded_ = true;
 }
 
@@ -225,13 +218,16 @@ void PayCodeCache::load(const std::string& host, std::string bytes) {
     bytes_ = std::move(bytes);
 }
 
-const PayCode& payCode(std::string_view code) {
+PayCodeCache& payCodeCache(const std::string& dbfPath) {
     static std::unique_ptr<PayCodeCache> cache;
+    if (!cache || cache->path() != dbfPath) cache = std::make_unique<PayCodeCache>(dbfPath);
+    return *cache;
+}
+
+const PayCode& payCode(std::string_view code) {
     const std::string dir = xb::alltrim(shared::path.orEmpty());
     if (dir.empty()) throw xb::Error("A cég könyvtára (path) nincs beállítva", "PAYCODE");
-    const std::string host = xb::os::mapPath(dir + "\\jogcim.dbf");
-    if (!cache || cache->path() != host) cache = std::make_unique<PayCodeCache>(host);
-    return cache->find(code);
+    return payCodeCache(xb::os::mapPath(dir + "\\jogcim.dbf")).find(code);
 }
 
 }  // namespace quorvel

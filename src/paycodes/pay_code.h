@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,10 @@
 
 namespace xb {
 class Table;
+namespace os {
+class File;
 }
+}  // namespace xb
 
 namespace quorvel {
 
@@ -20,20 +24,25 @@ namespace quorvel {
 // record with `found` false).
 PayCode payCodeOf(xb::Table& jogcim);
 
-// The codes of one `jogcim` table read into memory. Every look-up first checks the file:
-// when its size or modification time differs from the one it was read at, or that time was
-// less than three seconds old when it was read (a change within the file time's granularity,
-// coarse on a file server, would keep both), the file's bytes are compared with those the
-// codes were read from. A change of nothing but codes' in-use marks (`flag`, which every store
-// of an item sets) is taken over as it stands; any other change, this or another
-// workstation's, reads the table again, so it is seen at the next look-up. Deleted records
-// are left out.
+// The codes of one `jogcim` table read into memory. The table's file is kept open, and a
+// check asks the file system whether anything wrote to it, or put another file under its
+// name, since the last check (the change time, which no writer can set back; on a file server,
+// whose times are coarse, always yes): when it may have changed, the file's bytes are read
+// through the open file and compared with those the codes were read from. A change of
+// nothing but codes' in-use marks (`flag`, which a store of an item sets) is taken over as it
+// stands; any other change, this or another workstation's, reads the table again, so it is
+// seen at the next check. Deleted records are left out.
 class PayCodeCache {
 public:
     explicit PayCodeCache(std::string dbfPath);
-    // The record of `code` (compared exactly after payCodeKey); the blank record when the
-    // company has no such code. Valid until the next look-up.
+    ~PayCodeCache();
+    // The record of `code` (compared exactly after payCodeKey), checked first; the blank
+    // record when the company has no such code. Valid until the next look-up.
     const PayCode& find(std::string_view code);
+    // The check of find(), for a computation that looks up its codes after one check.
+    void check() { refresh(); }
+    // The record of `code` as the last check left it.
+    const PayCode& checked(std::string_view code) const;
     // Forgets what was read: the next look-up reads the table.
     void invalidate() { loaded_ = false; }
     const std::string& path() const { return path_; }
@@ -41,20 +50,18 @@ public:
     uint64_t loads() const { return loads_; }
 
 private:
-    struct Stamp {
-        int64_t size = -1;
-        int64_t mtimeNs = 0;
-        bool operator==(const Stamp& o) const { return size == o.size && mtimeNs == o.mtimeNs; }
-    };
     void refresh();
     void load(const std::string& host, std::string bytes);
     // True when `bytes` differ from those read only in in-use marks, which are then taken over.
     bool takeOverMarks(const std::string& bytes);
+    // The file's bytes through the kept file, opened again when its name names another file.
+    std::string currentBytes(const std::string& host);
 
     std::string path_;
+    std::string host_;  // the file the path names, found once
     bool loaded_ = false;
-    bool settled_ = false;  // the stamp was older than the read, so equal means unchanged
-    Stamp stamp_;
+    std::unique_ptr<xb::os::File> file_;
+    uint64_t generation_ = 0;  // of the file system the file was opened through
     std::unordered_map<std::string, PayCode> codes_;
     PayCode blank_;
     uint64_t loads_ = 0;
@@ -64,6 +71,10 @@ private:
     int flagOffset_ = -1;                   // within a record; -1: no such field
     std::vector<std::string> recordCode_;  // by record: the code it gives, "" when none
 };
+
+// The one cache of a `jogcim` file (its host path) in this process: the runs and the
+// engine's look-up share it; replaced when another file is asked for.
+PayCodeCache& payCodeCache(const std::string& dbfPath);
 
 // The look-up the engine uses: the current company's `jogcim` (in the company directory
 // `path`), one cache kept for the run and replaced when the company changes.

@@ -4,6 +4,7 @@
 #include "src/payroll/entry.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,13 +64,6 @@ public:
     }
 };
 
-// The pay codes of the company, read again only when the file changed.
-PayCodeCache& codeCache(const std::string& path) {
-    static std::unique_ptr<PayCodeCache> cache;
-    if (!cache || cache->path() != path) cache = std::make_unique<PayCodeCache>(path);
-    return *cache;
-}
-
 // The state of one entry, shared by its browse callbacks: the run it computes the payment of
 // and what the entry itself keeps.
 struct Entry {
@@ -123,7 +117,7 @@ bool withRun(Entry& e, Fn fn) {
     xb::Table* jar = tableOf(e.run.jar);
     xb::Table* jogcim = tableOf(e.run.jogcim);
     if (!jar || !jogcim) return false;
-    TableInputs inputs(e.run, &codeCache(jogcim->path()), e.run.employee, e.run.company);
+    TableInputs inputs(e.run, &payCodeCache(jogcim->path()), e.run.employee, e.run.company);
     RunKey key{inputs.dolgozo().torzsszam, e.key().honap, e.key().kida};
     EngineContext c;
     EngineRun run(e.r, c, inputs, e.notices, key);
@@ -378,6 +372,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
     o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
+    if (run.group) o.checkpointSeconds = std::numeric_limits<double>::infinity();
     const StoreResult res = storePayment(p, run, o, &lock);
     e.selectWork();
     if (res.ok()) return true;
@@ -488,7 +483,8 @@ bool tablesOpen(const Entry& e) {
 // The payment is this workstation's until the entry returns; a journal a crash left for it
 // is completed first, so the items load as last stored. `end` says how a refusal ends it.
 bool paymentLocked(Entry& e, EntryEnd& end) {
-    e.lock = EmployeeLock::tryTake(companyHostDirectory(), e.key());
+    // Held elsewhere a moment longer than its store: its checkpoint may be put off.
+    e.lock = EmployeeLock::takeWithin(companyHostDirectory(), e.key(), kPaymentWait);
     if (!e.lock) {
         Uzenet(kPaymentBusy, colours::PIROS.str());
         end = EntryEnd::Busy;

@@ -16,19 +16,11 @@ namespace quorvel {
 
 namespace {
 
-// One cache per pay-code table, kept across runs: it reads the table again only when the
-// file has changed.
-PayCodeCache& codeCache(const std::string& path) {
-    static std::unique_ptr<PayCodeCache> cache;
-    if (!cache || cache->path() != path) cache = std::make_unique<PayCodeCache>(path);
-    return *cache;
-}
-
 // The engine on the tables with the employee and the company as read; the work file
 // selected again afterwards.
 void runEngine(const PayrollRun& run, EmployeeData employee, CompanyParams company, JarEredmeny& r,
                NoticeSink& notices, const std::string& who, xb::Date wkida, bool draw) {
-    TableInputs inputs(run, &codeCache(run.jogcim->path()), std::move(employee), std::move(company));
+    TableInputs inputs(run, &payCodeCache(run.jogcim->path()), std::move(employee), std::move(company));
     RunKey key{inputs.dolgozo().torzsszam, who, wkida};
     JARadki(r, inputs, notices, key, draw ? drawPanel : nullptr);
     run.work.select();

@@ -24,6 +24,8 @@ struct PayrollRun {
     // read them: its result record is built from these, not read again at its store.
     EmployeeData employee;
     CompanyParams company;
+    // The group run: its stores checkpoint by the log's size alone, the clock only at its end.
+    bool group = false;
 
     // The work file; an xb::Error when it is not open.
     xb::Table& workFile() const;

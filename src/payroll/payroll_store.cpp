@@ -57,9 +57,10 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     };
     if (!t.ber || (p.withResult && !t.jar)) return res;
     const std::string name = journalName(o.terminal);
+    const std::vector<std::string> names = companyFileNames(o.companyHostDir);
     // The fixed temporary name of earlier stores is this workstation's alone.
     xb::os::removeQuietly(inDirectory(o.companyHostDir, name + kTemporaryEnd));
-    xb::os::removeLeftoverTemporaries(inDirectory(o.companyHostDir, name));
+    clearLeftoverTemporaries(o.companyHostDir, names);
     // A journal of this workstation that an earlier version left is completed first; one
     // that cannot be is never passed over.
     if (xb::os::fileSystem().exists(inDirectory(o.companyHostDir, name))) {
@@ -71,7 +72,7 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     if (!attachLog(log, t, o, held, cause)) return withCause(cause, kStoreNotMade);
     // A record of this payment in the log of a process that is gone is older than this store:
     // applied first, as is every record of such a log.
-    for (const std::string& n : xb::os::fileSystem().list(o.companyHostDir)) {
+    for (const std::string& n : names) {
         const std::string path = inDirectory(o.companyHostDir, n);
         if (!isStoreLog(n) || ownLogAt(path)) continue;
         const LogCompletion c = replayDeadLog(path, t, o, held, &p.key, false);
@@ -130,7 +131,7 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
 
 JournalRecovery completeJournals(const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held) {
     JournalRecovery r;
-    const std::vector<std::string> names = xb::os::fileSystem().list(o.companyHostDir);
+    const std::vector<std::string> names = companyFileNames(o.companyHostDir);
     clearLeftoverTemporaries(o.companyHostDir, names);
     for (const std::string& name : names) {
         if (!isJournal(name)) continue;

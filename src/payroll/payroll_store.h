@@ -5,8 +5,9 @@
 // A store is prepared without changing anything (the new items, the result record built and
 // checked), then appended to the workstation's store log and made durable (the one sync of a
 // store), then applied to `ber`, `jogcim` and `jar` under the file locks of `ber` and `jar`
-// without syncing them. A checkpoint (every so many stores or about a second, at the end of a
-// run, at process exit) syncs the tables the stores wrote and empties the log; the payment
+// without syncing them. A checkpoint (when the log has grown so long, within about a second
+// after a run or an individual store, at process exit) syncs the tables the stores wrote and
+// empties the log; the payment
 // locks of the stores since the last checkpoint stay held until it. Applying a record deletes
 // the payment's live items and appends the record's, so applying it twice leaves the same
 // tables (doc/payroll-store-log.md).
@@ -53,6 +54,8 @@ public:
     // cannot be opened). A lock this process keeps only for a store not yet checkpointed is
     // taken over.
     static std::unique_ptr<EmployeeLock> tryTake(const std::string& companyHostDir, const PaymentKey& key);
+    // tryTake tried again for up to `wait` seconds (a key Esc gives up at once).
+    static std::unique_ptr<EmployeeLock> takeWithin(const std::string& companyHostDir, const PaymentKey& key, double wait);
     ~EmployeeLock();
     EmployeeLock(const EmployeeLock&) = delete;
     EmployeeLock& operator=(const EmployeeLock&) = delete;
@@ -109,9 +112,11 @@ struct StoreOptions {
     std::string companyHostDir;
     std::string terminal;  // the workstation character of the journal's name
     double lockWait = 5;   // seconds a refused file lock is tried again (Esc gives up)
-    // A checkpoint at the store that finds this many stores, or this many seconds since the
-    // first of them, not yet checkpointed.
-    int checkpointEvery = 256;
+    // A checkpoint at the store that finds the log this many bytes long, this many stores
+    // (each keeps its payment lock, an open file, until the checkpoint), or this many seconds
+    // since the first of them, not yet checkpointed. A group run stores without the clock.
+    uint64_t checkpointBytes = uint64_t(2) << 20;
+    int checkpointEvery = 1024;
     double checkpointSeconds = 1;
 };
 
@@ -144,6 +149,18 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
 // the store past the interval and at process exit. False when a store stays to be
 // completed (its record and its lock stay) or a sync failed (tried again at the next one).
 bool checkpointStores();
+// The checkpoint put off while the program goes on (a run's end, the individual run between
+// two employees): made once `seconds` have passed since the first store not yet
+// checkpointed, at the next store or wait for a key, or at process exit, whichever comes
+// first; at once when they have passed already. A payment lock kept meanwhile holds off
+// another workstation's computation of that payment, which waits for it (kPaymentWait).
+void checkpointSoon(double seconds = 1);
+// The checkpoint put off by checkpointSoon, made when it is due; false while one is left
+// waiting (not yet due, or a sync failed).
+bool checkpointWhenDue();
+// The longest a computation waits for another workstation's payment lock: more than a
+// checkpoint put off is ever put off by.
+inline constexpr double kPaymentWait = 2;
 
 // The store logs of the company and the journals earlier versions left: a log whose process
 // is gone is replayed in record order, each record under its payment lock (a live process's

@@ -254,12 +254,19 @@ bool generatedCodesMissing(const PayrollRun& tables, xb::Table& d, Visit each) {
 }
 
 // The run's stores made durable and their payment locks let go however the run ends: one
-// checkpoint for the stores since the last, instead of a sync of every table at each store.
+// checkpoint for the stores since the last, instead of a sync of every table at each store;
+// `soon` puts it off for about a second, so that the runs that follow share it.
 struct CheckpointAtEnd {
-    CheckpointAtEnd() = default;
+    explicit CheckpointAtEnd(bool soon = false) : soon_(soon) {}
     CheckpointAtEnd(const CheckpointAtEnd&) = delete;
     CheckpointAtEnd& operator=(const CheckpointAtEnd&) = delete;
-    ~CheckpointAtEnd() { checkpointStores(); }
+    ~CheckpointAtEnd() {
+        if (soon_) checkpointSoon();
+        else checkpointStores();
+    }
+
+private:
+    bool soon_;
 };
 
 void endBindings() {
@@ -271,11 +278,12 @@ void endBindings() {
 }  // namespace
 
 void ber1() {
-    const CheckpointAtEnd checkpoint;
+    const CheckpointAtEnd checkpoint(/*soon=*/true);
     xb::Private p;
     p.declare("wmhely", xb::Value("      "));
     p.declare("KB_file", xb::Value(workFileName()));
     PayrollRun t;
+    t.group = true;
     if (!openRunTables(t, true)) return;
     startRun(t, p);
     const bool accepted = runForm(t, true);
@@ -385,8 +393,9 @@ void ber2() {
         scr().say(2, 78, "2");
         const uint32_t rec = d->recno();
         computeEmployee(t);
-        // One employee at a time: another workstation may take him up as soon as he is stored.
-        checkpointStores();
+        // One employee at a time: another workstation may take him up within about a second
+        // of his store (its computation waits that long for his lock).
+        checkpointSoon();
         t.dolgozo.select();
         d->goTo(rec);
     }

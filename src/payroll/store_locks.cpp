@@ -57,8 +57,12 @@ bool sameKey(const PaymentKey& a, const PaymentKey& b) {
     return padded(a.torzsszam, 11) == padded(b.torzsszam, 11) && padded(a.honap, 2) == padded(b.honap, 2) && a.kida == b.kida;
 }
 
-bool lockWithin(xb::Table& t, double wait) {
-    if (t.flock()) return true;
+namespace {
+
+// `take` tried again for `wait` seconds until it gives true; a key Esc gives up at once.
+template <class Take>
+bool retriedWithin(double wait, Take take) {
+    if (take()) return true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(wait * 1000));
     while (std::chrono::steady_clock::now() < until) {
         if (xb::keyboard().nextKey() == xb::K_ESC) {
@@ -67,9 +71,15 @@ bool lockWithin(xb::Table& t, double wait) {
         }
         timespec ts{0, 20 * 1000 * 1000};
         ::nanosleep(&ts, nullptr);
-        if (t.flock()) return true;
+        if (take()) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool lockWithin(xb::Table& t, double wait) {
+    return retriedWithin(wait, [&t] { return t.flock(); });
 }
 
 void HeldLocks::release() {
@@ -110,6 +120,12 @@ std::pair<std::string, uint64_t> EmployeeLock::placeOf(const PaymentKey& key) {
     if (usual) return {kLockFile, ((tv * 13 + static_cast<uint64_t>(month)) << 17) | day};
     return {"payroll_" + hexOf(t) + "_" + hexOf(h) + ".lck",
             static_cast<uint64_t>(key.kida.julian())};
+}
+
+std::unique_ptr<EmployeeLock> EmployeeLock::takeWithin(const std::string& companyHostDir, const PaymentKey& key, double wait) {
+    std::unique_ptr<EmployeeLock> l;
+    retriedWithin(wait, [&] { return static_cast<bool>(l = tryTake(companyHostDir, key)); });
+    return l;
 }
 
 EmployeeLock::EmployeeLock(PaymentKey key, std::shared_ptr<PaymentLockHold> hold)

@@ -1,13 +1,18 @@
 // The store logs, and this process's registry of them with their checkpoints.
 #include "src/payroll/store_logs.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dbf/table.h"
 #include "platform/os/process.h"
+#include "platform/term/backend.h"
 #include "platform/value/error.h"
 #include "src/payroll/journal_codec.h"
 #include "src/payroll/legacy_journals.h"
@@ -120,6 +125,16 @@ struct Registry {
     Registry* parent = nullptr;  // a forked child's copy of its parent's, left as it is
 };
 
+// When the checkpoint put off by checkpointSoon is due; none when nothing is put off. Read at
+// every wait for a key, so outside the registry (whose look-up asks for the process id); a
+// forked child starts without it, as without its parent's logs.
+std::optional<std::chrono::steady_clock::time_point>& deferredUntil() {
+    static std::optional<std::chrono::steady_clock::time_point> due;
+    static const bool forgottenInChild = ::pthread_atfork(nullptr, nullptr, [] { due.reset(); }) == 0;
+    (void)forgottenInChild;
+    return due;
+}
+
 // Never destroyed: the checkpoint at exit runs after static objects may be gone.
 Registry& registry() {
     static Registry* r = nullptr;
@@ -151,6 +166,37 @@ bool reopenIfStale(OwnLog& log) {
 }
 
 }  // namespace
+
+std::vector<std::string> companyFileNames(const std::string& dir) {
+    struct Listing {
+        std::unique_ptr<xb::os::File> file;  // the directory itself, for its stamp
+        uint64_t generation = 0;
+        std::vector<std::string> names;
+    };
+    static auto* listings = new std::vector<std::pair<std::string, Listing>>;
+    auto it = std::find_if(listings->begin(), listings->end(), [&](const auto& l) { return l.first == dir; });
+    if (it == listings->end()) {
+        listings->emplace_back(dir, Listing{});
+        it = listings->end() - 1;
+    }
+    Listing& l = it->second;
+    const uint64_t gen = xb::os::fileSystemGeneration();
+    // A directory is no file of an installed wrapper (a test's): under one, it is listed each time.
+    const bool real = &xb::os::fileSystem() == &xb::os::posixFileSystem();
+    if (real && l.file && l.generation == gen && !l.file->mayHaveChanged()) return l.names;
+    if (real && (!l.file || l.generation != gen)) {
+        l.file.reset();
+        try {
+            l.file = xb::os::posixFileSystem().open(dir, xb::os::OpenMode::ReadOnly);
+            l.generation = gen;
+            l.file->mayHaveChanged();  // the stamp the listing below is taken against
+        } catch (const xb::Error&) {
+        }
+    }
+    if (!real) l.file.reset();
+    l.names = xb::os::fileSystem().list(dir);
+    return l.names;
+}
 
 bool isStoreLog(const std::string& name) {
     std::string lower;
@@ -485,8 +531,15 @@ void keepPaymentLock(OwnLog& log, const StoreOptions& o, const PaymentKey& key, 
 }
 
 void checkpointIfDue(OwnLog& log, const StoreOptions& o) {
-    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - log.first).count();
-    if (log.mustCheckpoint || log.stores >= o.checkpointEvery || since >= o.checkpointSeconds) checkpointLog(log);
+    const auto now = std::chrono::steady_clock::now();
+    const double since = std::chrono::duration<double>(now - log.first).count();
+    if (log.mustCheckpoint || log.end >= o.checkpointBytes || log.stores >= o.checkpointEvery || since >= o.checkpointSeconds)
+        checkpointLog(log);
+    if (!deferredUntil()) return;
+    const Registry& reg = registry();
+    if (now >= *deferredUntil()) checkpointStores();
+    else if (std::all_of(reg.logs.begin(), reg.logs.end(), [](const auto& l) { return l->stores == 0 && l->unapplied.empty(); }))
+        deferredUntil().reset();  // what was put off is checkpointed already
 }
 
 std::shared_ptr<PaymentLockHold> keptPaymentLock(const std::string& companyHostDir, const std::pair<std::string, uint64_t>& place) {
@@ -505,10 +558,115 @@ std::string storeLogName(const std::string& terminal, int n) {
     return std::string(kLogPrefix) + j.substr(pre, j.size() - pre - 4) + (n > 0 ? "-" + std::to_string(n + 1) : std::string()) + kLogEnd;
 }
 
+namespace {
+void waitsLeftAlone();
+}  // namespace
+
 bool checkpointStores() {
     bool ok = true;
     for (auto& l : registry().logs) ok = checkpointLog(*l) && ok;
+    if (ok && deferredUntil()) {
+        deferredUntil().reset();
+        waitsLeftAlone();
+    }
     return ok;
+}
+
+namespace {
+
+// The key waits of the program while a checkpoint is put off: a wait without limit (or, on
+// the host's clock, a longer one) is cut at the moment the checkpoint is due, the checkpoint
+// made, and the wait goes on. Attached over the back end in use when a checkpoint is put off,
+// and taken off again by the checkpoint while it is still the one in use.
+class CheckpointWaits final : public xb::TermBackend {
+public:
+    // Over the back end in use, unless it is there already or none is attached (without a
+    // terminal nobody waits for a key).
+    void attach() {
+        if (&xb::backend() == this) return;
+        xb::TermBackend* before = xb::attachBackend(this);
+        if (!before) {
+            xb::attachBackend(nullptr);
+            return;
+        }
+        inner_ = before;
+    }
+    void detach() {
+        if (&xb::backend() == this) xb::attachBackend(inner_);
+    }
+    void changed(const xb::Screen& s) override { inner_->changed(s); }
+    void present(const xb::Screen& s) override { inner_->present(s); }
+    int waitKey(double timeout) override {
+        const std::optional<double> left = secondsLeft();
+        if (!left || timeout == 0) return inner_->waitKey(timeout);
+        if (*left <= 0) {
+            checkpointWhenDue();
+            return inner_->waitKey(timeout);
+        }
+        // A clock of its own (the headless back end's) moves only by the waits it is asked:
+        // a wait of a time limit is left whole there, and the checkpoint follows it.
+        const bool hostClock = std::abs(inner_->now() - xb::monotonicSeconds()) < 1;
+        if (timeout > 0 && (timeout <= *left || !hostClock)) {
+            const int k = inner_->waitKey(timeout);
+            checkpointWhenDue();
+            return k;
+        }
+        const double from = xb::monotonicSeconds();
+        const int k = inner_->waitKey(*left);
+        if (k != 0) return k;
+        forceDue();
+        checkpointWhenDue();
+        if (timeout < 0) return inner_->waitKey(timeout);
+        const double rest = timeout - (xb::monotonicSeconds() - from);
+        return rest > 0 ? inner_->waitKey(rest) : 0;
+    }
+    int peekKey() override { return inner_->peekKey(); }
+    void discardPending() override { inner_->discardPending(); }
+    bool colorCapable() const override { return inner_->colorCapable(); }
+    void tone(double hz, double ticks) override { inner_->tone(hz, ticks); }
+    xb::MemoryFigures memory() override { return inner_->memory(); }
+    double now() override { return inner_->now(); }
+
+private:
+    static std::optional<double> secondsLeft() {
+        if (!deferredUntil()) return std::nullopt;
+        return std::chrono::duration<double>(*deferredUntil() - std::chrono::steady_clock::now()).count();
+    }
+    // The wait that ran out took the time (on the back end's clock, which may be its own).
+    static void forceDue() {
+        if (deferredUntil()) deferredUntil() = std::chrono::steady_clock::now();
+    }
+    xb::TermBackend* inner_ = nullptr;
+};
+
+// Never destroyed: a back end saved by another may still name it.
+CheckpointWaits& checkpointWaits() {
+    static auto* w = new CheckpointWaits;
+    return *w;
+}
+
+void waitsLeftAlone() { checkpointWaits().detach(); }
+
+}  // namespace
+
+void checkpointSoon(double seconds) {
+    Registry& reg = registry();
+    std::optional<std::chrono::steady_clock::time_point> first;
+    for (const auto& l : reg.logs)
+        if (l->stores > 0 && (!first || l->first < *first)) first = l->first;
+    if (!first) return;
+    const auto due = *first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    if (std::chrono::steady_clock::now() >= due) {
+        if (checkpointStores()) return;
+    }
+    if (!deferredUntil() || due < *deferredUntil()) deferredUntil() = due;
+    checkpointWaits().attach();
+}
+
+bool checkpointWhenDue() {
+    if (!deferredUntil()) return true;
+    if (std::chrono::steady_clock::now() < *deferredUntil()) return false;
+    return checkpointStores();
 }
 
 }  // namespace quorvel

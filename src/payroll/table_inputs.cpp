@@ -212,7 +212,11 @@ const PayCode& TableInputs::payCode(std::string_view code) {
     if (!t_.codes) return blank_;
     std::string key = payCodeKey(code);
     auto it = runCodes_.find(key);
-    if (it == runCodes_.end()) it = runCodes_.emplace(key, t_.codes->find(key)).first;
+    if (it == runCodes_.end()) {
+        if (!codesChecked_) t_.codes->check();
+        codesChecked_ = true;
+        it = runCodes_.emplace(key, t_.codes->checked(key)).first;
+    }
     return it->second;
 }
 

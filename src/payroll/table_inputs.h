@@ -45,7 +45,7 @@ public:
     void afterRun(const RunKey& key) override;
     // Forgets what was read, so that the next run reads the tables again.
     void reload() {
-        itemsRead_ = resultsRead_ = hozcsjkRead_ = false;
+        itemsRead_ = resultsRead_ = hozcsjkRead_ = codesChecked_ = false;
         runCodes_.clear();
     }
 
@@ -66,9 +66,9 @@ private:
     std::vector<HozcsjkRecord> hozcsjk_;
     bool itemsRead_ = false, resultsRead_ = false, hozcsjkRead_ = false;
     PayCode blank_;
-    // The codes of one run: the cache checks the file at every look-up, a run needs that
-    // once per code.
+    // The codes of one run: the cache's file checked once, at the run's first look-up.
     std::unordered_map<std::string, PayCode> runCodes_;
+    bool codesChecked_ = false;
 };
 
 // An index key as written, lowered and without blanks, to compare it with a known key.

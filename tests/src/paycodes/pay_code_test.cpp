@@ -168,16 +168,17 @@ TEST_F(PayCodeTest, AnotherWorkstationsChangeIsSeenAtTheNextLookUp) {
 }
 
 TEST_F(PayCodeTest, TheStampDecidesWhenTheTableIsReadAgain) {
-    // A settled, unchanged stamp keeps what was read, even if the bytes changed behind it.
+    // Unchanged, the codes stand as read; a change is seen even when it sets the file's
+    // modification time back (the change time, which no writer sets, moves).
     setMtime(path, 60);
     PayCodeCache settled(path);
     EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
+    EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
+    EXPECT_EQ(settled.loads(), 1u);
     timespec kept = mtimeOf(path);
     rename(path, "100", "Bér2");
     timespec times[2] = {kept, kept};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    EXPECT_EQ(settled.find("100").nev.substr(0, 7), "Alapber");
-    settled.invalidate();
     EXPECT_EQ(settled.find("100").nev.substr(0, 4), "Bér2");
 
     // Read within the file time's granularity: a change that keeps size and time is still seen.
@@ -281,6 +282,31 @@ TEST_F(PayCodeTest, WhatIsMoreThanAnInUseMarkReadsTheTableAgain) {
         k.seen(cache);
         EXPECT_EQ(cache.loads(), 2u);
     }
+}
+
+// A computation checks once and reads its codes as that check left them; another
+// workstation's change is seen at the next check, and so is a new file put in the table's
+// place (a re-index or an upgrade writes one), though the cache kept the old one open.
+TEST_F(PayCodeTest, TheNextCheckSeesAChangeAndATableReplaced) {
+    setMtime(path, 60);
+    PayCodeCache cache(path);
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 7), "Alapber");
+    Peer peer([&] {
+        rename(path, "100", "Bér2");
+        return 0;
+    });
+    ASSERT_EQ(peer.finish(), 0);
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 7), "Alapber");
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 4), "Bér2");
+    const std::string other = dir / "uj.dbf";
+    fixture::makeTableTsv(other, "jogcim", kCodes);
+    rename(other, "100", "Bér3");
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    cache.check();
+    EXPECT_EQ(cache.checked("100").nev.substr(0, 4), "Bér3");
+    EXPECT_EQ(cache.loads(), 3u);
 }
 
 TEST_F(PayCodeTest, AMissingTableIsReportedNotReadAsNoCodes) {

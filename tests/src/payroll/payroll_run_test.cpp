@@ -525,6 +525,7 @@ TEST_F(PayrollRun, OnlyWhatTheStoreWroteIsForcedToDisk) {
     form();
     confirmBoth(term);
     run(quorvel::ber1);
+    quorvel::checkpointStores();  // the one the run put off
     xb::os::setFileSystem(nullptr);
     EXPECT_EQ(term.scriptLeft(), 0u) << waits();
     ASSERT_EQ(live("jar").size(), 2u);

@@ -18,6 +18,9 @@
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "platform/os/replace_file.h"
+#include "platform/term/backend.h"
+#include "platform/term/headless.h"
+#include "platform/term/keyboard.h"
 #include "platform/text/dates.h"
 #include "platform/value/error.h"
 #include "src/payroll/payroll_run.h"
@@ -817,6 +820,81 @@ TEST_F(StoreLog, TheCheckpointComesWithoutTheRunAskingForIt) {
     EXPECT_EQ(exiting.finish(), 0);
     EXPECT_EQ(logSize("2"), 0u);
     EXPECT_TRUE(EmployeeLock::tryTake(dir, payment().key));
+}
+
+// The log's size brings the checkpoint, whatever the clock says; below it the log waits.
+TEST_F(StoreLog, TheLogsSizeBringsTheCheckpoint) {
+    Tables t = open();
+    quorvel::StoreOptions o = deferred();
+    o.checkpointBytes = uint64_t(1) << 30;
+    auto lock = EmployeeLock::tryTake(dir, payment().key);
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, o, lock.get()).ok());
+    const uint64_t one = logSize();
+    EXPECT_GT(one, 0u);
+    o.checkpointBytes = one + 1;  // the next record passes it
+    auto lock2 = EmployeeLock::tryTake(dir, new2().key);
+    ASSERT_TRUE(quorvel::storePayment(new2(), t, o, lock2.get()).ok());
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+}
+
+// A checkpoint put off keeps the stored payment's lock: another workstation cannot have it
+// until the checkpoint comes due, which a wait for a key that outlasts it makes; then it can,
+// and one that waits for the lock (as a computation does) gets it.
+TEST_F(StoreLog, AStorePutOffIsCheckpointedByTheWaitThatOutlastsIt) {
+    xb::HeadlessBackend term;
+    xb::TermBackend* const shown = xb::attachBackend(&term);
+    {
+        Tables t = open();
+        auto lock = EmployeeLock::tryTake(dir, payment().key);
+        ASSERT_TRUE(quorvel::storePayment(payment(), t, deferred(), lock.get()).ok());
+    }
+    quorvel::checkpointSoon(3600);
+    EXPECT_FALSE(quorvel::checkpointWhenDue());
+    EXPECT_GT(logSize(), 0u);
+    const std::string d = dir;
+    fixture::Peer busy([d]() -> int { return EmployeeLock::tryTake(d, payment().key) ? 1 : 0; });
+    EXPECT_EQ(busy.finish(), 0);
+    fixture::Peer waiting([d]() -> int { return EmployeeLock::takeWithin(d, payment().key, quorvel::kPaymentWait) ? 0 : 1; });
+    term.timeout().keys({'x'});
+    EXPECT_EQ(xb::keyboard().inkey(0), 'x');  // a wait without limit
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_TRUE(quorvel::checkpointWhenDue());
+    EXPECT_EQ(waiting.finish(), 0);
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    xb::attachBackend(shown);
+}
+
+// A log that a process gone since left after this process last looked at the directory is
+// found by the next store: its older record of the payment is replayed first, and the newer
+// store stands.
+TEST_F(StoreLog, ALogMadeAfterTheLastLookIsFoundByTheNextStore) {
+    {
+        Tables t = open();
+        auto lock = EmployeeLock::tryTake(dir, new2().key);
+        ASSERT_TRUE(quorvel::storePayment(new2(), t, deferred(), lock.get()).ok());
+        ASSERT_TRUE(quorvel::checkpointStores());
+    }
+    const std::string d = dir;
+    const quorvel::StoreOptions o = deferred("2");
+    fixture::Peer killed([d, o]() -> int {
+        Tables t2 = openTables();
+        auto lock = EmployeeLock::tryTake(d, payment().key);
+        if (!lock || !quorvel::storePayment(payment(), t2, o, lock.get()).ok()) return 1;
+        ::_exit(77);
+    });
+    ASSERT_EQ(killed.finish(), 77);
+    ASSERT_GT(logSize("2"), 0u);
+    const StoredPayment newer = paymentOf("00001", {{"A01", 777000}}, 500000);
+    Tables t = open();
+    auto lock = EmployeeLock::tryTake(dir, newer.key);
+    ASSERT_TRUE(quorvel::storePayment(newer, t, deferred(), lock.get()).ok());
+    EXPECT_EQ(logSize("2"), 0u);
+    lock.reset();
+    ASSERT_TRUE(quorvel::checkpointStores());
+    t = {};
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(seenOf(dir, newer.key), (Seen{{"A01=777000"}, {500000}}));
 }
 
 // A second process of the same workstation takes a log of its own; each replays only a log

@@ -3,6 +3,7 @@
 // its items into `ber` is the payroll store's (payroll_store_test.cpp).
 #include <gtest/gtest.h>
 
+#include "platform/os/file.h"
 #include "platform/text/cp852.h"
 #include "src/payroll/entry.h"
 #include "src/payroll/run_tables.h"
@@ -78,6 +79,51 @@ TEST_F(WorkFile, KbZapEmptiesAWorkFileHeldAloneForReal) {
     EXPECT_TRUE(work().eof());
     wa.closeAll();
     EXPECT_TRUE(fixture::readTable(year("1/kisber1.dbf")).empty());
+}
+
+// The work file held alone keeps its index right through every emptying: a small one is
+// emptied where it lies (the same file, no new one written and renamed for each employee), a
+// large one built anew; what is added afterwards is found in its order either way.
+TEST_F(WorkFile, AnEmptiedWorkFileKeepsItsIndexRight) {
+    const std::string ntx = year("1/kisber1.ntx");
+    for (const int records : {3, 400}) {
+        SCOPED_TRACE(records);
+        wa.select(0);
+        ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 1, .alias = "KISBER1"}));
+        work().indexOn("torzsszam + jogcim", ntx);
+        for (int i = static_cast<int>(work().recCount()); i < records; ++i) {
+            ASSERT_TRUE(work().appendBlank());
+            work().put("torzsszam", Value(std::to_string(10000 + i)));
+            work().put("jogcim", Value("A01"));
+        }
+        const xb::os::FileId id = xb::os::fileSystem().id(ntx);
+        EXPECT_TRUE(quorvel::kb_zap(tables(), 1));
+        if (records < 256) {
+            EXPECT_EQ(xb::os::fileSystem().id(ntx), id);
+        }
+        EXPECT_TRUE(work().eof());
+        for (const char* key : {"00009", "00005"}) {
+            ASSERT_TRUE(work().appendBlank());
+            work().put("torzsszam", Value(key));
+            work().put("jogcim", Value("B02"));
+        }
+        work().goTop();
+        EXPECT_EQ(work().get("torzsszam").str().substr(0, 5), "00005");
+        work().skip();
+        EXPECT_EQ(work().get("torzsszam").str().substr(0, 5), "00009");
+        work().skip();
+        EXPECT_TRUE(work().eof());
+        EXPECT_TRUE(work().seek(Value("00009      B02")));
+        run.work = {};
+        wa.closeAll();
+        // Read again from the files: the index on disk holds the two and nothing else.
+        ASSERT_TRUE(wa.use("1\\kisber1", {.exclusive = 1, .alias = "KISBER1"}));
+        work().setIndex({ntx});
+        long n = 0;
+        for (work().goTop(); !work().eof(); work().skip()) ++n;
+        EXPECT_EQ(n, 2);
+        wa.closeAll();
+    }
 }
 
 TEST_F(WorkFile, KbZapGivesUpOnARecordHeldElsewhere) {
