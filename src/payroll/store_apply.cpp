@@ -2,12 +2,12 @@
 // from the work file.
 #include "src/payroll/store_apply.h"
 
-#include <cctype>
 #include <vector>
 
 #include "platform/dbf/table.h"
 #include "src/payroll/payroll_run.h"
 #include "src/payroll/store_locks.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -17,16 +17,9 @@ bool sameText(const xb::Value& v, const std::string& s, size_t width) {
     return v.isChar() && padded(v.str(), width) == padded(s, width);
 }
 
-// The order of `ber` on employee, month, payment date and code; 0 when it has none.
-int paymentOrder(xb::Table& ber) {
-    for (int n = 1; n <= ber.orderCount(); ++n) {
-        std::string k;
-        for (char c : ber.indexKey(n))
-            if (c != ' ') k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (k.rfind("torzsszam+honap+dtoc(kida)", 0) == 0) return n;
-    }
-    return 0;
-}
+// The payment's order of ber (berd) and jar (jard), found by its key's beginning in whatever
+// indexes the run opened.
+constexpr const char* kPaymentKey = "torzsszam+honap+dtoc(kida)";
 
 bool itemOf(xb::Table& t, const PaymentKey& key) {
     return !t.deleted() && sameText(t.get("torzsszam"), key.torzsszam, 11) &&
@@ -38,9 +31,7 @@ bool itemOf(xb::Table& t, const PaymentKey& key) {
 std::vector<uint32_t> paymentItems(xb::Table& ber, const PaymentKey& key) {
     std::vector<uint32_t> out;
     const int saved = ber.order();
-    const int n = paymentOrder(ber);
-    if (n) {
-        ber.setOrder(n);
+    if (setOrderLeadingWith(ber, kPaymentKey)) {
         const bool any = broughtIn(key);
         // The walk keeps to the key's entries: the hidden items of the employees after him are
         // never read.
@@ -64,13 +55,11 @@ std::vector<uint32_t> paymentItems(xb::Table& ber, const PaymentKey& key) {
 bool writeBroughtInResult(xb::Table& jar, const ResultRecordValues& v) {
     uint32_t rec = 0;
     const int saved = jar.order();
-    const int n = paymentOrder(jar);
     auto mine = [&] {
         return !jar.deleted() && sameText(jar.get("torzsszam"), v.torzsszam, 11) && sameText(jar.get("honap"), "  ", 2) &&
                (!jar.get("kida").isDate() || jar.get("kida").date().empty());
     };
-    if (n) {
-        jar.setOrder(n);
+    if (setOrderLeadingWith(jar, kPaymentKey)) {
         const xb::Value k(padded(v.torzsszam, 11));
         for (jar.seek(k, false); !jar.eof() && sameText(jar.get("torzsszam"), v.torzsszam, 11); jar.skipInKey(k))
             if (mine()) {
