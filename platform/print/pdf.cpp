@@ -1,17 +1,19 @@
-// Reading work text files as pages, and writing them as PDF with libharu.
+// Reading work text files as pages, and writing them as PDF a page at a time.
 #include "platform/print/pdf.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
 
-#include <hpdf.h>
+#include <zlib.h>
 
 #include "platform/os/file.h"
 #include "platform/os/replace_file.h"
 #include "platform/print/cp852.h"
+#include "platform/print/truetype.h"
 #include "platform/value/error.h"
 
 namespace xb {
@@ -255,32 +257,217 @@ const std::array<Glyph, 256>& glyphs() {
     return g;
 }
 
-// ---- libharu ----
+// ---- the PDF file, a page at a time ----
 
-struct HpdfError {
-    HPDF_STATUS code = 0;
-    HPDF_STATUS detail = 0;
-};
-
-void onHpdfError(HPDF_STATUS code, HPDF_STATUS detail, void* user) {
-    auto* e = static_cast<HpdfError*>(user);
-    if (e->code == 0) {
-        e->code = code;
-        e->detail = detail;
-    }
+[[noreturn]] void pdfFailed(const std::string& code, const std::string& pdfFile) {
+    throw Error("A PDF készítése nem sikerült (hibakód " + code + ")", "PDF", pdfFile);
 }
 
-struct DocFree {
-    void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
-using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
+// One zlib stream, reset for each PDF stream, so a page costs no allocation of its own.
+class Deflater {
+public:
+    explicit Deflater(const std::string& pdfFile) : pdfFile_(pdfFile) {
+        if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) pdfFailed("Z", pdfFile_);
+    }
+    ~Deflater() { deflateEnd(&z_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 
-[[noreturn]] void hpdfFailed(const HpdfError& e, const std::string& pdfFile) {
-    char code[32];
-    std::snprintf(code, sizeof code, "%04X/%u", static_cast<unsigned>(e.code),
-                  static_cast<unsigned>(e.detail));
-    throw Error(std::string("A PDF készítése nem sikerült (hibakód ") + code + ")", "PDF",
-                pdfFile);
+    // `in` compressed whole; valid until the next call.
+    std::string_view operator()(std::string_view in) {
+        deflateReset(&z_);
+        out_.resize(deflateBound(&z_, static_cast<uLong>(in.size())));
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(in.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out_.data());
+        z_.avail_out = static_cast<uInt>(out_.size());
+        if (const int rc = deflate(&z_, Z_FINISH); rc != Z_STREAM_END)
+            pdfFailed("Z" + std::to_string(rc), pdfFile_);
+        return {out_.data(), out_.size() - z_.avail_out};
+    }
+
+private:
+    z_stream z_{};
+    std::string out_;
+    const std::string& pdfFile_;
+};
+
+// The objects of a PDF put in the file as they are made: only their offsets are held, for the
+// cross-reference table at the end.
+class PdfWriter {
+public:
+    explicit PdfWriter(os::ReplacingFile& out) : out_(out) {
+        buf_.reserve(kFlushAt * 2);
+        buf_ += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    }
+    // The number of an object written later (or at once).
+    uint32_t reserve() {
+        offsets_.push_back(0);
+        return static_cast<uint32_t>(offsets_.size());
+    }
+    // The object's text goes into text() between begin and end.
+    std::string& begin(uint32_t obj) {
+        offsets_[obj - 1] = written_ + buf_.size();
+        buf_ += std::to_string(obj);
+        buf_ += " 0 obj\n";
+        return buf_;
+    }
+    void end() {
+        buf_ += "\nendobj\n";
+        if (buf_.size() >= kFlushAt) flush();
+    }
+    void object(uint32_t obj, std::string_view body) {
+        begin(obj) += body;
+        end();
+    }
+    // A stream object of compressed data, with the entries `more` adds to its dictionary.
+    void stream(uint32_t obj, std::string_view compressed, std::string_view more = {}) {
+        std::string& b = begin(obj);
+        b += "<< /Length ";
+        b += std::to_string(compressed.size());
+        b += " /Filter /FlateDecode";
+        b += more;
+        b += " >>\nstream\n";
+        b += compressed;
+        b += "\nendstream";
+        end();
+    }
+    // The cross-reference table and the trailer; the file is then complete.
+    void finish(uint32_t catalog) {
+        const uint64_t xref = written_ + buf_.size();
+        buf_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f\r\n";
+        char entry[24];
+        for (const uint64_t at : offsets_) {
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n", static_cast<unsigned long long>(at));
+            buf_ += entry;
+            if (buf_.size() >= kFlushAt) flush();
+        }
+        buf_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " +
+                std::to_string(catalog) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        flush();
+    }
+
+private:
+    static constexpr size_t kFlushAt = 256 * 1024;
+    void flush() {
+        out_.write(buf_);
+        written_ += buf_.size();
+        buf_.clear();
+    }
+    os::ReplacingFile& out_;
+    std::string buf_;
+    uint64_t written_ = 0;
+    std::vector<uint64_t> offsets_;  // offsets_[n - 1]: where object n starts
+};
+
+// A number as a PDF writes it: up to five decimals, no trailing zeros.
+double rounded(double v) { return std::round(v * 1e5) / 1e5; }
+void putNumber(std::string& s, double v) {
+    char b[32];
+    int n = std::snprintf(b, sizeof b, "%.5f", v);
+    while (n > 0 && b[n - 1] == '0') --n;
+    if (n > 0 && b[n - 1] == '.') --n;
+    s.append(b, static_cast<size_t>(n));
+}
+
+// The Unicode character of each code of the two encodings (0 where a code has none): ASCII,
+// then ISO 8859-2's upper half, or KOI8-R's box-drawing and block characters.
+using Encoding = std::array<char32_t, 256>;
+std::array<Encoding, 2> encodings() {
+    std::array<Encoding, 2> e{};
+    for (auto& one : e)
+        for (char32_t c = 0x20; c < 0x7F; ++c) one[c] = c;
+    for (size_t i = 0; i < std::size(kIso88592Upper); ++i) e[0][0xA0 + i] = kIso88592Upper[i];
+    for (size_t i = 0; i < std::size(kKoi8rBoxes); ++i) e[1][0x80 + i] = kKoi8rBoxes[i];
+    return e;
+}
+
+std::string hex(unsigned v, int digits) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*X", digits, v);
+    return b;
+}
+
+// The encoding's map back to Unicode, so that a reader extracts the text whatever it makes
+// of the glyph names.
+std::string toUnicodeCMap(const Encoding& enc) {
+    std::vector<unsigned> codes;
+    for (unsigned c = 0; c < 256; ++c)
+        if (enc[c]) codes.push_back(c);
+    std::string m =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    for (size_t i = 0; i < codes.size(); i += 100) {
+        const size_t n = std::min<size_t>(100, codes.size() - i);
+        m += std::to_string(n) + " beginbfchar\n";
+        for (size_t k = i; k < i + n; ++k)
+            m += "<" + hex(codes[k], 2) + "> <" + hex(static_cast<unsigned>(enc[codes[k]]), 4) + ">\n";
+        m += "endbfchar\n";
+    }
+    m += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return m;
+}
+
+std::string readWhole(const std::string& hostPath) {
+    auto in = os::fileSystem().open(hostPath, os::OpenMode::ReadOnly);
+    std::string all;
+    std::string buf(256 * 1024, '\0');
+    for (uint64_t at = 0;;) {
+        const size_t got = in->read(buf.data(), buf.size(), at);
+        if (got == 0) break;
+        all.append(buf.data(), got);
+        at += got;
+    }
+    return all;
+}
+
+// The two fonts F1 and F2 (one embedded TrueType font under the two encodings) and the
+// resource dictionary of every page; returns that dictionary's object.
+uint32_t writeFonts(PdfWriter& pdf, Deflater& deflate, const TrueTypeFont& font) {
+    const auto enc = encodings();
+    const std::string name = "XBSUBA+" + font.postScriptName();
+    std::vector<uint16_t> used;
+    for (const auto& e : enc)
+        for (const char32_t u : e)
+            if (u) used.push_back(font.glyphOf(u));
+
+    const uint32_t resources = pdf.reserve(), descriptor = pdf.reserve(), file = pdf.reserve();
+    const uint32_t fonts[2] = {pdf.reserve(), pdf.reserve()};
+    pdf.object(resources, "<< /Font << /F1 " + std::to_string(fonts[0]) + " 0 R /F2 " +
+                              std::to_string(fonts[1]) + " 0 R >> >>");
+    std::string d = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [";
+    for (int i = 0; i < 4; ++i) d += " " + std::to_string(font.bbox(i));
+    d += " ] /ItalicAngle 0 /Ascent " + std::to_string(font.ascent()) + " /Descent " +
+         std::to_string(font.descent()) + " /CapHeight " + std::to_string(font.top(font.glyphOf('H'))) +
+         " /XHeight " + std::to_string(font.top(font.glyphOf('x'))) + " /StemV 0 /FontFile2 " +
+         std::to_string(file) + " 0 R >>";
+    pdf.object(descriptor, d);
+    const std::string subset = font.subset(used);
+    pdf.stream(file, deflate(subset), " /Length1 " + std::to_string(subset.size()));
+
+    for (int f = 0; f < 2; ++f) {
+        const Encoding& e = enc[static_cast<size_t>(f)];
+        unsigned last = 255;
+        while (!e[last]) --last;
+        std::string o = "<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
+                        " /FirstChar 32 /LastChar " + std::to_string(last) + " /Widths [";
+        for (unsigned c = 32; c <= last; ++c)
+            o += " " + std::to_string(e[c] ? font.advance(font.glyphOf(e[c])) : 0);
+        o += " ] /FontDescriptor " + std::to_string(descriptor) +
+             " 0 R /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [";
+        for (unsigned c = 0x80; c <= last; ++c) {
+            if (!e[c]) continue;
+            if (!e[c - 1] || c == 0x80) o += " " + std::to_string(c);
+            o += " /uni" + hex(static_cast<unsigned>(e[c]), 4);
+        }
+        const uint32_t cmap = pdf.reserve();
+        o += " ] >> /ToUnicode " + std::to_string(cmap) + " 0 R >>";
+        pdf.object(fonts[f], o);
+        pdf.stream(cmap, deflate(toUnicodeCMap(e)));
+    }
+    return resources;
 }
 
 constexpr int kLinesPerPage = 66;
@@ -290,7 +477,7 @@ constexpr size_t kMaxColumns = 250;
 
 // Pages of a two-tier page tree: each intermediate node holds this many, and the root up to
 // 32,767 nodes, so a PDF may have millions of pages where one flat node stops at 32,767.
-constexpr HPDF_UINT kPagesPerNode = 1024;
+constexpr uint32_t kPagesPerNode = 1024;
 
 // The longest line of the file, to size the font so that it fits.
 size_t longestLine(const std::string& textFile) {
@@ -301,43 +488,74 @@ size_t longestLine(const std::string& textFile) {
     return longest;
 }
 
-// The text file's pages drawn into a new document; returns the PDF pages made.
-int renderPages(HPDF_Doc pdf, HpdfError& err, const std::string& textFile, PrintMode mode,
-                const std::string& pdfFile) {
-    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
-    if (HPDF_SetPagesConfiguration(pdf, kPagesPerNode) != HPDF_OK) hpdfFailed(err, pdfFile);
+// A string of the page's text: its bytes, with the three that the syntax gives a meaning
+// escaped.
+void putString(std::string& s, std::string_view text) {
+    s += '(';
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\\') s += '\\';
+        s += c;
+    }
+    s += ')';
+}
 
-    const char* fontName = HPDF_LoadTTFontFromFile(pdf, kPdfFont, HPDF_TRUE);
-    if (!fontName) hpdfFailed(err, pdfFile);
-    HPDF_Font fonts[2] = {HPDF_GetFont(pdf, fontName, "ISO8859-2"),
-                          HPDF_GetFont(pdf, fontName, "KOI8-R")};
-    if (!fonts[0] || !fonts[1]) hpdfFailed(err, pdfFile);
+}  // namespace
+
+PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, PrintMode mode) {
+    auto& fs = os::fileSystem();
+    if (!fs.exists(kPdfFont))
+        throw Error("Hiányzik a PDF betűkészlete", "PDF", kPdfFont);
+    const TrueTypeFont font(readWhole(kPdfFont), kPdfFont);
 
     const bool landscape = mode == PrintMode::Min;
     const double pageW = landscape ? 841.89 : 595.276;
     const double pageH = landscape ? 595.276 : 841.89;
     const size_t columns =
         std::max<size_t>(landscape ? 160 : 80, std::min(longestLine(textFile), kMaxColumns));
-    const double em = HPDF_Font_TextWidth(fonts[0], reinterpret_cast<const HPDF_BYTE*>("M"), 1)
-                          .width / 1000.0;
-    if (em <= 0) hpdfFailed(err, pdfFile);
+    const double em = font.advance(font.glyphOf('M')) / 1000.0;
+    if (em <= 0) throw Error("Hibás a PDF betűkészlete", "PDF", kPdfFont);
     const double size = (pageW - 2 * kMarginX) / (static_cast<double>(columns) * em);
     const double charW = size * em;
     const double leading = (pageH - 2 * kMarginY) / kLinesPerPage;
     const auto& map = glyphs();
 
+    os::ReplacingFile out(pdfFile);
+    PdfWriter pdf(out);
+    Deflater deflate(pdfFile);
+    const uint32_t catalog = pdf.reserve(), root = pdf.reserve();
+    pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+    const uint32_t resources = writeFonts(pdf, deflate, font);
+    std::string pageHead = " /Resources " + std::to_string(resources) + " 0 R /MediaBox [0 0 ";
+    putNumber(pageHead, pageW);
+    pageHead += ' ';
+    putNumber(pageHead, pageH);
+    pageHead += "] /Contents ";
+    std::string fontSize[2];
+    for (int f = 0; f < 2; ++f) {
+        fontSize[f] = "/F" + std::to_string(f + 1) + " ";
+        putNumber(fontSize[f], size);
+        fontSize[f] += " Tf\n";
+    }
+
+    // Each node of the page tree: its object, its first page's, its pages (a page and its
+    // contents are two objects in a row).
+    struct Node {
+        uint32_t obj = 0, first = 0, pages = 0;
+    };
+    std::vector<Node> nodes;
     int made = 0;
-    std::string run;
+    std::string content, run;
     readPrintoutFile(textFile, [&](const PrintedPage& page) {
-        if (err.code) return;  // reported once the file is read
         for (size_t first = 0; first < std::max<size_t>(page.size(), 1); first += kLinesPerPage) {
-            HPDF_Page pg = HPDF_AddPage(pdf);
-            if (!pg) return;
+            if (nodes.empty() || nodes.back().pages == kPagesPerNode) nodes.push_back({pdf.reserve(), 0, 0});
+            Node& node = nodes.back();
+            const uint32_t obj = pdf.reserve(), contents = pdf.reserve();
+            if (node.pages++ == 0) node.first = obj;
             ++made;
-            HPDF_Page_SetSize(pg, HPDF_PAGE_SIZE_A4,
-                              landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT);
-            HPDF_Page_BeginText(pg);
+
+            content = "BT\n";
             int current = -1;
+            double atX = 0, atY = 0;
             const size_t last = std::min(page.size(), first + kLinesPerPage);
             for (size_t k = first; k < last; ++k) {
                 const std::string& line = page[k];
@@ -350,63 +568,59 @@ int renderPages(HPDF_Doc pdf, HpdfError& err, const std::string& textFile, Print
                         continue;
                     }
                     const size_t start = c;
-                    const int font = map[static_cast<unsigned char>(line[c])].font;
+                    const int f = map[static_cast<unsigned char>(line[c])].font;
                     run.clear();
                     while (c < line.size()) {
                         const Glyph g = map[static_cast<unsigned char>(line[c])];
-                        if (line[c] != ' ' && g.font != font) break;
+                        if (line[c] != ' ' && g.font != f) break;
                         run += static_cast<char>(g.code);
                         ++c;
                     }
                     while (!run.empty() && run.back() == ' ') run.pop_back();
-                    if (font != current) {
-                        HPDF_Page_SetFontAndSize(pg, fonts[font], static_cast<HPDF_REAL>(size));
-                        current = font;
+                    if (f != current) {
+                        content += fontSize[f];
+                        current = f;
                     }
-                    HPDF_Page_TextOut(pg,
-                                      static_cast<HPDF_REAL>(kMarginX + charW *
-                                                                            static_cast<double>(start)),
-                                      static_cast<HPDF_REAL>(y), run.c_str());
+                    // Each run placed from the one before, by the steps as written, so that
+                    // no rounding adds up.
+                    const double dx = rounded(kMarginX + charW * static_cast<double>(start) - atX);
+                    const double dy = rounded(y - atY);
+                    putNumber(content, dx);
+                    content += ' ';
+                    putNumber(content, dy);
+                    content += " Td ";
+                    atX += dx;
+                    atY += dy;
+                    putString(content, run);
+                    content += " Tj\n";
                 }
             }
-            HPDF_Page_EndText(pg);
+            content += "ET\n";
+
+            std::string& b = pdf.begin(obj);
+            b += "<< /Type /Page /Parent " + std::to_string(node.obj) + " 0 R";
+            b += pageHead;
+            b += std::to_string(contents) + " 0 R >>";
+            pdf.end();
+            pdf.stream(contents, deflate(content));
         }
     });
-    if (err.code) hpdfFailed(err, pdfFile);
-    return made;
-}
 
-// The document saved into the replacement file, a piece at a time.
-void saveInto(HPDF_Doc pdf, HpdfError& err, os::ReplacingFile& out, const std::string& pdfFile) {
-    if (HPDF_SaveToStream(pdf) != HPDF_OK) hpdfFailed(err, pdfFile);
-    HPDF_ResetStream(pdf);
-    std::string buf(256 * 1024, '\0');
-    for (;;) {
-        HPDF_UINT32 len = static_cast<HPDF_UINT32>(buf.size());
-        const HPDF_STATUS st = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(buf.data()), &len);
-        if (len > 0) out.write(std::string_view(buf.data(), len));
-        if (st == HPDF_STREAM_EOF || len == 0) break;
-        if (st != HPDF_OK) hpdfFailed(err, pdfFile);
+    std::string kids;
+    for (const Node& n : nodes) {
+        std::string& b = pdf.begin(n.obj);
+        b += "<< /Type /Pages /Parent " + std::to_string(root) + " 0 R /Count " + std::to_string(n.pages) +
+             " /Kids [";
+        for (uint32_t p = 0; p < n.pages; ++p) b += " " + std::to_string(n.first + 2 * p) + " 0 R";
+        b += " ] >>";
+        pdf.end();
+        kids += " " + std::to_string(n.obj) + " 0 R";
     }
-    if (err.code) hpdfFailed(err, pdfFile);
-}
-
-}  // namespace
-
-PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, PrintMode mode) {
-    auto& fs = os::fileSystem();
-    if (!fs.exists(kPdfFont))
-        throw Error("Hiányzik a PDF betűkészlete", "PDF", kPdfFont);
+    pdf.object(root, "<< /Type /Pages /Count " + std::to_string(made) + " /Kids [" + kids + " ] >>");
+    pdf.finish(catalog);
 
     PdfResult res;
-    HpdfError err;
-    Doc doc(HPDF_New(onHpdfError, &err));
-    if (!doc) hpdfFailed(err, pdfFile);
-    res.pages = renderPages(doc.get(), err, textFile, mode, pdfFile);
-
-    os::ReplacingFile out(pdfFile);
-    saveInto(doc.get(), err, out, pdfFile);
-    doc.reset();  // the document's memory goes before the file is synced
+    res.pages = made;
     res.bytes = out.size();
     out.commit();
     return res;

@@ -73,8 +73,12 @@ struct PdfResult {
 // Hungarian letters come through the ISO 8859-2 encoding, box-drawing and block characters
 // through a second encoding of the same font (KOI8-R holds every one code page 852 has);
 // "¬ « »" become "- < >".
-// The text file is read page by page (twice: first for its longest line), never whole; the
-// page tree has intermediate nodes, so a list of any number of pages becomes one PDF.
+// The text file is read page by page (twice: first for its longest line), never whole, and
+// each page goes into the PDF as soon as it is drawn (its content compressed); the font, cut
+// down to the glyphs of the two encodings, comes first, the page tree and the cross-reference
+// table last. So what is held is one page and the place of each object written, whatever the
+// length of the list. The page tree has intermediate nodes, so a list of any number of pages
+// becomes one PDF.
 // The PDF is written under a temporary name and renamed, so the name exists only complete;
 // any failure is an xb::Error and leaves no file under that name from this call.
 PdfResult textToPdf(const std::string& textFile, const std::string& pdfFile, PrintMode mode);

@@ -1,5 +1,7 @@
 // Work text files read as paper, and the PDFs made of them, checked with poppler's tools.
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "platform/print/cp852.h"
 #include "platform/print/pdf.h"
@@ -74,6 +76,8 @@ std::string pdfText(const std::string& pdf) {
     auto r = xb::runProgram({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 0) << r.output;
+    // The parser read the file as it stands, without repairing it.
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
     return r.output;
 }
 
@@ -87,7 +91,72 @@ std::string pdfInfo(const std::string& pdf, const char* field) {
 
 std::string utf8(const std::string& cp852) { return xb::printcp::toUtf8(cp852); }
 
+// Whether page `page` of the PDF, drawn in grey, has any dark pixel.
+bool inked(const std::string& pdf, int page, const std::string& dir) {
+    const std::string out = dir + "/page";
+    const std::string n = std::to_string(page);
+    auto r = xb::runProgram({"pdftoppm", "-gray", "-r", "100", "-f", n, "-l", n, "-singlefile", pdf, out});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+    const std::string pgm = printtest::readFile(out + ".pgm");
+    // P5, width, height, 255, each after one blank; then the pixels.
+    size_t at = 0;
+    for (int field = 0; field < 4; ++field) at = pgm.find_first_of(" \n", at) + 1;
+    return std::any_of(pgm.begin() + static_cast<long>(at), pgm.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
 }  // namespace
+
+TEST(Pdf, ObjectsWhereTheTableSaysAndTheFontDrawsBothEncodings) {
+    ScratchDir dir;
+    const std::string wrk = dir / "wrk3.txt", pdf = dir / "lista.pdf";
+    // A Hungarian letter, a block, a box line alone on their pages, then a blank page.
+    writeFile(wrk, " \x8a\r\n\f \xdb\r\n\f \xc4\r\n\f\f(x)");
+    const auto res = xb::textToPdf(wrk, pdf, xb::PrintMode::Max);
+    ASSERT_EQ(res.pages, 5);
+    const std::string bytes = printtest::readFile(pdf);
+    ASSERT_EQ(bytes.substr(0, 8), "%PDF-1.4");
+
+    // The cross-reference table: each entry at the object of its number.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(bytes, m, std::regex("startxref\n([0-9]+)\n%%EOF\n$")));
+    const size_t xref = std::stoul(m[1]);
+    ASSERT_EQ(bytes.compare(xref, 5, "xref\n"), 0);
+    std::istringstream table(bytes.substr(xref + 5));
+    int first = -1, count = 0;
+    table >> first >> count;
+    ASSERT_EQ(first, 0);
+    ASSERT_GT(count, 10);
+    std::string offset, generation, kind;
+    table >> offset >> generation >> kind;
+    EXPECT_EQ(kind, "f");
+    for (int obj = 1; obj < count; ++obj) {
+        table >> offset >> generation >> kind;
+        ASSERT_EQ(kind, "n") << obj;
+        const std::string head = std::to_string(obj) + " 0 obj\n";
+        EXPECT_EQ(bytes.compare(std::stoul(offset), head.size(), head), 0) << obj;
+    }
+    table >> kind;
+    EXPECT_EQ(kind, "trailer");
+    EXPECT_NE(bytes.find("/Size " + std::to_string(count) + " "), std::string::npos);
+
+    // Both encodings are the one embedded subset of the font.
+    auto fonts = xb::runProgram({"pdffonts", pdf});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.output;
+    EXPECT_TRUE(std::regex_search(fonts.output, std::regex("\\+DejaVuSansMono +TrueType +Custom +yes yes yes[^\n]*\n"
+                                                         "[A-Z]{6}\\+DejaVuSansMono +TrueType +Custom +yes yes yes")))
+        << fonts.output;
+    EXPECT_EQ(fonts.output.find("Error"), std::string::npos) << fonts.output;
+
+    // Each glyph is drawn from the file's font: its page has ink, the blank one none.
+    EXPECT_TRUE(inked(pdf, 1, dir.path()));
+    EXPECT_TRUE(inked(pdf, 2, dir.path()));
+    EXPECT_TRUE(inked(pdf, 3, dir.path()));
+    EXPECT_FALSE(inked(pdf, 4, dir.path()));
+    const std::string out = pdfText(pdf);
+    for (const char* want : {"Ő", "█", "─", "(x)"}) EXPECT_NE(out.find(utf8(want)), std::string::npos) << want;
+}
 
 TEST(Pdf, HungarianTextAndOnePagePerFormFeed) {
     ScratchDir dir;
