@@ -16,9 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -312,13 +310,13 @@ int main(int argc, char** argv) {
                 const double to = n >= 2 ? timed.waits[n - 2].entered : end;
                 const long runPeak = n >= 2 ? timed.waits[n - 2].peakKb : bench::peakKb();
                 const long runPrivate = n >= 2 ? timed.waits[n - 2].privateKb : privateKb();
-                std::string bytes;
-                if (std::ifstream in(work, std::ios::binary); in)
-                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                // The peak with the viewer is taken before the checksum reads the work file.
+                const long viewerPeak = bench::peakKb();
+                const auto [sum, bytes] = bench::fileChecksum(work);
                 std::printf("%-36s %8.3f s  peak %7ld kB (%7ld kB with the viewer; private %6ld kB)  longest store lock hold %.4f s  work file %zu bytes "
                             "checksum %016llx%s\n",
-                            r.name, (to - start) / 1e3, runPeak, bench::peakKb(), runPrivate, quorvel::StoreLocks::longestHeldMs() / 1e3,
-                            bytes.size(), static_cast<unsigned long long>(bench::checksum(bytes)),
+                            r.name, (to - start) / 1e3, runPeak, viewerPeak, runPrivate, quorvel::StoreLocks::longestHeldMs() / 1e3,
+                            bytes, static_cast<unsigned long long>(sum),
                             viewed ? "" : "  (script not used up: keys out of step)");
                 env.wa.closeAll();
                 return 0;
