@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -229,9 +228,7 @@ private:
 
 // The file system type of each device seen, asked once.
 uint64_t typeOfDevice(const std::string& p, dev_t dev) {
-    static std::mutex m;
     static std::map<dev_t, uint64_t> types;
-    std::lock_guard<std::mutex> hold(m);
     auto it = types.find(dev);
     if (it != types.end()) return it->second;
     struct statfs sf;
