@@ -75,7 +75,7 @@ template <class Wanted>
 void removeLeftovers(const std::string& dir, Wanted wanted) {
     std::vector<std::string> names;
     try {
-        names = fileSystem().list(dir);
+        names = directoryNames(dir);
     } catch (...) {
         return;  // a directory that cannot be read has nothing this run could clear
     }
