@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace xb::os {
 
 // Which file a path or an open file is (device and inode), to tell that a path was replaced
@@ -18,6 +20,24 @@ struct FileId {
     uint64_t inode = 0;
     bool known() const { return inode != 0; }
     bool operator==(const FileId&) const = default;
+};
+
+// What stands at a path, a final symbolic link not followed.
+enum class PathKind { None, File, Directory, Link };
+
+// What a directory's names are as of one look: which directory it is and the times its
+// entries and its inode last changed. Two equal stamps of a directory whose stamp was
+// `settled` say that no name was added, removed or renamed in it between the two looks.
+struct DirectoryStamp {
+    FileId id;
+    timespec change{}, write{};
+    // The file system stamps every change of a name, and the stamp was old enough when read
+    // that a later change gets another one.
+    bool settled = false;
+    bool operator==(const DirectoryStamp& o) const {
+        return id == o.id && change.tv_sec == o.change.tv_sec && change.tv_nsec == o.change.tv_nsec &&
+               write.tv_sec == o.write.tv_sec && write.tv_nsec == o.write.tv_nsec;
+    }
 };
 
 enum class OpenMode {
@@ -96,6 +116,10 @@ public:
     virtual std::vector<std::string> list(const std::string& hostDir);
     virtual bool isDirectory(const std::string& hostPath);
     virtual void makeDirectory(const std::string& hostPath);
+    // What stands at the path (a link is a link, whatever it leads to).
+    virtual PathKind kindAt(const std::string& hostPath);
+    // The directory's stamp as of now; an unknown id when it is no directory.
+    virtual DirectoryStamp directoryStamp(const std::string& hostDir);
     // Free bytes for an ordinary user on the file system that holds the path.
     virtual uint64_t freeSpace(const std::string& hostPath);
     // Which file the path names now; unknown when it does not exist (or the wrapper does
@@ -121,5 +145,10 @@ FileSystem& posixFileSystem();
 // issued through the real file system since it started: what the benchmarks report per
 // stored employee.
 uint64_t syncCount();
+// How many system calls the file layer has issued for files, directories and paths since
+// the process started (a listing counts each read of its directory): what the benchmarks
+// report per stored employee. The layer's other files add theirs with countSystemCalls.
+uint64_t systemCallCount();
+void countSystemCalls(uint64_t n = 1);
 
 }  // namespace xb::os

@@ -2,6 +2,7 @@
 #include "platform/os/path.h"
 
 #include <algorithm>
+#include <map>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vector>
@@ -99,11 +100,13 @@ bool sameName(std::string_view a, std::string_view b) { return ascii::equalNoCas
 
 void setInstallationRoot(std::string hostDir) {
     g_root = hostDir.empty() ? std::string() : normalHost(hostDir);
+    forgetDirectory("/");
 }
 std::string installationRoot() { return g_root.empty() ? parentOf(workingDirectory()) : g_root; }
 
 void setWorkingDirectory(std::string hostDir) {
     g_working = hostDir.empty() ? std::string() : normalHost(hostDir);
+    forgetDirectory("/");
 }
 std::string workingDirectory() { return g_working.empty() ? normalHost(".") : g_working; }
 
@@ -196,13 +199,129 @@ std::string deepestExisting(const std::string& p, bool& whole) {
     return cur;
 }
 
-// The host path with every symbolic link resolved; "" when it cannot be resolved.
+// The host path with every symbolic link resolved; "" when it cannot be resolved. (The C
+// library reads each component as a possible link, one call each.)
 std::string realPath(const std::string& hostPath) {
+    countSystemCalls(std::max<uint64_t>(1, static_cast<uint64_t>(std::count(hostPath.begin(), hostPath.end(), '/'))));
     char* r = ::realpath(hostPath.c_str(), nullptr);
     if (!r) return {};
     std::string out(r);
     ::free(r);
     return out;
+}
+
+// The directories a run has looked in, each resolved once: where it is in its own letter
+// case, its real place and which directory it is. A directory is not replaced under a
+// running program; one renamed or removed through this layer is forgotten, and one whose
+// identity a look at its names shows changed is resolved again.
+struct KnownDirectory {
+    std::string found, real;
+    FileId id;
+};
+// A directory's sorted names as of its stamp: used again only while the stamp, settled when
+// the names were read, is unchanged, so that a file another workstation made is seen.
+struct Listing {
+    DirectoryStamp stamp;
+    std::vector<std::string> names;
+};
+struct PathMemory {
+    uint64_t generation = ~uint64_t(0);
+    std::map<std::string, KnownDirectory> directories;  // by the path as asked
+    std::map<std::string, Listing> listings;            // by the directory's found path
+};
+PathMemory& memory() {
+    static PathMemory m;
+    // Another file system installed may show other files.
+    if (m.generation != fileSystemGeneration()) {
+        m.directories.clear();
+        m.listings.clear();
+        m.generation = fileSystemGeneration();
+    }
+    return m;
+}
+constexpr size_t kMostRemembered = 256;
+
+// The directory at a normal host path (found without regard to case), null when there is
+// none. One that exists as written is resolved once; one found in another letter case is
+// resolved at each look, since a file or directory named as written may appear beside it
+// and is the one meant then.
+const KnownDirectory* knownDirectory(const std::string& dir) {
+    PathMemory& m = memory();
+    if (auto it = m.directories.find(dir); it != m.directories.end()) return &it->second;
+    bool whole = false;
+    std::string found = deepestExisting(dir, whole);
+    if (!whole) return nullptr;
+    const FileId id = fileSystem().directoryStamp(found).id;
+    if (!id.known()) return nullptr;
+    std::string real = realPath(found);
+    if (real.empty()) return nullptr;
+    if (found != dir) {
+        static KnownDirectory once;
+        once = KnownDirectory{std::move(found), std::move(real), id};
+        return &once;
+    }
+    if (m.directories.size() >= kMostRemembered) m.directories.clear();
+    return &(m.directories[dir] = KnownDirectory{std::move(found), std::move(real), id});
+}
+
+// A directory's names, read again only when its stamp says they may have changed.
+const Listing& listing(const std::string& dir) {
+    PathMemory& m = memory();
+    FileSystem& fs = fileSystem();
+    const DirectoryStamp now = fs.directoryStamp(dir);
+    if (auto it = m.listings.find(dir); it != m.listings.end() && it->second.stamp.settled && it->second.stamp == now)
+        return it->second;
+    if (m.listings.size() >= kMostRemembered) m.listings.clear();
+    Listing& l = m.listings[dir];
+    l.stamp = now;
+    l.names = now.id.known() ? fs.list(dir) : std::vector<std::string>();
+    std::sort(l.names.begin(), l.names.end());
+    return l;
+}
+
+// What exists of a normal host path: `found` the path in its own letter case when all of it
+// exists ("" otherwise), `real` the real place of its deepest existing part ("" unknown).
+struct Located {
+    std::string found, real;
+};
+
+Located locateByWalking(const std::string& p) {
+    bool whole = false;
+    std::string deepest = deepestExisting(p, whole);
+    return {whole ? deepest : std::string(), realPath(deepest)};
+}
+
+Located locate(const std::string& p) {
+    PathMemory& m = memory();
+    if (auto it = m.directories.find(p); it != m.directories.end()) return {it->second.found, it->second.real};
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos || slash + 1 == p.size()) return locateByWalking(p);
+    const std::string dir = slash == 0 ? std::string("/") : p.substr(0, slash);
+    const KnownDirectory* d = knownDirectory(dir);
+    if (!d) return locateByWalking(p);
+    FileSystem& fs = fileSystem();
+    std::string leaf = p.substr(slash + 1);
+    std::string at = childPath(d->found, leaf);
+    PathKind kind = fs.kindAt(at);
+    if (kind == PathKind::None) {
+        // Only a name in another letter case is left to look for.
+        const Listing& l = listing(d->found);
+        if (l.stamp.id != d->id) {
+            m.directories.erase(dir);
+            return locateByWalking(p);
+        }
+        auto it = std::find_if(l.names.begin(), l.names.end(), [&](const std::string& n) { return sameName(n, leaf); });
+        if (it == l.names.end()) return {std::string(), d->real};
+        leaf = *it;
+        at = childPath(d->found, leaf);
+        kind = fs.kindAt(at);
+        if (kind == PathKind::None) return {std::string(), d->real};  // gone meanwhile
+    }
+    if (kind == PathKind::Link) {
+        std::string real = realPath(at);
+        return {std::move(at), std::move(real)};
+    }
+    return {std::move(at), childPath(d->real, leaf)};
 }
 
 bool within(const std::string& path, const std::string& dir) {
@@ -214,7 +333,7 @@ bool within(const std::string& path, const std::string& dir) {
 // A symbolic link inside the installation (a bank folder, a company directory) must not lead
 // outside it: the part of the path that exists is followed to its real place, which must lie
 // in the real installation root (itself perhaps a link).
-void refuseLinkedOutside(const std::string& host, std::string_view dosPath) {
+void refuseLinkedOutside(const Located& where, std::string_view dosPath) {
     // The root's real place is looked up once for each root the program is given.
     static std::string rootFor, realRoot;
     if (const std::string root = installationRoot(); root != rootFor || realRoot.empty()) {
@@ -222,27 +341,38 @@ void refuseLinkedOutside(const std::string& host, std::string_view dosPath) {
         realRoot = realPath(root);
     }
     if (realRoot.empty()) return;  // no installation there: nothing below it exists either
-    std::string real = realPath(host);
-    if (real.empty()) {
-        bool whole = false;
-        real = realPath(deepestExisting(host, whole));
-    }
-    if (!real.empty() && !within(real, realRoot)) refuse(dosPath);
+    if (!where.real.empty() && !within(where.real, realRoot)) refuse(dosPath);
+}
+
+// A DOS path mapped, checked and looked up at once.
+Located mapAndLocate(std::string_view dosPath, std::string& host) {
+    host = mapImpl(dosPath, true);
+    Located where = locate(host);
+    refuseLinkedOutside(where, dosPath);
+    return where;
 }
 
 }  // namespace
 
+void forgetDirectory(const std::string& hostPath) {
+    PathMemory& m = memory();
+    auto under = [&](const std::string& p) {
+        return hostPath == "/" || (p.size() >= hostPath.size() && sameName(std::string_view(p).substr(0, hostPath.size()), hostPath) &&
+                                   (p.size() == hostPath.size() || p[hostPath.size()] == '/'));
+    };
+    std::erase_if(m.directories, [&](const auto& e) { return under(e.first) || under(e.second.found); });
+    std::erase_if(m.listings, [&](const auto& e) { return under(e.first); });
+}
+
 std::string mapPath(std::string_view dosPath) {
-    std::string host = mapImpl(dosPath, true);
-    refuseLinkedOutside(host, dosPath);
+    std::string host;
+    mapAndLocate(dosPath, host);
     return host;
 }
 
-std::string findExisting(const std::string& hostPath) {
-    bool whole = false;
-    std::string found = deepestExisting(normalHost(hostPath), whole);
-    return whole ? found : std::string();
-}
+std::string findExisting(const std::string& hostPath) { return locate(normalHost(hostPath)).found; }
+
+std::vector<std::string> directoryNames(const std::string& hostDir) { return listing(normalHost(hostDir)).names; }
 
 std::string pathForWrite(const std::string& hostPath) {
     std::string p = normalHost(hostPath);
@@ -266,8 +396,8 @@ std::string pathForWrite(const std::string& hostPath) {
 }
 
 std::string findFile(std::string_view dosPath, std::string_view ext) {
-    return findExisting(mapPath(ext.empty() ? std::string(dosPath)
-                                             : withDefaultExtension(dosPath, ext)));
+    std::string host;
+    return mapAndLocate(ext.empty() ? std::string(dosPath) : withDefaultExtension(dosPath, ext), host).found;
 }
 
 bool fileExists(std::string_view dosPath, std::string_view ext) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xb::os {
 
@@ -39,9 +40,18 @@ std::string withDefaultExtension(std::string_view name, std::string_view ext);
 // The existing file or directory at a host path, found without regard to letter case
 // ("DOLGOZON.NTX" finds dolgozon.ntx); "" when there is none.
 std::string findExisting(const std::string& hostPath);
+// The names in a host directory (without "." and ".."; empty when there is none), sorted,
+// read from the disk again only when the directory's stamp says a name may have changed (on
+// a file system whose stamps cannot say, at every call).
+std::vector<std::string> directoryNames(const std::string& hostDir);
 // Where a file of that host path is written: the existing file in whatever letter case, else
 // the name in lower case (directories found without regard to case).
 std::string pathForWrite(const std::string& hostPath);
+
+// The look-ups remember the directories they resolved (a directory is not replaced under a
+// running program); a directory renamed or removed is forgotten with everything below it
+// ("/" forgets all).
+void forgetDirectory(const std::string& hostPath);
 
 // Conveniences on DOS paths, each with an optional default extension.
 // The existing file (case-insensitively), "" when none.

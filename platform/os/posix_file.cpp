@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,13 +13,19 @@
 #include <unistd.h>
 
 #include "platform/os/file.h"
+#include "platform/os/path.h"
 #include "platform/value/error.h"
 
 namespace xb::os {
 namespace {
 
 std::atomic<uint64_t> g_syncs{0};
-void countSync() { g_syncs.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<uint64_t> g_calls{0};
+void countCall(uint64_t n = 1) { g_calls.fetch_add(n, std::memory_order_relaxed); }
+void countSync() {
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    countCall();
+}
 
 // statfs f_type values of local disk file systems.
 constexpr uint64_t kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994,
@@ -62,11 +69,15 @@ bool settledBefore(const timespec& c, const timespec& now) {
 class PosixFile final : public File {
 public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    ~PosixFile() override { ::close(fd_); }
+    ~PosixFile() override {
+        countCall();
+        ::close(fd_);
+    }
 
     size_t read(void* buf, size_t n, uint64_t off) override {
         size_t done = 0;
         while (done < n) {
+            countCall();
             ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
                                 static_cast<off_t>(off + done));
             if (r < 0) {
@@ -82,6 +93,7 @@ public:
     void write(const void* buf, size_t n, uint64_t off) override {
         size_t done = 0;
         while (done < n) {
+            countCall();
             ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
                                  static_cast<off_t>(off + done));
             if (r < 0) {
@@ -95,11 +107,13 @@ public:
 
     uint64_t size() override {
         struct stat st;
+        countCall();
         if (::fstat(fd_, &st) != 0) fail("stat", path_, errno);
         return static_cast<uint64_t>(st.st_size);
     }
 
     void truncate(uint64_t size) override {
+        countCall();
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("truncate", path_, errno);
     }
 
@@ -111,6 +125,7 @@ public:
     void startSync(uint64_t off, uint64_t len) override {
 #ifdef SYNC_FILE_RANGE_WRITE
         // A failure here shows again at the sync that follows.
+        countCall();
         (void)::sync_file_range(fd_, static_cast<off_t>(off), static_cast<off_t>(len), SYNC_FILE_RANGE_WRITE);
 #else
         (void)off;
@@ -125,6 +140,7 @@ public:
         fl.l_start = static_cast<off_t>(off);
         fl.l_len = static_cast<off_t>(len);
         for (;;) {
+            countCall();
             if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EACCES) return false;
@@ -138,14 +154,16 @@ public:
         fl.l_whence = SEEK_SET;
         fl.l_start = static_cast<off_t>(off);
         fl.l_len = static_cast<off_t>(len);
-        while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
-        }
+        do {
+            countCall();
+        } while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR);
     }
 
     const std::string& path() const override { return path_; }
 
     FileId id() override {
         struct stat st;
+        countCall();
         if (::fstat(fd_, &st) != 0) fail("stat", path_, errno);
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
@@ -153,6 +171,7 @@ public:
     bool lockWhole(bool exclusive) override {
         if (!wholeFileLockIndependent(fsType())) return true;
         for (;;) {
+            countCall();
             if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
             if (errno == EINTR) continue;
             // Anything but a holder (no such locks here after all): the byte-range lock
@@ -170,6 +189,7 @@ public:
         timespec now;
         if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
         struct stat st;
+        countCall();
         if (::fstat(fd_, &st) != 0) return true;
         // (The modification time and the size come with it, and make a stamp repeated by a
         // clock set back one coincidence less likely.)
@@ -190,6 +210,7 @@ private:
     uint64_t fsType() {
         if (fsType_ == kUnknown) {
             struct statfs sf;
+            countCall();
             fsType_ = ::fstatfs(fd_, &sf) == 0 ? static_cast<uint64_t>(sf.f_type) : 0;
         }
         return fsType_;
@@ -204,6 +225,17 @@ private:
     off_t seenSize_ = -1;
     bool settled_ = false;  // seenChange_ was older than the look that read it
 };
+
+// The file system type of each device seen, asked once.
+uint64_t typeOfDevice(const std::string& p, dev_t dev) {
+    static std::map<dev_t, uint64_t> types;
+    auto it = types.find(dev);
+    if (it != types.end()) return it->second;
+    struct statfs sf;
+    countCall();
+    if (::statfs(p.c_str(), &sf) != 0) return 0;
+    return types[dev] = static_cast<uint64_t>(sf.f_type);
+}
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -220,60 +252,110 @@ public:
         // Reads need not stamp the access time, which costs every read a look at the clock;
         // a file of another owner refuses the flag and is opened without it.
         if (mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite) {
+            countCall();
             fd = ::open(p.c_str(), flags | O_NOATIME, 0666);
             if (fd < 0 && errno != EPERM) fail("open", p, errno);
         }
 #endif
-        if (fd < 0) fd = ::open(p.c_str(), flags, 0666);
+        if (fd < 0) {
+            countCall();
+            fd = ::open(p.c_str(), flags, 0666);
+        }
         if (fd < 0) fail("open", p, errno);
         return std::make_unique<PosixFile>(fd, p);
     }
     bool exists(const std::string& p) override {
         struct stat st;
+        countCall();
         return ::stat(p.c_str(), &st) == 0;
     }
     void remove(const std::string& p) override {
+        countCall();
         if (::unlink(p.c_str()) != 0 && errno != ENOENT) fail("remove", p, errno);
     }
     void rename(const std::string& from, const std::string& to) override {
+        countCall();
         if (::rename(from.c_str(), to.c_str()) != 0) fail("rename", from, errno);
+        // Either may have been a directory the path look-ups know.
+        forgetDirectory(from);
+        forgetDirectory(to);
     }
     std::vector<std::string> list(const std::string& dir) override {
         std::vector<std::string> names;
-        DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-        if (!d) return names;
-        while (struct dirent* e = ::readdir(d)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            names.emplace_back(e->d_name);
+        countCall();
+        const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return names;
+        alignas(8) char buf[32768];
+        for (;;) {
+            countCall();
+            const ssize_t n = ::getdents64(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t off = 0; off < n;) {
+                const auto* e = reinterpret_cast<const struct dirent64*>(buf + off);
+                off += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                names.emplace_back(e->d_name);
+            }
         }
-        ::closedir(d);
+        countCall();
+        ::close(fd);
         return names;
     }
     bool isDirectory(const std::string& p) override {
         struct stat st;
+        countCall();
         return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     void makeDirectory(const std::string& p) override {
+        countCall();
         if (::mkdir(p.c_str(), 0777) != 0 && !(errno == EEXIST && isDirectory(p)))
             fail("mkdir", p, errno);
     }
+    PathKind kindAt(const std::string& p) override {
+        struct stat st;
+        countCall();
+        if (::lstat(p.c_str(), &st) != 0) return PathKind::None;
+        if (S_ISLNK(st.st_mode)) return PathKind::Link;
+        return S_ISDIR(st.st_mode) ? PathKind::Directory : PathKind::File;
+    }
+    // The clock is read before the directory, so that a change after the look gets a later
+    // stamp than the one read.
+    DirectoryStamp directoryStamp(const std::string& dir) override {
+        DirectoryStamp s;
+        timespec now{};
+        const bool clock = ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
+        struct stat st;
+        countCall();
+        if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return s;
+        s.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        s.change = st.st_ctim;
+        s.write = st.st_mtim;
+        s.settled = clock && renameStampsChangeTime(typeOfDevice(dir.empty() ? "." : dir, st.st_dev)) &&
+                    settledBefore(st.st_ctim, now) && settledBefore(st.st_mtim, now);
+        return s;
+    }
     uint64_t freeSpace(const std::string& p) override {
         struct statvfs st;
+        countCall();
         if (::statvfs(p.empty() ? "." : p.c_str(), &st) != 0) fail("statvfs", p, errno);
         return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
     }
     FileId id(const std::string& p) override {
         struct stat st;
+        countCall();
         if (::stat(p.c_str(), &st) != 0) return {};
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
     void syncDirectory(const std::string& dir) override {
+        countCall();
         int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) fail("sync", dir, errno);
         // Some file systems cannot sync a directory; their renames are as durable as they get.
         countSync();
         int rc = ::fsync(fd);
         int err = errno;
+        countCall();
         ::close(fd);
         if (rc != 0 && err != EINVAL && err != ENOTSUP) fail("sync", dir, err);
     }
@@ -284,6 +366,8 @@ FileSystem* g_installed = nullptr;
 }  // namespace
 
 uint64_t syncCount() { return g_syncs.load(std::memory_order_relaxed); }
+uint64_t systemCallCount() { return g_calls.load(std::memory_order_relaxed); }
+void countSystemCalls(uint64_t n) { countCall(n); }
 
 bool wholeFileLockIndependent(uint64_t t) {
     return renameStampsChangeTime(t) || t == kRamfs || t == kJfs || t == kReiser || t == kZfs ||
@@ -299,15 +383,19 @@ FileSystem& posixFileSystem() {
 std::vector<std::string> FileSystem::list(const std::string& d) { return posixFileSystem().list(d); }
 bool FileSystem::isDirectory(const std::string& p) { return posixFileSystem().isDirectory(p); }
 void FileSystem::makeDirectory(const std::string& p) { posixFileSystem().makeDirectory(p); }
+PathKind FileSystem::kindAt(const std::string& p) { return posixFileSystem().kindAt(p); }
+DirectoryStamp FileSystem::directoryStamp(const std::string& d) { return posixFileSystem().directoryStamp(d); }
 uint64_t FileSystem::freeSpace(const std::string& p) { return posixFileSystem().freeSpace(p); }
 void FileSystem::syncDirectory(const std::string& d) { posixFileSystem().syncDirectory(d); }
 
 bool FileSystem::renameIfAbsent(const std::string& from, const std::string& to) {
     // A second name and then no first: the link is refused where `to` exists.
+    countCall();
     if (::link(from.c_str(), to.c_str()) != 0) {
         if (errno == EEXIST) return false;
         fail("link", to, errno);
     }
+    countCall();
     ::unlink(from.c_str());
     return true;
 }
@@ -328,6 +416,7 @@ uint64_t fileSystemGeneration() { return g_generation; }
 std::string FileSystem::bootId() {
     static const std::string id = [] {
         std::string out;
+        countCall(3);
         const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             char buf[64];

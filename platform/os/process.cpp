@@ -2,15 +2,19 @@
 #include "platform/os/process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/os/file.h"
 
 extern char** environ;
 
@@ -106,7 +110,23 @@ std::string hostName() {
     return buf;
 }
 
-long processId() { return static_cast<long>(::getpid()); }
+namespace {
+std::atomic<long> g_pid{0};
+void forgetProcessId() { g_pid.store(0, std::memory_order_relaxed); }
+}  // namespace
+
+// Asked of the system once; a forked child forgets its parent's at the fork.
+long processId() {
+    long pid = g_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool forgetAtFork = ::pthread_atfork(nullptr, nullptr, forgetProcessId) == 0;
+        (void)forgetAtFork;
+        os::countSystemCalls();
+        pid = static_cast<long>(::getpid());
+        g_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
 
 std::string terminalDevice() {
     for (int fd : {0, 1, 2}) {

@@ -32,7 +32,7 @@ const std::string& hostTag() {
 
 std::string temporaryName(const std::string& target) {
     static std::atomic<unsigned> serial{0};
-    return target + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "." + hostTag() + ".tmp";
+    return target + "." + std::to_string(processId()) + "-" + std::to_string(serial++) + "." + hostTag() + ".tmp";
 }
 
 namespace {
@@ -65,7 +65,9 @@ bool parseTemporary(const std::string& name, std::string& target, long& pid) {
 }
 
 bool processGone(long pid) {
-    return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (pid == processId()) return false;
+    countSystemCalls();
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Removes the temporaries in `dir` of dead processes of this host whose target `wanted` takes.
@@ -73,7 +75,7 @@ template <class Wanted>
 void removeLeftovers(const std::string& dir, Wanted wanted) {
     std::vector<std::string> names;
     try {
-        names = fileSystem().list(dir);
+        names = directoryNames(dir);
     } catch (...) {
         return;  // a directory that cannot be read has nothing this run could clear
     }

@@ -617,7 +617,9 @@ void monthGenerated(Entry& e) {
         Uzenet("A naptárban nincs meg a(z) " + e.key().honap + ". hónap, időadat nem készül!", colours::PIROS.str());
     } else {
         naptolig(e.v);
-        int made = performanceFileExists() ? tmtb(e.v, "125", "102", "101") : 0;
+        // From the performance table the run opened where its file was (none: nothing made); a
+        // file made since is none of the run's, so it is not looked for at each employee.
+        int made = tmtb(e.v, "125", "102", "101");
         e.v.hivatali_mido = schedule(*e.run.dolgozo);
         if (!e.v.hivatali_mido) Uzenet("Nem általános munkarend, adja meg az idő adatokat");
         timeItems(e.v, *e.run.dolgozo, made);

@@ -10,6 +10,7 @@
 #include "platform/os/fault_fs.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/tree.h"
 #include "platform/value/error.h"
 #include "support/temp_dir.h"
 
@@ -170,6 +171,92 @@ TEST_F(Installation, ExistingFilesAreFoundWhateverTheirCase) {
     EXPECT_EQ(os::fileForWrite("12\\Dolgozo", ".dbf"), root_ + "/2022/12/DOLGOZO.DBF");
     EXPECT_EQ(os::fileForWrite("12\\JAR", ".dbf"), root_ + "/2022/12/jar.dbf");
     EXPECT_EQ(os::fileForWrite("NEW\\SUB\\X.TXT"), root_ + "/2022/new/sub/x.txt");
+}
+
+namespace {
+
+// Every listing of a directory, counted; the rest as the real file system does it.
+class CountingLists final : public os::FileSystem {
+public:
+    CountingLists() { os::setFileSystem(this); }
+    ~CountingLists() override { os::setFileSystem(nullptr); }
+    std::unique_ptr<os::File> open(const std::string& p, os::OpenMode m) override { return real().open(p, m); }
+    bool exists(const std::string& p) override { return real().exists(p); }
+    void remove(const std::string& p) override { real().remove(p); }
+    void rename(const std::string& a, const std::string& b) override { real().rename(a, b); }
+    std::vector<std::string> list(const std::string& d) override {
+        ++lists;
+        return real().list(d);
+    }
+    int lists = 0;
+
+private:
+    static os::FileSystem& real() { return os::posixFileSystem(); }
+};
+
+// Until the directory's stamp can be relied on; false on a file system whose stamps cannot
+// say, where every look-up reads the names again.
+bool settled(const std::string& dir) {
+    for (int i = 0; i < 300 && !os::fileSystem().directoryStamp(dir).settled; ++i) ::usleep(10 * 1000);
+    return os::fileSystem().directoryStamp(dir).settled;
+}
+
+}  // namespace
+
+// A missing file is looked for in the directory's names, read again only when the directory
+// changed; a file another workstation makes or removes there, in whatever case, is seen by
+// the next look-up, however soon.
+TEST_F(Installation, FilesMadeBesideTheProgramAreSeenAtTheNextLookUp) {
+    CountingLists fs;
+    const std::string dir = root_ + "/2022/12";
+    EXPECT_FALSE(os::fileExists("12\\teljes.dbf"));
+    touch("2022/12/TELJES.DBF");
+    EXPECT_EQ(os::findFile("12\\teljes", ".dbf"), dir + "/TELJES.DBF");
+    ASSERT_EQ(::unlink((dir + "/TELJES.DBF").c_str()), 0);
+    EXPECT_FALSE(os::fileExists("12\\teljes.dbf"));
+    if (settled(dir)) {
+        EXPECT_FALSE(os::fileExists("12\\teljes.dbf"));
+        const int lists = fs.lists;
+        EXPECT_FALSE(os::fileExists("12\\TELJES.DBF"));
+        EXPECT_TRUE(os::directoryNames(dir).empty());
+        EXPECT_EQ(fs.lists, lists);
+    }
+    touch("2022/12/Teljes.Dbf");
+    EXPECT_EQ(os::findFile("12\\TELJES.DBF"), dir + "/Teljes.Dbf");
+    EXPECT_EQ(os::directoryNames(dir), std::vector<std::string>{"Teljes.Dbf"});
+    ASSERT_EQ(::rename((dir + "/Teljes.Dbf").c_str(), (dir + "/teljes.ntx").c_str()), 0);
+    EXPECT_FALSE(os::fileExists("12\\TELJES.DBF"));
+    EXPECT_EQ(os::findFile("12\\TELJES.NTX"), dir + "/teljes.ntx");
+    // A folder found in another case gives way to the name as written made beside it.
+    ::mkdir((dir + "/apeh").c_str(), 0777);
+    touch("2022/12/apeh/x.txt");
+    EXPECT_EQ(os::findFile("12\\APEH\\X.TXT"), dir + "/apeh/x.txt");
+    touch("2022/12/APEH");
+    EXPECT_EQ(os::findFile("12\\APEH"), dir + "/APEH");
+    EXPECT_EQ(os::findFile("12\\APEH\\X.TXT"), "");
+}
+
+// The directories looked in are resolved once; one renamed or removed through the program
+// and put back as a link leading outside is refused as any such link is.
+TEST_F(Installation, ADirectoryReplacedThroughTheProgramIsResolvedAgain) {
+    const std::string outside = base_ / "outside", bank = root_ + "/2022/bank";
+    ::mkdir(outside.c_str(), 0777);
+    std::ofstream(outside + "/a.121") << "x";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "renamed" : "removed");
+        ASSERT_EQ(::mkdir(bank.c_str(), 0777), 0);
+        touch("2022/bank/a.121");
+        EXPECT_EQ(os::findFile("bank\\A.121"), bank + "/a.121");
+        EXPECT_EQ(os::mapPath("bank\\b.121"), bank + "/b.121");
+        if (round == 0)
+            os::fileSystem().rename(bank, root_ + "/2022/regi");
+        else
+            os::removeTree(bank);
+        ASSERT_EQ(::symlink(outside.c_str(), bank.c_str()), 0);
+        EXPECT_THROW(os::findFile("bank\\a.121"), xb::Error);
+        EXPECT_THROW(os::mapPath("bank\\b.121"), xb::Error);
+        ASSERT_EQ(::unlink(bank.c_str()), 0);
+    }
 }
 
 TEST_F(Installation, DefaultExtensionsOnlyWhereThereIsNone) {
