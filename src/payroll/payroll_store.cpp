@@ -57,7 +57,7 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     };
     if (!t.ber || (p.withResult && !t.jar)) return res;
     const std::string name = journalName(o.terminal);
-    const std::vector<std::string> names = companyFileNames(o.companyHostDir);
+    const std::vector<std::string> names = xb::os::directoryNames(o.companyHostDir);
     // The fixed temporary name of earlier stores is this workstation's alone.
     xb::os::removeQuietly(inDirectory(o.companyHostDir, name + kTemporaryEnd));
     clearLeftoverTemporaries(o.companyHostDir, names);
@@ -131,7 +131,7 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
 
 JournalRecovery completeJournals(const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held) {
     JournalRecovery r;
-    const std::vector<std::string> names = companyFileNames(o.companyHostDir);
+    const std::vector<std::string> names = xb::os::directoryNames(o.companyHostDir);
     clearLeftoverTemporaries(o.companyHostDir, names);
     for (const std::string& name : names) {
         if (!isJournal(name)) continue;
@@ -202,14 +202,14 @@ bool completionAsked(const std::string& hostDir, const std::vector<std::string>&
 
 bool payrollJournalsLeft(const std::string& companyDosDir) {
     const std::string hostDir = hostDirectoryOf(companyDosDir);
-    return completionAsked(hostDir, xb::os::fileSystem().list(hostDir));
+    return completionAsked(hostDir, xb::os::directoryNames(hostDir));
 }
 
 bool completePayrollJournals(const std::string& companyDosDir) {
     const std::string dosDir = trimmedDosDir(companyDosDir);
     const std::string hostDir = hostDirOf(dosDir);
     {
-        const std::vector<std::string> names = xb::os::fileSystem().list(hostDir);
+        const std::vector<std::string> names = xb::os::directoryNames(hostDir);
         clearLeftoverTemporaries(hostDir, names);
         if (!completionAsked(hostDir, names)) return true;
     }

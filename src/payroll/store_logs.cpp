@@ -167,36 +167,6 @@ bool reopenIfStale(OwnLog& log) {
 
 }  // namespace
 
-std::vector<std::string> companyFileNames(const std::string& dir) {
-    struct Listing {
-        std::unique_ptr<xb::os::File> file;  // the directory itself, for its stamp
-        uint64_t generation = 0;
-        std::vector<std::string> names;
-    };
-    static auto* listings = new std::vector<std::pair<std::string, Listing>>;
-    auto it = std::find_if(listings->begin(), listings->end(), [&](const auto& l) { return l.first == dir; });
-    if (it == listings->end()) {
-        listings->emplace_back(dir, Listing{});
-        it = listings->end() - 1;
-    }
-    Listing& l = it->second;
-    const uint64_t gen = xb::os::fileSystemGeneration();
-    // A directory is no file of an installed wrapper (a test's): under one, it is listed each time.
-    const bool real = &xb::os::fileSystem() == &xb::os::posixFileSystem();
-    if (real && l.file && l.generation == gen && !l.file->mayHaveChanged()) return l.names;
-    if (real && (!l.file || l.generation != gen)) {
-        l.file.reset();
-        try {
-            l.file = xb::os::posixFileSystem().open(dir, xb::os::OpenMode::ReadOnly);
-            l.generation = gen;
-            l.file->mayHaveChanged();  // the stamp the listing below is taken against
-        } catch (const xb::Error&) {
-        }
-    }
-    if (!real) l.file.reset();
-    l.names = xb::os::fileSystem().list(dir);
-    return l.names;
-}
 
 bool isStoreLog(const std::string& name) {
     std::string lower;

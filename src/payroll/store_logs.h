@@ -58,10 +58,6 @@ struct LogCompletion {
 
 // Whether a file name is a store log's.
 bool isStoreLog(const std::string& name);
-// The names in the company directory `dir`, listed again only when the directory may have
-// changed since the last listing (a name made, removed or renamed in it changes it): a
-// store's look for the logs and journals costs the logs, not every file of the company.
-std::vector<std::string> companyFileNames(const std::string& dir);
 // This process's log of the workstation `o.terminal` in the company, made on first use
 // (and the checkpoint at process exit registered with it).
 OwnLog& ownLog(const StoreOptions& o);
