@@ -333,6 +333,43 @@ TEST(NtxTree, PageCacheStaysBounded) {
     EXPECT_EQ(checkTree(path).entries.size(), 242000u);
 }
 
+// The open indexes of a process share one bound: a walk of one takes the pages another
+// used longest ago, yet never the changed pages of another's change in progress, which
+// that index writes itself.
+TEST(NtxTree, OpenIndexesShareOneBoundOnTheirPages) {
+    ScratchDir dir;
+    using xb::ntx::NtxFile;
+    const size_t keys = 100000;  // some 4,200 pages each: either alone fills the bound
+    auto entries = [&](const std::string& prefix) {
+        std::vector<NtxIndex::Entry> e;
+        for (uint32_t i = 1; i <= keys; ++i) e.push_back({prefix + std::to_string(1000000 + i), i});
+        return e;
+    };
+    const std::string a = dir.file("a.ntx"), b = dir.file("b.ntx");
+    NtxIndex::build(a, "kod", "", 30, 0, false, entries("A"));
+    NtxIndex::build(b, "kod", "", 30, 0, false, entries("B"));
+    auto ia = NtxIndex::open(a);
+    auto ib = NtxIndex::open(b);
+    const size_t bound = NtxFile::kCachePages + 2 * xb::ntx::kMaxDepth;
+    ASSERT_EQ(walk(*ia).size(), keys);
+    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+
+    // A change in progress in a, its pages not written yet.
+    for (uint32_t i = 0; i < 500; ++i) ia->insert("A" + std::to_string(1000000 + i * 199) + "X", 200000 + i);
+    const size_t changed = dynamic_cast<NtxFile&>(*ia).cachedPages();
+    ASSERT_EQ(walk(*ib).size(), keys);
+    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+    EXPECT_GE(dynamic_cast<NtxFile&>(*ib).cachedPages(), NtxFile::kCachePages - changed);
+    EXPECT_LE(dynamic_cast<NtxFile&>(*ia).cachedPages(), changed);
+
+    ia->flush();
+    ib.reset();
+    EXPECT_EQ(walk(*ia).size(), keys + 500);
+    ia.reset();
+    EXPECT_EQ(checkTree(a).entries.size(), keys + 500);
+    EXPECT_EQ(NtxFile::cachedPagesOfAll(), 0u);
+}
+
 // The build sorts in passes over eight key bytes at a time: whatever the keys share, tie or
 // hold (bytes above 0x7F, long common beginnings, many equal keys), and whatever order the
 // entries come in, the file holds them by key bytes, then record number, as a plain sort
