@@ -75,6 +75,9 @@ public:
         std::string runsPath_;
         std::vector<std::pair<uint64_t, uint64_t>> runs_;  // where each starts, its entries
         uint64_t runsEnd_ = 0;
+        uint64_t runsEntries_ = 0;  // kept in the runs
+        uint32_t lastRecno_ = 0;
+        bool rising_ = true;  // every record number above the one before
     };
     // (The old file's exclusive lock is taken for the replacement, waiting up to 3 s for
     // readers; a lock that this process holds on it through an open NtxIndex must be

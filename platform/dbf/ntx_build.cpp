@@ -396,11 +396,14 @@ struct RunReader {
     std::vector<char> buf;
     size_t at = 0, have = 0;
 
+    uint64_t head = 0;  // the current key's first eight bytes as a number that orders as they do
+
     const char* current() const { return buf.data() + at; }
     uint32_t rec() const { return get32(reinterpret_cast<const uint8_t*>(current()) + entry - 4); }
     bool load() {  // the next entry current; false past the run's end
         if (at + entry < have) {
             at += entry;
+            setHead();
             return true;
         }
         if (left == 0) return false;
@@ -412,7 +415,14 @@ struct RunReader {
         left -= n;
         at = 0;
         have = buf.size();
+        setHead();
         return true;
+    }
+    void setHead() {
+        const unsigned char* k = reinterpret_cast<const unsigned char*>(current());
+        const size_t ks = entry - 4;
+        head = 0;
+        for (size_t i = 0; i < 8; ++i) head = (head << 8) | (i < ks ? k[i] : 0u);
     }
 };
 
@@ -461,7 +471,8 @@ private:
         const Merge* m;
         bool operator()(size_t a, size_t b) const {
             const RunReader &x = m->readers_[a], &y = m->readers_[b];
-            int c = std::memcmp(x.current(), y.current(), m->ks_);
+            if (x.head != y.head) return x.head > y.head;
+            int c = m->ks_ > 8 ? std::memcmp(x.current() + 8, y.current() + 8, m->ks_ - 8) : 0;
             return c != 0 ? c > 0 : x.rec() > y.rec();
         }
     };
@@ -520,6 +531,8 @@ NtxIndex::Builder::~Builder() {
 
 char* NtxIndex::Builder::add(uint32_t recno) {
     if (run_.recnos.size() == runEntries_) spill();
+    if (recno <= lastRecno_) rising_ = false;
+    lastRecno_ = recno;
     const size_t at = run_.keys.size();
     run_.keys.resize(at + size_t(keySize_));
     run_.recnos.push_back(recno);
@@ -554,6 +567,7 @@ void NtxIndex::Builder::spill() {
     if (!out.empty()) runsFile_->write(out.data(), out.size(), runsEnd_);
     runsEnd_ += out.size();
     runs_.emplace_back(start, order.size());
+    runsEntries_ += order.size();
     run_.keys.clear();
     run_.recnos.clear();
 }
@@ -567,8 +581,11 @@ void NtxIndex::Builder::finish() {
     std::string().swap(run_.keys);  // (the run's memory goes before the merge)
     std::vector<uint32_t>().swap(run_.recnos);
     Header h = makeHeader(keyText_, forText_, keySize_, decimals_, unique_);
-    size_t m = 0;
-    {
+    // Record numbers given in rising order (a table's) repeat no entry across runs: unless the
+    // order is unique, every entry of the runs is kept, and only otherwise does a merge count.
+    size_t m = runsEntries_;
+    if (unique_ || !rising_) {
+        m = 0;
         Merge count(*runsFile_, runs_, size_t(keySize_), unique_);
         Sorted e;
         while (count.next(e)) ++m;

@@ -471,5 +471,8 @@ TEST(NtxBuild, ABuildInRunsThatFailsLeavesTheOldFile) {
         break;
     }
     EXPECT_GT(failures, 5);  // the runs, the tree's pages and its header
-    EXPECT_EQ(checkTree(path).entries.size(), 5000u);
+    Entries want;
+    for (uint32_t i = 1; i <= 5000; ++i) want.emplace_back(std::to_string(1000000000 + i * 7919 % 5000), i);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(checkTree(path).entries, want);
 }
