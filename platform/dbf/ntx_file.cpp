@@ -365,10 +365,16 @@ void NtxFile::makeRoom() {
                 victim = f;
             }
         if (!victim) break;
-        if (PagePtr p = victim->evictOne(victim == this)) {
+        // A few pages at a time: the look over every open index is then not made at every
+        // page read.
+        bool freed = false;
+        for (int i = 0; i < kEvictBatch; ++i) {
+            PagePtr p = victim->evictOne(victim == this);
+            if (!p) break;
             spare_ = std::move(p);
-            return;
+            freed = true;
         }
+        if (freed) return;
         tried.push_back(victim);
     }
     // Every page held is in use: the bound gives way until they are let go.

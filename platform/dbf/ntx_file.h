@@ -82,6 +82,7 @@ private:
         uint64_t tick = 0;
     };
     static Pool& pool();
+    static constexpr int kEvictBatch = 32;
     struct Bucket {
         uint32_t offset = 0;
         int slot = -1;  // -1: empty
