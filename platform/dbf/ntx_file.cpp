@@ -320,10 +320,14 @@ void NtxFile::dropAhead() {
     aheadEnd_ = 0;
 }
 
-// A page object to fill: the last one evicted (its buffers already have the size pages of
+// A page object to fill: one evicted (its buffers already have the size pages of
 // this file need), else a new one.
 NtxFile::PagePtr NtxFile::blankPage() {
-    if (spare_) return std::move(spare_);
+    if (!spares_.empty()) {
+        PagePtr p = std::move(spares_.back());
+        spares_.pop_back();
+        return p;
+    }
     return std::make_shared<Page>();
 }
 
@@ -371,7 +375,7 @@ void NtxFile::makeRoom() {
         for (int i = 0; i < kEvictBatch; ++i) {
             PagePtr p = victim->evictOne(victim == this);
             if (!p) break;
-            spare_ = std::move(p);
+            keepSpare(std::move(p));
             freed = true;
         }
         if (freed) return;
@@ -396,6 +400,10 @@ NtxFile::PagePtr NtxFile::evictOne(bool own) {
         return out;
     }
     return nullptr;
+}
+
+void NtxFile::keepSpare(PagePtr p) {
+    if (spares_.size() < size_t(kEvictBatch)) spares_.push_back(std::move(p));
 }
 
 void NtxFile::holdPage() {
@@ -510,7 +518,7 @@ uint32_t NtxFile::takeOffset() {
         if (int s = findSlot(off); s >= 0) {
             unindex(off);
             unlink(s);
-            spare_ = std::move(slots_[size_t(s)].page);
+            keepSpare(std::move(slots_[size_t(s)].page));
             freeSlots_.push_back(s);
             releasePage();
         }

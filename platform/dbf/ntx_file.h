@@ -104,6 +104,7 @@ private:
     void remember(const PagePtr& p);
     void makeRoom();
     PagePtr evictOne(bool own);
+    void keepSpare(PagePtr p);
     void holdPage();
     void releasePage();
     size_t home(uint32_t offset) const;
@@ -161,7 +162,7 @@ private:
     std::vector<Bucket> index_;  // a power of two, at least twice the pages held
     int newest_ = -1, oldest_ = -1;
     size_t used_ = 0;
-    PagePtr spare_;  // an evicted page, decoded into again
+    std::vector<PagePtr> spares_;  // evicted pages, decoded into again (a batch at most)
 
     // Page images read ahead of a walk in file order: ahead_ holds those from aheadStart_;
     // aheadEnd_ is where the last read ended.
