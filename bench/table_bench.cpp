@@ -166,8 +166,9 @@ void zeroTail(xb::WorkAreas& wa) {
     const std::string path = xb::os::findFile("btl", ".dbf");
     FILE* f = std::fopen(path.c_str(), "ab");
     if (!f) std::abort();
-    std::string zeros(1 << 20, '\0');
-    for (int i = 0; i < 20; ++i) std::fwrite(zeros.data(), 1, zeros.size(), f);
+    // (In pieces: the benchmark's own buffer is no part of the engine's peak.)
+    std::string zeros(64 << 10, '\0');
+    for (int i = 0; i < 20 * 16; ++i) std::fwrite(zeros.data(), 1, zeros.size(), f);
     std::fclose(f);
     opt.exclusive = 0;
     double t0 = now();

@@ -18,6 +18,10 @@
 
 namespace xb {
 
+namespace os {
+class File;
+}
+
 class NtxIndex {
 public:
     struct Entry {
@@ -44,6 +48,37 @@ public:
     static void buildPacked(const std::string& hostPath, const std::string& keyText,
                             const std::string& forText, int keySize, int decimals, bool unique,
                             Packed entries);
+    // The same from entries given one at a time, in any order, in a few megabytes however
+    // many there are: each run of entries that fills `runBytes` of keys is sorted and kept in
+    // a temporary file beside the index, and finish() merges the runs into the tree. Fewer
+    // entries never reach the file, and either way the index is the one build() makes.
+    class Builder {
+    public:
+        static constexpr size_t kRunBytes = size_t(256) << 10;
+        Builder(std::string hostPath, std::string keyText, std::string forText, int keySize,
+                int decimals, bool unique, size_t runBytes = kRunBytes);
+        ~Builder();  // removes the runs' file
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+        // The place of the next entry's key: keySize bytes, filled before the next call.
+        char* add(uint32_t recno);
+        void finish();
+
+    private:
+        void spill();
+        std::string path_, keyText_, forText_;
+        int keySize_, decimals_;
+        bool unique_;
+        size_t runEntries_;
+        Packed run_;
+        std::unique_ptr<os::File> runsFile_;
+        std::string runsPath_;
+        std::vector<std::pair<uint64_t, uint64_t>> runs_;  // where each starts, its entries
+        uint64_t runsEnd_ = 0;
+        uint64_t runsEntries_ = 0;  // kept in the runs
+        uint32_t lastRecno_ = 0;
+        bool rising_ = true;  // every record number above the one before
+    };
     // (The old file's exclusive lock is taken for the replacement, waiting up to 3 s for
     // readers; a lock that this process holds on it through an open NtxIndex must be
     // released first. An NtxIndex open on the path sees the new file when it next takes a

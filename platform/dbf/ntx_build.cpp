@@ -204,9 +204,38 @@ OldFile lockOld(const std::string& path, uint16_t& version) {
     return o;
 }
 
-// Writes the pages of the tree over the sorted items, leaves first, in large writes.
-void writePages(os::File& out, const Header& h, const std::vector<Level>& levels,
-                const std::vector<Item>& order, Recnos rec, const char* keys, size_t ks) {
+// An entry of the sorted order: its key bytes (good until the next entry is asked for)
+// and record number.
+struct Sorted {
+    const char* key;
+    uint32_t rec;
+};
+
+// The shape: leaves first, then each level above; page numbers in that order.
+std::vector<Level> shapeOf(size_t m, const Header& h, const std::string& hostPath) {
+    std::vector<Level> levels(1);
+    levels[0].leaves = true;
+    levels[0].size = m;
+    uint64_t pages = 0;
+    for (;;) {
+        std::vector<uint32_t> up;
+        partition(levels.back(), up, h.maxKeys);
+        levels.back().firstPage = static_cast<uint32_t>(pages + 1);
+        pages += levels.back().start.size();
+        if (levels.back().start.size() == 1) break;
+        levels.emplace_back();
+        levels.back().size = up.size();
+        levels.back().items = std::move(up);
+    }
+    if ((pages + 1) * kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "INDEX", hostPath);
+    return levels;
+}
+
+// Writes the pages of the tree, leaves first, in large writes. `at(pos)` gives the entry at
+// a place of the sorted order: the leaves ask for theirs in rising order, then the levels
+// above for their separators.
+template <class At>
+void writePages(os::File& out, const Header& h, const std::vector<Level>& levels, At& at, size_t ks) {
     constexpr size_t kChunk = 64;  // pages a write
     std::vector<uint8_t> buf(kChunk * kPageSize);
     size_t inBuf = 0;
@@ -227,7 +256,6 @@ void writePages(os::File& out, const Header& h, const std::vector<Level>& levels
     // Every page has the same offset table: items in order.
     std::vector<uint8_t> table(base);
     for (size_t i = 0; i <= h.maxKeys; ++i) put16(table.data() + 2 + 2 * i, static_cast<uint16_t>(base + i * item));
-    const size_t m = order.size();
     for (size_t l = 0; l < levels.size(); ++l) {
         const Level& lv = levels[l];
         for (size_t j = 0; j < lv.start.size(); ++j) {
@@ -240,14 +268,9 @@ void writePages(os::File& out, const Header& h, const std::vector<Level>& levels
                 uint8_t* it = pg + base + i * item;
                 if (l > 0) put32(it, static_cast<uint32_t>((levels[l - 1].firstPage + st + i) * kPageSize));
                 if (i < cnt) {
-                    const size_t pos = lv.item(st + i);
-                    // The keys lie in the order they came: fetch the ones a few items on
-                    // while this one is copied.
-                    if (lv.leaves && pos + 16 < m)
-                        __builtin_prefetch(keys + size_t(order[pos + 16].at) * ks);
-                    const Item& e = order[pos];
-                    put32(it + 4, rec(e));
-                    std::memcpy(it + 8, keys + size_t(e.at) * ks, ks);
+                    const Sorted e = at(lv.item(st + i));
+                    put32(it + 4, e.rec);
+                    std::memcpy(it + 8, e.key, ks);
                 }
             }
             if (++inBuf == kChunk) emit();
@@ -276,59 +299,13 @@ void NtxIndex::build(const std::string& hostPath, const std::string& keyText,
     buildPacked(hostPath, keyText, forText, keySize, decimals, unique, std::move(p));
 }
 
-void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyText,
-                           const std::string& forText, int keySize, int decimals, bool unique,
-                           Packed entries) {
-    Header h = makeHeader(keyText, forText, keySize, decimals, unique);
-    const size_t ks = size_t(keySize);
-    const bool dense = entries.recnos.empty();
-    const size_t n = dense ? entries.keys.size() / ks : entries.recnos.size();
-    if (n > 0xFFFFFFF0u) throw Error("Túl sok indexkulcs", "INDEX", hostPath);
-    if (entries.keys.size() != n * ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
-    const char* keys = entries.keys.data();
+namespace {
 
-    const Recnos rec{dense ? nullptr : entries.recnos.data()};
-    std::vector<Item> order;
-    order.reserve(n);
-    {
-        Sorter sorter(keys, ks, n, rec);
-        for (size_t i = 0; i < n; ++i) {
-            Item e;
-            e.setHead(sorter.word(static_cast<uint32_t>(i), 0));
-            e.at = static_cast<uint32_t>(i);
-            order.push_back(e);
-        }
-        sorter.sort(order.data(), n, 0);
-    }
-    // A repeated entry is kept once; a unique order keeps the first record of each key.
-    auto sameKey = [&](const Item& a, const Item& b) {
-        return std::memcmp(keys + size_t(a.at) * ks, keys + size_t(b.at) * ks, ks) == 0;
-    };
-    size_t m = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (m > 0 && (unique || rec(order[m - 1]) == rec(order[i])) && sameKey(order[m - 1], order[i]))
-            continue;
-        order[m++] = order[i];
-    }
-    order.resize(m);
-
-    // The shape: leaves first, then each level above; page numbers in that order.
-    std::vector<Level> levels(1);
-    levels[0].leaves = true;
-    levels[0].size = m;
-    uint64_t pages = 0;
-    for (;;) {
-        std::vector<uint32_t> up;
-        partition(levels.back(), up, h.maxKeys);
-        levels.back().firstPage = static_cast<uint32_t>(pages + 1);
-        pages += levels.back().start.size();
-        if (levels.back().start.size() == 1) break;
-        levels.emplace_back();
-        levels.back().size = up.size();
-        levels.back().items = std::move(up);
-    }
-    if ((pages + 1) * kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "INDEX", hostPath);
-    h.root = static_cast<uint32_t>(pages * kPageSize);
+// Writes the tree of the m sorted entries that `at` gives under a temporary name and puts
+// it in place of the old file, under that file's lock.
+template <class At>
+void writeTree(const std::string& hostPath, Header h, const std::vector<Level>& levels, size_t m, At& at) {
+    h.root = static_cast<uint32_t>((levels.back().firstPage) * kPageSize);
 
     uint16_t version = 0;
     OldFile old = lockOld(hostPath, version);
@@ -339,7 +316,7 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     bool marked = false;
     try {
         auto out = fs.open(tmp, os::OpenMode::Create);
-        writePages(*out, h, levels, order, rec, keys, ks);
+        writePages(*out, h, levels, at, size_t(h.keySize));
         uint8_t head[kPageSize];
         encodeHeader(h, head);
         out->write(head, kPageSize, 0);
@@ -374,6 +351,272 @@ void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyTe
     }
     // `old` closes here, after the rename: a workstation waiting for its lock then finds
     // the path naming the new file.
+}
+
+// The entries in key order, then record order; a repeated entry kept once, and of a unique
+// order the first record of each key only.
+std::vector<Item> sortedOrder(const char* keys, size_t ks, size_t n, Recnos rec, bool unique) {
+    std::vector<Item> order;
+    order.reserve(n);
+    {
+        Sorter sorter(keys, ks, n, rec);
+        for (size_t i = 0; i < n; ++i) {
+            Item e;
+            e.setHead(sorter.word(static_cast<uint32_t>(i), 0));
+            e.at = static_cast<uint32_t>(i);
+            order.push_back(e);
+        }
+        sorter.sort(order.data(), n, 0);
+    }
+    auto sameKey = [&](const Item& a, const Item& b) {
+        return std::memcmp(keys + size_t(a.at) * ks, keys + size_t(b.at) * ks, ks) == 0;
+    };
+    size_t m = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (m > 0 && (unique || rec(order[m - 1]) == rec(order[i])) && sameKey(order[m - 1], order[i]))
+            continue;
+        order[m++] = order[i];
+    }
+    order.resize(m);
+    return order;
+}
+
+void checkPacked(const NtxIndex::Packed& entries, size_t ks, const std::string& hostPath,
+                 const std::string& keyText, size_t& n) {
+    n = entries.recnos.empty() ? entries.keys.size() / ks : entries.recnos.size();
+    if (n > 0xFFFFFFF0u) throw Error("Túl sok indexkulcs", "INDEX", hostPath);
+    if (entries.keys.size() != n * ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
+}
+
+// A run as the runs' file keeps it: each entry its key bytes, then its record number.
+struct RunReader {
+    os::File* file;
+    uint64_t off, left;  // the next entry's place, and the entries after it
+    size_t entry;
+    std::vector<char> buf;
+    size_t at = 0, have = 0;
+
+    uint64_t head = 0;  // the current key's first eight bytes as a number that orders as they do
+
+    const char* current() const { return buf.data() + at; }
+    uint32_t rec() const { return get32(reinterpret_cast<const uint8_t*>(current()) + entry - 4); }
+    bool load() {  // the next entry current; false past the run's end
+        if (at + entry < have) {
+            at += entry;
+            setHead();
+            return true;
+        }
+        if (left == 0) return false;
+        const size_t n = std::min<uint64_t>(left, std::max<size_t>(1, (8 * 1024) / entry));
+        buf.resize(n * entry);
+        if (file->read(buf.data(), buf.size(), off) != buf.size())
+            throw Error("Az index építése közben elveszett a rendezett adat", "INDEX", file->path());
+        off += buf.size();
+        left -= n;
+        at = 0;
+        have = buf.size();
+        setHead();
+        return true;
+    }
+    void setHead() {
+        const unsigned char* k = reinterpret_cast<const unsigned char*>(current());
+        const size_t ks = entry - 4;
+        head = 0;
+        for (size_t i = 0; i < 8; ++i) head = (head << 8) | (i < ks ? k[i] : 0u);
+    }
+};
+
+// The runs merged in key order, then record order, the repeats left out as sortedOrder does.
+class Merge {
+public:
+    Merge(os::File& file, const std::vector<std::pair<uint64_t, uint64_t>>& runs, size_t ks, bool unique)
+        : ks_(ks), unique_(unique) {
+        for (const auto& [off, n] : runs) {
+            RunReader r{&file, off, n, ks + 4, {}, 0, 0};
+            // (`at + entry < have` is false at first: load reads the first entries)
+            r.at = 0;
+            r.have = 0;
+            if (r.load()) readers_.push_back(std::move(r));
+        }
+        for (size_t i = 0; i < readers_.size(); ++i) heap_.push_back(i);
+        std::make_heap(heap_.begin(), heap_.end(), later());
+    }
+
+    // The next kept entry; false at the end.
+    bool next(Sorted& out) {
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), later());
+            RunReader& r = readers_[heap_.back()];
+            const bool repeat = kept_ && std::memcmp(r.current(), last_.data(), ks_) == 0 &&
+                                (unique_ || r.rec() == lastRec_);
+            if (!repeat) {
+                last_.assign(r.current(), ks_);
+                lastRec_ = r.rec();
+                kept_ = true;
+            }
+            if (r.load())
+                std::push_heap(heap_.begin(), heap_.end(), later());
+            else
+                heap_.pop_back();
+            if (!repeat) {
+                out = {last_.data(), lastRec_};
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Later {
+        const Merge* m;
+        bool operator()(size_t a, size_t b) const {
+            const RunReader &x = m->readers_[a], &y = m->readers_[b];
+            if (x.head != y.head) return x.head > y.head;
+            int c = m->ks_ > 8 ? std::memcmp(x.current() + 8, y.current() + 8, m->ks_ - 8) : 0;
+            return c != 0 ? c > 0 : x.rec() > y.rec();
+        }
+    };
+    Later later() const { return Later{this}; }
+
+    size_t ks_;
+    bool unique_;
+    std::vector<RunReader> readers_;
+    std::vector<size_t> heap_;
+    std::string last_;
+    uint32_t lastRec_ = 0;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyText,
+                           const std::string& forText, int keySize, int decimals, bool unique,
+                           Packed entries) {
+    Header h = makeHeader(keyText, forText, keySize, decimals, unique);
+    const size_t ks = size_t(keySize);
+    size_t n = 0;
+    checkPacked(entries, ks, hostPath, keyText, n);
+    const char* keys = entries.keys.data();
+    const Recnos rec{entries.recnos.empty() ? nullptr : entries.recnos.data()};
+    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique);
+    const size_t m = order.size();
+    auto at = [&](size_t pos) {
+        // The keys lie in the order they came: fetch the ones a few items on while this one
+        // is copied.
+        if (pos + 16 < m) __builtin_prefetch(keys + size_t(order[pos + 16].at) * ks);
+        const Item& e = order[pos];
+        return Sorted{keys + size_t(e.at) * ks, rec(e)};
+    };
+    writeTree(hostPath, h, shapeOf(m, h, hostPath), m, at);
+}
+
+NtxIndex::Builder::Builder(std::string hostPath, std::string keyText, std::string forText, int keySize,
+                           int decimals, bool unique, size_t runBytes)
+    : path_(std::move(hostPath)), keyText_(std::move(keyText)), forText_(std::move(forText)),
+      keySize_(keySize), decimals_(decimals), unique_(unique) {
+    if (keySize < 1 || keySize > kMaxKeySize)
+        throw Error("Hibás kulcshossz: " + std::to_string(keySize), "INDEX", keyText_);
+    runEntries_ = std::max<size_t>(64, runBytes / size_t(keySize));
+}
+
+NtxIndex::Builder::~Builder() {
+    runsFile_.reset();
+    if (!runsPath_.empty()) {
+        try {
+            os::fileSystem().remove(runsPath_);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+char* NtxIndex::Builder::add(uint32_t recno) {
+    if (run_.recnos.size() == runEntries_) spill();
+    if (recno <= lastRecno_) rising_ = false;
+    lastRecno_ = recno;
+    const size_t at = run_.keys.size();
+    run_.keys.resize(at + size_t(keySize_));
+    run_.recnos.push_back(recno);
+    return run_.keys.data() + at;
+}
+
+// The run so far, sorted, to the end of the runs' file.
+void NtxIndex::Builder::spill() {
+    const size_t ks = size_t(keySize_), n = run_.recnos.size();
+    if (n == 0) return;
+    if (!runsFile_) {
+        runsPath_ = os::temporaryName(path_);
+        runsFile_ = os::fileSystem().open(runsPath_, os::OpenMode::Create);
+    }
+    const char* keys = run_.keys.data();
+    const Recnos rec{run_.recnos.data()};
+    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique_);
+    std::vector<char> out;
+    out.reserve(64 * 1024 + ks + 4);
+    const uint64_t start = runsEnd_;
+    for (const Item& e : order) {
+        out.insert(out.end(), keys + size_t(e.at) * ks, keys + size_t(e.at + 1) * ks);
+        uint8_t r[4];
+        put32(r, rec(e));
+        out.insert(out.end(), r, r + 4);
+        if (out.size() >= 64 * 1024) {
+            runsFile_->write(out.data(), out.size(), runsEnd_);
+            runsEnd_ += out.size();
+            out.clear();
+        }
+    }
+    if (!out.empty()) runsFile_->write(out.data(), out.size(), runsEnd_);
+    runsEnd_ += out.size();
+    runs_.emplace_back(start, order.size());
+    runsEntries_ += order.size();
+    run_.keys.clear();
+    run_.recnos.clear();
+}
+
+void NtxIndex::Builder::finish() {
+    if (runs_.empty()) {
+        buildPacked(path_, keyText_, forText_, keySize_, decimals_, unique_, std::move(run_));
+        return;
+    }
+    spill();
+    std::string().swap(run_.keys);  // (the run's memory goes before the merge)
+    std::vector<uint32_t>().swap(run_.recnos);
+    Header h = makeHeader(keyText_, forText_, keySize_, decimals_, unique_);
+    // Record numbers given in rising order (a table's) repeat no entry across runs: unless the
+    // order is unique, every entry of the runs is kept, and only otherwise does a merge count.
+    size_t m = runsEntries_;
+    if (unique_ || !rising_) {
+        m = 0;
+        Merge count(*runsFile_, runs_, size_t(keySize_), unique_);
+        Sorted e;
+        while (count.next(e)) ++m;
+    }
+    if (m > 0xFFFFFFF0u) throw Error("Túl sok indexkulcs", "INDEX", path_);
+    const std::vector<Level> levels = shapeOf(m, h, path_);
+    // The leaves ask in rising order; the separators that go up are kept as they pass, for
+    // the levels above.
+    static const std::vector<uint32_t> none;
+    const std::vector<uint32_t>& ups = levels.size() > 1 ? levels[1].items : none;
+    std::string upKeys;
+    std::vector<uint32_t> upRecs;
+    Merge merge(*runsFile_, runs_, size_t(keySize_), unique_);
+    size_t next = 0;  // the place of the entry the merge gives next
+    Sorted cur{nullptr, 0};
+    auto at = [&](size_t pos) {
+        if (pos < next) {  // a separator, kept as it passed
+            const size_t i = size_t(std::lower_bound(ups.begin(), ups.end(), uint32_t(pos)) - ups.begin());
+            return Sorted{upKeys.data() + i * size_t(keySize_), upRecs[i]};
+        }
+        while (next <= pos) {
+            if (!merge.next(cur)) throw Error("Az index építése közben elveszett a rendezett adat", "INDEX", path_);
+            if (upRecs.size() < ups.size() && ups[upRecs.size()] == next) {
+                upKeys.append(cur.key, size_t(keySize_));
+                upRecs.push_back(cur.rec);
+            }
+            ++next;
+        }
+        return cur;
+    };
+    writeTree(path_, h, levels, m, at);
 }
 
 }  // namespace xb

@@ -21,6 +21,7 @@ NtxFile::NtxFile(const std::string& hostPath, bool readOnly)
                                   readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
     fileId_ = file_->id();
     readHeader();
+    pool().files.push_back(this);  // (last: a constructor that throws leaves nothing behind)
 }
 
 NtxFile::~NtxFile() {
@@ -48,6 +49,14 @@ NtxFile::~NtxFile() {
     } catch (const std::exception&) {
     }
     if (lock_ != Lock::None) file_->unlock(kLockOffset, 1);
+    Pool& pl = pool();
+    pl.held -= used_;
+    pl.files.erase(std::find(pl.files.begin(), pl.files.end(), this));
+}
+
+NtxFile::Pool& NtxFile::pool() {
+    static Pool* p = new Pool;  // (never destroyed: indexes may close during exit)
+    return *p;
 }
 
 // ---- header, locks, replaced files ----
@@ -311,18 +320,22 @@ void NtxFile::dropAhead() {
     aheadEnd_ = 0;
 }
 
-// A page object to fill: the last one evicted (its buffers already have the size pages of
+// A page object to fill: one evicted (its buffers already have the size pages of
 // this file need), else a new one.
 NtxFile::PagePtr NtxFile::blankPage() {
-    if (spare_) return std::move(spare_);
+    if (!spares_.empty()) {
+        PagePtr p = std::move(spares_.back());
+        spares_.pop_back();
+        return p;
+    }
     return std::make_shared<Page>();
 }
 
 void NtxFile::remember(const PagePtr& p) {
-    if (used_ >= kCachePages) evictOne();
+    if (pool().held >= kCachePages) makeRoom();
     if ((used_ + 1) * 2 > index_.size()) {
-        // Grow the index (a change in progress may hold pages beyond the bound).
-        size_t n = index_.empty() ? 2 * kCachePages : 2 * index_.size();
+        // The index grows with the pages this file holds.
+        size_t n = index_.empty() ? 256 : 2 * index_.size();
         while (n < (used_ + 1) * 2) n *= 2;
         index_.assign(n, Bucket{});
         for (size_t i = 0; i < slots_.size(); ++i)
@@ -339,21 +352,68 @@ void NtxFile::remember(const PagePtr& p) {
     slots_[size_t(s)].page = p;
     linkNewest(s);
     indexSlot(p->offset, s);
-    ++used_;
+    holdPage();
 }
 
-void NtxFile::evictOne() {
+// The page of all the open indexes used longest ago goes. Another index gives up only a
+// clean page: writing its changed ones is its own business (and its own errors).
+void NtxFile::makeRoom() {
+    std::vector<NtxFile*> tried;
+    for (;;) {
+        NtxFile* victim = nullptr;
+        uint64_t oldest = ~uint64_t(0);
+        for (NtxFile* f : pool().files)
+            if (f->oldest_ >= 0 && f->slots_[size_t(f->oldest_)].used < oldest &&
+                std::find(tried.begin(), tried.end(), f) == tried.end()) {
+                oldest = f->slots_[size_t(f->oldest_)].used;
+                victim = f;
+            }
+        if (!victim) break;
+        // A few pages at a time: the look over every open index is then not made at every
+        // page read.
+        bool freed = false;
+        for (int i = 0; i < kEvictBatch; ++i) {
+            PagePtr p = victim->evictOne(victim == this);
+            if (!p) break;
+            keepSpare(std::move(p));
+            freed = true;
+        }
+        if (freed) return;
+        tried.push_back(victim);
+    }
+    // Every page held is in use: the bound gives way until they are let go.
+}
+
+NtxFile::PagePtr NtxFile::evictOne(bool own) {
     for (int s = oldest_; s >= 0; s = slots_[size_t(s)].newer) {
         PagePtr& page = slots_[size_t(s)].page;
         if (page.use_count() > 1) continue;  // on the cursor's path or in a change
-        if (page->dirty) writePage(*page);
+        if (page->dirty) {
+            if (!own) continue;
+            writePage(*page);
+        }
         unindex(page->offset);
         unlink(s);
-        spare_ = std::move(page);
+        PagePtr out = std::move(page);
         freeSlots_.push_back(s);
-        --used_;
-        return;
+        releasePage();
+        return out;
     }
+    return nullptr;
+}
+
+void NtxFile::keepSpare(PagePtr p) {
+    if (spares_.size() < size_t(kEvictBatch)) spares_.push_back(std::move(p));
+}
+
+void NtxFile::holdPage() {
+    ++used_;
+    ++pool().held;
+}
+
+void NtxFile::releasePage() {
+    --used_;
+    --pool().held;
 }
 
 size_t NtxFile::home(uint32_t offset) const {
@@ -397,6 +457,7 @@ void NtxFile::linkNewest(int s) {
     Slot& x = slots_[size_t(s)];
     x.older = newest_;
     x.newer = -1;
+    x.used = ++pool().tick;
     if (newest_ >= 0) slots_[size_t(newest_)].newer = s;
     newest_ = s;
     if (oldest_ < 0) oldest_ = s;
@@ -435,7 +496,7 @@ uint32_t NtxFile::takeOffset() {
             unlink(s);
             slots_[size_t(s)].page.reset();
             freeSlots_.push_back(s);
-            --used_;
+            releasePage();
         }
         return off;
     }
@@ -457,9 +518,9 @@ uint32_t NtxFile::takeOffset() {
         if (int s = findSlot(off); s >= 0) {
             unindex(off);
             unlink(s);
-            spare_ = std::move(slots_[size_t(s)].page);
+            keepSpare(std::move(slots_[size_t(s)].page));
             freeSlots_.push_back(s);
-            --used_;
+            releasePage();
         }
         return off;
     }
@@ -497,7 +558,7 @@ void NtxFile::freePage(Page& p) {
         unlink(s);
         slots_[size_t(s)].page.reset();
         freeSlots_.push_back(s);
-        --used_;
+        releasePage();
     }
 }
 
@@ -584,6 +645,7 @@ void NtxFile::dropCache() {
     freeSlots_.clear();
     std::fill(index_.begin(), index_.end(), Bucket{});
     newest_ = oldest_ = -1;
+    pool().held -= used_;
     used_ = 0;
 }
 

@@ -14,8 +14,9 @@ namespace xb::ntx {
 
 class NtxFile final : public NtxIndex {
 public:
-    // Decoded pages kept besides those of the cursor's path and of a change in progress,
-    // about a kilobyte each: an index of 4 MB is held whole.
+    // Decoded pages kept for all the open indexes of the process together, besides those of
+    // their cursors' paths and of a change in progress, about a kilobyte each: one index of
+    // 4 MB is held whole, and many open indexes share the same few megabytes.
     static constexpr size_t kCachePages = 4096;
 
     NtxFile(const std::string& hostPath, bool readOnly);
@@ -53,8 +54,10 @@ public:
     void commit() override;
     void markReplaced() override;
 
-    // For tests: pages held in memory now, and the header as last read or changed.
+    // For tests: pages held in memory now, by this index and by all of them, and the header
+    // as last read or changed.
     size_t cachedPages() const { return used_; }
+    static size_t cachedPagesOfAll() { return pool().held; }
     const Header& header() const { return hdr_; }
 
 private:
@@ -68,7 +71,18 @@ private:
     struct Slot {
         PagePtr page;  // null: a free slot
         int newer = -1, older = -1;
+        uint64_t used = 0;  // the pool's tick when last used
     };
+    // What the open indexes of the process share: the count of pages they hold and the tick
+    // that orders their uses, so that the page used longest ago, of whichever index, goes
+    // first. (The engine runs in one thread.)
+    struct Pool {
+        std::vector<NtxFile*> files;
+        size_t held = 0;
+        uint64_t tick = 0;
+    };
+    static Pool& pool();
+    static constexpr int kEvictBatch = 32;
     struct Bucket {
         uint32_t offset = 0;
         int slot = -1;  // -1: empty
@@ -88,7 +102,11 @@ private:
     void dropAhead();
     PagePtr blankPage();
     void remember(const PagePtr& p);
-    void evictOne();
+    void makeRoom();
+    PagePtr evictOne(bool own);
+    void keepSpare(PagePtr p);
+    void holdPage();
+    void releasePage();
     size_t home(uint32_t offset) const;
     int findSlot(uint32_t offset) const;
     void indexSlot(uint32_t offset, int slot);
@@ -144,7 +162,7 @@ private:
     std::vector<Bucket> index_;  // a power of two, at least twice the pages held
     int newest_ = -1, oldest_ = -1;
     size_t used_ = 0;
-    PagePtr spare_;  // an evicted page, decoded into again
+    std::vector<PagePtr> spares_;  // evicted pages, decoded into again (a batch at most)
 
     // Page images read ahead of a walk in file order: ahead_ holds those from aheadStart_;
     // aheadEnd_ is where the last read ended.

@@ -1563,10 +1563,9 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     probe.keyText = keyText;
     usePlan(probe);
 
-    // The keys side by side: the build sorts them where they lie.
+    // The keys side by side, in runs of a bounded size: the build sorts them where they lie.
     const size_t ks = static_cast<size_t>(probe.spec.size);
-    NtxIndex::Packed entries;
-    entries.keys.reserve(size_t(n) * ks);
+    NtxIndex::Builder entries(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique);
     std::string saveBuf = buf_;
     uint32_t saveRec = recno_;
     bool saveEof = eof_;
@@ -1574,7 +1573,6 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     bulkScan_ = true;
     if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
     std::string key1;
-    bool dense = true;  // entry i is record i + 1
     try {
         if (probe.plan.valid() && !forCond) {
             // Nothing to evaluate: the keys come from the file's bytes as they are read.
@@ -1582,24 +1580,16 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
             for (; r <= n; ++r) {
                 const char* rec = windowRecord(r);
                 if (!rec) break;
-                size_t at = entries.keys.size();
-                entries.keys.resize(at + ks);
-                probe.plan.encode(rec, ks, entries.keys.data() + at);
+                probe.plan.encode(rec, ks, entries.add(r));
             }
             if (r <= n && r <= count_) count_ = r - 1;  // a record cut off by a stopped writer
         } else {
             for (uint32_t r = 1; r <= n; ++r) {
                 if (!loadRecord(r)) break;
-                if (forCond && !forCond()) {
-                    // Record numbers are kept from the first record left out on.
-                    if (dense)
-                        for (uint32_t k = 1; k < r; ++k) entries.recnos.push_back(k);
-                    dense = false;
-                    continue;
-                }
+                if (forCond && !forCond()) continue;
                 keyOf(probe, key1);
-                entries.keys.append(key1);
-                if (!dense) entries.recnos.push_back(r);
+                if (key1.size() != ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
+                std::memcpy(entries.add(r), key1.data(), ks);
             }
         }
     } catch (...) {
@@ -1614,8 +1604,7 @@ void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, c
     recno_ = saveRec;
     eof_ = saveEof;
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    NtxIndex::buildPacked(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique,
-                          std::move(entries));
+    entries.finish();
 }
 
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,

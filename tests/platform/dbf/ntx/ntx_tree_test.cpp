@@ -1,5 +1,7 @@
 // Index behaviour: seeks, the cursor, splits and merges at the edges, thousands of random
 // changes against a fresh build, a unique order, the bounded page cache.
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -333,6 +335,43 @@ TEST(NtxTree, PageCacheStaysBounded) {
     EXPECT_EQ(checkTree(path).entries.size(), 242000u);
 }
 
+// The open indexes of a process share one bound: a walk of one takes the pages another
+// used longest ago, yet never the changed pages of another's change in progress, which
+// that index writes itself.
+TEST(NtxTree, OpenIndexesShareOneBoundOnTheirPages) {
+    ScratchDir dir;
+    using xb::ntx::NtxFile;
+    const size_t keys = 100000;  // some 4,200 pages each: either alone fills the bound
+    auto entries = [&](const std::string& prefix) {
+        std::vector<NtxIndex::Entry> e;
+        for (uint32_t i = 1; i <= keys; ++i) e.push_back({prefix + std::to_string(1000000 + i), i});
+        return e;
+    };
+    const std::string a = dir.file("a.ntx"), b = dir.file("b.ntx");
+    NtxIndex::build(a, "kod", "", 30, 0, false, entries("A"));
+    NtxIndex::build(b, "kod", "", 30, 0, false, entries("B"));
+    auto ia = NtxIndex::open(a);
+    auto ib = NtxIndex::open(b);
+    const size_t bound = NtxFile::kCachePages + 2 * xb::ntx::kMaxDepth;
+    ASSERT_EQ(walk(*ia).size(), keys);
+    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+
+    // A change in progress in a, its pages not written yet.
+    for (uint32_t i = 0; i < 500; ++i) ia->insert("A" + std::to_string(1000000 + i * 199) + "X", 200000 + i);
+    const size_t changed = dynamic_cast<NtxFile&>(*ia).cachedPages();
+    ASSERT_EQ(walk(*ib).size(), keys);
+    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+    EXPECT_GE(dynamic_cast<NtxFile&>(*ib).cachedPages(), NtxFile::kCachePages - changed);
+    EXPECT_LE(dynamic_cast<NtxFile&>(*ia).cachedPages(), changed);
+
+    ia->flush();
+    ib.reset();
+    EXPECT_EQ(walk(*ia).size(), keys + 500);
+    ia.reset();
+    EXPECT_EQ(checkTree(a).entries.size(), keys + 500);
+    EXPECT_EQ(NtxFile::cachedPagesOfAll(), 0u);
+}
+
 // The build sorts in passes over eight key bytes at a time: whatever the keys share, tie or
 // hold (bytes above 0x7F, long common beginnings, many equal keys), and whatever order the
 // entries come in, the file holds them by key bytes, then record number, as a plain sort
@@ -390,5 +429,50 @@ TEST(NtxBuild, EntriesComeOutAsAPlainSortPutsThem) {
         for (size_t i = 0; i < in.size(); ++i) dense.emplace_back(in[i].key, uint32_t(i + 1));
         std::sort(dense.begin(), dense.end());
         EXPECT_EQ(walk(*NtxIndex::open(path)), dense);
+        // Given one at a time, in runs far smaller than the whole: the very same file.
+        for (bool uniq : {false, true}) {
+            const std::string whole = dir.file("whole.ntx"), runs = dir.file("runs.ntx");
+            std::remove(whole.c_str());
+            std::remove(runs.c_str());
+            NtxIndex::build(whole, "kod", "", c.keySize, 0, uniq, in);
+            NtxIndex::Builder b(runs, "kod", "", c.keySize, 0, uniq, size_t(c.keySize) * 97);
+            for (auto& e : in) std::memcpy(b.add(e.recno), e.key.data(), size_t(c.keySize));
+            b.finish();
+            EXPECT_EQ(readAll(runs), readAll(whole)) << (uniq ? "unique" : "all");
+        }
+        std::vector<std::string> names = dir.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"b.ntx", "runs.ntx", "whole.ntx"}));  // no runs left
     }
+}
+
+// A build in runs that fails on the way, in the runs or in the tree, leaves the old file as
+// it was and nothing beside it.
+TEST(NtxBuild, ABuildInRunsThatFailsLeavesTheOldFile) {
+    ScratchDir dir;
+    const std::string path = dir.file("r.ntx");
+    NtxIndex::build(path, "kod", "", 10, 0, false, {{"REGI", 1}});
+    const std::string old = readAll(path);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        FaultyFileSystem fs;
+        fs.failAtWrite = n;
+        try {
+            NtxIndex::Builder b(path, "kod", "", 10, 0, false, 10 * 64);
+            for (uint32_t i = 1; i <= 5000; ++i) std::memcpy(b.add(i), std::to_string(1000000000 + i * 7919 % 5000).c_str(), 10);
+            b.finish();
+        } catch (const xb::Error& e) {
+            EXPECT_EQ(e.message(), "Betelt a lemez");
+            EXPECT_EQ(readAll(path), old) << "write " << n;
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"r.ntx"}) << "write " << n;
+            ++failures;
+            continue;
+        }
+        break;
+    }
+    EXPECT_GT(failures, 5);  // the runs, the tree's pages and its header
+    Entries want;
+    for (uint32_t i = 1; i <= 5000; ++i) want.emplace_back(std::to_string(1000000000 + i * 7919 % 5000), i);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(checkTree(path).entries, want);
 }
