@@ -11,6 +11,7 @@
 #include "src/payroll/result_panel.h"
 #include "src/payroll/run_tables.h"
 #include "src/payroll/table_inputs.h"
+#include "src/ui/open_table.h"
 
 namespace quorvel {
 
@@ -58,10 +59,9 @@ bool computePayment(JarEredmeny& r, NoticeSink& notices, const std::string& who,
 }
 
 bool egy_vall() {
-    xb::WorkAreas* wa = xb::WorkAreas::active();
-    const int area = wa ? wa->areaOf("dolgozo") : 0;
-    xb::Table* dolgozo = area ? wa->table(area) : nullptr;
-    if (!dolgozo || dolgozo->eof()) return false;
+    const OpenTable d = lentTable("dolgozo");
+    if (!d || d->eof()) return false;
+    xb::Table* dolgozo = &*d;
     const int pos = dolgozo->fieldPos("amin_ny");
     if (pos < 0) return false;
     const xb::Value v = dolgozo->get(pos);
