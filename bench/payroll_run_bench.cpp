@@ -11,7 +11,8 @@
 // issued during them and the process's peak resident memory, each divided as named, and the
 // disk's own latency of one sync; then the individual run over the first 200 employees, each
 // stored one after another as fast as typed:
-//   individual stores K  ms-per-store X  syncs-per-store Y  syscalls-per-store C
+//   individual stores K  ms-per-store X  syncs-per-store Y  syscalls-per-store C  start-ms S
+// each store's share without the run's start, which is S milliseconds.
 // An installation root on a RAM file
 // system (/dev/shm) shows the work without the disk's sync latency.
 // PAYROLL_BENCH_TRACE set prints the first messages answered.
@@ -326,31 +327,41 @@ int main(int argc, char** argv) {
                 employees, runMs / per, static_cast<double>(syncs) / per, static_cast<double>(calls) / per,
                 static_cast<double>(peakKb) / 1024.0, medianSyncMs(root));
     // The individual run over the first employees, one after another as fast as they are
-    // typed: each stored again, its checkpoint put off as the run puts it off.
-    const int individual = std::min(employees, 200);
-    int next = 1;
-    auto typeNext = [&] {
-        if (next > individual) {
-            term.keys({xb::K_ESC});
-            return;
-        }
-        term.type(bench::padded(next++, 11)).keys({xb::K_ENTER});
+    // typed: each stored again, its checkpoint put off as the run puts it off. The run's start
+    // (its one walk over the company for the generated codes) is measured alone first, by a
+    // run left at once, and taken off the stores' figures.
+    struct Cost {
+        double ms = 0, syncs = 0, calls = 0;
+        long stored = 0;
     };
-    answers.afterConfirm = typeNext;
-    const long confirmedBefore = answers.confirmed;
-    term.keys({xb::K_ENTER, xb::K_ENTER});
-    typeNext();
-    const uint64_t isyncs0 = xb::os::syncCount(), icalls0 = xb::os::systemCallCount();
-    const double i0 = bench::nowMs();
-    quorvel::ber2();
-    wa.closeAll();
-    quorvel::checkpointStores();
-    const double iMs = bench::nowMs() - i0;
-    const long istored = answers.confirmed - confirmedBefore;
-    const double iper = istored > 0 ? static_cast<double>(istored) : 1.0;
-    std::printf("individual stores %ld  ms-per-store %.3f  syncs-per-store %.2f  syscalls-per-store %.1f\n", istored,
-                iMs / iper, static_cast<double>(xb::os::syncCount() - isyncs0) / iper,
-                static_cast<double>(xb::os::systemCallCount() - icalls0) / iper);
+    auto individualRun = [&](int count) {
+        int next = 1;
+        auto typeNext = [&] {
+            if (next > count) {
+                term.keys({xb::K_ESC});
+                return;
+            }
+            term.type(bench::padded(next++, 11)).keys({xb::K_ENTER});
+        };
+        answers.afterConfirm = typeNext;
+        const long confirmedBefore = answers.confirmed;
+        term.keys({xb::K_ENTER, xb::K_ENTER});
+        typeNext();
+        const uint64_t syncs0 = xb::os::syncCount(), calls0 = xb::os::systemCallCount();
+        const double t0 = bench::nowMs();
+        quorvel::ber2();
+        wa.closeAll();
+        quorvel::checkpointStores();
+        answers.afterConfirm = nullptr;
+        return Cost{bench::nowMs() - t0, static_cast<double>(xb::os::syncCount() - syncs0),
+                    static_cast<double>(xb::os::systemCallCount() - calls0), answers.confirmed - confirmedBefore};
+    };
+    const Cost start = individualRun(0);
+    const Cost run = individualRun(std::min(employees, 200));
+    const double iper = run.stored > 0 ? static_cast<double>(run.stored) : 1.0;
+    std::printf("individual stores %ld  ms-per-store %.3f  syncs-per-store %.2f  syscalls-per-store %.1f  start-ms %.1f\n",
+                run.stored, (run.ms - start.ms) / iper, (run.syncs - start.syncs) / iper, (run.calls - start.calls) / iper,
+                start.ms);
     if (argc <= 2) fs::remove_all(root);
     return stored == employees ? 0 : 1;
 }
