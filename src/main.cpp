@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/dbf/workareas.h"
+#include "platform/os/path.h"
 #include "platform/term/terminal.h"
 #include "platform/text/cp852.h"
 #include "platform/value/error.h"
@@ -20,6 +21,9 @@ void report(const std::string& cp852) {
 int main() {
     xb::WorkAreas areas;
     areas.install();
+    // The program never leaves the directory it was started in: it is asked of the system
+    // once here, not again at every path the program maps.
+    xb::os::setWorkingDirectory(".");
     try {
         xb::TerminalBackend terminal;
         quorvel::MAIN();
