@@ -14,6 +14,7 @@
 #include "src/yearend/assessment.h"
 #include "src/yearend/yearend.h"
 #include "tests/support/screens_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 namespace {
 
@@ -276,6 +277,46 @@ TEST_F(AssessmentCompute, OnlyAFirstFilingIsNumberedAndDeletedSheetsAreGone) {
         EXPECT_EQ(sheetOf(rows, "00000000002")->num("M29SOR"), k.numbered ? 2 : 5);
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
+}
+
+// The whole range screen as it waits in each field: the frame, the two labels, both bounds
+// on row 8 and the kind below them, nothing else inside; the cursor in each field in turn;
+// the kind typed is the run's: a correction is not numbered.
+TEST_F(AssessmentCompute, TheRangeScreenWholeInEachFieldAndTheKindItGives) {
+    casesInM29();
+    std::vector<range_screen::Cursor> at;
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    term.key(xb::K_ENTER).key(xb::K_ENTER).type("P").key(xb::K_ENTER);
+    term.key(xb::K_ENTER).key(' ').key(' ').key(' ');  // Igen, a key for each message
+    quorvel::m29_aszam();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto picture = [](const char* kind) {
+        return range_screen::Picture{6, 15, 10, 66,
+                                     {{8, 16, "Dolgozó tól-ig    (v)   :"},
+                                      {8, 42, "00000000001"},
+                                      {8, 55, "00000000018"},
+                                      {9, 16, "Adatszolgáltatás jellege:"},
+                                      {9, 42, kind}}};
+    };
+    const std::vector<range_screen::Cursor> fields = {{8, 42, 1}, {8, 55, 1}, {9, 42, 1}};
+    std::vector<size_t> first;  // the first wait in each field
+    for (const range_screen::Cursor& f : fields) {
+        size_t i = first.empty() ? 0 : first.back();
+        while (i < at.size() && !(at[i] == f)) ++i;
+        ASSERT_LT(i, at.size()) << f;
+        first.push_back(i);
+    }
+    EXPECT_EQ(first.front(), 0u);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        SCOPED_TRACE(k);
+        range_screen::expectPicture(back.shots[first[k]], picture("E "));
+    }
+    EXPECT_TRUE(sawText(" Indulhat az adó kiszámitása  ?  "));
+    const auto rows = sheets();
+    ASSERT_EQ(rows.size(), kCases.size());
+    for (const auto& r : rows) EXPECT_EQ(r.num("M29SOR"), 77) << r.text("TORZSSZAM");
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F6));
 }
 
 TEST_F(AssessmentCompute, ADeclinedQuestionChangesNothingAndAnEmptyTableIsAskedOnly) {

@@ -18,6 +18,7 @@
 #include "support/golden.h"
 #include "support/print_setup.h"
 #include "tests/support/screens_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 using namespace screens_test;
 using xb::Value;
@@ -260,6 +261,35 @@ TEST_F(EkhoCertificate, TheDialogOnTheScreen) {
         asked = asked || fixture::shotText(question, row, 36, 40).find("  Listázás indulhat  ?  ") != std::string::npos;
     EXPECT_TRUE(asked);
     EXPECT_FALSE(std::filesystem::exists(workPath()));
+}
+
+// The whole dialog as it waits in each bound: the frame, the one label, both bounds on row 8
+// and nothing else inside; the cursor in the lower bound, then in the upper one; after the
+// question's yes the run certifies the range as typed.
+TEST_F(EkhoCertificate, TheDialogWholeInEachBoundAndTheRangeItGives) {
+    std::vector<range_screen::Cursor> at;
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    term.type("00002").key(xb::K_ENTER).key(xb::K_ENTER);
+    term.keys({xb::K_ENTER, xb::K_ESC, 'N'});
+    quorvel::EKHOIG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_GE(at.size(), 7u);
+    EXPECT_EQ(at.front(), (range_screen::Cursor{8, 41, 1}));
+    range_screen::expectPicture(back.shots.front(), {6, 10, 14, 75,
+                                                     {{8, 16, "Dolgozó tól-ig    (v) : "},
+                                                      {8, 41, "00001      "},
+                                                      {8, 54, "00004      "}}});
+    size_t upper = 0;
+    while (upper < at.size() && !(at[upper] == range_screen::Cursor{8, 54, 1})) ++upper;
+    ASSERT_LT(upper, at.size());
+    for (size_t i = 0; i < upper; ++i) EXPECT_EQ(at[i].row, 8) << i;
+    range_screen::expectPicture(back.shots[upper], {6, 10, 14, 75,
+                                                    {{8, 16, "Dolgozó tól-ig    (v) : "},
+                                                     {8, 41, "00002      "},
+                                                     {8, 54, "00004      "}}});
+    EXPECT_EQ(after("                  azonosító jele  : "), std::vector<std::string>{"8222222222 "});
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F6));
 }
 
 // With no employee the range fields start empty and are refused; only Esc leaves.

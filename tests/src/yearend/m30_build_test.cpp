@@ -12,6 +12,7 @@
 #include "support/print_setup.h"
 
 #include "tests/src/yearend/m30_build_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 namespace m30test {
 namespace {
@@ -243,6 +244,41 @@ TEST_F(Certificates, EscInTheDialogStillAsksAndNoToTheBuildChangesNothing) {
     EXPECT_TRUE(sawText(" Kéri a jogcimek összesitési kódjainak "));
     EXPECT_TRUE(sawText(" összesit     ?     "));
     EXPECT_EQ(fixture::readFile(company("m30.dbf")), before);
+}
+
+// The whole range dialog as it waits in each bound: the frame, the two labels and bounds and
+// nothing else inside, the employee's name past a bound once it is checked; the cursor in
+// the lower bound, then in the upper one; the build then takes the range as typed.
+TEST_F(Certificates, TheRangeDialogWholeInEachBoundAndTheRangeItGives) {
+    script(false, "", 2);
+    quorvel::bemas();
+    std::vector<range_screen::Cursor> at;
+    back.shots.clear();
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    script(false, "00000000003", 2);
+    quorvel::bemas();
+    EXPECT_EQ(term.scriptLeft(), 0u) << term.dump();
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.front(), (range_screen::Cursor{8, 27, 1}));
+    range_screen::expectPicture(back.shots.front(), {5, 10, 12, 70,
+                                                     {{8, 11, "Dolgozótól (\x19):"},
+                                                      {8, 27, "00000000001"},
+                                                      {9, 11, "      -ig  (\x19):"},
+                                                      {9, 27, "00000000007"}}});
+    size_t upper = 0;
+    while (upper < at.size() && !(at[upper] == range_screen::Cursor{9, 27, 1})) ++upper;
+    ASSERT_LT(upper, at.size());
+    range_screen::expectPicture(back.shots[upper], {5, 10, 12, 70,
+                                                    {{8, 11, "Dolgozótól (\x19):"},
+                                                     {8, 27, "00000000001"},
+                                                     {8, 39, "Kiss Anna"},
+                                                     {9, 11, "      -ig  (\x19):"},
+                                                     {9, 27, "00000000007"}}});
+    const auto rows = live();
+    EXPECT_NE(find(rows, "00000000001"), nullptr);
+    EXPECT_NE(find(rows, "00000000007"), nullptr);
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F6));
 }
 
 // A taxable pay code without a certificate row: its items reach no cell, and a box that a key

@@ -18,6 +18,7 @@
 #include "support/golden.h"
 #include "support/print_setup.h"
 #include "tests/support/screens_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 using namespace screens_test;
 using xb::Value;
@@ -220,6 +221,52 @@ TEST_F(CertificatePrint, ATableHeldElsewhereGivesFileFoglaltAndPrintsNothing) {
 }
 
 // Esc in the dialog or the answer no prints nothing.
+// The whole dialog as it waits in each field: the frame, the four labels and bounds and
+// nothing else inside, a work place's name beside its bound once it is checked; the cursor in
+// each field in turn; one name typed as both bounds prints that employee's certificate alone.
+TEST_F(CertificatePrint, TheDialogWholeInEachFieldAndTheRangeItGives) {
+    std::vector<range_screen::Cursor> at;
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.type("KISS ANNA").key(xb::K_ENTER);
+    term.key(xb::K_ENTER);  // Igen
+    term.keys({xb::K_ESC, 'N'});
+    quorvel::m30_nyom();
+    wa.closeAll();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const std::string anna = xb::padr("KISS ANNA", 30), bela = xb::padr("NAGY BÉLA", 30);
+    const auto picture = [&](std::vector<range_screen::Placed> more) {
+        range_screen::Picture p{6, 10, 14, 75,
+                                {{7, 11, "Munkahelytől    (\x19) :"},
+                                 {7, 33, "M1    "},
+                                 {8, 11, "         -ig        :"},
+                                 {8, 33, "M1    "},
+                                 {9, 11, "Dolgozótól      (\x19) :"},
+                                 {9, 33, anna},
+                                 {10, 11, "       -ig          :"},
+                                 {10, 33, bela}}};
+        p.texts.insert(p.texts.end(), more.begin(), more.end());
+        return p;
+    };
+    const std::vector<range_screen::Cursor> fields = {{7, 33, 1}, {8, 33, 1}, {9, 33, 1}, {10, 33, 1}};
+    std::vector<size_t> first;  // the first wait in each field
+    for (const range_screen::Cursor& f : fields) {
+        size_t i = first.empty() ? 0 : first.back();
+        while (i < at.size() && !(at[i] == f)) ++i;
+        ASSERT_LT(i, at.size()) << f;
+        first.push_back(i);
+    }
+    EXPECT_EQ(first.front(), 0u);
+    range_screen::expectPicture(back.shots[first[0]], picture({}));
+    range_screen::expectPicture(back.shots[first[1]], picture({{7, 45, "Iroda"}}));
+    range_screen::expectPicture(back.shots[first[2]], picture({{7, 45, "Iroda"}, {8, 45, "Iroda"}}));
+    range_screen::expectPicture(back.shots[first[3]], picture({{7, 45, "Iroda"}, {8, 45, "Iroda"}}));
+    EXPECT_TRUE(sawText("  Listázás indulhat  ?  "));
+    EXPECT_NE(workFile().find("8111111111"), std::string::npos);
+    EXPECT_EQ(workFile().find("8222222222"), std::string::npos);
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+}
+
 TEST_F(CertificatePrint, EscOrNoPrintsNothing) {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way);

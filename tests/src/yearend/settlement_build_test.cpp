@@ -12,6 +12,7 @@
 #include "src/ui/open_table.h"
 #include "src/yearend/yearend.h"
 #include "tests/support/screens_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 namespace {
 
@@ -229,6 +230,41 @@ TEST_F(SettlementBuild, EnterAloneOnAFilledTableAnswersNo) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].num("S1D"), 42);
     EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
+// The whole range screen as it waits in each bound: the frame and its title, the two labels
+// and bounds and nothing else inside, the employee's name past a bound once it is checked;
+// the cursor in the lower bound, then in the upper one; the build takes the range as typed.
+TEST_F(SettlementBuild, TheRangeScreenWholeInEachBoundAndTheRangeItGives) {
+    std::vector<range_screen::Cursor> at;
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    term.key(xb::K_ENTER).type("00000000001").key(xb::K_ENTER);
+    term.key(xb::K_ENTER);  // the empty table's question on "  Igen  "
+    quorvel::bemas29();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.front(), (range_screen::Cursor{8, 33, 1}));
+    const auto picture = [](std::vector<range_screen::Placed> more) {
+        range_screen::Picture p{5, 10, 22, 70,
+                                {{5, 20, " M29 másolás "},
+                                 {8, 11, "Dolgozótól       (v):"},
+                                 {8, 33, "00000000001"},
+                                 {9, 11, "      -ig        (v):"},
+                                 {9, 33, "00000000010"}}};
+        p.texts.insert(p.texts.end(), more.begin(), more.end());
+        return p;
+    };
+    range_screen::expectPicture(back.shots.front(), picture({}));
+    EXPECT_EQ(fixture::shotAttr(back.shots.front(), 5, 20), xb::screen().standardOf(quorvel::colours::CIAN.str()));
+    size_t upper = 0;
+    while (upper < at.size() && !(at[upper] == range_screen::Cursor{9, 33, 1})) ++upper;
+    ASSERT_LT(upper, at.size());
+    range_screen::expectPicture(back.shots[upper], picture({{8, 45, "Kiss Anna"}}));
+    const auto rows = sheets();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("TORZSSZAM"), "00000000001");
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F6));
 }
 
 TEST_F(SettlementBuild, EscAtTheRangeStillAsksAndAReversedRangeWritesNothing) {

@@ -21,6 +21,7 @@
 #include "support/golden.h"
 #include "support/print_setup.h"
 #include "tests/support/screens_fixture.h"
+#include "tests/src/yearend/range_screen_picture.h"
 
 using namespace screens_test;
 using xb::Value;
@@ -266,6 +267,50 @@ TEST_F(SimplifiedEmployment, TheFormOnTheScreen) {
         SCOPED_TRACE(p.text);
         EXPECT_EQ(fixture::shotText(form, p.row, p.col, static_cast<int>(std::strlen(p.text))), p.text);
     }
+}
+
+// The whole form as it waits in each field: the frame, the three labels, the fields with
+// their values and nothing else inside; the cursor in each field in turn; the run then
+// certifies the range, dates and pay code as typed.
+TEST_F(SimplifiedEmployment, TheFormWholeInEachFieldAndTheSelectionItGives) {
+    std::vector<range_screen::Cursor> at;
+    back.onWait = [&] { at.push_back(range_screen::cursorNow()); };
+    term.key(xb::K_ENTER).type("00001").key(xb::K_ENTER);  // only the first employee
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER});
+    term.key(xb::K_ENTER);  // Igen
+    leaveViewer();
+    quorvel::Efo_IG();
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    const auto picture = [](const char* upper) {
+        return range_screen::Picture{6, 10, 14, 75,
+                                     {{8, 16, "Dolgozó tól-ig    (v) : "},
+                                      {8, 41, "00001      "},
+                                      {8, 54, upper},
+                                      {9, 16, "Kifiz dat tól-ig  (v) : "},
+                                      {9, 41, "2022.01.01"},
+                                      {9, 54, "2022.12.31"},
+                                      {10, 16, "Jogcím            (v) : "},
+                                      {10, 41, "28A"}}};
+    };
+    const std::vector<range_screen::Cursor> fields = {{8, 41, 1}, {8, 54, 1}, {9, 41, 1}, {9, 54, 1}, {10, 41, 1}};
+    std::vector<size_t> first;  // the first wait in each field
+    for (const range_screen::Cursor& f : fields) {
+        size_t i = first.empty() ? 0 : first.back();
+        while (i < at.size() && !(at[i] == f)) ++i;
+        ASSERT_LT(i, at.size()) << f;
+        first.push_back(i);
+    }
+    EXPECT_EQ(first.front(), 0u);
+    range_screen::expectPicture(back.shots[first[0]], picture("00003      "));
+    for (size_t k = 2; k < fields.size(); ++k) {
+        SCOPED_TRACE(k);
+        range_screen::expectPicture(back.shots[first[k]], picture("00001      "));
+    }
+    EXPECT_TRUE(sawText("  Listázás indulhat  ?  "));
+    EXPECT_NE(workFile().find("8111111111"), std::string::npos);
+    EXPECT_EQ(workFile().find("8222222222"), std::string::npos);
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+    EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_F6));
 }
 
 // Esc in the form asks nothing and prints nothing; "Nem" prints nothing either; a pay code
