@@ -189,6 +189,7 @@ bool parameterScreen(const ParameterFrame& frame, const std::function<void(xb::G
     const bool escaped = kb.lastKey() == xb::K_ESC;
     if (frame.afterRead && !frame.afterRead()) return false;
     if (escaped) return false;
+    if (frame.question.empty()) return true;
     return IgenNem(14, 35, "", frame.question, "", "", colours::FZOLD.str());
 }
 
@@ -200,11 +201,13 @@ void labelledRange(xb::GetList& list, const RangeFields& range,
                                                                  {&range.to, range.lookups.last}};
     for (size_t i = 0; i < 2; ++i) {
         const auto& [label, var] = bounds[i];
-        const int row = range.row + static_cast<int>(i);
-        s.say(row, range.col, *label);
+        const bool sameRow = i == 1 && range.lastCol != 0;
+        const int row = range.row + (sameRow ? 0 : static_cast<int>(i));
+        if (!sameRow) s.say(row, range.col, *label);
+        const int col = sameRow ? range.lastCol : range.col + xb::len(*label) + range.gap;
         const char* when = m[2 * i];
         const char* check = m[2 * i + 1];
-        list.add(row, range.col + xb::len(*label) + range.gap, var, range.picture)
+        list.add(row, col, var, range.picture)
             .when([lookup, when] { return lookup(when); })
             .valid([lookup, check] { return lookup(check); });
     }

@@ -140,7 +140,9 @@ struct ParameterFrame {
     int top = 5, left = 10, bottom = 20, right = 70;
     std::string title{};  // at row `top`, column `titleCol`, in CIAN; none when empty
     int titleCol = 20;
-    std::string question = "       A válogatás indulhat ? ";  // the second line of IgenNem
+    // The second line of IgenNem; empty: no question, and the screen gives .T. unless it was
+    // left with Esc (a run that asks its own question, or none, after the screen).
+    std::string question = "       A válogatás indulhat ? ";
     // What the list does with the fields once the read ends, Esc or not, before the question
     // (a choice applied, a refusal shown); .F. ends the screen with .F. and no question.
     std::function<bool()> afterRead{};
@@ -176,6 +178,10 @@ inline constexpr RangeLookups kPayCodeRange{{"jchlpa", "jcvan1", "jchlpb", "jcva
 inline constexpr RangeLookups kCategoryRange{{"amhlpa", "amvan1", "amhlpb", "amvan2"}, "am1", "am2"};
 // Employees into dg1 and dg2, the pick list in name order, nothing shown beside.
 inline constexpr RangeLookups kEmployeeByNameRange{{"dghlpc", "dgvan3", "dghlpd", "dgvan4"}, "dg1", "dg2"};
+// Employees into dg1 and dg2 as the year-end certificates and the tax assessment ask them:
+// the pick list in number order with F6 for name order, each bound checked against the
+// employee the pick list took last (wtorzs), nothing shown beside.
+inline constexpr RangeLookups kEmployeeRangeLastPicked{{"dghlpa", "dgvan", "dghlpb", "dgvan"}, "dg1", "dg2"};
 
 struct RangeFields {
     int row = 0;  // the lower bound's; the upper bound's is the next
@@ -185,6 +191,9 @@ struct RangeFields {
     RangeLookups lookups = kWorkPlaceRange;
     std::string picture{};  // of both fields
     int gap = 1;            // columns between a label and its field
+    // 0: the upper bound one row below, after its own label; otherwise the upper bound on the
+    // lower bound's row at this column, without a label (`to` unused).
+    int lastCol = 0;
 };
 void labelledRange(xb::GetList& list, const RangeFields& range,
                    const std::function<bool(std::string_view member)>& lookup);

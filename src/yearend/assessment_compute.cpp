@@ -8,7 +8,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/screen.h"
@@ -21,7 +20,9 @@
 #include "src/ui/colours.h"
 #include "src/ui/messages.h"
 #include "src/ui/netuse.h"
+#include "src/ui/list_run.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/tax_year.h"
@@ -179,23 +180,19 @@ namespace {
 // The range and the kind; neither Esc nor what is typed stops the run.
 void rangeScreen() {
     xb::Screen& s = xb::screen();
-    s.clear(6, 15, 10, 66);
-    s.box(6, 15, 10, 66, frames::SIMA.str());
     s.setCursor(1);
-    s.say(8, 16, "Dolgozó tól-ig    (v)   :");
-    s.say(9, 16, "Adatszolgáltatás jellege:");
-    {
-        xb::GetList list;
-        list.add(8, 42, "dg1", "@K").when([] { return lookupCall("dghlpa"); }).valid([] {
-            return lookupCall("dgvan");
-        });
-        list.add(8, 55, "dg2", "@K").when([] { return lookupCall("dghlpb"); }).valid([] {
-            return lookupCall("dgvan");
-        });
-        list.add(9, 42, "wjelleg", "!!");
-        xb::read(list);
-    }
-    xb::keyboard().setKey(xb::K_DOWN, {});
+    parameterScreen(ParameterFrame{.top = 6, .left = 15, .bottom = 10, .right = 66, .question = ""},
+                    [](xb::GetList& list) {
+                        labelledRange(list,
+                                      {.row = 8,
+                                       .col = 16,
+                                       .from = "Dolgozó tól-ig    (v)   :",
+                                       .lookups = kEmployeeRangeLastPicked,
+                                       .picture = "@K",
+                                       .lastCol = 55},
+                                      lookupCall);
+                        labelledField(list, 9, 16, "Adatszolgáltatás jellege:", "wjelleg", "!!");
+                    });
     xb::keyboard().setKey(xb::K_F6, {});
     s.setCursor(0);
 }

@@ -10,7 +10,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/entry/settings.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
@@ -348,21 +347,16 @@ void takeReferenceRows(BuildRun& r, const std::vector<ReferenceRow>& rows) {
     j->commit();
 }
 
-// Step 6: the range dialog on the employee lookups.
+// Step 6: the range dialog on the employee lookups; the questions follow it whether or not it
+// was left with Esc.
 void rangeDialog(BuildRun& r) {
-    xb::Screen& s = scr();
-    s.clear(5, 10, 12, 70);
-    s.box(5, 10, 12, 70, frames::SIMA.orEmpty());
     r.dolgozo.select();
-    xb::GetList list;
-    labelledField(list, 8, 11, "Dolgozótól (\x19):", "dg1", "@K").when([] { return lookupCall("dghlpa"); }).valid([] {
-        return lookupCall("dgvan1");
+    parameterScreen(ParameterFrame{.bottom = 12, .question = ""}, [](xb::GetList& list) {
+        labelledRange(list,
+                      {.row = 8, .from = "Dolgozótól (\x19):", .to = "      -ig  (\x19):",
+                       .lookups = kEmployeeRange, .picture = "@K"},
+                      lookupCall);
     });
-    labelledField(list, 9, 11, "      -ig  (\x19):", "dg2", "@K").when([] { return lookupCall("dghlpb"); }).valid([] {
-        return lookupCall("dgvan2");
-    });
-    xb::read(list);
-    list.clear();
     r.dolgozo->goTop();
 }
 

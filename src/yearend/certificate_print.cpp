@@ -11,12 +11,10 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/expr/expr.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
-#include "platform/term/keys.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text.h"
@@ -33,7 +31,6 @@
 #include "src/ui/tax_year.h"
 #include "src/ui/texts.h"
 #include "src/ui/year_words.h"
-#include "src/ui/yesno.h"
 #include "src/yearend/certificate_table.h"
 #include "src/yearend/yearend.h"
 
@@ -282,11 +279,17 @@ void m30_nyom() {
 
     xb::Screen& sc = scr();
     sc.setCursor(1);
-    sc.clear(6, 10, 14, 75);
-    sc.box(6, 10, 14, 75, frames::SIMA.str());
     r.dolgozo.order("dolgozon");
-    {
-        xb::GetList list;
+    const ParameterFrame screen{.top = 6,
+                                .bottom = 14,
+                                .right = 75,
+                                .question = "  Listázás indulhat  ?  ",
+                                .afterRead = [&] {
+                                    sc.setCursor(0);
+                                    r.dolgozo.order("dolgozo");
+                                    return true;
+                                }};
+    const bool go = parameterScreen(screen, [](xb::GetList& list) {
         labelledRange(list, {.row = 7, .from = "Munkahelytől    (\x19) :", .to = "         -ig        :"}, lookupCall);
         labelledRange(list,
                       {.row = 9,
@@ -294,19 +297,13 @@ void m30_nyom() {
                        .to = "       -ig          :",
                        .lookups = kEmployeeByNameRange},
                       lookupCall);
-        xb::read(list);
-    }
-    sc.setCursor(0);
-    r.dolgozo.order("dolgozo");
-    xb::keyboard().setKey(xb::K_DOWN, {});
+    });
+    if (!go) return;
+    xb::setVar("wok", Value("I"));
     const SelectionValues range = readSelectionValues();
     const std::string dg1 = xb::left(range.employees.first, 25), dg2 = xb::left(range.employees.last, 25);
     const std::string mh1 = range.workPlaces.first, mh2 = range.workPlaces.last;
     r.oneName = dg1 == dg2;
-    if (xb::keyboard().lastKey() != xb::K_ESC &&
-        IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str()))
-        xb::setVar("wok", Value("I"));
-    if (readSelectionValues().refused() || xb::keyboard().lastKey() == xb::K_ESC) return;
 
     compileRows(r);
     const Value& serial = shared::wsorszam.value();

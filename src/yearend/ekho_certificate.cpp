@@ -7,11 +7,8 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
-#include "platform/term/keyboard.h"
-#include "platform/term/keys.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -25,7 +22,6 @@
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 #include "src/yearend/employee_certificates.h"
 #include "src/yearend/yearend.h"
 
@@ -37,10 +33,6 @@ using xb::Value;
 
 constexpr const char* kRoutine = "EKHOIG";
 const std::string kRule(80, '-');
-
-// The text comparisons of the run: only as many characters as the right-hand text has.
-bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
-bool above(std::string_view a, std::string_view b) { return a.substr(0, b.size()) > b; }
 
 struct EkhoRun {
     OpenTable kparam, dolgozo, ber;
@@ -129,22 +121,6 @@ bool ekholi(EkhoRun& r, const EkhoSums& s, ListRun& run) {
     return p.at(43, 2, "                                                        cégszerű aláírása");
 }
 
-// The range dialog: dg1 and dg2 on row 8; .F. when it was left with Esc or the answer was not yes.
-bool rangeDialog() {
-    xb::Screen& sc = scr();
-    sc.setCursor(1);
-    sc.clear(6, 10, 14, 75);
-    sc.box(6, 10, 14, 75, frames::SIMA.str());
-    const std::string label = "Dolgozó tól-ig    (v) : ";
-    sc.say(8, 16, label);
-    {
-        xb::GetList list;
-        certificates::employeeRange(list, 8, 16, static_cast<int>(xb::len(label)));
-        xb::read(list);
-    }
-    return certificates::confirmed();
-}
-
 }  // namespace
 
 void EKHOIG() {
@@ -159,27 +135,15 @@ void EKHOIG() {
     vars.declare("spulfi", Value(""));
     r.ber->goTop();
 
-    if (!rangeDialog()) return;
-    scr().setCursor(0);
-    const SelectionValues sel = readSelectionValues();
-    const std::string &dg1 = sel.employees.first, &dg2 = sel.employees.last;
-    const Value& serial = shared::wsorszam.value();
-    xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
-
-    ListRun run({.pdfName = "EkHoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false});
-    if (!run.ok()) return;
-    r.dolgozo.select();
-    for (r.dolgozo->seek(Value(dg1), true); !r.dolgozo->eof(); r.dolgozo->skip(1)) {
-        const std::string torzsszam = r.dolgozo.text("torzsszam");
-        if (above(torzsszam, dg2)) break;
-        if (below(torzsszam, dg1)) continue;
-        const EkhoSums s = employeeSums(r.ber, torzsszam);
-        xb::setVar("e29E", Value(s.e29E));
-        r.dolgozo.select();
-        if (s.e29E != 0 && !ekholi(r, s, run)) break;
-    }
-    xb::setVar("spulfi", Value(listWorkFile()));
-    run.finish();
+    if (!certificates::rangeScreen()) return;
+    certificates::certifyEachEmployee(
+        r.dolgozo, {.pdfName = "EkHoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false},
+        [&r](ListRun& run, const std::string& torzsszam, const SelectionValues&) {
+            const EkhoSums s = employeeSums(r.ber, torzsszam);
+            xb::setVar("e29E", Value(s.e29E));
+            r.dolgozo.select();
+            return s.e29E == 0 || ekholi(r, s, run);
+        });
 }
 
 }  // namespace quorvel

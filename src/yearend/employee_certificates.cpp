@@ -1,27 +1,27 @@
 // The shared steps of the EKHO and the simplified-employment certificates.
 #include "src/yearend/employee_certificates.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 #include "platform/text/picture.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text.h"
 #include "src/lookup/lookup.h"
 #include "src/payroll/payroll.h"
-#include "src/ui/colours.h"
 #include "src/ui/messages.h"
+#include "src/ui/prelude.h"
+#include "src/ui/report.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/tax_number.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 
 namespace quorvel::certificates {
-
-namespace {
-
-
-}  // namespace
 
 bool openTables(xb::Private& vars, OpenTable& kparam, OpenTable& dolgozo, OpenTable& ber, OpenTable* jogcim) {
     kparam = openTable("kparam", {.direct = true, .reportBusy = ""});
@@ -44,23 +44,57 @@ bool openTables(xb::Private& vars, OpenTable& kparam, OpenTable& dolgozo, OpenTa
     return true;
 }
 
-void employeeRange(xb::GetList& list, int row, int labelCol, int labelLength) {
-    list.add(row, labelCol + labelLength + 1, "dg1", "@K")
-        .when([] { return lookupCall("dghlpa"); })
-        .valid([] { return lookupCall("dgvan"); });
-    list.add(row, 54, "dg2", "@K")
-        .when([] { return lookupCall("dghlpb"); })
-        .valid([] { return lookupCall("dgvan"); });
+bool rangeScreen(const std::function<void(xb::GetList&)>& more) {
+    scr().setCursor(1);
+    const ParameterFrame frame{.top = 6,
+                               .bottom = 14,
+                               .right = 75,
+                               .question = "  Listázás indulhat  ?  ",
+                               .afterRead = [] {
+                                   xb::keyboard().setKey(xb::K_F6, {});
+                                   return true;
+                               }};
+    const bool yes = parameterScreen(frame, [&more](xb::GetList& list) {
+        labelledRange(list,
+                      {.row = 8,
+                       .col = 16,
+                       .from = "Dolgozó tól-ig    (v) : ",
+                       .lookups = kEmployeeRangeLastPicked,
+                       .picture = "@K",
+                       .lastCol = 54},
+                      lookupCall);
+        if (more) more(list);
+    });
+    if (yes) xb::setVar("wok", xb::Value("I"));
+    return yes;
 }
 
-bool confirmed() {
-    xb::Keyboard& kb = xb::keyboard();
-    const bool escaped = kb.lastKey() == xb::K_ESC;
-    kb.setKey(xb::K_DOWN, {});
-    kb.setKey(xb::K_F6, {});
-    if (escaped) return false;
-    if (IgenNem(14, 35, "", "  Listázás indulhat  ?  ", "", "", colours::FZOLD.str())) xb::setVar("wok", xb::Value("I"));
-    return readSelectionValues().confirmed() && kb.lastKey() != xb::K_ESC;
+namespace {
+// The range's comparisons: only as many characters as the bound has.
+bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
+bool above(std::string_view a, std::string_view b) { return a.substr(0, b.size()) > b; }
+}  // namespace
+
+void certifyEachEmployee(OpenTable& dolgozo, ListSetup setup, const EachEmployee& each) {
+    scr().setCursor(0);
+    const SelectionValues chosen = readSelectionValues();
+    const std::string &first = chosen.employees.first, &last = chosen.employees.last;
+    const xb::Value& serial = shared::wsorszam.value();
+    xb::setVar("wsorsz", xb::Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
+
+    ListRun run(std::move(setup));
+    if (!run.ok()) return;
+    dolgozo.select();
+    for (dolgozo->seek(xb::Value(first), true); !dolgozo->eof(); dolgozo->skip(1)) {
+        const std::string torzsszam = dolgozo.text("torzsszam");
+        if (above(torzsszam, last)) break;
+        if (below(torzsszam, first)) continue;
+        const bool more = each(run, torzsszam, chosen);
+        dolgozo.select();
+        if (!more) break;
+    }
+    xb::setVar("spulfi", xb::Value(listWorkFile()));
+    run.finish();
 }
 
 void issuerAndEmployee(ListRun& run, OpenTable& kparam, OpenTable& dolgozo, int firstRow) {

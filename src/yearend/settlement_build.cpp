@@ -10,7 +10,6 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/os/path.h"
 #include "platform/term/keyboard.h"
@@ -176,19 +175,12 @@ constexpr std::string_view kOperation = "settlement_build";
 
 // The range dialog; Esc does not end the build.
 void rangeDialog() {
-    xb::Screen& s = xb::screen();
-    s.clear(5, 10, 22, 70);
-    s.box(5, 10, 22, 70, frames::SIMA.str());
-    s.say(5, 20, " M29 másolás ", colours::CIAN.str());
-    {
-        xb::GetList list;
+    parameterScreen(ParameterFrame{.bottom = 22, .title = " M29 másolás ", .question = ""}, [](xb::GetList& list) {
         labelledRange(list,
                       {.row = 8, .from = "Dolgozótól       (v):", .to = "      -ig        (v):",
                        .lookups = kEmployeeRange, .picture = "@K"},
                       lookupCall);
-        xb::read(list);
-    }
-    xb::keyboard().setKey(xb::K_DOWN, {});
+    });
     xb::keyboard().setKey(xb::K_F6, {});
 }
 

@@ -8,11 +8,8 @@
 
 #include "platform/dbf/table.h"
 #include "platform/entry/get.h"
-#include "platform/entry/read.h"
 #include "platform/memvar/memvar.h"
 #include "platform/print/channel.h"
-#include "platform/term/keyboard.h"
-#include "platform/term/keys.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/text/picture.h"
@@ -24,10 +21,10 @@
 #include "src/ui/netuse.h"
 #include "src/ui/open_table.h"
 #include "src/ui/prelude.h"
+#include "src/ui/record_screen.h"
 #include "src/ui/report.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/texts.h"
-#include "src/ui/yesno.h"
 #include "src/yearend/employee_certificates.h"
 #include "src/yearend/yearend.h"
 
@@ -65,9 +62,7 @@ const char* const kExplanation[] = {
     "kell tüntetni a 2022. évi szja bevallásban.",
 };
 
-// The text comparisons of the run: only as many characters as the right-hand text has.
-bool below(std::string_view a, std::string_view b) { return a.substr(0, b.size()) < b; }
-bool above(std::string_view a, std::string_view b) { return a.substr(0, b.size()) > b; }
+// Whether a text begins with another.
 bool beginsWith(std::string_view a, std::string_view b) { return a.substr(0, b.size()) == b; }
 
 struct EfoRun {
@@ -182,29 +177,13 @@ bool certify(EfoRun& r, ListRun& run, const std::string& torzsszam, const std::s
     return efo_veg(r, run);
 }
 
-// The entry form: the employee range, the payment-date range and the pay code; .F. when it
-// was left with Esc or the answer was not yes.
-bool entryForm() {
-    xb::Screen& sc = scr();
-    sc.setCursor(1);
-    sc.clear(6, 10, 14, 75);
-    sc.box(6, 10, 14, 75, frames::SIMA.str());
-    const std::string people = "Dolgozó tól-ig    (v) : ", dates = "Kifiz dat tól-ig  (v) : ",
-                      code = "Jogcím            (v) : ";
-    sc.say(8, 16, people);
-    sc.say(9, 16, dates);
-    sc.say(10, 16, code);
-    {
-        xb::GetList list;
-        certificates::employeeRange(list, 8, 16, static_cast<int>(xb::len(people)));
-        list.add(9, 16 + xb::len(dates) + 1, "kd1", "@K");
-        list.add(9, 54, "kd2", "@K");
-        list.add(10, 16 + xb::len(code) + 1, "wjogcim", "!!!")
-            .when([] { return lookupCall("jchlpa"); })
-            .valid([] { return lookupCall("jcvan"); });
-        xb::read(list);
-    }
-    return certificates::confirmed();
+// The entry form: the employee range, then the payment-date range and the pay code.
+void paymentDatesAndPayCode(xb::GetList& list) {
+    labelledField(list, 9, 16, "Kifiz dat tól-ig  (v) : ", "kd1", "@K");
+    list.add(9, 54, "kd2", "@K");
+    labelledField(list, 10, 16, "Jogcím            (v) : ", "wjogcim", "!!!")
+        .when([] { return lookupCall("jchlpa"); })
+        .valid([] { return lookupCall("jcvan"); });
 }
 
 }  // namespace
@@ -229,27 +208,13 @@ void Efo_IG() {
     vars.declare("wsorsz", Value(""));
     vars.declare("spulfi", Value(""));
 
-    if (!entryForm()) return;
-    scr().setCursor(0);
-    const SelectionValues sel = readSelectionValues();
-    const std::string &dg1 = sel.employees.first, &dg2 = sel.employees.last;
-    const std::string wjogcim = xb::padr(sel.payCode, 3).substr(0, 3);
-    const xb::Date kd1 = sel.paymentDates.first, kd2 = sel.paymentDates.last;
-    const Value& serial = shared::wsorszam.value();
-    xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
-
-    ListRun run({.pdfName = "EfoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false});
-    if (!run.ok()) return;
-    r.dolgozo.select();
-    for (r.dolgozo->seek(Value(dg1), true); !r.dolgozo->eof(); r.dolgozo->skip(1)) {
-        const std::string torzsszam = r.dolgozo.text("torzsszam");
-        if (above(torzsszam, dg2)) break;
-        if (below(torzsszam, dg1)) continue;
-        if (!certify(r, run, torzsszam, wjogcim, kd1, kd2)) break;
-        r.dolgozo.select();
-    }
-    xb::setVar("spulfi", Value(listWorkFile()));
-    run.finish();
+    if (!certificates::rangeScreen(paymentDatesAndPayCode)) return;
+    certificates::certifyEachEmployee(
+        r.dolgozo, {.pdfName = "EfoIG", .printMode = "MAX", .startStyle = "Alap|", .autoBreak = false},
+        [&r](ListRun& run, const std::string& torzsszam, const SelectionValues& chosen) {
+            const std::string wjogcim = xb::padr(chosen.payCode, 3).substr(0, 3);
+            return certify(r, run, torzsszam, wjogcim, chosen.paymentDates.first, chosen.paymentDates.last);
+        });
 }
 
 }  // namespace quorvel

@@ -112,6 +112,41 @@ TEST_F(RangeFieldsTest, LabelsAndFieldsStandWhereEachFormPutsThem) {
     }
 }
 
+// The upper bound on the lower bound's row at its own column, with no label of its own, as
+// the year-end certificates ask the employees; a screen without a question gives .T. once
+// its fields are read and .F. after Esc, asking nothing either way.
+TEST_F(RangeFieldsTest, OneRowRangeAndAScreenWithoutAQuestion) {
+    const RangeFields oneRow{.row = 8,
+                             .col = 16,
+                             .from = "Dolgozó tól-ig    (v) : ",
+                             .lookups = quorvel::kEmployeeRangeLastPicked,
+                             .picture = "@K",
+                             .lastCol = 54};
+    xb::GetList list;
+    labelledRange(list, oneRow, quorvel::lookupCall);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].row(), 8);
+    EXPECT_EQ(list[0].col(), 41);
+    EXPECT_EQ(list[1].row(), 8);
+    EXPECT_EQ(list[1].col(), 54);
+    EXPECT_EQ(term.text(9, 16, 24), std::string(24, ' '));
+    list.clear();
+    xb::setVar("dg1", Value("00000000001"));
+    xb::setVar("dg2", Value("00000000003"));
+    xb::setVar("wtorzs", Value("00000000001"));
+    for (const bool escaped : {false, true}) {
+        SCOPED_TRACE(escaped ? "Esc" : "read");
+        back.shots.clear();
+        escaped ? void(term.key(xb::K_ESC)) : void(term.keys({xb::K_ENTER, xb::K_ENTER}));
+        EXPECT_EQ(quorvel::parameterScreen(quorvel::ParameterFrame{.question = ""},
+                                           [&](xb::GetList& l) { labelledRange(l, oneRow, quorvel::lookupCall); }),
+                  !escaped);
+        EXPECT_FALSE(sawText("Igen"));
+        EXPECT_FALSE(xb::keyboard().handlerOf(xb::K_DOWN));
+        EXPECT_EQ(term.scriptLeft(), 0u);
+    }
+}
+
 // Down on the lower bound opens the work places' pick list and takes the choice; the check
 // shows its name at column 45; the upper bound refuses a code the table lacks and takes a
 // known one; the question's yes starts the list.
