@@ -234,7 +234,7 @@ class KitCheck(unittest.TestCase):
 
     def test_a_selection_variable_is_read_by_name_only_by_the_one_reader_of_the_selection(self):
         files = dict(CLEAN)
-        files["src/payroll/selection_values.cpp"] = (
+        files["src/ui/selection_values.cpp"] = (
             'std::string textOf(const char* name) { return xb::findVar(name)->value.str(); }\n'
             's.employees = rangeOf("dg1", "dg2");\ns.answer = textOf("wok");\n'
             '// textOf("wfajl") in a comment names no selection variable\n')
@@ -263,7 +263,7 @@ class KitCheck(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertEqual(len(out), 1, out)
                 self.assertTrue(out[0].startswith(f"{rel}:{3 + line.count(chr(10))}: {call}: "), out[0])
-                self.assertIn("readSelectionValues() of src/payroll/selection_values.h", out[0])
+                self.assertIn("readSelectionValues() of src/ui/selection_values.h", out[0])
                 self.assertTrue(out[0].endswith(" [selection]"), out[0])
 
         # A file still to move waits in the allow list under its kind, and leaves it once moved.
