@@ -10,6 +10,7 @@
 #include "platform/entry/get.h"
 #include "src/ui/list_run.h"
 #include "src/ui/open_table.h"
+#include "src/ui/selection_values.h"
 
 namespace quorvel {
 
@@ -131,6 +132,8 @@ public:
     // "N", the default directory is cleared and nothing is printed. Without `confirm` the
     // form alone, its afterRead included, and .T.
     bool ask();
+    // The selection as the form left it, read once when it closed (after ask()).
+    const SelectionValues& chosen() const;
     // The output opened (printer, or the work text file listWorkFile() of the workstation);
     // .F. when it could not start, the output then ended with the reason shown.
     bool startOutput();

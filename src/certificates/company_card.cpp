@@ -182,14 +182,9 @@ struct Card {
     std::vector<Grid> rows;              // the result rows' sums, as resultRows() lists them
 };
 
-bool inRange(const std::string& mhely, const std::string& mh1, const std::string& mh2) {
-    return mh1 <= mhely && mhely <= mh2;
-}
-
 // The pay items and the results into the card, under the store's locks. .F. when the locks
 // were not had: nothing collected.
-bool collect(Card& c, Tables& t, company_card::RowValues& rx) {
-    const std::string mh1 = varText("mh1"), mh2 = varText("mh2");
+bool collect(Card& c, Tables& t, company_card::RowValues& rx, const TextRange& workPlaces) {
     const std::vector<ResultRow>& rows = company_card::resultRows();
     c.rows.assign(rows.size(), Grid{});
     StoreLocks locks(t.ber, t.jar);
@@ -206,7 +201,7 @@ bool collect(Card& c, Tables& t, company_card::RowValues& rx) {
         const double month = xb::valNumber(h.str());
         if (month > 6) ++c.masLap;
         ber.get(bmhely, m);
-        if (!inRange(m.str(), mh1, mh2)) continue;
+        if (!workPlaces.holds(m.str())) continue;
         ber.get(bjogcim, j);
         ber.get(bosszeg, o);
         // A month outside 1 to 12 adds nowhere, yet the code has its row.
@@ -227,7 +222,7 @@ bool collect(Card& c, Tables& t, company_card::RowValues& rx) {
     for (jar.goTop(); !jar.eof(); jar.skip()) {
         if (jar.deleted()) continue;
         jar.get(jmhely, m);
-        if (!inRange(m.str(), mh1, mh2)) continue;
+        if (!workPlaces.holds(m.str())) continue;
         jar.get(jhonap, h);
         jar.get(jkorjar, k);
         jar.get(jamin, a);
@@ -254,8 +249,8 @@ enum class Group { Printed, PrinterGivenUp, Failed };
 
 class Printer {
 public:
-    Printer(ListRun& run, const Card& card, OpenTable& kparam, OpenTable& jogcim)
-        : run_(run), card_(card), kparam_(kparam), jogcim_(jogcim) {}
+    Printer(ListRun& run, const Card& card, OpenTable& kparam, OpenTable& jogcim, const TextRange& workPlaces)
+        : run_(run), card_(card), kparam_(kparam), jogcim_(jogcim), workPlaces_(workPlaces) {}
 
     // cekar: one half-year, lapsor 1 the months 1 to 6, otherwise 7 to 12.
     Group cekar(int lapsor, int& nlapszam) {
@@ -283,7 +278,7 @@ private:
     }
     bool rule() { return run_.line(1, 0, std::string(133, '-')); }
     bool workPlaces() {
-        return run_.line(1, 5, "Munkahely: " + xb::trim(varText("mh1")) + "-" + xb::trim(varText("mh2")));
+        return run_.line(1, 5, "Munkahely: " + xb::trim(workPlaces_.first) + "-" + xb::trim(workPlaces_.last));
     }
     // H1 to H6.
     bool heading() {
@@ -324,6 +319,7 @@ private:
     const Card& card_;
     OpenTable& kparam_;
     OpenTable& jogcim_;
+    const TextRange& workPlaces_;
     int first_ = 1;  // the month of the page's first column
 };
 
@@ -373,13 +369,13 @@ void ceka() {
     }
 
     Card card;
-    if (!collect(card, t, rx)) {
+    if (!collect(card, t, rx, sel.chosen().workPlaces)) {
         storeBusy();
         return;
     }
     if (!sel.startOutput()) return;
     ListRun& run = sel.run();
-    Printer p(run, card, t.kparam, t.jogcim);
+    Printer p(run, card, t.kparam, t.jogcim, sel.chosen().workPlaces);
     int nlapszam = 0;
     for (const int lapsor : {1, 2}) {
         if (lapsor == 2 && card.masLap <= 0) break;

@@ -195,9 +195,12 @@ void declarationRun(const Declaration& m) {
     if (!go) return;
     xb::setVar("wok", Value("I"));
 
-    const std::string a1 = varText("mh1"), a2 = varText("mh2"), b1 = varText("dg1"), b2 = varText("dg2");
+    const SelectionValues chosen = readSelectionValues();
     auto passes = [&] {
-        if (!inRange(dolgozo.text("mhely"), a1, a2) || !inRange(dolgozo.text("torzsszam"), b1, b2)) return false;
+        const TextRange &places = chosen.workPlaces, &employees = chosen.employees;
+        if (!inRange(dolgozo.text("mhely"), places.first, places.last) ||
+            !inRange(dolgozo.text("torzsszam"), employees.first, employees.last))
+            return false;
         const std::string amin = dolgozo.text("amin");
         if (!m.family) return amin < std::string("6");
         return amin < std::string("9") && !textEquals(dolgozo.text("amin_ny"), "60");

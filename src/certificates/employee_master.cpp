@@ -29,23 +29,29 @@ std::string rule(int n) {
 std::string field(xb::Table& t, const char* name) { return t.get(name).str(); }
 std::string trimmedField(xb::Table& t, const char* name) { return xb::alltrim(t.get(name).str()); }
 
-// The selection both runs share: work places, categories and (the sheets) personnel numbers.
+// The selection both runs share: work places, categories and (the sheets) personnel numbers,
+// with the runs' switches, read once when the screen closes.
 struct Selection {
-    std::string mh1, mh2, am1, am2, dg1, dg2;
+    TextRange places, categories, employees;
     bool byEmployee = false;
+    std::string mhb, alb, kin;  // "I": by work place, with the base wage, without the leavers
     bool holds(xb::Table& d) const {
         if (d.deleted()) return false;
-        if (!inRange(field(d, "mhely"), mh1, mh2) || !inRange(field(d, "amin"), am1, am2)) return false;
-        return !byEmployee || inRange(field(d, "torzsszam"), dg1, dg2);
+        if (!inRange(field(d, "mhely"), places.first, places.last) ||
+            !inRange(field(d, "amin"), categories.first, categories.last))
+            return false;
+        return !byEmployee || inRange(field(d, "torzsszam"), employees.first, employees.last);
     }
 };
 
 Selection readSelection(bool byEmployee) {
-    Selection s{varText("mh1"), varText("mh2"), varText("am1"), varText("am2"), {}, {}, byEmployee};
-    if (byEmployee) {
-        s.dg1 = varText("dg1");
-        s.dg2 = varText("dg2");
-    }
+    const SelectionValues chosen = readSelectionValues();
+    Selection s;
+    s.places = chosen.workPlaces;
+    s.categories = chosen.staffCategories;
+    s.byEmployee = byEmployee;
+    if (byEmployee) s.employees = chosen.employees;
+    readOwnSelection(s, {{"mhb", &Selection::mhb}, {"alb", &Selection::alb}, {"kin", &Selection::kin}});
     return s;
 }
 
@@ -117,9 +123,9 @@ void doltoli() {
     });
     if (!go) return;
     const Selection sel = readSelection(false);
-    const bool grouped = varText("mhb") == "I";
-    const bool withWage = varText("alb") == "I";
-    const bool withoutLeavers = varText("kin") == "I";
+    const bool grouped = sel.mhb == "I";
+    const bool withWage = sel.alb == "I";
+    const bool withoutLeavers = sel.kin == "I";
 
     ListRun run(listSetup(scope, [&kparam](int page) { return masterHead(page, *kparam); }));
     if (!run.ok()) return printingStopped(run);
@@ -240,7 +246,7 @@ void doltola() {
     });
     if (!go) return;
     const Selection sel = readSelection(true);
-    const bool grouped = varText("mhb") == "I";
+    const bool grouped = sel.mhb == "I";
 
     // Every sheet begins a page of its own: the header and the attributes, then the sheet.
     ListRun run(listSetup(scope, [](int page) { return pageHeader(page, "Alap|"); }));

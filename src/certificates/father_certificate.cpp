@@ -99,7 +99,7 @@ void apa_ig() {
 
     dolgozo.select();
     dolgozo.order("dolgozo");
-    dolgozo->seek(Value(varText("dg1")));
+    dolgozo->seek(Value(readSelectionValues().employees.first));
     // Every allowance item of the employee, of every month and payment date, read under the
     // store's locks and released before the certificate prints.
     std::vector<RecordImage> items;

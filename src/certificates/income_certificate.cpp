@@ -167,8 +167,13 @@ void jovig() {
     });
     if (!go) return;
 
-    const std::string dg1 = xb::getVar("dg1").str();
-    const int ho1 = static_cast<int>(xb::getVar("ho1").num());
+    // The month from which the certificate counts is a number, the list's own.
+    struct Chosen {
+        double ho1 = 0;
+    } chosen;
+    readOwnSelection(chosen, {{"ho1", &Chosen::ho1}});
+    const std::string dg1 = readSelectionValues().employees.first;
+    const int ho1 = static_cast<int>(chosen.ho1);
     dolgozo->seek(Value(dg1));
     YearSums sums{};
     if (!readYear(ber, jar, dg1, sums)) {

@@ -266,18 +266,20 @@ void cnyosz() {
     xb::Table& d = *r.dolgozo;
     r.dolgozo.order("dolgozo");
     d.goTop();
-    xb::setVar("dg1", Value(d.eof() ? std::string() : r.dolgozo.text("torzsszam")));
-    xb::setVar("wtorzs", varValue("dg1"));
+    const Value first(d.eof() ? std::string() : r.dolgozo.text("torzsszam"));
+    xb::setVar("dg1", first);
+    xb::setVar("wtorzs", first);
     d.goBottom();
     xb::setVar("dg2", Value(d.eof() ? std::string() : r.dolgozo.text("torzsszam")));
     d.goTop();
 
     frame();
     xb::setVar("wok", Value(std::string("N")));
-    if (xb::keyboard().lastKey() != xb::K_ESC &&
-        IgenNem(14, 35, "", " Kéri az korábbi összesités  ", " törlését ? ", "", colours::FZOLD.str()))
-        xb::setVar("wok", Value(std::string("I")));
-    if (varText("wok") == "I") {
+    const bool clearEarlier =
+        xb::keyboard().lastKey() != xb::K_ESC &&
+        IgenNem(14, 35, "", " Kéri az korábbi összesités  ", " törlését ? ", "", colours::FZOLD.str());
+    if (clearEarlier) xb::setVar("wok", Value(std::string("I")));
+    if (clearEarlier) {
         r.nye11.select();
         r.nye11->zap();
         r.nye11->goTop();

@@ -323,7 +323,7 @@ bool rendben() { return IgenNem(14, 35, "", "       Rendben  ? ", "", "", colour
 // The screen state a record screen sets anew on each entry: wok, and the screen saved whole.
 class RecordScreen {
 public:
-    explicit RecordScreen(const char* wok) {
+    explicit RecordScreen(const char* wok) : answer_(wok) {
         own_.declare("wok", Value(wok));
         scr().setCursor(1);
         smen_ = scr().save();
@@ -332,10 +332,15 @@ public:
         scr().restore(smen_);
         scr().setCursor(0);
     }
-    void set(const char* wok) { xb::setVar("wok", Value(wok)); }
-    bool confirmed() const { return varText("wok") == "I" && !escaped(); }
+    // The answer, held here and in wok for what reads it by name.
+    void set(const char* wok) {
+        answer_ = wok;
+        xb::setVar("wok", Value(wok));
+    }
+    bool confirmed() const { return answer_ == "I" && !escaped(); }
 
 private:
+    std::string answer_;
     xb::Private own_;
     std::string smen_;
 };
@@ -494,7 +499,7 @@ void cnymod() {
         e.dolgozo.select();
         if (!askEmployee()) break;
         e.dolgozo.select();
-        if (!e.dolgozo->seek(xb::getVar("dg1"))) continue;
+        if (!e.dolgozo->seek(Value(readSelectionValues().employees.first))) continue;
         xb::setVar("wtorzs", e.dolgozo->get("torzsszam"));
         e.rows.select();
         rows.setFilter("wtorzs = torzsszam");

@@ -351,7 +351,8 @@ void cnylis() {
     r.dolgozo->goTop();
 
     if (!rangeWindow()) return;
-    const std::string dg1 = xb::getVar("dg1").str(), dg2 = xb::getVar("dg2").str();
+    const TextRange employees = readSelectionValues().employees;
+    const std::string &dg1 = employees.first, &dg2 = employees.last;
     const Value& serial = shared::wsorszam.value();
     xb::setVar("wsorsz", Value(serial.isNum() ? xb::trim(xb::str(serial.num(), 10, 0)) : std::string()));
 

@@ -126,12 +126,19 @@ void szabli() {
         switchField(list, 13, "Szabadság lista(L) vagy Szabadság karton(K):", "LiKa", "LK");
     });
     if (!go) return;
-    const std::string mh1 = varText("mh1"), mh2 = varText("mh2"), dg1 = varText("dg1"), dg2 = varText("dg2");
-    const bool grouped = varText("mhb") == "I";
-    const bool withoutLeavers = varText("kin") == "I";
-    const bool card = varText("LiKa") == "K";
+    // The selection read once, by field from here on.
+    const SelectionValues chosen = readSelectionValues();
+    struct Switches {
+        std::string mhb, kin, LiKa;
+    } switches;
+    readOwnSelection(switches, {{"mhb", &Switches::mhb}, {"kin", &Switches::kin}, {"LiKa", &Switches::LiKa}});
+    const TextRange &workPlaces = chosen.workPlaces, &employees = chosen.employees;
+    const bool grouped = switches.mhb == "I";
+    const bool withoutLeavers = switches.kin == "I";
+    const bool card = switches.LiKa == "K";
     auto passes = [&](xb::Table& t) {
-        return !t.deleted() && inRange(field(t, "mhely"), mh1, mh2) && inRange(field(t, "torzsszam"), dg1, dg2) &&
+        return !t.deleted() && inRange(field(t, "mhely"), workPlaces.first, workPlaces.last) &&
+               inRange(field(t, "torzsszam"), employees.first, employees.last) &&
                (!withoutLeavers || t.get("kilepes").date().empty());
     };
 

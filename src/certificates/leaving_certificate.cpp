@@ -341,10 +341,17 @@ void muvisz() {
 
     t.dolgozo.select();
     t.dolgozo.order("dolgozom");  // work place, then personnel number
-    if (!dolgozo.seek(xb::getVar("mh1"))) dolgozo.goTop();
-    const bool onlyLeavers = varText("wok5") == "I";
-    const Date wkid = xb::getVar("wkid").date();
-    const std::string mh2 = varText("mh2");
+    // The form's own answers read once beside the ranges, as the form left them.
+    struct Answers {
+        std::string wok5;
+        Date wkid;
+    } answers;
+    readOwnSelection(answers, {{"wok5", &Answers::wok5}, {"wkid", &Answers::wkid}});
+    const TextRange& workPlaces = sel.chosen().workPlaces;
+    if (!dolgozo.seek(Value(workPlaces.first))) dolgozo.goTop();
+    const bool onlyLeavers = answers.wok5 == "I";
+    const Date wkid = answers.wkid;
+    const std::string& mh2 = workPlaces.last;
     while (!dolgozo.eof() && !(t.dolgozo.text("mhely") > mh2)) {
         const bool picked = sel.inRange(dolgozo) && (!onlyLeavers || (!t.dolgozo.date("kilepes").empty() &&
                                                                      t.dolgozo.date("kilepes") == wkid));

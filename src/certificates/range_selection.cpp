@@ -26,6 +26,7 @@ namespace quorvel {
 
 struct RangeSelection::State {
     xb::Private own;
+    SelectionValues chosen;  // as the form left it
     std::optional<ListRun> run;
 };
 
@@ -83,6 +84,7 @@ bool RangeSelection::ask() {
         // The binding a pick list's WHEN left goes, as after the confirmed form.
         xb::keyboard().setKey(xb::K_DOWN, {});
         if (spec_.afterRead) spec_.afterRead();
+        state_->chosen = readSelectionValues();
         return true;
     }
     ParameterFrame frame{.top = spec_.top,
@@ -97,8 +99,11 @@ bool RangeSelection::ask() {
         if (spec_.extraFields) spec_.extraFields(list);
     });
     if (go) xb::setVar("wok", xb::Value("I"));
+    state_->chosen = readSelectionValues();
     return go;
 }
+
+const SelectionValues& RangeSelection::chosen() const { return state_->chosen; }
 
 bool RangeSelection::startOutput() {
     xb::setVar("wsorsz", xb::Value(xb::alltrim(xb::str(shared::wsorszam.value()))));
@@ -123,9 +128,9 @@ bool RangeSelection::inRange(const xb::Table& dolgozo) const {
     auto& t = const_cast<xb::Table&>(dolgozo);
     const std::string mh = t.get("mhely").str(), dg = t.get("torzsszam").str();
     // Codes compare as stored, character by character.
-    if (!(varText("mh1") <= mh && mh <= varText("mh2"))) return false;
+    if (!state_->chosen.workPlaces.holds(mh)) return false;
     if (spec_.workPlacesOnly) return true;
-    return varText("dg1") <= dg && dg <= varText("dg2");
+    return state_->chosen.employees.holds(dg);
 }
 
 void RangeSelection::walkIn(std::string order, bool toEnd) {
@@ -150,7 +155,7 @@ bool RangeSelection::walk(OpenTable& dolgozo, const std::function<bool()>& each)
     xb::setVar("keszul", xb::Value(keszul));
     const double kesz = xb::getVar("kesz").num();
     ListRun& r = run();
-    while (!t.eof() && (spec_.walkToEnd || !(t.get("mhely").str() > varText("mh2")))) {
+    while (!t.eof() && (spec_.walkToEnd || !(t.get("mhely").str() > state_->chosen.workPlaces.last))) {
         if ((!spec_.passOver || !spec_.passOver()) && inRange(t)) {
             xb::setVar("keszul", xb::Value(++keszul));
             const std::string shown = spec_.progressText ? spec_.progressText() : t.get("nev").str();

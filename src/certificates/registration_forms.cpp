@@ -236,9 +236,11 @@ void certificateRun(const Member& m) {
     if (!go) return;
     xb::setVar("wok", Value("I"));
 
-    const std::string a1 = varText("mh1"), a2 = varText("mh2"), b1 = varText("dg1"), b2 = varText("dg2");
+    const SelectionValues chosen = readSelectionValues();
     auto selected = [&] {
-        return inRange(dolgozo.text("mhely"), a1, a2) && inRange(dolgozo.text("torzsszam"), b1, b2);
+        const TextRange &places = chosen.workPlaces, &employees = chosen.employees;
+        return inRange(dolgozo.text("mhely"), places.first, places.last) &&
+               inRange(dolgozo.text("torzsszam"), employees.first, employees.last);
     };
 
     FormTables tables{kparam, dolgozo, help, m.qualifications ? &szakkep : nullptr};

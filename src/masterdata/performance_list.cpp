@@ -24,6 +24,7 @@
 #include "src/ui/prelude.h"
 #include "src/ui/printer_codes.h"
 #include "src/ui/record_screen.h"
+#include "src/ui/selection_values.h"
 #include "src/ui/shared_state.h"
 #include "src/ui/shared_vars.h"
 #include "src/ui/toolkit_hooks.h"
@@ -215,7 +216,7 @@ void teljlis() {
     const auto inRanges = d.compileCondition(kInRanges);
     dolgozo.order("dolgozom");
     d.goTop();
-    const std::string mh2 = memText("mh2");
+    const std::string mh2 = readSelectionValues().workPlaces.last;
     double keszul = 0;
     bool ok = true;
     while (ok && !d.eof() && !(dolgozo.text("mhely") > mh2)) {

@@ -205,12 +205,14 @@ void ujrechz() {
     p.declare("wok", Value("N"));
     const std::string saved = scr().save();
     selectWork();
+    bool sheet = false;
     if (work().eof()) {
         if (escaped()) releaseDown();
-        else if (IgenNem(14, 35, "", "Adatlap felvitel ?   ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
+        else sheet = IgenNem(14, 35, "", "Adatlap felvitel ?   ", "", "", colours::FZOLD.str());
     }
+    if (sheet) xb::setVar("wok", Value("I"));
     scr().restore(saved);
-    if (xb::getVar("wok").str() == "I") ujrechzu();
+    if (sheet) ujrechzu();
     else ujrechzm();
     selectWork();
 }

@@ -9,7 +9,7 @@
 #include "platform/value/date.h"
 #include "src/engine/employee_status.h"  // ev_25_alatt, egy_vall: asked of stored records
 #include "src/engine/relief.h"           // Kor_Ke_Jar_SZHA: asked of stored records
-#include "src/payroll/selection_values.h"  // the confirmed selection, read once
+#include "src/ui/selection_values.h"  // the confirmed selection, read once
 #include "src/payroll/stored_list.h"  // the frame of the lists over the stored payroll
 #include "src/ui/open_table.h"
 

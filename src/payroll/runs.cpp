@@ -278,7 +278,7 @@ void ber1() {
     if (!openRunTables(t, true)) return;
     startRun(t, p);
     const bool accepted = runForm(t, true);
-    const std::string wmhely = xb::getVar("wmhely").str();
+    const std::string wmhely = readSelectionValues().workPlace;
     if (paymentPlaceMissing(t, wmhely)) {
         endBindings();
         return;

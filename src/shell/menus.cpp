@@ -107,9 +107,9 @@ bool yearOpening() {
         scr().say(10, 15, "Biztos el akarja indítani az évnyitást?", fpiros);
         scr().say(12, 15, "Kilépés: ESC ");
         xb::keyboard().inkey(0);
-        if (IgenNem3(14, 35, "     Jól meggondolta???  ", "", "", "", colours::VILLOG.str()))
-            xb::setVar("wok", Value("I"));
-        if (xb::getVar("wok").str() != "I") return false;
+        const bool sure = IgenNem3(14, 35, "     Jól meggondolta???  ", "", "", "", colours::VILLOG.str());
+        if (sure) xb::setVar("wok", Value("I"));
+        if (!sure) return false;
     }
     bool finished = false;
     runLeaf("evnyit", [&finished] { finished = evnyit(); });
@@ -168,8 +168,9 @@ bool annualSummaryAfterBosz() {
         scr().setColor(colours::ZOLDF.str());
         runLeaf("bosz", bosz);
         xb::setVar("wok", Value("N"));
-        if (IgenNem(14, 35, "", "       Kér éves összesítést ? ", "", "", colours::FZOLD.str())) xb::setVar("wok", Value("I"));
-        if (xb::getVar("wok").str() == "I") runLeaf("evbosz", evbosz);
+        const bool annual = IgenNem(14, 35, "", "       Kér éves összesítést ? ", "", "", colours::FZOLD.str());
+        if (annual) xb::setVar("wok", Value("I"));
+        if (annual) runLeaf("evbosz", evbosz);
     }
     scr().setCursor(0);
     return true;

@@ -234,9 +234,10 @@ class KitCheck(unittest.TestCase):
 
     def test_a_selection_variable_is_read_by_name_only_by_the_one_reader_of_the_selection(self):
         files = dict(CLEAN)
-        files["src/payroll/selection_values.cpp"] = (
+        files["src/ui/selection_values.cpp"] = (
             'std::string textOf(const char* name) { return xb::findVar(name)->value.str(); }\n'
             's.employees = rangeOf("dg1", "dg2");\ns.answer = textOf("wok");\n'
+            's.workPlaces = rangeOf("mh1", "mh2");\ns.employee = textOf("wtorzs");\n'
             '// textOf("wfajl") in a comment names no selection variable\n')
         # The kit reads them by name for the screens; a value in a declaration is no name; a
         # variable of the run that is no selection stays by name.
@@ -247,9 +248,33 @@ class KitCheck(unittest.TestCase):
             'std::string n = varText("N"), f = varText("wfajl");\n')
         self.assertEqual(run_check(files), (0, []))
 
+        # A field's own valid and when hooks read the screen's variables on the screen; a file
+        # that holds no selection (declares, shows, takes the defaults of or reads none) owns its
+        # "w" variables: a record screen's work variables, a question's answer.
+        files["src/payroll/hooks.cpp"] = (
+            'const bool go = parameterScreen(" Lista ", [](xb::GetList& list) {\n'
+            '    labelledField(list, 7, 11, "Dolgozótól:", "dg1", "@K").valid([] {\n'
+            '        return xb::getVar("dg1").str() <= varText("dg2"); })\n'
+            '        .when([] { return !varText("wtorzs").empty(); });\n'
+            '});\n')
+        files["src/masterdata/record.cpp"] = (
+            'xb::setVar("wok", Value("N"));\n'
+            'if (d.seek(xb::getVar("wtorzs"), false)) xb::setVar("wnev", d.get("nev"));\n'
+            'return xb::getVar("wok").str() == "I";\n')
+        self.assertEqual(run_check(files), (0, []))
+
         planted = [
             ("src/lists/list.cpp", '    const std::string dg2 = xb::getVar("dg2").str();', 'getVar("dg2")'),
-            ("src/yearend/year.cpp", '    if (varText("wok") == "N") return;', 'varText("wok")'),
+            # A range is a selection's wherever it is read, a screen in the file or none.
+            ("src/masterdata/record.cpp", '    if (d.seek(xb::getVar("mh1"), false)) return;', 'getVar("mh1")'),
+            # A "w" variable below a screen in the file is the selection's.
+            ("src/yearend/year.cpp",
+             '    if (!parameterScreen(" Év ", fields)) return;\n    if (varText("wok") == "N") return;',
+             'varText("wok")'),
+            ("src/payroll/one.cpp",
+             '    takeBounds(*jar, "torzsszam", "dg1", "wtorzs", "dg2");\n'
+             '    ask().valid([] { return true; });\n    seek(xb::getVar("wtorzs"));',
+             'getVar("wtorzs")'),
             # A list's own variable of its selection, declared in the same file.
             ("src/statistics/report.cpp",
              '    declareSelection(own, {"dg1", {"statk", ""}});\n    if (memText("statk") == "I") copy();',
@@ -263,11 +288,11 @@ class KitCheck(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertEqual(len(out), 1, out)
                 self.assertTrue(out[0].startswith(f"{rel}:{3 + line.count(chr(10))}: {call}: "), out[0])
-                self.assertIn("readSelectionValues() of src/payroll/selection_values.h", out[0])
+                self.assertIn("readSelectionValues() of src/ui/selection_values.h", out[0])
                 self.assertTrue(out[0].endswith(" [selection]"), out[0])
 
         # A file still to move waits in the allow list under its kind, and leaves it once moved.
-        files["src/bank/run.cpp"] = 'std::string w = varText("wok");\nareas().select(34);\n'
+        files["src/bank/run.cpp"] = 'std::string w = varText("dg1");\nareas().select(34);\n'
         allow = "src/bank/run.cpp selection  # selection read by name\n"
         code, out = run_check(files, allow)
         self.assertEqual(code, 1)

@@ -222,7 +222,7 @@ bool Calculator::employee() {
         xb::keyboard().setKey(xb::K_DOWN, {});
         s.say(10, 10, xb::space(61));
         if (xb::keyboard().lastKey() == xb::K_ESC) return false;
-        r_.wtorzs = xb::getVar("wtorzs").str();
+        r_.wtorzs = readSelectionValues().employee;
         break;
     }
     e_ = employeeOf(dolgozo_);

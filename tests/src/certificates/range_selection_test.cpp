@@ -2,6 +2,7 @@
 // bounds, the walk's order and end, the count, the work-place-only form, and a form left
 // with Esc or answered no.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct Probe {
     std::string dg1, dg2, mh1, mh2, wok;
 };
 
-Probe runProbe(bool workPlacesOnly = false) {
+Probe runProbe(bool workPlacesOnly = false, const std::function<void()>& afterAsk = {}) {
     xb::Routine frame("PROBA");
     Probe p;
     quorvel::DefaultDirectory inCompany(quorvel::memText("path"));
@@ -39,6 +40,7 @@ Probe runProbe(bool workPlacesOnly = false) {
     p.confirmed = sel.ask();
     p.wok = quorvel::varText("wok");
     if (!p.confirmed) return p;
+    if (afterAsk) afterAsk();
     if (!sel.startOutput()) return p;
     sel.count(dolgozo);
     p.kesz = xb::getVar("kesz").num();
@@ -99,6 +101,18 @@ TEST_F(RangeSelection, BothBoundsIncludedAndEachRangeTested) {
         EXPECT_EQ(p.kesz, static_cast<double>(c.reached.size()));
         EXPECT_EQ(term.scriptLeft(), 0u);
     }
+}
+
+TEST_F(RangeSelection, TheCountAndTheWalkKeepTheRangesTheFormLeft) {
+    term.keys({xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ENTER, xb::K_ESC, 'N'});
+    // A lookup or a stored text that sets the variables again after the form changes nothing.
+    const Probe p = runProbe(false, [] {
+        xb::setVar("mh2", xb::Value("M1"));
+        xb::setVar("dg1", xb::Value("00005"));
+    });
+    ASSERT_TRUE(p.confirmed);
+    EXPECT_EQ(p.kesz, 5);
+    EXPECT_EQ(p.reached, (std::vector<std::string>{"00001 M1", "00004 M1", "00002 M2", "00005 M2", "00003 M3"}));
 }
 
 TEST_F(RangeSelection, EscapeOrNoPrintsNothing) {

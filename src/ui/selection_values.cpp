@@ -1,5 +1,5 @@
 // The confirmed selection, read once into its plain value.
-#include "src/payroll/selection_values.h"
+#include "src/ui/selection_values.h"
 
 #include "platform/memvar/memvar.h"
 

@@ -1,7 +1,7 @@
 // The selection a list confirmed on its screen, read once when the screen closes into one
 // plain value that the list works from. The variables stay declared (declareSelection): the
 // screen, its lookups and the stored texts see them by name; the list below the screen reads
-// the value. Reached through src/payroll/payroll.h.
+// the value. In the kit, so that every subsystem reaches it (and through src/payroll/payroll.h).
 //
 //     declareSelection(own, {"dg1", "wtorzs", "dg2", "wok"});
 //     if (!parameterScreen(...)) return;
