@@ -147,20 +147,61 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
 
 // ---- the table-backed calculation --------------------------------------------------------
 
+namespace {
+
+// The month's record as the entry seeks it, in its index of `ido`, in either form the
+// calendar keeps the month in.
+bool seekMonth(xb::Table& ido, const std::string& who) {
+    const size_t first = who.find_first_not_of(' ');
+    const std::string trimmed = who.substr(first == std::string::npos ? 0 : first);
+    for (const std::string& form : {who, std::string(trimmed.size() == 1 ? "0" : "") + trimmed})
+        if (ido.seek(xb::Value(form), false)) return true;
+    return false;
+}
+
+// The month of the calendar, read once for the run while `ido` stays unwritten.
+PayrollRun::CalendarMonth* monthOfCalendar(const PayrollRun& t, const std::string& who) {
+    xb::Table* ido = tableOf(t.ido);
+    if (!ido) return nullptr;
+    if (!t.calendarRead.holds(*ido, t.entryRound)) t.calendar.clear();
+    if (const auto known = t.calendar.find(who); known != t.calendar.end()) return &known->second;
+    PayrollRun::CalendarMonth m;
+    const int month = static_cast<int>(val(who));
+    if (month >= 1 && month <= 12) {
+        auto isMonth = [&] {
+            return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month;
+        };
+        if (!isMonth())
+            for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
+            }
+        if (!ido->eof()) {
+            m.inTable = true;
+            m.munap = RecordView(*ido).num("munap");
+            m.funap = RecordView(*ido).num("funap");
+        }
+    }
+    return &t.calendar.emplace(who, m).first->second;
+}
+
+}  // namespace
+
 bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap) {
     munap = funap = 0;
-    xb::Table* ido = tableOf(t.ido);
-    const int month = static_cast<int>(val(who));
-    if (!ido || month < 1 || month > 12) return false;
-    auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month; };
-    if (!isMonth()) {
-        for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
-        }
-        if (ido->eof()) return false;
-    }
-    munap = RecordView(*ido).num("munap");
-    funap = RecordView(*ido).num("funap");
+    const PayrollRun::CalendarMonth* m = monthOfCalendar(t, who);
+    if (!m || !m->inTable) return false;
+    munap = m->munap;
+    funap = m->funap;
     return true;
+}
+
+bool monthInCalendar(const PayrollRun& t, const std::string& who) {
+    PayrollRun::CalendarMonth* m = monthOfCalendar(t, who);
+    if (!m) return false;
+    if (!m->indexAsked) {
+        m->inIndex = seekMonth(*t.ido, who);
+        m->indexAsked = true;
+    }
+    return m->inIndex;
 }
 
 namespace {
@@ -185,8 +226,7 @@ void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, Item
         if (formula == 'A' && payment && ((code >= "100" && code <= "107") || (code >= "110" && code <= "112")))
             in.sumA += osszeg;
         if ((formula == 'D' || formula == '6') && jogcim) {
-            jogcim->seek(xb::Value(code), false);
-            PayCode pc = payCodeOf(*jogcim);
+            const PayCode& pc = codeOf(*v.run, code);
             if (formula == 'D' && payment && pc.alap1 == '1') in.sumD += osszeg;
             if (formula == '6' && pc.letilt == 'I' && item.text("honap") == v.who &&
                 item.date("kida") == v.wkida)
@@ -230,11 +270,11 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 
 }  // namespace
 
-ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
+ItemAmount amountOfItem(EntryVars& v, ItemRecord item, bool leaveCodeRecord) {
     xb::Table& work = v.run->workFile();
     RecordView current(work);
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeRecord(*v.run, code);
+    const PayCode pc = codeOf(*v.run, code);
 
     ItemAmountInputs in;
     in.formula = pc.found ? pc.szamitas : ' ';
@@ -310,7 +350,8 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     if (out.zeroDivisor && v.notices)
         v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
                           NoticeSink::Colour::Red);
-    codeRecord(*v.run, code);
+    // The item form's later steps read the code's record where `jogcim` stands.
+    if (leaveCodeRecord) codeRecord(*v.run, code);
     v.run->work.select();
     return out;
 }
@@ -345,7 +386,7 @@ bool oraszam(EntryVars& v) {
 }
 
 bool szamit(EntryVars& v) {
-    amountOfItem(v);
+    amountOfItem(v, ItemRecord::Current, /*leaveCodeRecord=*/false);
     return true;
 }
 
