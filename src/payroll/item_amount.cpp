@@ -171,9 +171,9 @@ PayrollRun::CalendarMonth* monthOfCalendar(const PayrollRun& t, const std::strin
         auto isMonth = [&] {
             return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month;
         };
-        if (!isMonth())
-            for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
-            }
+        // Read from the file: the record `ido` stands on may be as an earlier read left it.
+        for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
+        }
         if (!ido->eof()) {
             m.inTable = true;
             m.munap = RecordView(*ido).num("munap");
@@ -198,7 +198,8 @@ bool monthInCalendar(const PayrollRun& t, const std::string& who) {
     PayrollRun::CalendarMonth* m = monthOfCalendar(t, who);
     if (!m) return false;
     if (!m->indexAsked) {
-        m->inIndex = seekMonth(*t.ido, who);
+        // Without an order (a caller that opened no index) the calendar is read in record order.
+        m->inIndex = t.ido->orderCount() > 0 ? seekMonth(*t.ido, who) : m->inTable;
         m->indexAsked = true;
     }
     return m->inIndex;

@@ -520,6 +520,41 @@ TEST_F(PaymentStore, ItemsArriveWholeAndAPayCodeHeldElsewhereStaysUnmarked) {
     EXPECT_NE(marks["A02"], "1");
 }
 
+// A pay code's in-use mark that the pay-code cache holds set is left as it is; one that
+// another workstation cleared meanwhile is set again at the next store.
+TEST_F(PaymentStore, AMarkClearedElsewhereIsSetAgainAtTheNextStore) {
+    auto marks = [this] {
+        std::map<std::string, std::string> m;
+        for (const fixture::Row& r : fixture::readTable(dir + "/jogcim.dbf")) m[r.text("JOGCIM")] = r.text("FLAG");
+        return m;
+    };
+    Tables t = open();
+    auto lock = EmployeeLock::tryTake(dir, payment().key);
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    ASSERT_EQ(marks()["A01"], "1");
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    EXPECT_EQ(marks()["A01"], "1");
+    const std::string d = dir;
+    fixture::Peer other([d]() -> int {
+        auto codes = xb::Table::open(d + "/jogcim.dbf", {});
+        for (codes->goTop(); !codes->eof(); codes->skip())
+            if (codes->get("jogcim").str().rfind("A01", 0) == 0) {
+                if (!codes->rlock()) return 1;
+                codes->put("flag", xb::Value(" "));
+                codes->close();
+                return 0;
+            }
+        return 2;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    ASSERT_NE(marks()["A01"], "1");
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    EXPECT_EQ(marks()["A01"], "1");
+    t = {};
+    EXPECT_EQ(state(), Payroll::New);
+}
+
 // Another process holds a record of the payment's items: the wait is bounded, the store is
 // not made and nothing changed; once it lets go the store goes through.
 TEST_F(PaymentStore, ATableHeldElsewhereStopsTheStoreWithNothingChanged) {
