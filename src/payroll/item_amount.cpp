@@ -212,8 +212,9 @@ public:
     void notice(const std::string&, Colour) override {}
 };
 
-// The sums over the payment's items in the work file, its record pointer put back.
-void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
+// The sums over the payment's items in the work file, its record pointer put back; `fresh`
+// reads each item's code from the table, as the item form does.
+void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, bool fresh, ItemAmountInputs& in) {
     xb::Table& work = v.run->workFile();
     RecordView item(work);
     const uint32_t saved = work.recno();
@@ -227,7 +228,7 @@ void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, Item
         if (formula == 'A' && payment && ((code >= "100" && code <= "107") || (code >= "110" && code <= "112")))
             in.sumA += osszeg;
         if ((formula == 'D' || formula == '6') && jogcim) {
-            const PayCode& pc = codeOf(*v.run, code);
+            const PayCode pc = fresh ? codeRecord(*v.run, code) : codeOf(*v.run, code);
             if (formula == 'D' && payment && pc.alap1 == '1') in.sumD += osszeg;
             if (formula == '6' && pc.letilt == 'I' && item.text("honap") == v.who &&
                 item.date("kida") == v.wkida)
@@ -275,7 +276,8 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item, bool leaveCodeRecord) {
     xb::Table& work = v.run->workFile();
     RecordView current(work);
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeOf(*v.run, code);
+    // The item form reads the code as it stands now; the generation from the codes it checked.
+    const PayCode pc = leaveCodeRecord ? codeRecord(*v.run, code) : codeOf(*v.run, code);
 
     ItemAmountInputs in;
     in.formula = pc.found ? pc.szamitas : ' ';
@@ -316,7 +318,7 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item, bool leaveCodeRecord) {
     }
 
     const char f = in.formula;
-    if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, in);
+    if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, leaveCodeRecord, in);
     if (f == '6' || f == '9') {
         if (standingRecord(*v.run, torzsszam, code)) {
             RecordView havijc(*v.run->havijc);

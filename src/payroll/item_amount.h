@@ -59,8 +59,9 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in);
 // limit stopped the amount. `item` says where the item being computed stands: Current, the
 // work file's current record when that is the payment's item of the code (the generators'
 // appended item, the item form's changed one); New, nowhere yet (an item typed after Ins),
-// so that no neighbour's stored amount is ever taken for its own. The code is read from the
-// pay-code cache; `leaveCodeRecord` leaves `jogcim` standing on it, for the item form.
+// so that no neighbour's stored amount is ever taken for its own. `leaveCodeRecord`, for the
+// item form, reads the code from `jogcim` and leaves the table standing on it; without it (the
+// generation) the code comes from the codes the entry checked (codeOf).
 enum class ItemRecord { Current, New };
 ItemAmount amountOfItem(EntryVars& v, ItemRecord item = ItemRecord::Current, bool leaveCodeRecord = true);
 

@@ -22,6 +22,8 @@ class File;
 
 namespace quorvel {
 
+class PayCodeCache;
+
 // What a run read once of a table no run writes (the calendar, the work places): it holds
 // while one fstat of the table's file, made once for each employee's entry (`round`), says
 // nothing wrote to it or put another file under its name since it was read, as the pay-code
@@ -77,6 +79,9 @@ struct PayrollRun {
     };
     mutable ReadOnce calendarRead, placesRead;
     mutable uint64_t entryRound = 1;  // one more at each entry, and after its store
+    // The pay-code cache as the entry's generation last checked it (codeOf).
+    mutable uint64_t codesRound = 0;
+    mutable const PayCodeCache* codesChecked = nullptr;
     mutable std::map<std::string, CalendarMonth> calendar;  // by the month as the run gives it
     mutable std::map<std::string, std::string> paymentPlaces;  // by work place, trimmed
 

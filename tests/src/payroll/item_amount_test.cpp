@@ -9,7 +9,9 @@
 #include "platform/dbf/table.h"
 #include "platform/os/file.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "src/engine/jar_eredmeny.h"
+#include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
 #include "src/payroll/payroll_run.h"
 #include "src/payroll/result_record.h"
@@ -291,6 +293,32 @@ TEST_F(SzamitOnTables, TheCalendarAndThePaymentPlacesAreReadOncePerEntry) {
     EXPECT_FALSE(quorvel::calendarMonth(run, " 7", munap, funap));
     EXPECT_TRUE(quorvel::monthInCalendar(run, " 3"));
     EXPECT_FALSE(quorvel::monthInCalendar(run, " 7"));
+}
+
+// The generation's codes are checked against the file once for each entry: a code changed
+// on another workstation is read at the next entry.
+TEST_F(SzamitOnTables, TheGenerationChecksThePayCodesOncePerEntry) {
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
+    const quorvel::PayrollRun& run = *v.run;
+    run.forgetEmployeeRecords();
+    EXPECT_EQ(xb::rtrim(quorvel::codeOf(run, "100").nev), "Alapbér");
+    const uint64_t calls = xb::os::systemCallCount();
+    EXPECT_TRUE(quorvel::codeOf(run, "102").found);
+    EXPECT_FALSE(quorvel::codeOf(run, "999").found);
+    EXPECT_EQ(xb::os::systemCallCount() - calls, 0u);
+    const std::string codes = company("jogcim.dbf");
+    fixture::Peer other([codes]() -> int {
+        auto t = xb::Table::open(codes, {});
+        t->goTop();
+        if (t->eof() || !t->rlock()) return 1;
+        t->put("nev", xb::Value(std::string("Havi bér")));
+        t->close();
+        return 0;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    run.forgetEmployeeRecords();  // the next entry
+    EXPECT_EQ(xb::rtrim(quorvel::codeOf(run, "100").nev), std::string("Havi bér"));
 }
 
 TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
