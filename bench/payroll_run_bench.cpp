@@ -1,6 +1,7 @@
 // Benchmark: the group payroll run over a generated company (bench_company.h: 20 work places,
 // each with a payment place, "100" and "101" priced by formula "1"), month 7 without any item
-// yet, in the headless back end. For each work place the run's form is typed (the proposed
+// yet, in the headless back end. The company's standing indexes are built with it, as an
+// installed company keeps them, so that no run's start builds one in the run's time. For each work place the run's form is typed (the proposed
 // payment date and month, the work place); afterwards a back end that reads the screen answers
 // every wait: F10 in the item browse, "Igen" at "O.k. ?", Enter for a message. So each employee
 // is loaded, generated, computed and stored through the program's own path.
@@ -40,6 +41,7 @@
 #include "platform/memvar/memvar.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/value/error.h"
 #include "platform/term/headless.h"
 #include "platform/term/keys.h"
 #include "platform/text/dates.h"
@@ -214,6 +216,22 @@ std::vector<int> generate(const std::string& root, int employees) {
             t.put("bfor", Value(t.get("alapber").num() < 10000 ? "2" : "1"));
             ++perPlace[static_cast<size_t>(1 + r % kWorkPlaces)];
         });
+    }
+    // The standing indexes an installed company keeps (its re-index run builds them), so that
+    // no run's start builds one of the generated staff in the run's time.
+    for (const quorvel::CatalogueTable& t : quorvel::tableCatalogue()) {
+        const std::string dbf = company + "/" + t.name + ".dbf";
+        if (t.scope != quorvel::TableScope::Company || !fs::exists(dbf)) continue;
+        std::unique_ptr<xb::Table> table;
+        for (const quorvel::CatalogueIndex& i : t.indexes) {
+            if (!i.operation.empty() || i.rebuildAtOpen || i.reindexOrder == 0) continue;
+            if (!table) table = open(dbf);
+            try {
+                table->indexOn(i.key, company + "/" + i.file + ".ntx", i.condition);
+            } catch (const xb::Error&) {
+                // A key of the program's own functions: the run that opens it builds it.
+            }
+        }
     }
     return perPlace;
 }

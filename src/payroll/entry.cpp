@@ -431,14 +431,6 @@ int timeItems(EntryVars& v, xb::Table& d, int made) {
     return 0;
 }
 
-// The calendar record of the month, whichever form the calendar keeps the month in.
-bool seekMonth(xb::Table& ido, const std::string& who) {
-    const std::string trimmed = who.substr(who.find_first_not_of(' ') == std::string::npos ? 0 : who.find_first_not_of(' '));
-    for (const std::string& form : {who, std::string(trimmed.size() == 1 ? "0" : "") + trimmed})
-        if (ido.seek(xb::Value(form), false)) return true;
-    return false;
-}
-
 }  // namespace
 
 std::string workFileName() { return "KISBER" + terminalText(); }
@@ -528,7 +520,7 @@ bool workFileEmptied(Entry& e) {
     return true;
 }
 
-void calendarOnMonth(Entry& e) { e.calendarMonth = e.run.ido && seekMonth(*e.run.ido, e.key().honap); }
+void calendarOnMonth(Entry& e) { e.calendarMonth = monthInCalendar(e.run, e.key().honap); }
 
 // The stored items of the employee from his entry date on, into the work file.
 bool storedItemsLoaded(Entry& e) {

@@ -45,7 +45,14 @@ PayCode codeRecord(const PayrollRun& t, const std::string& code) {
 PayCode codeOf(const PayrollRun& t, const std::string& code) {
     xb::Table* jogcim = tableOf(t.jogcim);
     if (!jogcim) return PayCode{};
-    return payCodeCache(jogcim->path()).find(code);
+    PayCodeCache& codes = payCodeCache(jogcim->path());
+    // The file checked once for each entry's generation, not at every code it looks up.
+    if (t.codesRound != t.entryRound || t.codesChecked != &codes || codes.loads() == 0) {
+        codes.check();
+        t.codesRound = t.entryRound;
+        t.codesChecked = &codes;
+    }
+    return codes.checked(code);
 }
 
 void naptolig(EntryVars& v) {

@@ -33,8 +33,9 @@ bool osszbeir(const PayrollRun& t, double wosszbe);
 
 // The pay code `code`, with `jogcim` positioned on it (its end when the company lacks it).
 PayCode codeRecord(const PayrollRun& t, const std::string& code);
-// The pay code `code` from the run's codes in memory (checked against the file), `jogcim`
-// left where it stands: for a caller that needs the record and not the table's position.
+// The pay code `code` from the run's codes in memory (checked against the file once for each
+// entry of the run), `jogcim` left where it stands: for the generation and the checks before
+// it, which need the record and not the table's position.
 PayCode codeOf(const PayrollRun& t, const std::string& code);
 
 // Whether the company has its performance records ("TELJES.dbf" in the company directory).

@@ -147,20 +147,62 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in) {
 
 // ---- the table-backed calculation --------------------------------------------------------
 
-bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap) {
-    munap = funap = 0;
+namespace {
+
+// The month's record as the entry seeks it, in its index of `ido`, in either form the
+// calendar keeps the month in.
+bool seekMonth(xb::Table& ido, const std::string& who) {
+    const size_t first = who.find_first_not_of(' ');
+    const std::string trimmed = who.substr(first == std::string::npos ? 0 : first);
+    for (const std::string& form : {who, std::string(trimmed.size() == 1 ? "0" : "") + trimmed})
+        if (ido.seek(xb::Value(form), false)) return true;
+    return false;
+}
+
+// The month of the calendar, read once for the run while `ido` stays unwritten.
+PayrollRun::CalendarMonth* monthOfCalendar(const PayrollRun& t, const std::string& who) {
     xb::Table* ido = tableOf(t.ido);
+    if (!ido) return nullptr;
+    if (!t.calendarRead.holds(*ido, t.entryRound)) t.calendar.clear();
+    if (const auto known = t.calendar.find(who); known != t.calendar.end()) return &known->second;
+    PayrollRun::CalendarMonth m;
     const int month = static_cast<int>(val(who));
-    if (!ido || month < 1 || month > 12) return false;
-    auto isMonth = [&] { return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month; };
-    if (!isMonth()) {
+    if (month >= 1 && month <= 12) {
+        auto isMonth = [&] {
+            return !ido->eof() && !ido->deleted() && static_cast<int>(val(RecordView(*ido).text("honap"))) == month;
+        };
+        // Read from the file: the record `ido` stands on may be as an earlier read left it.
         for (ido->goTop(); !ido->eof() && !isMonth(); ido->skip(1)) {
         }
-        if (ido->eof()) return false;
+        if (!ido->eof()) {
+            m.inTable = true;
+            m.munap = RecordView(*ido).num("munap");
+            m.funap = RecordView(*ido).num("funap");
+        }
     }
-    munap = RecordView(*ido).num("munap");
-    funap = RecordView(*ido).num("funap");
+    return &t.calendar.emplace(who, m).first->second;
+}
+
+}  // namespace
+
+bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap) {
+    munap = funap = 0;
+    const PayrollRun::CalendarMonth* m = monthOfCalendar(t, who);
+    if (!m || !m->inTable) return false;
+    munap = m->munap;
+    funap = m->funap;
     return true;
+}
+
+bool monthInCalendar(const PayrollRun& t, const std::string& who) {
+    PayrollRun::CalendarMonth* m = monthOfCalendar(t, who);
+    if (!m) return false;
+    if (!m->indexAsked) {
+        // Without an order (a caller that opened no index) the calendar is read in record order.
+        m->inIndex = t.ido->orderCount() > 0 ? seekMonth(*t.ido, who) : m->inTable;
+        m->indexAsked = true;
+    }
+    return m->inIndex;
 }
 
 namespace {
@@ -170,8 +212,9 @@ public:
     void notice(const std::string&, Colour) override {}
 };
 
-// The sums over the payment's items in the work file, its record pointer put back.
-void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, ItemAmountInputs& in) {
+// The sums over the payment's items in the work file, its record pointer put back; `fresh`
+// reads each item's code from the table, as the item form does.
+void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, bool fresh, ItemAmountInputs& in) {
     xb::Table& work = v.run->workFile();
     RecordView item(work);
     const uint32_t saved = work.recno();
@@ -185,8 +228,7 @@ void workFileSums(EntryVars& v, const std::string& torzsszam, char formula, Item
         if (formula == 'A' && payment && ((code >= "100" && code <= "107") || (code >= "110" && code <= "112")))
             in.sumA += osszeg;
         if ((formula == 'D' || formula == '6') && jogcim) {
-            jogcim->seek(xb::Value(code), false);
-            PayCode pc = payCodeOf(*jogcim);
+            const PayCode pc = fresh ? codeRecord(*v.run, code) : codeOf(*v.run, code);
             if (formula == 'D' && payment && pc.alap1 == '1') in.sumD += osszeg;
             if (formula == '6' && pc.letilt == 'I' && item.text("honap") == v.who &&
                 item.date("kida") == v.wkida)
@@ -230,11 +272,12 @@ double alreadyDeducted(EntryVars& v, const std::string& torzsszam, const std::st
 
 }  // namespace
 
-ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
+ItemAmount amountOfItem(EntryVars& v, ItemRecord item, bool leaveCodeRecord) {
     xb::Table& work = v.run->workFile();
     RecordView current(work);
     const std::string code = payCodeKey(v.wjogcim);
-    const PayCode pc = codeRecord(*v.run, code);
+    // The item form reads the code as it stands now; the generation from the codes it checked.
+    const PayCode pc = leaveCodeRecord ? codeRecord(*v.run, code) : codeOf(*v.run, code);
 
     ItemAmountInputs in;
     in.formula = pc.found ? pc.szamitas : ' ';
@@ -275,7 +318,7 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     }
 
     const char f = in.formula;
-    if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, in);
+    if (f == '5' || f == 'A' || f == 'D' || f == '6') workFileSums(v, torzsszam, f, leaveCodeRecord, in);
     if (f == '6' || f == '9') {
         if (standingRecord(*v.run, torzsszam, code)) {
             RecordView havijc(*v.run->havijc);
@@ -310,7 +353,8 @@ ItemAmount amountOfItem(EntryVars& v, ItemRecord item) {
     if (out.zeroDivisor && v.notices)
         v.notices->notice("A(z) " + code + " jogcím összege 0: a hónap munkanapja vagy a munkaidő 0 !",
                           NoticeSink::Colour::Red);
-    codeRecord(*v.run, code);
+    // The item form's later steps read the code's record where `jogcim` stands.
+    if (leaveCodeRecord) codeRecord(*v.run, code);
     v.run->work.select();
     return out;
 }
@@ -345,7 +389,7 @@ bool oraszam(EntryVars& v) {
 }
 
 bool szamit(EntryVars& v) {
-    amountOfItem(v);
+    amountOfItem(v, ItemRecord::Current, /*leaveCodeRecord=*/false);
     return true;
 }
 

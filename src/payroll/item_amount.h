@@ -59,16 +59,20 @@ ItemAmount computeItemAmount(const ItemAmountInputs& in);
 // limit stopped the amount. `item` says where the item being computed stands: Current, the
 // work file's current record when that is the payment's item of the code (the generators'
 // appended item, the item form's changed one); New, nowhere yet (an item typed after Ins),
-// so that no neighbour's stored amount is ever taken for its own.
+// so that no neighbour's stored amount is ever taken for its own. `leaveCodeRecord`, for the
+// item form, reads the code from `jogcim` and leaves the table standing on it; without it (the
+// generation) the code comes from the codes the entry checked (codeOf).
 enum class ItemRecord { Current, New };
-ItemAmount amountOfItem(EntryVars& v, ItemRecord item = ItemRecord::Current);
+ItemAmount amountOfItem(EntryVars& v, ItemRecord item = ItemRecord::Current, bool leaveCodeRecord = true);
 
 // The hours, the default percentage and the social contribution tax percentage proposed when
 // the item form enters its hours field. Always true; the work file is selected afterwards.
 bool oraszam(EntryVars& v);
 
-// The calendar's record of the month `who` (" 5", "05" or "5 " alike): the current record of
-// `ido` when it is that month, otherwise the one found. False when the calendar lacks it.
+// The calendar's record of the month `who` (" 5", "05" or "5 " alike), read once for the run
+// while nothing writes `ido`. False when the calendar lacks it.
 bool calendarMonth(const PayrollRun& t, const std::string& who, double& munap, double& funap);
+// Whether the calendar's index finds the month `who` (as the entry asks before it generates).
+bool monthInCalendar(const PayrollRun& t, const std::string& who);
 
 }  // namespace quorvel

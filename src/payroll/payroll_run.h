@@ -7,6 +7,8 @@
 // folder.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,33 @@
 #include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
 
+namespace xb::os {
+class File;
+}
+
 namespace quorvel {
+
+class PayCodeCache;
+
+// What a run read once of a table no run writes (the calendar, the work places): it holds
+// while one fstat of the table's file, made once for each employee's entry (`round`), says
+// nothing wrote to it or put another file under its name since it was read, as the pay-code
+// cache checks `jogcim`.
+class ReadOnce {
+public:
+    ReadOnce();
+    ~ReadOnce();
+    ReadOnce(ReadOnce&&) noexcept;
+    ReadOnce& operator=(ReadOnce&&) noexcept;
+    // True when what was read of `t` since the last false still holds; false when it is to be
+    // read again (the file's stamp is taken then, before the read).
+    bool holds(const xb::Table& t, uint64_t round);
+
+private:
+    std::unique_ptr<xb::os::File> file_;
+    std::string path_;
+    uint64_t generation_ = 0, round_ = 0;
+};
 
 struct PayrollRun {
     // The run's tables, closed when the run ends. `teljes` is open only when the company has
@@ -39,7 +67,23 @@ struct PayrollRun {
         std::vector<HozcsjkRecord> brought;
     };
     mutable EmployeeRecords records;
-    void forgetEmployeeRecords() const { records = {}; }
+    void forgetEmployeeRecords() const {
+        records = {};
+        ++entryRound;
+    }
+    // The calendar's months and the work places' payment places as the run read them.
+    struct CalendarMonth {
+        bool inTable = false;                       // found by its number
+        bool indexAsked = false, inIndex = false;  // found by its index (either form)
+        double munap = 0, funap = 0;
+    };
+    mutable ReadOnce calendarRead, placesRead;
+    mutable uint64_t entryRound = 1;  // one more at each entry, and after its store
+    // The pay-code cache as the entry's generation last checked it (codeOf).
+    mutable uint64_t codesRound = 0;
+    mutable const PayCodeCache* codesChecked = nullptr;
+    mutable std::map<std::string, CalendarMonth> calendar;  // by the month as the run gives it
+    mutable std::map<std::string, std::string> paymentPlaces;  // by work place, trimmed
 
     // The work file; an xb::Error when it is not open.
     xb::Table& workFile() const;

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "platform/dbf/table.h"
@@ -51,6 +52,21 @@ std::string storeFaultCause(const xb::Error& e) {
     return fitted(e.message() + (file.empty() ? "" : ": "), file);
 }
 
+namespace {
+
+// Whether the directory's names hold `name`, in any letter case (the directory is listed again
+// whenever a name was made in it since, so a name not among them is no file there).
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string wanted = lower(name);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return lower(n) == wanted; });
+}
+
+}  // namespace
+
 StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const StoreOptions& o,
                          const EmployeeLock* held) {
     StoreResult res;
@@ -64,11 +80,11 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     const std::string name = journalName(o.terminal);
     const std::vector<std::string> names = xb::os::directoryNames(o.companyHostDir);
     // The fixed temporary name of earlier stores is this workstation's alone.
-    xb::os::removeQuietly(inDirectory(o.companyHostDir, name + kTemporaryEnd));
+    if (listed(names, name + kTemporaryEnd)) xb::os::removeQuietly(inDirectory(o.companyHostDir, name + kTemporaryEnd));
     clearLeftoverTemporaries(o.companyHostDir, names);
     // A journal of this workstation that an earlier version left is completed first; one
     // that cannot be is never passed over.
-    if (xb::os::fileSystem().exists(inDirectory(o.companyHostDir, name))) {
+    if (listed(names, name) && xb::os::fileSystem().exists(inDirectory(o.companyHostDir, name))) {
         const Completion c = completeOne(name, t, o, held);
         if (c.done != 1 && xb::os::fileSystem().exists(inDirectory(o.companyHostDir, name))) return withCause(c.cause, kStoreNotMade);
     }
@@ -79,7 +95,8 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     // applied first, as is every record of such a log.
     for (const std::string& n : names) {
         const std::string path = inDirectory(o.companyHostDir, n);
-        if (!isStoreLog(n) || ownLogAt(path)) continue;
+        // This store's own log was found to be the file at its path just now.
+        if (!isStoreLog(n) || (log.file && path == log.path) || ownLogAt(path)) continue;
         const LogCompletion c = replayDeadLog(path, t, o, held, &p.key, false);
         if ((c.done == 0 || c.done == -1) && c.ofKey) return withCause(c.cause, kStoreNotMade);
     }

@@ -374,7 +374,14 @@ std::string kifhelyOf(xb::Table& mhely, const std::string& workPlace) {
 ResultRecordInputs resultRecordInputs(const PayrollRun& run, const EmployeeData& d) {
     ResultRecordInputs in;
     in.kifhely = std::string(6, ' ');
-    if (run.mhely) in.kifhely = kifhelyOf(*run.mhely, d.mhely);
+    if (run.mhely) {
+        // Read once for the run while `mhely` stays unwritten.
+        if (!run.placesRead.holds(*run.mhely, run.entryRound)) run.paymentPlaces.clear();
+        const std::string place = xb::rtrim(d.mhely);
+        const auto known = run.paymentPlaces.find(place);
+        in.kifhely = known != run.paymentPlaces.end() ? known->second
+                                                      : run.paymentPlaces.emplace(place, kifhelyOf(*run.mhely, d.mhely)).first->second;
+    }
     if (run.hoz_tart) {
         xb::Table* hoz_tart = &*run.hoz_tart;
         const std::string number = d.torzsszam;

@@ -5,6 +5,7 @@
 
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
+#include "platform/os/file.h"
 #include "platform/value/error.h"
 #include "src/ui/prelude.h"
 
@@ -18,6 +19,30 @@ std::string workAlias() {
 xb::Table& PayrollRun::workFile() const {
     if (!work) throw xb::Error("A munkafájl nincs megnyitva", "szamit", workAlias());
     return *work;
+}
+
+ReadOnce::ReadOnce() = default;
+ReadOnce::~ReadOnce() = default;
+ReadOnce::ReadOnce(ReadOnce&&) noexcept = default;
+ReadOnce& ReadOnce::operator=(ReadOnce&&) noexcept = default;
+
+bool ReadOnce::holds(const xb::Table& t, uint64_t round) {
+    const uint64_t gen = xb::os::fileSystemGeneration();
+    if (file_ && path_ == t.path() && generation_ == gen && (round_ == round || !file_->mayHaveChanged())) {
+        round_ = round;
+        return true;
+    }
+    round_ = round;
+    file_.reset();
+    try {
+        file_ = xb::os::fileSystem().open(t.path(), xb::os::OpenMode::ReadOnly);
+        path_ = t.path();
+        generation_ = gen;
+        file_->mayHaveChanged();  // the stamp what is read next is checked against
+    } catch (const xb::Error&) {
+        file_.reset();  // read each time
+    }
+    return false;
 }
 
 BorrowedRun::BorrowedRun() {

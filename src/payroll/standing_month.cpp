@@ -45,7 +45,7 @@ int havijc(EntryVars& v, int tipus) {
         if (code == "11A" || code == "11H") naptolig(v);
         item.set("tol", xb::Value(v.wtol));
         item.set("ig", xb::Value(v.wig));
-        const ItemAmount amount = amountOfItem(v);
+        const ItemAmount amount = amountOfItem(v, ItemRecord::Current, /*leaveCodeRecord=*/false);
         // A deduction stopped by its used-up limit stays 0 instead of a full instalment.
         if (v.wosszeg == 0 && !amount.limitUsedUp) v.wosszeg = standing.num("osszeg");
         item.set("szazalek", xb::Value(v.wszazalek));

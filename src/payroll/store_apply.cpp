@@ -2,9 +2,13 @@
 // from the work file.
 #include "src/payroll/store_apply.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/dbf/table.h"
+#include "platform/value/error.h"
+#include "src/paycodes/paycodes.h"
 #include "src/payroll/payroll_run.h"
 #include "src/payroll/store_locks.h"
 #include "src/ui/open_table.h"
@@ -129,14 +133,28 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const Payroll
     // once: best effort, a refused one leaves its mark unset and is not reported.
     if (t.jogcim) {
         bool changed = false;
+        // A mark the pay-code cache already holds set (one check of the file) is not set again.
+        PayCodeCache* codes = &payCodeCache(t.jogcim->path());
+        try {
+            codes->check();
+        } catch (const xb::Error&) {
+            codes = nullptr;  // each code sought in the table
+        }
+        std::vector<std::string> seen;
         for (const ItemFields& item : p.items)
-            for (const auto& [name, v] : item)
-                if (name == "jogcim" && t.jogcim->seek(v, false) && t.jogcim->rlock()) {
+            for (const auto& [name, v] : item) {
+                if (name != "jogcim" || !v.isChar()) continue;
+                const std::string code = payCodeKey(v.str());
+                if (std::find(seen.begin(), seen.end(), code) != seen.end()) continue;
+                seen.push_back(code);
+                if (codes && codes->checked(code).used()) continue;
+                if (t.jogcim->seek(v, false) && t.jogcim->rlock()) {
                     if (t.jogcim->get("flag").str() != "1") {
                         t.jogcim->put("flag", xb::Value("1"));
                         changed = true;
                     }
                 }
+            }
         t.jogcim->unlock();
         writeOut(*t.jogcim);
         if (marked) *marked = changed;

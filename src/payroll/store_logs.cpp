@@ -203,6 +203,19 @@ bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const Em
             log.tag = emptied.tag;
             laidOut();
         }
+        if (log.unapplied.empty() && log.allocated == 0) {
+            // Laid out at once, so that only the first store's sync records a new size (made
+            // durable by it: nothing needs the zero bytes before a record follows them). A
+            // fault stops this store; the next one appends to the log as it stands, and its
+            // first checkpoint lays it out.
+            try {
+                allocateLog(log);
+            } catch (const xb::Error& e) {
+                log.allocated = 0;
+                cause = storeFaultCause(e);
+                return false;
+            }
+        }
         return true;
     }
     cause = "A rögzítési napló nem nyitható meg";

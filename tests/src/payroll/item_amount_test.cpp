@@ -6,11 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/dbf/table.h"
+#include "platform/os/file.h"
 #include "platform/text/cp852.h"
+#include "platform/text/text.h"
 #include "src/engine/jar_eredmeny.h"
+#include "src/payroll/generated_items.h"
 #include "src/payroll/item_amount.h"
+#include "src/payroll/payroll_run.h"
+#include "src/payroll/result_record.h"
 #include "src/payroll/run_tables.h"
 #include "src/ui/open_table.h"
+#include "tests/support/peer.h"
 #include "tests/support/screens_fixture.h"
 
 using namespace screens_test;
@@ -230,6 +237,88 @@ TEST_F(SzamitOnTables, TheOneForintCorrectionReadsTheItemBeingComputed) {
     EXPECT_EQ(wa.table()->recno(), 2u);
     // A second "102" typed after Ins while the browse stands on the first.
     EXPECT_EQ(quorvel::amountOfItem(v, quorvel::ItemRecord::New).wosszeg, 14286);
+}
+
+// The calendar and the payment places are read once for an employee's entry: a change made
+// meanwhile on another workstation is seen at the next entry, never in the middle of one.
+TEST_F(SzamitOnTables, TheCalendarAndThePaymentPlacesAreReadOncePerEntry) {
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    tsv("mhely.dbf", "mhely", "MHELY\tKIFHELY\n000001\tK01\n");
+    quorvel::OpenOptions places;
+    places.indexes = {"mhely"};
+    tables_.push_back(quorvel::openTable("mhely", places));
+    ASSERT_TRUE(tables_.back());
+    open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
+    const quorvel::PayrollRun& run = *v.run;
+    ASSERT_TRUE(run.mhely);
+    quorvel::EmployeeData worker;
+    worker.mhely = "000001";
+    double munap = 0, funap = 0;
+    run.forgetEmployeeRecords();
+    ASSERT_TRUE(quorvel::calendarMonth(run, " 3", munap, funap));
+    EXPECT_EQ(munap, 20);
+    EXPECT_EQ(funap, 1);
+    EXPECT_EQ(quorvel::resultRecordInputs(run, worker).kifhely, "K01   ");
+    {
+        const uint64_t calls = xb::os::systemCallCount();
+        EXPECT_TRUE(quorvel::calendarMonth(run, " 3", munap, funap));
+        EXPECT_EQ(quorvel::resultRecordInputs(run, worker).kifhely, "K01   ");
+        EXPECT_EQ(xb::os::systemCallCount() - calls, 0u);  // no file asked again within the entry
+    }
+    const std::string idoFile = company("ido.dbf"), placesFile = company("mhely.dbf");
+    fixture::Peer other([idoFile, placesFile]() -> int {
+        auto ido = xb::Table::open(idoFile, {});
+        int changed = 0;
+        for (ido->goTop(); !ido->eof(); ido->skip())
+            if (ido->get("honap").str().find('3') != std::string::npos && ido->rlock()) {
+                ido->put("munap", xb::Value(21.0));
+                ++changed;
+            }
+        ido->close();
+        if (changed != 1) return 2;
+        auto mhely = xb::Table::open(placesFile, {});
+        mhely->goTop();
+        if (!mhely->rlock()) return 1;
+        mhely->put("kifhely", xb::Value("K02"));
+        mhely->close();
+        return 0;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    EXPECT_TRUE(quorvel::calendarMonth(run, " 3", munap, funap));
+    EXPECT_EQ(munap, 20);
+    run.forgetEmployeeRecords();  // the next entry
+    EXPECT_TRUE(quorvel::calendarMonth(run, " 3", munap, funap));
+    EXPECT_EQ(munap, 21);
+    EXPECT_EQ(quorvel::resultRecordInputs(run, worker).kifhely, "K02   ");
+    EXPECT_FALSE(quorvel::calendarMonth(run, " 7", munap, funap));
+    EXPECT_TRUE(quorvel::monthInCalendar(run, " 3"));
+    EXPECT_FALSE(quorvel::monthInCalendar(run, " 7"));
+}
+
+// The generation's codes are checked against the file once for each entry: a code changed
+// on another workstation is read at the next entry.
+TEST_F(SzamitOnTables, TheGenerationChecksThePayCodesOncePerEntry) {
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
+    const quorvel::PayrollRun& run = *v.run;
+    run.forgetEmployeeRecords();
+    EXPECT_EQ(xb::rtrim(quorvel::codeOf(run, "100").nev), "Alapbér");
+    const uint64_t calls = xb::os::systemCallCount();
+    EXPECT_TRUE(quorvel::codeOf(run, "102").found);
+    EXPECT_FALSE(quorvel::codeOf(run, "999").found);
+    EXPECT_EQ(xb::os::systemCallCount() - calls, 0u);
+    const std::string codes = company("jogcim.dbf");
+    fixture::Peer other([codes]() -> int {
+        auto t = xb::Table::open(codes, {});
+        t->goTop();
+        if (t->eof() || !t->rlock()) return 1;
+        t->put("nev", xb::Value(std::string("Havi bér")));
+        t->close();
+        return 0;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    run.forgetEmployeeRecords();  // the next entry
+    EXPECT_EQ(xb::rtrim(quorvel::codeOf(run, "100").nev), std::string("Havi bér"));
 }
 
 TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {

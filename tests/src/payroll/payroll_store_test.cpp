@@ -520,6 +520,41 @@ TEST_F(PaymentStore, ItemsArriveWholeAndAPayCodeHeldElsewhereStaysUnmarked) {
     EXPECT_NE(marks["A02"], "1");
 }
 
+// A pay code's in-use mark that the pay-code cache holds set is left as it is; one that
+// another workstation cleared meanwhile is set again at the next store.
+TEST_F(PaymentStore, AMarkClearedElsewhereIsSetAgainAtTheNextStore) {
+    auto marks = [this] {
+        std::map<std::string, std::string> m;
+        for (const fixture::Row& r : fixture::readTable(dir + "/jogcim.dbf")) m[r.text("JOGCIM")] = r.text("FLAG");
+        return m;
+    };
+    Tables t = open();
+    auto lock = EmployeeLock::tryTake(dir, payment().key);
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    ASSERT_EQ(marks()["A01"], "1");
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    EXPECT_EQ(marks()["A01"], "1");
+    const std::string d = dir;
+    fixture::Peer other([d]() -> int {
+        auto codes = xb::Table::open(d + "/jogcim.dbf", {});
+        for (codes->goTop(); !codes->eof(); codes->skip())
+            if (codes->get("jogcim").str().rfind("A01", 0) == 0) {
+                if (!codes->rlock()) return 1;
+                codes->put("flag", xb::Value(" "));
+                codes->close();
+                return 0;
+            }
+        return 2;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    ASSERT_NE(marks()["A01"], "1");
+    ASSERT_TRUE(quorvel::storePayment(payment(), t, options(), lock.get()).ok());
+    EXPECT_EQ(marks()["A01"], "1");
+    t = {};
+    EXPECT_EQ(state(), Payroll::New);
+}
+
 // Another process holds a record of the payment's items: the wait is bounded, the store is
 // not made and nothing changed; once it lets go the store goes through.
 TEST_F(PaymentStore, ATableHeldElsewhereStopsTheStoreWithNothingChanged) {
@@ -631,13 +666,24 @@ protected:
         return o;
     }
     // What the log holds: nothing when it is missing, cut to nothing or emptied in place
-    // (its first record's place zeroed), else the file's size.
+    // (its first record's place zeroed), else the written end of its records (the file is
+    // laid out past them).
     uint64_t logSize(const char* terminal = "1") const {
         const std::string p = dir + "/" + quorvel::storeLogName(terminal);
         const uint64_t size = fileSize(p);
         if (size <= 128) return size;
-        const std::string bytes = fixture::readFile(p);
-        return bytes.compare(128, 4, std::string(4, '\0')) == 0 ? 0 : size;
+        return writtenEnd(fixture::readFile(p));
+    }
+    // The end of the framed records from byte 128 ("QVSR", length, number, payload,
+    // checksum), 0 when none begins there.
+    static uint64_t writtenEnd(const std::string& bytes) {
+        size_t at = 128;
+        while (at + 16 <= bytes.size() && bytes.compare(at, 4, "QVSR") == 0) {
+            size_t length = 0;
+            for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<unsigned char>(bytes[at + 4 + static_cast<size_t>(i)]);
+            at += 16 + length + 8;
+        }
+        return at == 128 ? 0 : std::min<uint64_t>(at, bytes.size());
     }
     static uint64_t fileSize(const std::string& p) {
         return xb::os::posixFileSystem().exists(p) ? xb::os::posixFileSystem().open(p, xb::os::OpenMode::ReadOnly)->size() : 0;
@@ -1025,14 +1071,20 @@ TEST_F(StoreLog, ATornRecordEndsTheLogAndIsNeverApplied) {
     ASSERT_EQ(killed.finish(), 77);
     const std::string log = dir + "/" + quorvel::storeLogName("1");
     const std::string whole = fixture::readFile(log);
-    for (size_t cut : {whole.size() - 1, whole.size() - 9, size_t(130), size_t(127), size_t(3)}) {
-        SCOPED_TRACE(cut);
-        restore();
-        fixture::writeFile(log, whole.substr(0, cut));
-        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
-        EXPECT_EQ(state(), Payroll::Old);
-        EXPECT_EQ(logSize(), 0u);
-    }
+    // The log is laid out past what it holds: cut relative to its record's written end.
+    const size_t end = static_cast<size_t>(writtenEnd(whole));
+    ASSERT_GT(end, 136u);
+    ASSERT_EQ(whole.find_first_not_of('\0', end), std::string::npos);
+    for (size_t cut : {end - 1, end - 9, size_t(130), size_t(127), size_t(3)})
+        for (bool inPlace : {false, true}) {
+            // Cut off (a log still growing), or torn in place in front of its zero tail.
+            SCOPED_TRACE(std::to_string(cut) + (inPlace ? " in place" : " cut"));
+            restore();
+            fixture::writeFile(log, whole.substr(0, cut) + (inPlace ? std::string(whole.size() - cut, '\0') : std::string()));
+            EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+            EXPECT_EQ(state(), Payroll::Old);
+            EXPECT_EQ(logSize(), 0u);
+        }
     std::string flipped = whole;
     flipped[200] ^= 1;
     restore();
