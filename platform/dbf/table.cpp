@@ -10,6 +10,7 @@
 
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/ntx_format.h"
+#include "platform/dbf/workareas.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
 #include "platform/os/replace_file.h"
@@ -242,7 +243,6 @@ void Table::close() {
             err = std::current_exception();
         }
     }
-    relations_.clear();
     memo_.reset();
     file_.reset();  // closing the description releases its locks
     intent_.reset();  // and the change slot's: a mark left there is repaired by the next one
@@ -456,7 +456,7 @@ void Table::writeHeaderCount() {
 bool Table::visible() {
     if (tableSettings().deletedHidden && buf_[0] == '*') return false;
     if (filter_) {
-        if (!relations_.empty()) syncRelations();
+        if (related_) areas_->syncRelations(area_);
         return filter_();
     }
     return true;
@@ -765,22 +765,7 @@ void Table::commit() {
 // Navigation
 
 void Table::afterMove() {
-    if (!relations_.empty()) syncRelations();
-}
-
-void Table::syncRelations() {
-    for (auto& rel : relations_) {
-        Value k = rel.key();
-        Table& c = *rel.child;
-        if (c.order_ > 0) {
-            c.seek(k, false);
-        } else if (k.isNum() && k.numUnchecked() >= 1 && k.numUnchecked() < 4294967296.0) {
-            c.goTo(static_cast<uint32_t>(k.numUnchecked()));
-        } else {
-            // No record has that number (nor one that a record number cannot hold).
-            c.goTo(0);
-        }
-    }
+    if (related_) areas_->syncRelations(area_);
 }
 
 void Table::goTop() {
@@ -1264,22 +1249,6 @@ std::vector<double> Table::sum(const std::vector<ValueFn>& values, Condition for
 
 void Table::eval(const std::function<void()>& action, Condition forCond, Condition whileCond) {
     scan(std::move(forCond), std::move(whileCond), action);
-}
-
-// ---------------------------------------------------------------------------------------
-// Relations
-
-void Table::addRelation(Table& child, ValueFn key, std::string text) {
-    relations_.push_back(Relation{&child, std::move(key), std::move(text)});
-    afterMove();
-}
-
-void Table::clearRelations() { relations_.clear(); }
-
-void Table::dropRelationsTo(const Table& child) {
-    relations_.erase(std::remove_if(relations_.begin(), relations_.end(),
-                                    [&](const Relation& r) { return r.child == &child; }),
-                     relations_.end());
 }
 
 // ---------------------------------------------------------------------------------------

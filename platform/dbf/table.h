@@ -201,13 +201,6 @@ public:
     uint32_t copyTo(const std::string& targetPath, const std::string& forText);
     uint32_t appendFrom(const std::string& sourcePath);
 
-    // SET RELATION: after every move the child seeks the key in its controlling order (or,
-    // without an order, goes to the record number the key gives).
-    void addRelation(Table& child, ValueFn key, std::string text);
-    void addRelation(Table& child, const std::string& keyText);
-    void clearRelations();
-    void dropRelationsTo(const Table& child);
-
     // Compiles an expression for this table: it is evaluated with the table's work area
     // selected and four-digit years in force.
     ValueFn compileValue(const std::string& text);
@@ -225,11 +218,6 @@ private:
         dbf::KeySpec spec;
         dbf::KeyPlan plan;  // the key straight from the record, where the text allows
         bool moved = false;    // this record's entry was moved since the cursor stood on it
-    };
-    struct Relation {
-        Table* child;
-        ValueFn key;
-        std::string text;
     };
 
     Table() = default;
@@ -268,7 +256,6 @@ private:
     void unlockIndex(NtxIndex& ntx);
     void releaseLocks();
     bool lockHeader();
-    void syncRelations();
     void afterMove();
     void appendCopyOf(Table& src);
 
@@ -355,7 +342,7 @@ private:
     Condition filter_;
     std::string filterText_;
     Condition locateFor_, locateWhile_;
-    std::vector<Relation> relations_;
+    bool related_ = false;  // children follow this table (SET RELATION, kept by the work areas)
 
     // Read-ahead for scans in record order (exclusive use only).
     std::vector<char> window_;

@@ -1,4 +1,4 @@
-// The table operations that take expression texts: keys, conditions, filters, relations.
+// The table operations that take expression texts: keys, conditions, filters.
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/expr/expr.h"
@@ -149,10 +149,6 @@ std::vector<double> Table::sum(const std::vector<std::string>& texts, const std:
 
 uint32_t Table::copyTo(const std::string& target, const std::string& forText) {
     return copyTo(target, forText.empty() ? Condition() : compileCondition(forText));
-}
-
-void Table::addRelation(Table& child, const std::string& keyText) {
-    addRelation(child, compileValue(keyText), keyText);
 }
 
 }  // namespace xb
