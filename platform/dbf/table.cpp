@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
+#include "platform/dbf/table_detail.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
@@ -17,6 +17,10 @@
 #include "platform/text/ascii.h"
 
 namespace xb {
+
+uint64_t tabledetail::epoch = 0;
+using tabledetail::removeQuietly;
+using tabledetail::retryLock;
 
 TableSettings& tableSettings() {
     static TableSettings s;
@@ -27,29 +31,10 @@ namespace {
 
 constexpr size_t kWindow = 64 * 1024;
 
-// Moves with every write and every lock of a table in this process: a record read ahead in
-// shared use before it is no longer what this process may have seen since.
-uint64_t g_epoch = 0;
-
 uint64_t nowMicros() {
     timespec ts;
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-}
-
-// Retries a non-blocking lock that others hold only for a moment (the header, memo and
-// index locks) for at most `millis`.
-template <class Try>
-bool retryLock(Try attempt, int millis) {
-    if (attempt()) return true;  // the usual case: no clock needed
-    uint64_t deadline = os::monotonicMillis() + static_cast<uint64_t>(millis);
-    uint32_t pause = 20;
-    for (;;) {
-        if (os::monotonicMillis() >= deadline) return false;
-        os::sleepMicros(pause);
-        pause = std::min<uint32_t>(pause * 2, 2000);
-        if (attempt()) return true;
-    }
 }
 
 std::string stemOf(const std::string& path) {
@@ -67,13 +52,6 @@ std::string memoPathFor(const std::string& dbfPath) {
 [[noreturn]] void tableFull(const std::string& path) {
     throw Error("A tábla megtelt: legfeljebb 1 000 000 000 rekordja lehet (a zárolások miatt)", "APPEND",
                 path);
-}
-
-void removeQuietly(const std::string& p) {
-    try {
-        if (os::fileSystem().exists(p)) os::fileSystem().remove(p);
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -227,7 +205,7 @@ void Table::close() {
         if (!err) err = std::current_exception();
     }
     try {
-        closeOrders();
+        indexes_.close();
     } catch (...) {
         if (!err) err = std::current_exception();
     }
@@ -345,7 +323,7 @@ bool Table::readRecord(uint32_t r, char* out, bool walk) {
     // serve a batch of steps as an index's lock does (NtxIndex::beginRead), and no longer
     // than until this process writes or locks a table.
     if (walk && !exclusive_ && !bulkScan_) {
-        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_ && windowEpoch_ == g_epoch &&
+        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_ && windowEpoch_ == tabledetail::epoch &&
             windowSteps_ < NtxIndex::kBatchSteps && nowMicros() < windowEnd_) {
             ++windowSteps_;
             std::memcpy(out, window_.data() + (off - windowStart_), len);
@@ -356,7 +334,7 @@ bool Table::readRecord(uint32_t r, char* out, bool walk) {
             size_t n = file_->read(window_.data(), window_.size(), off);
             windowStart_ = off;
             windowLength_ = n;
-            windowEpoch_ = g_epoch;
+            windowEpoch_ = tabledetail::epoch;
             windowSteps_ = 1;
             windowEnd_ = nowMicros() + NtxIndex::kBatchMicros;
             if (n < len) return false;
@@ -425,7 +403,7 @@ void Table::dropWindow() {
 }
 
 void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records) {
-    ++g_epoch;
+    ++tabledetail::epoch;
     if (memo_) memo_->flushPending();  // a record never names a memo that is not written
     const size_t len = header_.recordLength;
     uint64_t off = recordOffset(r);
@@ -501,18 +479,6 @@ void Table::checkWritable(const char* routine) {
         throw Error("A rekord nincs zárolva", routine, path_ + " #" + std::to_string(recno_));
 }
 
-void Table::beginChange() {
-    if (oldKeysValid_) return;
-    oldKeysValid_ = true;
-    if (!recordIndexed_ || orders_.empty()) return;
-    oldKeys_.resize(orders_.size());
-    oldIncluded_.assign(orders_.size(), 0);
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        oldIncluded_[i] = includedIn(orders_[i]);
-        if (oldIncluded_[i]) keyOf(orders_[i], oldKeys_[i]);
-    }
-}
-
 void Table::put(int pos, const Value& v) {
     if (pos < 0 || pos >= fieldCount()) throw Error("Nincs ilyen mező", "REPLACE", std::to_string(pos + 1));
     checkWritable("REPLACE");
@@ -532,7 +498,7 @@ void Table::put(int pos, const Value& v) {
         }
         const std::string& text = v.strUnchecked();
         if (memoCache_[i] == text) return;
-        beginChange();
+        indexes_.beginChange();
         // In shared use a changed memo always goes to the end of the file, so that a reader
         // never sees it half rewritten; a memo that other records name too goes there as
         // well, or their text would change with it.
@@ -541,7 +507,7 @@ void Table::put(int pos, const Value& v) {
         memoFieldOf(nb, raw);
         memoCache_[i] = text;
     } else {
-        beginChange();
+        indexes_.beginChange();
         dbf::writeField(f, v, raw);
     }
     dirty_ = true;
@@ -593,14 +559,14 @@ void Table::put(std::string_view name, const Value& v) {
 
 void Table::deleteRecord() {
     checkWritable("DELETE");
-    beginChange();
+    indexes_.beginChange();
     buf_[0] = '*';
     dirty_ = modified_ = unsynced_ = true;
 }
 
 void Table::recall() {
     checkWritable("RECALL");
-    beginChange();
+    indexes_.beginChange();
     buf_[0] = ' ';
     dirty_ = modified_ = unsynced_ = true;
 }
@@ -608,76 +574,12 @@ void Table::recall() {
 // ---------------------------------------------------------------------------------------
 // Writing back and index maintenance
 
-void Table::keyOf(Order& o, std::string& out) {
-    if (o.plan.valid()) {
-        o.plan.encode(buf_.data(), static_cast<size_t>(o.spec.size), out);
-        return;
-    }
-    o.key(keyValue_);
-    dbf::encodeKey(o.spec, keyValue_, out);
-}
-
-bool Table::includedIn(Order& o) { return !o.forCond || o.forCond(); }
-
-void Table::lockIndex(NtxIndex& ntx, bool exclusive) {
-    if (exclusive_) return;
-    ++g_epoch;
-    bool ok = retryLock([&] { return exclusive ? ntx.lockExclusive() : ntx.lockShared(); }, 10000);
-    if (!ok) {
-        ntx.unlock();  // (a writer that waited says so no longer)
-        throw Error("Az index foglalt", "INDEX", ntx.path());
-    }
-}
-
-void Table::unlockIndex(NtxIndex& ntx) {
-    if (exclusive_) return;
-    ntx.unlock();
-}
-
-// The keys the buffered record has now; true when an index must change.
-bool Table::planIndexes() {
-    newKeys_.resize(orders_.size());
-    newIncluded_.assign(orders_.size(), 0);
-    bool any = false;
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        Order& o = orders_[i];
-        bool inc = includedIn(o);
-        newIncluded_[i] = inc;
-        if (inc) keyOf(o, newKeys_[i]);
-        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
-        if (!(wasInc && inc && oldKeys_[i] == newKeys_[i])) any = true;
-    }
-    return any;
-}
-
-void Table::updateIndexes() {
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        Order& o = orders_[i];
-        bool inc = newIncluded_[i];
-        const std::string& nk = newKeys_[i];
-        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
-        if (wasInc && inc && oldKeys_[i] == nk) continue;
-        lockIndex(*o.ntx, true);
-        try {
-            if (wasInc) o.ntx->remove(oldKeys_[i], recno_);
-            // In shared use a rebuild may already hold this record's entry.
-            if (inc && (exclusive_ || !o.ntx->seekEntry(nk, recno_))) o.ntx->insert(nk, recno_);
-            if (!exclusive_) o.ntx->flush();
-        } catch (...) {
-            unlockIndex(*o.ntx);
-            throw;
-        }
-        unlockIndex(*o.ntx);
-        o.moved = true;  // the cursor must find the record at its new key
-    }
-}
-
 void Table::writeBack() {
     if (!dirty_) return;
     try {
         // The change is marked before the record is written, and cleared once every index
         // has it: a kill in between is found by the next station.
-        if (!orders_.empty() && planIndexes()) markChange(recno_);
+        if (!indexes_.empty() && indexes_.plan()) markChange(recno_);
         if (appendPending_ && exclusive_)
             bufferAppend();
         else
@@ -687,8 +589,7 @@ void Table::writeBack() {
         // stays for the next station: a record claimed by an append is in no index yet).
         intentStuck_ = intentSet_;
         dirty_ = false;
-        oldKeysValid_ = false;
-        recordIndexed_ = true;
+        indexes_.recordWritten();
         if (appendPending_) {
             appendPending_ = false;
             --count_;
@@ -702,15 +603,12 @@ void Table::writeBack() {
     appendPending_ = false;
     dirty_ = false;
     struct Done {
-        Table& t;
-        ~Done() {
-            t.recordIndexed_ = true;
-            t.oldKeysValid_ = false;
-        }
-    } done{*this};
-    if (orders_.empty()) return;
+        IndexSet& indexes;
+        ~Done() { indexes.recordWritten(); }
+    } done{indexes_};
+    if (indexes_.empty()) return;
     try {
-        updateIndexes();
+        indexes_.update(recno_);
     } catch (...) {
         intentStuck_ = intentSet_;
         throw;
@@ -754,7 +652,7 @@ void Table::commit() {
     flush();
     if (readOnly_ || !unsynced_) return;
     if (exclusive_ && headerDirty_) writeHeaderCount();
-    for (auto& o : orders_) o.ntx->commit();
+    indexes_.commit();
     file_->sync();
     if (memo_) memo_->sync();
     if (exclusive_) clearChange();
@@ -771,8 +669,8 @@ void Table::afterMove() {
 void Table::goTop() {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexTop();
+    if (indexes_.order() > 0) {
+        indexes_.top();
     } else {
         refreshCount();
         bool ok = false;
@@ -786,8 +684,8 @@ void Table::goTop() {
 void Table::goBottom() {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexBottom();
+    if (indexes_.order() > 0) {
+        indexes_.bottom();
     } else {
         refreshCount();
         bool ok = false;
@@ -810,8 +708,8 @@ void Table::goTo(uint32_t r) {
 void Table::skip(long n) {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexSkip(n);
+    if (indexes_.order() > 0) {
+        indexes_.skip(n);
         afterMove();
         return;
     }
@@ -874,150 +772,17 @@ bool Table::seek(const Value& key, bool soft) {
     writeBack();
     found_ = false;
     bof_ = false;
-    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
-    found_ = indexSeek(key, soft);
+    if (indexes_.order() == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
+    found_ = indexes_.seek(key, soft);
     afterMove();
     return found_;
-}
-
-namespace {
-// One step of a walk over an index in shared use: the index read under its shared lock,
-// which a batch of steps keeps (NtxIndex::beginRead).
-class ReadStep {
-public:
-    ReadStep(bool shared, NtxIndex& n) : ntx_(n) {
-        if (!shared) return;
-        if (!retryLock([&] { return n.beginRead(); }, 10000)) throw Error("Az index foglalt", "INDEX", n.path());
-        active_ = true;
-    }
-    ~ReadStep() {
-        if (active_) ntx_.endRead();
-    }
-    ReadStep(const ReadStep&) = delete;
-    ReadStep& operator=(const ReadStep&) = delete;
-
-private:
-    NtxIndex& ntx_;
-    bool active_ = false;
-};
-}  // namespace
-
-bool Table::positionFromIndex(bool forward, std::string_view within) {
-    NtxIndex& ntx = *controlling().ntx;
-    for (;;) {
-        if (forward ? ntx.atEnd() : ntx.atBegin()) return false;
-        if (!within.empty()) {
-            const std::string_view k = ntx.key();
-            if (k.size() < within.size() || k.compare(0, within.size(), within) != 0) return false;
-        }
-        uint32_t r = ntx.recno();
-        // Another workstation's append is in the file before its key is in the index, so the
-        // count read again covers every record an entry may name; beyond it is no record.
-        if (r > count_) refreshCount();
-        if (r < 1 || r > count_ || !loadRecord(r)) {
-            setPhantom();
-            ntx::corrupt(ntx.path(), "a tábla végén túli rekordszám");
-        }
-        if (visible()) return true;
-        if (!(forward ? ntx.next() : ntx.prev())) return false;
-    }
-}
-
-bool Table::syncCursor() {
-    NtxIndex& ntx = *controlling().ntx;
-    // The cursor keeps its entry across locks and other stations' changes; an entry with
-    // this record number is this record's.
-    Order& o = controlling();
-    if (!o.moved && !eof_ && ntx.recno() == recno_) return true;
-    o.moved = false;
-    keyOf(o, keyScratch_);
-    if (ntx.seekEntry(keyScratch_, recno_)) return true;
-    // The entry is not where this record's key says (another station changed the record, or
-    // a FOR condition leaves it out): go on from the place it would have.
-    ntx.seek(keyScratch_);
-    while (!ntx.atEnd() && ntx.key() == keyScratch_ && ntx.recno() < recno_) ntx.next();
-    return false;
-}
-
-void Table::indexTop() {
-    Order& o = controlling();
-    ReadStep step(!exclusive_, *o.ntx);
-    bool ok = o.ntx->first() && positionFromIndex(true);
-    if (!ok) setPhantom();
-}
-
-void Table::indexBottom() {
-    Order& o = controlling();
-    ReadStep step(!exclusive_, *o.ntx);
-    bool ok = o.ntx->last() && positionFromIndex(false);
-    if (!ok) setPhantom();
-}
-
-void Table::indexSkip(long n) {
-    Order& o = controlling();
-    NtxIndex& ntx = *o.ntx;
-    ReadStep step(!exclusive_, ntx);
-    if (n == 0) {
-        if (!eof_) loadRecord(recno_);
-        return;
-    }
-    if (n > 0) {
-        bof_ = false;
-        if (eof_) return;
-        bool exact = syncCursor();
-        while (n-- > 0) {
-            if (exact && !ntx.next()) {
-                setPhantom();
-                break;
-            }
-            exact = true;
-            if (!positionFromIndex(true)) {
-                setPhantom();
-                break;
-            }
-        }
-    } else {
-        bool fromEnd = eof_;
-        if (!fromEnd) syncCursor();
-        bof_ = false;
-        while (n++ < 0) {
-            bool moved = (fromEnd || ntx.atEnd()) ? ntx.last() : ntx.prev();
-            fromEnd = false;
-            if (!moved || !positionFromIndex(false)) {
-                bool top = ntx.first() && positionFromIndex(true);
-                if (!top) setPhantom();
-                bof_ = true;
-                break;
-            }
-        }
-    }
-}
-
-bool Table::indexSeek(const Value& key, bool soft) {
-    Order& o = controlling();
-    std::string k = dbf::seekKey(o.spec, key);
-    ReadStep step(!exclusive_, *o.ntx);
-    o.ntx->seek(k);
-    // The key's own entries first: once they end, nothing further can be found, and only a
-    // soft seek reads on, to the next visible record after them.
-    if (positionFromIndex(true, k)) return true;
-    if (!soft || !positionFromIndex(true)) setPhantom();
-    return false;
 }
 
 bool Table::skipInKey(const Value& key) {
     writeBack();
     found_ = false;
-    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
-    Order& o = controlling();
-    NtxIndex& ntx = *o.ntx;
-    const std::string k = dbf::seekKey(o.spec, key);
-    bof_ = false;
-    if (!eof_) {
-        ReadStep step(!exclusive_, ntx);
-        const bool exact = syncCursor();
-        if ((exact && !ntx.next()) || !positionFromIndex(true, k)) setPhantom();
-    }
+    if (indexes_.order() == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
+    indexes_.skipInKey(key);
     afterMove();
     return !eof_;
 }
@@ -1026,13 +791,13 @@ bool Table::skipInKey(const Value& key) {
 // Appends and locks
 
 bool Table::lockHeader() {
-    ++g_epoch;
+    ++tabledetail::epoch;
     return retryLock([&] { return file_->lock(dbf::kLockBase, 1, true); }, 2000);
 }
 
 void Table::releaseLocks() {
     if (exclusive_ || !file_) return;
-    ++g_epoch;
+    ++tabledetail::epoch;
     if (lockedRec_ != 0) file_->unlock(dbf::kLockBase + lockedRec_, 1);
     if (fileLocked_) file_->unlock(dbf::kFileLockStart, dbf::kFileLockLength);
     lockedRec_ = 0;
@@ -1048,7 +813,7 @@ bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     // In shared use a changed last record of a table without indexes goes to the file in one
     // write with the claim of the next, under the header lock, where nobody appended after it.
-    const bool join = !exclusive_ && dirty_ && !eof_ && orders_.empty() && !intent_ &&
+    const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !intent_ &&
                       (fileLocked_ || lockedRec_ == recno_);
     if (!join) writeBack();
     if (!exclusive_) checkInterrupted();
@@ -1099,8 +864,7 @@ bool Table::appendBlank() {
                 scratch_.append(header_.recordLength, ' ');
                 writeRecordBytes(recno_, scratch_.data(), true, 2);
                 dirty_ = false;
-                recordIndexed_ = true;
-                oldKeysValid_ = false;
+                indexes_.recordWritten();
             } else {
                 scratch_.assign(header_.recordLength, ' ');
                 writeRecordBytes(n, scratch_.data(), true);
@@ -1130,8 +894,7 @@ bool Table::appendBlank() {
     }
     // Dirty, so that the next write-back puts the new record into every index.
     dirty_ = true;
-    recordIndexed_ = false;
-    oldKeysValid_ = false;
+    indexes_.recordAppended();
     modified_ = unsynced_ = true;
     afterMove();
     return true;
@@ -1150,7 +913,7 @@ bool Table::rlock() {
     }
     releaseLocks();
     if (!file_->lock(dbf::kLockBase + recno_, 1, true)) return false;
-    ++g_epoch;
+    ++tabledetail::epoch;
     lockedRec_ = recno_;
     // Another station's change shows once the record is ours.
     loadRecord(recno_);
@@ -1165,7 +928,7 @@ bool Table::flock() {
     if (fileLocked_) return true;
     releaseLocks();
     if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
-    ++g_epoch;
+    ++tabledetail::epoch;
     fileLocked_ = true;
     if (!eof_) loadRecord(recno_);
     return true;
@@ -1348,26 +1111,10 @@ void Table::pack() {
     sharedMemosKnown_ = true;
     modified_ = unsynced_ = true;
     dropWindow();
-    rebuildOrders();
+    indexes_.rebuildAll();
     settleIntent();
     goTop();
 }
-
-namespace {
-
-// Takes every entry out of an index where it lies, while it holds at most `most`; false when
-// it holds more (or an entry cannot be taken out), and it is then to be built anew.
-bool emptiedInPlace(NtxIndex& ntx, int most) {
-    std::string key;
-    for (int n = 0; ntx.first(); ++n) {
-        if (n >= most) return false;
-        key.assign(ntx.key());
-        if (!ntx.remove(key, ntx.recno())) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
@@ -1388,9 +1135,7 @@ void Table::zap() {
     // A table emptied again and again (a work file) keeps few entries: they are taken out in
     // place, without a new index file for each emptying; a larger index is built anew.
     constexpr int kInPlace = 256;
-    bool inPlace = true;
-    for (Order& o : orders_) inPlace = inPlace && emptiedInPlace(*o.ntx, kInPlace);
-    if (!inPlace) rebuildOrders();
+    if (!indexes_.emptyEach(kInPlace)) indexes_.rebuildAll();
     settleIntent();
     goTop();
 }
@@ -1486,146 +1231,13 @@ uint32_t Table::appendFrom(const std::string& sourcePath) {
     return n;
 }
 
-template <class F>
-auto Table::withRecord(uint32_t r, F&& fn) {
-    std::string saveBuf = buf_;
-    uint32_t saveRec = recno_;
-    bool saveEof = eof_;
-    auto restore = [&] {
-        buf_ = saveBuf;
-        recno_ = saveRec;
-        eof_ = saveEof;
-        std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    };
-    if (r == 0 || !loadRecord(r)) setPhantom();
-    try {
-        auto result = fn();
-        restore();
-        return result;
-    } catch (...) {
-        restore();
-        throw;
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Orders
-
-std::string Table::indexKey(int n) const {
-    int i = n == 0 ? order_ : n;
-    if (i < 1 || i > orderCount()) return {};
-    return orders_[static_cast<size_t>(i - 1)].keyText;
-}
-
-std::string Table::indexFile(int n) const {
-    int i = n == 0 ? order_ : n;
-    if (i < 1 || i > orderCount()) return {};
-    return orders_[static_cast<size_t>(i - 1)].ntx->path();
-}
 
 void Table::setOrder(int n) {
     if (n < 0 || n > orderCount()) throw Error("Nincs ilyen sorrend", "SET ORDER", std::to_string(n));
     writeBack();
-    order_ = n;
-}
-
-void Table::closeOrders() {
-    std::exception_ptr err;
-    for (auto& o : orders_) {
-        try {
-            if (!readOnly_) o.ntx->flush();
-        } catch (...) {
-            if (!err) err = std::current_exception();
-        }
-    }
-    orders_.clear();
-    order_ = 0;
-    if (err) std::rethrow_exception(err);
-}
-
-// A key of the plan's type and size is read from the record; any other is evaluated.
-void Table::usePlan(Order& o) const {
-    o.plan = planKey(o.keyText);
-    if (o.plan.type != o.spec.type || (o.spec.type == 'D' && o.spec.size != 8)) o.plan = {};
-}
-
-Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
-    Order o;
-    o.keyText = ntx->keyText();
-    o.forText = ntx->forText();
-    o.key = compileKey(o.keyText);
-    if (!o.forText.empty()) o.forCond = compileCondition(o.forText);
-    Value sample = withRecord(0, [&] {
-        Value v;
-        o.key(v);
-        return v;
-    });
-    o.spec = dbf::keySpecOf(sample, o.keyText);
-    o.spec.size = ntx->keySize();
-    o.spec.decimals = ntx->decimals();
-    usePlan(o);
-    o.ntx = std::move(ntx);
-    return o;
-}
-
-void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                       bool unique, KeyFn key, Condition forCond) {
-    refreshCount();
-    const uint32_t n = count_;
-    Value sample = withRecord(n > 0 ? 1 : 0, [&] {
-        Value v;
-        key(v);
-        return v;
-    });
-    Order probe;
-    probe.spec = dbf::keySpecOf(sample, keyText);
-    probe.key = key;
-    probe.keyText = keyText;
-    usePlan(probe);
-
-    // The keys side by side, in runs of a bounded size: the build sorts them where they lie.
-    const size_t ks = static_cast<size_t>(probe.spec.size);
-    NtxIndex::Builder entries(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique);
-    entries.expect(n);
-    std::string saveBuf = buf_;
-    uint32_t saveRec = recno_;
-    bool saveEof = eof_;
-    bool wasBulk = bulkScan_;
-    bulkScan_ = true;
-    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
-    std::string key1;
-    try {
-        if (probe.plan.valid() && !forCond) {
-            // Nothing to evaluate: the keys come from the file's bytes as they are read.
-            uint32_t r = 1;
-            for (; r <= n; ++r) {
-                const char* rec = windowRecord(r);
-                if (!rec) break;
-                probe.plan.encode(rec, ks, entries.add(r));
-            }
-            if (r <= n && r <= count_) count_ = r - 1;  // a record cut off by a stopped writer
-        } else {
-            for (uint32_t r = 1; r <= n; ++r) {
-                if (!loadRecord(r)) break;
-                if (forCond && !forCond()) continue;
-                keyOf(probe, key1);
-                if (key1.size() != ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
-                std::memcpy(entries.add(r), key1.data(), ks);
-            }
-        }
-    } catch (...) {
-        bulkScan_ = wasBulk;
-        buf_ = saveBuf;
-        recno_ = saveRec;
-        eof_ = saveEof;
-        throw;
-    }
-    bulkScan_ = wasBulk;
-    buf_ = saveBuf;
-    recno_ = saveRec;
-    eof_ = saveEof;
-    std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    entries.finish();
+    indexes_.setOrder(n);
 }
 
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
@@ -1636,132 +1248,44 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
     settleIntent();
     checkInterrupted();
-    closeOrders();
-    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
-    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
-    order_ = 1;
+    indexes_.close();
+    indexes_.replace(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
+    indexes_.attach(ntxPath, false);
+    indexes_.setOrder(1);
     goTop();
-}
-
-void Table::replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                         bool unique, KeyFn key, Condition fc) {
-    os::FileSystem& fs = os::fileSystem();
-    if (exclusive_) {
-        buildIndex(ntxPath, keyText, forText, unique, key, fc);
-        return;
-    }
-    // The new file is made under a name of its own first: what a killed replacement left
-    // under such names goes now.
-    NtxIndex::removeLeftoverBuilds(ntxPath);
-    if (!fs.exists(ntxPath)) {
-        // Two stations may both find it missing: the first file put in place stands (the
-        // other may already be changing it), and the second build is dropped.
-        const std::string fresh = os::temporaryName(ntxPath);
-        try {
-            buildIndex(fresh, keyText, forText, unique, key, fc);
-            if (!fs.renameIfAbsent(fresh, ntxPath)) removeQuietly(fresh);
-        } catch (...) {
-            removeQuietly(fresh);
-            throw;
-        }
-    } else {
-        // Others have the table open: the old file's write lock keeps their index changes
-        // out from the first record read until the new file has taken its place; they open
-        // the new file when they next take the lock.
-        std::unique_ptr<NtxIndex> old;
-        try {
-            old = NtxIndex::open(ntxPath, false);
-        } catch (Error&) {
-            old.reset();  // a broken old file is simply replaced
-        }
-        if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
-            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-        const std::string fresh = os::temporaryName(ntxPath);
-        try {
-            buildIndex(fresh, keyText, forText, unique, key, fc);
-            if (old) old->markReplaced();
-            fs.rename(fresh, ntxPath);
-        } catch (...) {
-            removeQuietly(fresh);
-            if (old) old->unlock();
-            throw;
-        }
-        if (old) old->unlock();
-    }
-}
-
-// A partial file (another tool's build over part of the table) would miss records in every
-// seek and be mixed further by our changes: it is rebuilt whole before it becomes an order.
-std::unique_ptr<NtxIndex> Table::openWholeIndex(const std::string& ntxPath) {
-    auto ntx = NtxIndex::open(ntxPath, readOnly_);
-    if (!ntx->partial()) return ntx;
-    if (readOnly_)
-        throw Error("Részleges index (a tábla csak egy részére készült); csak olvasásra megnyitott "
-                    "táblánál nem építhető újra",
-                    "SET INDEX", ntxPath);
-    const std::string keyText = ntx->keyText(), forText = ntx->forText();
-    const bool unique = ntx->unique();
-    ntx.reset();
-    replaceIndex(ntxPath, keyText, forText, unique, compileKey(keyText),
-                 forText.empty() ? Condition() : compileCondition(forText));
-    return NtxIndex::open(ntxPath, false);
 }
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
     settleIntent();
     checkInterrupted();
-    closeOrders();
-    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(openWholeIndex(p)));
-    order_ = orders_.empty() ? 0 : 1;
-    if (order_ > 0) goTop();
+    indexes_.close();
+    for (const auto& p : ntxPaths) indexes_.attach(p, true);
+    indexes_.setOrder(indexes_.empty() ? 0 : 1);
+    if (indexes_.order() > 0) goTop();
 }
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
     settleIntent();
     checkInterrupted();
-    orders_.push_back(makeOrder(openWholeIndex(ntxPath)));
-    if (order_ == 0) order_ = 1;
-}
-
-void Table::rebuildOrders() {
-    if (orders_.empty()) return;
-    struct Spec {
-        std::string path, keyText, forText;
-        bool unique;
-    };
-    std::vector<Spec> specs;
-    for (auto& o : orders_) specs.push_back({o.ntx->path(), o.keyText, o.forText, o.ntx->unique()});
-    int keep = order_;
-    closeOrders();
-    for (auto& s : specs) {
-        buildIndex(s.path, s.keyText, s.forText, s.unique, compileKey(s.keyText),
-                   s.forText.empty() ? Condition() : compileCondition(s.forText));
-        orders_.push_back(makeOrder(NtxIndex::open(s.path, false)));
-    }
-    order_ = keep;
+    indexes_.attach(ntxPath, true);
+    if (indexes_.order() == 0) indexes_.setOrder(1);
 }
 
 std::vector<std::string> Table::filePaths() const {
     std::vector<std::string> out{path_};
     if (memo_) out.push_back(memo_->path());
-    for (const Order& o : orders_) out.push_back(o.ntx->path());
+    for (const auto& o : indexes_.orders()) out.push_back(o.ntx->path());
     return out;
 }
 
 void Table::rebuildIndexes() {
-    if (orders_.empty() || readOnly_) return;
+    if (indexes_.empty() || readOnly_) return;
     writeBack();
     settleIntent();
-    std::vector<std::string> paths;
-    for (const Order& o : orders_) paths.push_back(o.ntx->path());
-    const int keep = order_;
-    closeOrders();
-    for (const std::string& p : paths) replaceIndexFile(p);
-    for (const std::string& p : paths) orders_.push_back(makeOrder(openWholeIndex(p)));
-    order_ = keep;
-    if (order_ > 0) goTop();
+    indexes_.replaceAll();
+    if (indexes_.order() > 0) goTop();
 }
 
 }  // namespace xb

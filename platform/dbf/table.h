@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dbf/dbf_format.h"
+#include "platform/dbf/index_set.h"
 #include "platform/dbf/key.h"
 #include "platform/dbf/memo.h"
 #include "platform/os/file.h"
@@ -27,7 +28,6 @@
 
 namespace xb {
 
-class NtxIndex;
 class WorkAreas;
 
 // An open, append or lock that another holder refuses: the cause of NETERR.
@@ -171,11 +171,11 @@ public:
     void setIndex(const std::vector<std::string>& ntxPaths);
     void addIndex(const std::string& ntxPath);
     void setOrder(int n);
-    int order() const { return order_; }
-    int orderCount() const { return static_cast<int>(orders_.size()); }
+    int order() const { return indexes_.order(); }
+    int orderCount() const { return indexes_.count(); }
     // INDEXKEY(n): the key text of order n (0 = the controlling one), "" when none.
-    std::string indexKey(int n = 0) const;
-    std::string indexFile(int n = 0) const;
+    std::string indexKey(int n = 0) const { return indexes_.keyText(n); }
+    std::string indexFile(int n = 0) const { return indexes_.file(n); }
 
     // Searching and summing passes. Without a WHILE condition they start at the top;
     // with one, at the current record, and stop at the first record that fails it.
@@ -209,16 +209,7 @@ public:
 
 private:
     friend class WorkAreas;
-
-    struct Order {
-        std::unique_ptr<NtxIndex> ntx;
-        std::string keyText, forText;
-        KeyFn key;
-        Condition forCond;
-        dbf::KeySpec spec;
-        dbf::KeyPlan plan;  // the key straight from the record, where the text allows
-        bool moved = false;    // this record's entry was moved since the cursor stood on it
-    };
+    friend class IndexSet;
 
     Table() = default;
     static void recoverInterruptedPack(const std::string& dbfPath);
@@ -244,42 +235,10 @@ private:
     void writeHeaderCount();
     void checkWritable(const char* routine);
     bool memoShared(uint32_t block);
-    void beginChange();
-    void keyOf(Order& o, std::string& out);
-    // The plan of a key text, or none (see dbf::KeyPlan).
-    dbf::KeyPlan planKey(const std::string& text) const;
-    void usePlan(Order& o) const;
-    bool includedIn(Order& o);
-    bool planIndexes();
-    void updateIndexes();
-    void lockIndex(NtxIndex& ntx, bool exclusive);
-    void unlockIndex(NtxIndex& ntx);
     void releaseLocks();
     bool lockHeader();
     void afterMove();
     void appendCopyOf(Table& src);
-
-    // Index navigation (controlling order).
-    Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
-    // From the cursor on to the next visible record; with `within`, only over the entries
-    // whose key begins with it (false at the first that does not, its record unread). An
-    // entry that names no record of the table is a damaged index (xb::Error).
-    bool positionFromIndex(bool forward, std::string_view within = {});
-    bool syncCursor();                     // true: the cursor stands on the current record
-    void indexTop();
-    void indexBottom();
-    void indexSkip(long n);
-    bool indexSeek(const Value& key, bool soft);
-
-    Order makeOrder(std::unique_ptr<NtxIndex> ntx);
-    void buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                    bool unique, KeyFn key, Condition forCond);
-    void rebuildOrders();
-    // A new build in place of the file at ntxPath, safe against others who have it open.
-    void replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                      bool unique, KeyFn key, Condition forCond);
-    std::unique_ptr<NtxIndex> openWholeIndex(const std::string& ntxPath);
-    void closeOrders();
 
     // Changes between the record and its indexes (table_intent.cpp).
     std::string intentPath() const;
@@ -287,11 +246,9 @@ private:
     void openIntentFile(bool create);
     void checkInterrupted();
     void repairSlot(int slot);
-    void replaceIndexFile(const std::string& ntxPath);
     void markChange(uint32_t r);
     void clearChange();
     void settleIntent();
-    template <class F> auto withRecord(uint32_t r, F&& fn);
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
 
     std::string path_;
@@ -317,7 +274,6 @@ private:
     std::string buf_;
     bool dirty_ = false;
     bool appendPending_ = false;  // exclusive: the appended record is not in the file yet
-    bool recordIndexed_ = true;   // false: a new record whose keys are not in the indexes yet
     bool headerDirty_ = false;
     bool modified_ = false;
     bool unsynced_ = false;  // written since the last commit forced the files to disk
@@ -329,15 +285,7 @@ private:
     uint32_t lockedRec_ = 0;
     bool fileLocked_ = false;
 
-    std::vector<Order> orders_;
-    int order_ = 0;
-    std::vector<std::string> oldKeys_;
-    std::vector<char> oldIncluded_;
-    std::vector<std::string> newKeys_;
-    std::vector<char> newIncluded_;
-    bool oldKeysValid_ = false;
-    std::string keyScratch_;
-    Value keyValue_;
+    IndexSet indexes_{*this};
 
     Condition filter_;
     std::string filterText_;

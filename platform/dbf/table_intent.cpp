@@ -40,7 +40,7 @@ std::string Table::intentPath() const { return path_ + ".$ch"; }
 std::string Table::intentBody() const {
     const std::string dir = dirOf(path_);
     std::string body;
-    for (const Order& o : orders_) {
+    for (const auto& o : indexes_.orders()) {
         std::string p = o.ntx->path();
         if (!dir.empty() && p.compare(0, dir.size(), dir) == 0 && p.find('/', dir.size()) == std::string::npos)
             p.erase(0, dir.size());
@@ -98,22 +98,12 @@ void Table::repairSlot(int slot) {
         b = e + 1;
         if (p.empty()) continue;
         if (p[0] != '/') p = dir + p;
-        if (os::fileSystem().exists(p)) replaceIndexFile(p);
+        if (os::fileSystem().exists(p)) indexes_.replaceFile(p);
     }
 }
 
-void Table::replaceIndexFile(const std::string& ntxPath) {
-    std::unique_ptr<NtxIndex> old = NtxIndex::open(ntxPath, false);
-    const std::string keyText = old->keyText(), forText = old->forText();
-    const bool unique = old->unique();
-    old.reset();
-    KeyFn key = compileKey(keyText);
-    Condition fc = forText.empty() ? Condition() : compileCondition(forText);
-    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
-}
-
 void Table::markChange(uint32_t r) {
-    if (intentSet_ || orders_.empty()) return;
+    if (intentSet_ || indexes_.empty()) return;
     openIntentFile(true);
     if (intentSlot_ < 0) {
         for (int i = 0; i < kMaxSlots && intentSlot_ < 0; ++i) {
@@ -164,7 +154,7 @@ void Table::clearChange() {
 void Table::settleIntent() {
     if (!intentSet_) return;
     writePendingAppends();
-    for (auto& o : orders_) o.ntx->flush();
+    indexes_.flush();
     clearChange();
 }
 
