@@ -130,7 +130,8 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
             t->memo_->lockWhole(true);
         }
     }
-    if (!t->readOnly_) t->openIntentFile(false);
+    t->changes_.setTable(dbfPath, t->readOnly_);
+    if (!t->readOnly_) t->changes_.open(false);
     t->goTop();
     return t;
 }
@@ -216,14 +217,14 @@ void Table::close() {
     }
     if (!err) {
         try {
-            clearChange();
+            changes_.clear();
         } catch (...) {
             err = std::current_exception();
         }
     }
     memo_.reset();
     file_.reset();  // closing the description releases its locks
-    intent_.reset();  // and the change slot's: a mark left there is repaired by the next one
+    changes_.close();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
     if (err) std::rethrow_exception(err);
@@ -579,7 +580,7 @@ void Table::writeBack() {
     try {
         // The change is marked before the record is written, and cleared once every index
         // has it: a kill in between is found by the next station.
-        if (!indexes_.empty() && indexes_.plan()) markChange(recno_);
+        if (!indexes_.empty() && indexes_.plan()) changes_.mark(recno_, indexes_);
         if (appendPending_ && exclusive_)
             bufferAppend();
         else
@@ -587,7 +588,7 @@ void Table::writeBack() {
     } catch (...) {
         // The write did not happen: the table stays as the file has it (a mark already set
         // stays for the next station: a record claimed by an append is in no index yet).
-        intentStuck_ = intentSet_;
+        changes_.keepForRepair();
         dirty_ = false;
         indexes_.recordWritten();
         if (appendPending_) {
@@ -610,10 +611,10 @@ void Table::writeBack() {
     try {
         indexes_.update(recno_);
     } catch (...) {
-        intentStuck_ = intentSet_;
+        changes_.keepForRepair();
         throw;
     }
-    if (!exclusive_) clearChange();
+    if (!exclusive_) changes_.clear();
 }
 
 // In exclusive use nobody else reads the file: appended records gather in memory and go
@@ -643,6 +644,13 @@ void Table::writePendingAppends() {
     }
 }
 
+void Table::settleChanges() {
+    if (!changes_.marked()) return;
+    writePendingAppends();
+    indexes_.flush();
+    changes_.clear();
+}
+
 void Table::flush() {
     writeBack();
     writePendingAppends();
@@ -655,7 +663,7 @@ void Table::commit() {
     indexes_.commit();
     file_->sync();
     if (memo_) memo_->sync();
-    if (exclusive_) clearChange();
+    if (exclusive_) changes_.clear();
     unsynced_ = false;
 }
 
@@ -813,10 +821,10 @@ bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     // In shared use a changed last record of a table without indexes goes to the file in one
     // write with the claim of the next, under the header lock, where nobody appended after it.
-    const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !intent_ &&
+    const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !changes_.isOpen() &&
                       (fileLocked_ || lockedRec_ == recno_);
     if (!join) writeBack();
-    if (!exclusive_) checkInterrupted();
+    if (!exclusive_) changes_.repairInterrupted(indexes_);
     found_ = false;
     bof_ = false;
     if (exclusive_) {
@@ -856,7 +864,7 @@ bool Table::appendBlank() {
                 }
                 lockedRec_ = n;
             }
-            markChange(n);  // the claimed record is in no index until its write-back
+            changes_.mark(n, indexes_);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
             if (joined) {
@@ -872,7 +880,7 @@ bool Table::appendBlank() {
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
-            intentStuck_ = intentSet_;
+            changes_.keepForRepair();
             if (lockedRec_ == n && n != 0 && count_ < n) {
                 file_->unlock(dbf::kLockBase + n, 1);
                 lockedRec_ = held;
@@ -906,7 +914,7 @@ bool Table::rlock() {
     // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
     if (recno_ > dbf::kMaxRecords) return false;
     writeBack();
-    checkInterrupted();
+    changes_.repairInterrupted(indexes_);
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
         return true;
@@ -924,7 +932,7 @@ bool Table::flock() {
     if (!file_) return false;
     if (exclusive_) return true;
     writeBack();
-    checkInterrupted();
+    changes_.repairInterrupted(indexes_);
     if (fileLocked_) return true;
     releaseLocks();
     if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
@@ -1020,7 +1028,7 @@ void Table::eval(const std::function<void()>& action, Condition forCond, Conditi
 void Table::pack() {
     if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
     writeBack();
-    markChange(0);  // the indexes name the old record numbers until they are rebuilt
+    changes_.mark(0, indexes_);  // the indexes name the old record numbers until they are rebuilt
     os::FileSystem& fs = os::fileSystem();
     const std::string writing = os::stageName(path_, os::kPackWriting), ready = os::stageName(path_, os::kPackReady);
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
@@ -1112,14 +1120,14 @@ void Table::pack() {
     modified_ = unsynced_ = true;
     dropWindow();
     indexes_.rebuildAll();
-    settleIntent();
+    settleChanges();
     goTop();
 }
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
-    markChange(0);
+    changes_.mark(0, indexes_);
     appendBuf_.clear();  // records that go anyway
     file_->truncate(header_.headerLength);
     endScanSize_ = 0;
@@ -1136,7 +1144,7 @@ void Table::zap() {
     // place, without a new index file for each emptying; a larger index is built anew.
     constexpr int kInPlace = 256;
     if (!indexes_.emptyEach(kInPlace)) indexes_.rebuildAll();
-    settleIntent();
+    settleChanges();
     goTop();
 }
 
@@ -1246,8 +1254,8 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     writeBack();
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
-    settleIntent();
-    checkInterrupted();
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
     indexes_.close();
     indexes_.replace(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
     indexes_.attach(ntxPath, false);
@@ -1257,8 +1265,8 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
-    settleIntent();
-    checkInterrupted();
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
     indexes_.close();
     for (const auto& p : ntxPaths) indexes_.attach(p, true);
     indexes_.setOrder(indexes_.empty() ? 0 : 1);
@@ -1267,8 +1275,8 @@ void Table::setIndex(const std::vector<std::string>& ntxPaths) {
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
-    settleIntent();
-    checkInterrupted();
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
     indexes_.attach(ntxPath, true);
     if (indexes_.order() == 0) indexes_.setOrder(1);
 }
@@ -1283,7 +1291,7 @@ std::vector<std::string> Table::filePaths() const {
 void Table::rebuildIndexes() {
     if (indexes_.empty() || readOnly_) return;
     writeBack();
-    settleIntent();
+    settleChanges();
     indexes_.replaceAll();
     if (indexes_.order() > 0) goTop();
 }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dbf/change_record.h"
 #include "platform/dbf/dbf_format.h"
 #include "platform/dbf/index_set.h"
 #include "platform/dbf/key.h"
@@ -240,15 +241,9 @@ private:
     void afterMove();
     void appendCopyOf(Table& src);
 
-    // Changes between the record and its indexes (table_intent.cpp).
-    std::string intentPath() const;
-    std::string intentBody() const;
-    void openIntentFile(bool create);
-    void checkInterrupted();
-    void repairSlot(int slot);
-    void markChange(uint32_t r);
-    void clearChange();
-    void settleIntent();
+    // Exclusive use keeps a change's mark until the indexes and the records are all in the
+    // files: written, and the mark cleared.
+    void settleChanges();
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
 
     std::string path_;
@@ -316,14 +311,8 @@ private:
     WorkAreas* areas_ = nullptr;
     int area_ = 0;
 
-    // The change file and this area's slot in it (its lock held while the slot is ours).
-    std::unique_ptr<os::File> intent_;
-    int intentSlot_ = -1;
-    std::string intentBody_;
-    bool intentBodyWritten_ = false;
-    bool intentSet_ = false;    // the slot shows a change under way
-    bool intentStuck_ = false;  // a change failed half done: the mark stays for a repair
-    uint32_t intentRec_ = 0;
+    // The change file and this area's slot in it.
+    ChangeRecord changes_;
 };
 
 }  // namespace xb
