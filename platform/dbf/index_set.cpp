@@ -225,16 +225,16 @@ void IndexSet::build(const std::string& ntxPath, const std::string& keyText, con
     std::string saveBuf = t.buf_;
     uint32_t saveRec = t.recno_;
     bool saveEof = t.eof_;
-    bool wasBulk = t.bulkScan_;
-    t.bulkScan_ = true;
-    if (!t.exclusive_) t.dropWindow();  // what an earlier pass read may have changed since
+    bool wasBulk = t.records_.bulk();
+    t.records_.setBulk(true);
+    if (!t.exclusive_) t.records_.dropWindow();  // what an earlier pass read may have changed since
     std::string key1;
     try {
         if (probe.plan.valid() && !forCond) {
             // Nothing to evaluate: the keys come from the file's bytes as they are read.
             uint32_t r = 1;
             for (; r <= n; ++r) {
-                const char* rec = t.windowRecord(r);
+                const char* rec = t.records_.windowRecord(r);
                 if (!rec) break;
                 probe.plan.encode(rec, ks, entries.add(r));
             }
@@ -249,13 +249,13 @@ void IndexSet::build(const std::string& ntxPath, const std::string& keyText, con
             }
         }
     } catch (...) {
-        t.bulkScan_ = wasBulk;
+        t.records_.setBulk(wasBulk);
         t.buf_ = saveBuf;
         t.recno_ = saveRec;
         t.eof_ = saveEof;
         throw;
     }
-    t.bulkScan_ = wasBulk;
+    t.records_.setBulk(wasBulk);
     t.buf_ = saveBuf;
     t.recno_ = saveRec;
     t.eof_ = saveEof;

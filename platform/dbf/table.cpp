@@ -20,7 +20,7 @@ namespace xb {
 
 uint64_t tabledetail::epoch = 0;
 using tabledetail::removeQuietly;
-using tabledetail::retryLock;
+using tabledetail::kWindow;
 
 TableSettings& tableSettings() {
     static TableSettings s;
@@ -28,14 +28,6 @@ TableSettings& tableSettings() {
 }
 
 namespace {
-
-constexpr size_t kWindow = 64 * 1024;
-
-uint64_t nowMicros() {
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-}
 
 std::string stemOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -54,12 +46,8 @@ std::string memoPathFor(const std::string& dbfPath) {
                 path);
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Opening, creating, closing
-
-void Table::recoverInterruptedPack(const std::string& dbfPath) {
+// A PACK that a stop interrupted: finished, or its new files removed.
+void recoverInterruptedPack(const std::string& dbfPath) {
     os::FileSystem& fs = os::fileSystem();
     const std::string ready = os::stageName(dbfPath, os::kPackReady), writing = os::stageName(dbfPath, os::kPackWriting);
     bool hasReady = fs.exists(ready), hasWriting = fs.exists(writing);
@@ -79,22 +67,34 @@ void Table::recoverInterruptedPack(const std::string& dbfPath) {
     }
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Opening, creating, closing
+
 std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) {
     recoverInterruptedPack(dbfPath);
     std::unique_ptr<Table> t(new Table);
     t->path_ = dbfPath;
     t->readOnly_ = opt.readOnly;
     t->exclusive_ = opt.exclusive && !opt.readOnly;
-    t->file_ = os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
-    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_) || !t->file_->lockWhole(t->exclusive_))
+    t->records_.attach(os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite),
+                       t->exclusive_);
+    Table* table = t.get();
+    t->records_.onLostAppends([table](uint32_t first, uint32_t n) {
+        if (table->count_ >= first + n - 1) table->count_ = first - 1;
+        if (!table->eof_ && table->recno_ >= first) table->setPhantom();
+    });
+    os::File& file = t->records_.file();
+    if (!file.lock(dbf::kOpenModeByte, 1, t->exclusive_) || !file.lockWhole(t->exclusive_))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbfPath);
 
-    uint64_t size = t->file_->size();
+    uint64_t size = file.size();
     uint8_t first[32];
-    size_t n = t->file_->read(first, sizeof first, 0);
+    size_t n = file.read(first, sizeof first, 0);
     uint16_t hl = dbf::headerLength(first, n, dbfPath);
     std::vector<uint8_t> hb(hl);
-    n = t->file_->read(hb.data(), hb.size(), 0);
+    n = file.read(hb.data(), hb.size(), 0);
     t->header_ = dbf::parseHeader(hb.data(), n, size, dbfPath);
     for (size_t i = 0; i < t->header_.fields.size(); ++i)
         t->fieldByName_.try_emplace(t->header_.fields[i].name, static_cast<int>(i));
@@ -104,12 +104,12 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
 
     // The count follows the file: a cut record is not a record, and records written after
     // the header's count (a process stopped before updating it) are.
-    t->count_ = t->countFromSize(t->header_.count);
+    t->count_ = t->records_.countFromSize(t->header_.count);
     if (t->exclusive_ && t->count_ != t->header_.count) {
         t->header_.count = t->count_;
         uint8_t b[7];
         dbf::serializeDateAndCount(t->header_, b);
-        t->file_->write(b + 3, 4, 4);
+        file.write(b + 3, 4, 4);
     }
 
     bool hasMemoField = std::any_of(t->header_.fields.begin(), t->header_.fields.end(),
@@ -178,7 +178,7 @@ Table::~Table() {
 }
 
 void Table::close() {
-    if (!file_) return;
+    if (!records_.isOpen()) return;
     std::exception_ptr err;
     try {
         flush();
@@ -189,17 +189,19 @@ void Table::close() {
     try {
         if (!readOnly_ && (headerDirty_ || modified_)) {
             if (exclusive_) {
-                writeHeaderCount();
-            } else if (lockHeader()) {
+                records_.writeCount(count_);
+                headerDirty_ = false;
+            } else if (records_.lockHeader()) {
                 // Shared: the count as the file has it now, under the appenders' lock.
                 try {
-                    count_ = std::max(count_, countFromSize(count_));
-                    writeHeaderCount();
+                    count_ = std::max(count_, records_.countFromSize(count_));
+                    records_.writeCount(count_);
+                    headerDirty_ = false;
                 } catch (...) {
-                    file_->unlock(dbf::kLockBase, 1);
+                    records_.file().unlock(dbf::kLockBase, 1);
                     throw;
                 }
-                file_->unlock(dbf::kLockBase, 1);
+                records_.file().unlock(dbf::kLockBase, 1);
             }
         }
     } catch (...) {
@@ -223,7 +225,7 @@ void Table::close() {
         }
     }
     memo_.reset();
-    file_.reset();  // closing the description releases its locks
+    records_.close();  // closing the description releases its locks
     changes_.close();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
@@ -248,65 +250,9 @@ bool Table::NameEqual::operator()(std::string_view a, std::string_view b) const 
 // ---------------------------------------------------------------------------------------
 // Records
 
-// Beyond what is known, a record must begin with its deletion flag: the end byte, or the
-// bytes other tools or a crash leave after the last record, are not records. Finding that
-// end reads every slot down from the size once; the answer is kept for as long as the size
-// stays, and then only the slots just past it are looked at again, which is where another
-// station's append into those bytes lands.
-uint32_t Table::countFromSize(uint32_t known) {
-    uint64_t size = file_->size();
-    if (size <= header_.headerLength) return 0;
-    uint64_t n64 = (size - header_.headerLength) / header_.recordLength;
-    if (n64 > 0xFFFFFFF0ULL) n64 = 0xFFFFFFF0ULL;
-    const uint32_t n = static_cast<uint32_t>(n64);
-    if (n <= known) return n;
-    const size_t len = header_.recordLength;
-    const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
-    std::vector<char>& buf = countScratch_;
-    // Reads up to the flag of slot hi from slot lo on; the bytes read (short at the end).
-    auto readSlots = [&](uint32_t lo, uint32_t hi) {
-        size_t want = static_cast<size_t>(hi - lo) * len + 1;
-        buf.resize(want);
-        return file_->read(buf.data(), want, recordOffset(lo));
-    };
-    auto flagAt = [&](uint32_t lo, uint32_t r, size_t got) {
-        size_t at = static_cast<size_t>(r - lo) * len;
-        return at < got && (buf[at] == ' ' || buf[at] == '*');
-    };
-    if (size != endScanSize_ || known < endScanFloor_) {
-        uint32_t top = known;
-        for (uint32_t hi = n; hi > known && top == known;) {
-            uint32_t lo = hi - known >= perRead ? hi - perRead + 1 : known + 1;
-            size_t got = readSlots(lo, hi);
-            for (uint32_t r = hi; r >= lo; --r)
-                if (flagAt(lo, r, got)) {
-                    top = r;
-                    break;
-                }
-            hi = lo - 1;
-        }
-        endScanSize_ = size;
-        endScanFloor_ = known;
-        endScanTop_ = top;
-        return top;
-    }
-    // Usually the first slot past the end is still no record: look at it alone first.
-    uint32_t top = std::max(endScanTop_, known);
-    for (uint32_t step = 1; top < n; step = std::min(step * 8, perRead)) {
-        uint32_t lo = top + 1, hi = n - top > step ? top + step : n;
-        size_t got = readSlots(lo, hi);
-        uint32_t r = lo;
-        while (r <= hi && flagAt(lo, r, got)) ++r;
-        top = r - 1;
-        if (r <= hi) break;
-    }
-    endScanTop_ = top;
-    return top;
-}
-
 void Table::refreshCount() {
     if (exclusive_) return;
-    uint32_t n = countFromSize(count_);
+    uint32_t n = records_.countFromSize(count_);
     if (n > count_) count_ = n;
 }
 
@@ -315,75 +261,13 @@ uint32_t Table::recCount() {
     return count_;
 }
 
-bool Table::readRecord(uint32_t r, char* out, bool walk) {
-    if (!appendBuf_.empty()) writePendingAppends();
-    size_t len = header_.recordLength;
-    uint64_t off = recordOffset(r);
-    // The read-ahead serves exclusive use and bulk passes. In shared use a record is read
-    // afresh every time, except in a walk in record order: there the records read at once
-    // serve a batch of steps as an index's lock does (NtxIndex::beginRead), and no longer
-    // than until this process writes or locks a table.
-    if (walk && !exclusive_ && !bulkScan_) {
-        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_ && windowEpoch_ == tabledetail::epoch &&
-            windowSteps_ < NtxIndex::kBatchSteps && nowMicros() < windowEnd_) {
-            ++windowSteps_;
-            std::memcpy(out, window_.data() + (off - windowStart_), len);
-            return true;
-        }
-        if (r == lastRead_ + 1) {
-            window_.resize(std::max<size_t>(1, std::min(kWindow / len, size_t(NtxIndex::kBatchSteps))) * len);
-            size_t n = file_->read(window_.data(), window_.size(), off);
-            windowStart_ = off;
-            windowLength_ = n;
-            windowEpoch_ = tabledetail::epoch;
-            windowSteps_ = 1;
-            windowEnd_ = nowMicros() + NtxIndex::kBatchMicros;
-            if (n < len) return false;
-            std::memcpy(out, window_.data(), len);
-            return true;
-        }
-        dropWindow();
-        return file_->read(out, len, off) == len;
-    }
-    const bool ahead = exclusive_ || bulkScan_;
-    if (ahead && off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
-        std::memcpy(out, window_.data() + (off - windowStart_), len);
-        return true;
-    }
-    if (ahead && r == lastRead_ + 1) {
-        window_.resize(std::max(kWindow, len * 4));
-        size_t n = file_->read(window_.data(), window_.size(), off);
-        windowStart_ = off;
-        windowLength_ = n;
-        if (n < len) return false;
-        std::memcpy(out, window_.data(), len);
-        return true;
-    }
-    return file_->read(out, len, off) == len;
-}
-
-const char* Table::windowRecord(uint32_t r) {
-    if (!appendBuf_.empty()) writePendingAppends();
-    const size_t len = header_.recordLength;
-    const uint64_t off = recordOffset(r);
-    if (off < windowStart_ || off + len > windowStart_ + windowLength_) {
-        window_.resize(std::max(kWindow, len * 4));
-        size_t n = file_->read(window_.data(), window_.size(), off);
-        windowStart_ = off;
-        windowLength_ = n;
-        if (n < len) return nullptr;
-    }
-    return window_.data() + (off - windowStart_);
-}
-
 bool Table::loadRecord(uint32_t r, bool walk) {
-    if (r < 1 || r > count_ || !readRecord(r, buf_.data(), walk)) {
+    if (r < 1 || r > count_ || !records_.read(r, buf_.data(), walk)) {
         // Past the end, or a record cut off by a stopped writer: not a record.
         if (r >= 1 && r <= count_) count_ = r - 1;
         setPhantom();
         return false;
     }
-    lastRead_ = r;
     recno_ = r;
     eof_ = false;
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
@@ -395,41 +279,6 @@ void Table::setPhantom() {
     eof_ = true;
     std::fill(buf_.begin(), buf_.end(), ' ');
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
-}
-
-void Table::dropWindow() {
-    windowStart_ = 0;
-    windowLength_ = 0;
-    lastRead_ = 0;
-}
-
-void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records) {
-    ++tabledetail::epoch;
-    if (memo_) memo_->flushPending();  // a record never names a memo that is not written
-    const size_t len = header_.recordLength;
-    uint64_t off = recordOffset(r);
-    if (withEof) {
-        eofScratch_.assign(data, len * records);
-        eofScratch_.push_back(dbf::kEndOfFile);
-        file_->write(eofScratch_.data(), eofScratch_.size(), off);
-    } else {
-        file_->write(data, len * records, off);
-    }
-    for (uint32_t i = 0; i < records; ++i, off += len, data += len)
-        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_)
-            std::memcpy(window_.data() + (off - windowStart_), data, len);
-}
-
-void Table::writeHeaderCount() {
-    header_.count = count_;
-    Date today = Date::today();
-    header_.year = today.year();
-    header_.month = today.month();
-    header_.day = today.day();
-    uint8_t b[7];
-    dbf::serializeDateAndCount(header_, b);
-    file_->write(b, 7, 1);
-    headerDirty_ = false;
 }
 
 bool Table::visible() {
@@ -503,7 +352,7 @@ void Table::put(int pos, const Value& v) {
         // In shared use a changed memo always goes to the end of the file, so that a reader
         // never sees it half rewritten; a memo that other records name too goes there as
         // well, or their text would change with it.
-        bool inPlace = exclusive_ && oldBlock != 0 && !memoShared(oldBlock);
+        bool inPlace = exclusive_ && oldBlock != 0 && !records_.memoShared(oldBlock, count_, eof_ ? 0 : recno_, buf_);
         uint32_t nb = memo_->write(text, oldBlock, memoCache_[i].size(), inPlace, !exclusive_);
         memoFieldOf(nb, raw);
         memoCache_[i] = text;
@@ -513,43 +362,6 @@ void Table::put(int pos, const Value& v) {
     }
     dirty_ = true;
     modified_ = unsynced_ = true;
-}
-
-// Exclusive use only: nobody else changes the records, so the memos named more than once
-// are found by one pass and then known (PACK and ZAP say anew). A memo no longer shared
-// stays in the set: writing it at the end is never wrong.
-bool Table::memoShared(uint32_t block) {
-    if (!sharedMemosKnown_) {
-        writePendingAppends();
-        std::vector<size_t> memoOffsets;
-        for (size_t i = 0; i < header_.fields.size(); ++i)
-            if (header_.fields[i].type == 'M') memoOffsets.push_back(header_.offsets[i]);
-        std::unordered_set<uint32_t> seen;
-        auto note = [&](const char* rec) {
-            for (size_t off : memoOffsets) {
-                uint32_t b = memoBlockOf(rec + off);
-                if (b != 0 && !seen.insert(b).second) sharedMemos_.insert(b);
-            }
-        };
-        const size_t len = header_.recordLength;
-        const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
-        std::vector<char> chunk;
-        for (uint32_t first = 1; first <= count_; first += perRead) {
-            uint32_t n = std::min(perRead, count_ - first + 1);
-            chunk.resize(static_cast<size_t>(n) * len);
-            size_t got = file_->read(chunk.data(), chunk.size(), recordOffset(first));
-            for (uint32_t k = 0; k < n; ++k) {
-                uint32_t r = first + k;
-                // The current record as it will be written (a new one is in no file yet).
-                if (r == recno_ && !eof_)
-                    note(buf_.data());
-                else if ((static_cast<size_t>(k) + 1) * len <= got)
-                    note(chunk.data() + static_cast<size_t>(k) * len);
-            }
-        }
-        sharedMemosKnown_ = true;
-    }
-    return sharedMemos_.count(block) != 0;
 }
 
 void Table::put(std::string_view name, const Value& v) {
@@ -582,9 +394,9 @@ void Table::writeBack() {
         // has it: a kill in between is found by the next station.
         if (!indexes_.empty() && indexes_.plan()) changes_.mark(recno_, indexes_);
         if (appendPending_ && exclusive_)
-            bufferAppend();
+            records_.bufferAppend(recno_, buf_);
         else
-            writeRecordBytes(recno_, buf_.data(), appendPending_);
+            records_.write(recno_, buf_.data(), appendPending_);
     } catch (...) {
         // The write did not happen: the table stays as the file has it (a mark already set
         // stays for the next station: a record claimed by an append is in no index yet).
@@ -617,51 +429,27 @@ void Table::writeBack() {
     if (!exclusive_) changes_.clear();
 }
 
-// In exclusive use nobody else reads the file: appended records gather in memory and go
-// to the file together (each record whole), before anything reads the file, and at every
-// flush, commit and close.
-void Table::bufferAppend() {
-    if (appendBuf_.empty()) appendBufFirst_ = recno_;
-    appendBuf_.append(buf_);
-    if (appendBuf_.size() >= kWindow) writePendingAppends();
-}
-
-void Table::writePendingAppends() {
-    if (appendBuf_.empty()) return;
-    std::string data;
-    data.swap(appendBuf_);
-    const uint32_t first = appendBufFirst_;
-    const uint32_t n = static_cast<uint32_t>(data.size() / header_.recordLength);
-    try {
-        if (memo_) memo_->flushPending();  // the memos before the records that name them
-        data.push_back(dbf::kEndOfFile);
-        file_->write(data.data(), data.size(), recordOffset(first));
-    } catch (...) {
-        // Those records never reached the file: the table ends before them.
-        if (count_ >= first + n - 1) count_ = first - 1;
-        if (!eof_ && recno_ >= first) setPhantom();
-        throw;
-    }
-}
-
 void Table::settleChanges() {
     if (!changes_.marked()) return;
-    writePendingAppends();
+    records_.writePending();
     indexes_.flush();
     changes_.clear();
 }
 
 void Table::flush() {
     writeBack();
-    writePendingAppends();
+    records_.writePending();
 }
 
 void Table::commit() {
     flush();
     if (readOnly_ || !unsynced_) return;
-    if (exclusive_ && headerDirty_) writeHeaderCount();
+    if (exclusive_ && headerDirty_) {
+        records_.writeCount(count_);
+        headerDirty_ = false;
+    }
     indexes_.commit();
-    file_->sync();
+    records_.file().sync();
     if (memo_) memo_->sync();
     if (exclusive_) changes_.clear();
     unsynced_ = false;
@@ -798,16 +586,11 @@ bool Table::skipInKey(const Value& key) {
 // ---------------------------------------------------------------------------------------
 // Appends and locks
 
-bool Table::lockHeader() {
-    ++tabledetail::epoch;
-    return retryLock([&] { return file_->lock(dbf::kLockBase, 1, true); }, 2000);
-}
-
 void Table::releaseLocks() {
-    if (exclusive_ || !file_) return;
+    if (exclusive_ || !records_.isOpen()) return;
     ++tabledetail::epoch;
-    if (lockedRec_ != 0) file_->unlock(dbf::kLockBase + lockedRec_, 1);
-    if (fileLocked_) file_->unlock(dbf::kFileLockStart, dbf::kFileLockLength);
+    if (lockedRec_ != 0) records_.file().unlock(dbf::kLockBase + lockedRec_, 1);
+    if (fileLocked_) records_.file().unlock(dbf::kFileLockStart, dbf::kFileLockLength);
     lockedRec_ = 0;
     fileLocked_ = false;
 }
@@ -843,7 +626,7 @@ bool Table::appendBlank() {
             setPhantom();
             return false;
         };
-        if (!lockHeader()) {
+        if (!records_.lockHeader()) {
             if (join) writeBack();
             return refused();
         }
@@ -857,9 +640,9 @@ bool Table::appendBlank() {
             if (count_ >= dbf::kMaxRecords) tableFull(path_);
             n = count_ + 1;
             if (!fileLocked_) {
-                if (!file_->lock(dbf::kLockBase + n, 1, true)) {
+                if (!records_.file().lock(dbf::kLockBase + n, 1, true)) {
                     if (joined) writeBack();
-                    file_->unlock(dbf::kLockBase, 1);
+                    records_.file().unlock(dbf::kLockBase, 1);
                     return refused();
                 }
                 lockedRec_ = n;
@@ -870,30 +653,30 @@ bool Table::appendBlank() {
             if (joined) {
                 scratch_.assign(buf_.data(), header_.recordLength);
                 scratch_.append(header_.recordLength, ' ');
-                writeRecordBytes(recno_, scratch_.data(), true, 2);
+                records_.write(recno_, scratch_.data(), true, 2);
                 dirty_ = false;
                 indexes_.recordWritten();
             } else {
                 scratch_.assign(header_.recordLength, ' ');
-                writeRecordBytes(n, scratch_.data(), true);
+                records_.write(n, scratch_.data(), true);
             }
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
             changes_.keepForRepair();
             if (lockedRec_ == n && n != 0 && count_ < n) {
-                file_->unlock(dbf::kLockBase + n, 1);
+                records_.file().unlock(dbf::kLockBase + n, 1);
                 lockedRec_ = held;
             }
-            file_->unlock(dbf::kLockBase, 1);
+            records_.file().unlock(dbf::kLockBase, 1);
             throw;
         }
         // The header lock and the record lock held before in one call: nothing else of ours
         // lies between them.
         if (fileLocked_ || held == 0) {
-            file_->unlock(dbf::kLockBase, 1);
+            records_.file().unlock(dbf::kLockBase, 1);
         } else {
-            file_->unlock(dbf::kLockBase, uint64_t(held) + 1);
+            records_.file().unlock(dbf::kLockBase, uint64_t(held) + 1);
         }
         recno_ = n;
         eof_ = false;
@@ -909,7 +692,7 @@ bool Table::appendBlank() {
 }
 
 bool Table::rlock() {
-    if (eof_ || !file_) return false;
+    if (eof_ || !records_.isOpen()) return false;
     if (exclusive_) return true;
     // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
     if (recno_ > dbf::kMaxRecords) return false;
@@ -920,7 +703,7 @@ bool Table::rlock() {
         return true;
     }
     releaseLocks();
-    if (!file_->lock(dbf::kLockBase + recno_, 1, true)) return false;
+    if (!records_.file().lock(dbf::kLockBase + recno_, 1, true)) return false;
     ++tabledetail::epoch;
     lockedRec_ = recno_;
     // Another station's change shows once the record is ours.
@@ -929,13 +712,13 @@ bool Table::rlock() {
 }
 
 bool Table::flock() {
-    if (!file_) return false;
+    if (!records_.isOpen()) return false;
     if (exclusive_) return true;
     writeBack();
     changes_.repairInterrupted(indexes_);
     if (fileLocked_) return true;
     releaseLocks();
-    if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
+    if (!records_.file().lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
     ++tabledetail::epoch;
     fileLocked_ = true;
     if (!eof_) loadRecord(recno_);
@@ -1052,11 +835,10 @@ void Table::pack() {
         // Each memo is copied once: records that name the same one name the same copy.
         std::unordered_map<uint32_t, uint32_t> copied;
         newShared.clear();
-        bulkScan_ = true;
-        dropWindow();
+        records_.setBulk(true);
+        records_.dropWindow();
         for (uint32_t r = 1; r <= count_; ++r) {
-            if (!readRecord(r, rec.data())) break;
-            lastRead_ = r;
+            if (!records_.read(r, rec.data())) break;
             if (rec[0] == '*') continue;
             if (nm) {
                 for (size_t i = 0; i < header_.fields.size(); ++i) {
@@ -1083,7 +865,7 @@ void Table::pack() {
                 out.clear();
             }
         }
-        bulkScan_ = false;
+        records_.setBulk(false);
         out.push_back(dbf::kEndOfFile);
         nf->write(out.data(), out.size(), off);
         h.count = kept;
@@ -1095,17 +877,17 @@ void Table::pack() {
         // Complete and on disk: from here an interruption is finished by the next open.
         fs.rename(writing, ready);
     } catch (...) {
-        bulkScan_ = false;
+        records_.setBulk(false);
         nf.reset();
         removeQuietly(writing);
         if (!dbtPath.empty()) removeQuietly(dbtWriting);
-        dropWindow();
+        records_.dropWindow();
         throw;
     }
     if (memo_) fs.rename(dbtWriting, dbtPath);
     fs.rename(ready, path_);
     // The new files are the table now; the old descriptions (and their locks) go.
-    file_ = std::move(nf);
+    records_.attach(std::move(nf), true);
     if (memo_) {
         memo_ = MemoFile::open(dbtPath, false);
         memo_->setExclusive(true);
@@ -1114,11 +896,9 @@ void Table::pack() {
     count_ = kept;
     header_.count = kept;
     headerDirty_ = false;
-    endScanSize_ = 0;
-    sharedMemos_ = std::move(newShared);
-    sharedMemosKnown_ = true;
+    records_.setSharedMemos(std::move(newShared));
     modified_ = unsynced_ = true;
-    dropWindow();
+    records_.dropWindow();
     indexes_.rebuildAll();
     settleChanges();
     goTop();
@@ -1128,18 +908,14 @@ void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
     changes_.mark(0, indexes_);
-    appendBuf_.clear();  // records that go anyway
-    file_->truncate(header_.headerLength);
-    endScanSize_ = 0;
-    char eofByte = dbf::kEndOfFile;
-    file_->write(&eofByte, 1, header_.headerLength);
+    records_.empty();
     count_ = 0;
-    writeHeaderCount();
+    records_.writeCount(count_);
+    headerDirty_ = false;
     if (memo_) memo_->zap();
-    sharedMemos_.clear();
-    sharedMemosKnown_ = true;
+    records_.setSharedMemos({});
     modified_ = unsynced_ = true;
-    dropWindow();
+    records_.dropWindow();
     // A table emptied again and again (a work file) keeps few entries: they are taken out in
     // place, without a new index file for each emptying; a larger index is built anew.
     constexpr int kInPlace = 256;
@@ -1154,43 +930,43 @@ bool Table::copyStructureIfMissing(const std::string& target) {
     return createIfMissing(target, header_.fields, memo_ != nullptr);
 }
 
-void Table::appendCopyOf(Table& src) {
-    appendBlank();
-    std::memcpy(buf_.data(), src.buf_.data(), buf_.size());
-    buf_[0] = ' ';
-    for (size_t i = 0; i < header_.fields.size(); ++i) {
-        if (header_.fields[i].type != 'M') continue;
-        char* raw = buf_.data() + header_.offsets[i];
-        memoFieldOf(0, raw);
-        Value text;
-        src.get(static_cast<int>(i), text);
-        if (!text.strUnchecked().empty() && memo_)
-            memoFieldOf(memo_->write(text.strUnchecked(), 0, 0, false, !exclusive_), raw);
-    }
-}
-
 uint32_t Table::copyTo(const std::string& target, Condition forCond) {
     writeBack();
     create(target, header_.fields, memo_ != nullptr);
     auto t = open(target, OpenOptions{true, false});
+    // The current record appended to the copy, with its memos written into the copy's file.
+    auto appendCopy = [this](Table& to) {
+        to.appendBlank();
+        std::memcpy(to.buf_.data(), buf_.data(), to.buf_.size());
+        to.buf_[0] = ' ';
+        for (size_t i = 0; i < to.header_.fields.size(); ++i) {
+            if (to.header_.fields[i].type != 'M') continue;
+            char* raw = to.buf_.data() + to.header_.offsets[i];
+            memoFieldOf(0, raw);
+            Value text;
+            get(static_cast<int>(i), text);
+            if (!text.strUnchecked().empty() && to.memo_)
+                memoFieldOf(to.memo_->write(text.strUnchecked(), 0, 0, false, !to.exclusive_), raw);
+        }
+    };
     uint32_t n = 0;
-    bool wasBulk = bulkScan_;
-    bulkScan_ = true;
-    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
+    bool wasBulk = records_.bulk();
+    records_.setBulk(true);
+    if (!exclusive_) records_.dropWindow();  // what an earlier pass read may have changed since
     try {
         goTop();
         while (!eof_) {
             if (buf_[0] != '*' && (!forCond || forCond())) {
-                t->appendCopyOf(*this);
+                appendCopy(*t);
                 ++n;
             }
             skip(1);
         }
     } catch (...) {
-        bulkScan_ = wasBulk;
+        records_.setBulk(wasBulk);
         throw;
     }
-    bulkScan_ = wasBulk;
+    records_.setBulk(wasBulk);
     t->close();
     return n;
 }
@@ -1214,7 +990,7 @@ uint32_t Table::appendFrom(const std::string& sourcePath) {
         bool raw = f.type == g.type && f.type != 'M' && f.width == g.width && f.decimals == g.decimals;
         map.push_back({i, j, raw});
     }
-    s->bulkScan_ = true;
+    s->records_.setBulk(true);
     uint32_t n = 0;
     Value v;
     uint32_t total = s->count_;

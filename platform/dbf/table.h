@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/dbf/change_record.h"
@@ -24,6 +23,7 @@
 #include "platform/dbf/index_set.h"
 #include "platform/dbf/key.h"
 #include "platform/dbf/memo.h"
+#include "platform/dbf/record_file.h"
 #include "platform/os/file.h"
 #include "platform/value/value.h"
 
@@ -213,33 +213,16 @@ private:
     friend class IndexSet;
 
     Table() = default;
-    static void recoverInterruptedPack(const std::string& dbfPath);
 
-    uint64_t recordOffset(uint32_t r) const {
-        return header_.headerLength + static_cast<uint64_t>(r - 1) * header_.recordLength;
-    }
-    uint32_t countFromSize(uint32_t known);
     void refreshCount();
-    // False when the file ends inside it. `walk`: a step of a walk in record order.
-    bool readRecord(uint32_t r, char* out, bool walk = false);
-    // Record r's bytes in the read-ahead window (read on as needed); nullptr when the file
-    // ends inside it. For passes that only look at the bytes.
-    const char* windowRecord(uint32_t r);
+    // `walk`: a step of a walk in record order.
     bool loadRecord(uint32_t r, bool walk = false);  // false when r is not a record (then the phantom)
     void setPhantom();
-    void dropWindow();
     bool visible();
-    void writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records = 1);
     void writeBack();  // the buffered record: written, or gathered when it is an exclusive append
-    void bufferAppend();
-    void writePendingAppends();
-    void writeHeaderCount();
     void checkWritable(const char* routine);
-    bool memoShared(uint32_t block);
     void releaseLocks();
-    bool lockHeader();
     void afterMove();
-    void appendCopyOf(Table& src);
 
     // Exclusive use keeps a change's mark until the indexes and the records are all in the
     // files: written, and the mark cleared.
@@ -247,9 +230,9 @@ private:
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
 
     std::string path_;
-    std::unique_ptr<os::File> file_;
     std::unique_ptr<MemoFile> memo_;
     dbf::Header header_;
+    RecordFile records_{header_, memo_};
     // Field positions by name in any letter case: fields are looked up by name on every read.
     struct NameHash {
         using is_transparent = void;
@@ -274,8 +257,6 @@ private:
     bool unsynced_ = false;  // written since the last commit forced the files to disk
     std::vector<std::string> memoCache_;
     std::vector<char> memoCached_;
-    std::unordered_set<uint32_t> sharedMemos_;  // memo blocks more than one field names
-    bool sharedMemosKnown_ = false;
 
     uint32_t lockedRec_ = 0;
     bool fileLocked_ = false;
@@ -287,26 +268,7 @@ private:
     Condition locateFor_, locateWhile_;
     bool related_ = false;  // children follow this table (SET RELATION, kept by the work areas)
 
-    // Read-ahead for scans in record order (exclusive use only).
-    std::vector<char> window_;
-    uint64_t windowStart_ = 0;
-    size_t windowLength_ = 0;
-    uint32_t lastRead_ = 0;
-    bool bulkScan_ = false;  // a bulk pass reads ahead in shared use too
-    // A walk's read-ahead in shared use: good for a batch of steps (see readRecord).
-    uint64_t windowEpoch_ = 0;
-    unsigned windowSteps_ = 0;
-    uint64_t windowEnd_ = 0;
-    // Where the records end when bytes that are not records follow them: found for a
-    // file size, from a known count on (see countFromSize).
-    uint64_t endScanSize_ = 0;
-    uint32_t endScanFloor_ = 0;
-    uint32_t endScanTop_ = 0;
-    std::vector<char> countScratch_;
-    std::string appendBuf_;  // exclusive appends not yet in the file
-    uint32_t appendBufFirst_ = 0;
     std::string scratch_;
-    std::string eofScratch_;
 
     WorkAreas* areas_ = nullptr;
     int area_ = 0;

@@ -11,6 +11,9 @@
 
 namespace xb::tabledetail {
 
+// The read-ahead's size, and the most a pass reads or writes at once.
+constexpr size_t kWindow = 64 * 1024;
+
 // Moves with every write and every lock of a table in this process: a record read ahead in
 // shared use before it is no longer what this process may have seen since.
 extern uint64_t epoch;
