@@ -1,7 +1,7 @@
-// xb::Table: one open DBF table with its memo file and its index orders: the record buffer,
-// navigation in record or index order, the deleted filter and a filter expression, seeks,
-// locks and sharing between processes, changes kept current in every attached index, and
-// the bulk operations (pack, zap, copies, append from, summing passes).
+// xb::Table: one open DBF table, the work areas' front: the record buffer, navigation in record or index
+// order, the deleted filter and a filter expression, seeks, locks and sharing, changes kept current in every
+// index, the bulk operations (pack, zap, copies, append from, summing passes). Behind it: the file's records
+// (RecordFile), the orders and their upkeep (IndexSet), the changes under way (ChangeRecord).
 //
 // Changes are buffered per record: field writes go into the record buffer and the record is
 // written in one write when the table moves, appends, locks, commits or closes; every
