@@ -9,7 +9,8 @@
 #include <unordered_set>
 
 #include "platform/dbf/ntx.h"
-#include "platform/dbf/ntx_format.h"
+#include "platform/dbf/table_detail.h"
+#include "platform/dbf/workareas.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
 #include "platform/os/replace_file.h"
@@ -17,39 +18,16 @@
 
 namespace xb {
 
+uint64_t tabledetail::epoch = 0;
+using tabledetail::removeQuietly;
+using tabledetail::kWindow;
+
 TableSettings& tableSettings() {
     static TableSettings s;
     return s;
 }
 
 namespace {
-
-constexpr size_t kWindow = 64 * 1024;
-
-// Moves with every write and every lock of a table in this process: a record read ahead in
-// shared use before it is no longer what this process may have seen since.
-uint64_t g_epoch = 0;
-
-uint64_t nowMicros() {
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-}
-
-// Retries a non-blocking lock that others hold only for a moment (the header, memo and
-// index locks) for at most `millis`.
-template <class Try>
-bool retryLock(Try attempt, int millis) {
-    if (attempt()) return true;  // the usual case: no clock needed
-    uint64_t deadline = os::monotonicMillis() + static_cast<uint64_t>(millis);
-    uint32_t pause = 20;
-    for (;;) {
-        if (os::monotonicMillis() >= deadline) return false;
-        os::sleepMicros(pause);
-        pause = std::min<uint32_t>(pause * 2, 2000);
-        if (attempt()) return true;
-    }
-}
 
 std::string stemOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -68,19 +46,8 @@ std::string memoPathFor(const std::string& dbfPath) {
                 path);
 }
 
-void removeQuietly(const std::string& p) {
-    try {
-        if (os::fileSystem().exists(p)) os::fileSystem().remove(p);
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Opening, creating, closing
-
-void Table::recoverInterruptedPack(const std::string& dbfPath) {
+// A PACK that a stop interrupted: finished, or its new files removed.
+void recoverInterruptedPack(const std::string& dbfPath) {
     os::FileSystem& fs = os::fileSystem();
     const std::string ready = os::stageName(dbfPath, os::kPackReady), writing = os::stageName(dbfPath, os::kPackWriting);
     bool hasReady = fs.exists(ready), hasWriting = fs.exists(writing);
@@ -100,22 +67,34 @@ void Table::recoverInterruptedPack(const std::string& dbfPath) {
     }
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Opening, creating, closing
+
 std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) {
     recoverInterruptedPack(dbfPath);
     std::unique_ptr<Table> t(new Table);
     t->path_ = dbfPath;
     t->readOnly_ = opt.readOnly;
     t->exclusive_ = opt.exclusive && !opt.readOnly;
-    t->file_ = os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite);
-    if (!t->file_->lock(dbf::kOpenModeByte, 1, t->exclusive_) || !t->file_->lockWhole(t->exclusive_))
+    t->records_.attach(os::fileSystem().open(dbfPath, opt.readOnly ? os::OpenMode::ReadOnly : os::OpenMode::ReadWrite),
+                       t->exclusive_);
+    Table* table = t.get();
+    t->records_.onLostAppends([table](uint32_t first, uint32_t n) {
+        if (table->count_ >= first + n - 1) table->count_ = first - 1;
+        if (!table->eof_ && table->recno_ >= first) table->setPhantom();
+    });
+    os::File& file = t->records_.file();
+    if (!file.lock(dbf::kOpenModeByte, 1, t->exclusive_) || !file.lockWhole(t->exclusive_))
         throw TableBusy("A tábla foglalt: más munkaállomás vagy munkaterület használja", "USE", dbfPath);
 
-    uint64_t size = t->file_->size();
+    uint64_t size = file.size();
     uint8_t first[32];
-    size_t n = t->file_->read(first, sizeof first, 0);
+    size_t n = file.read(first, sizeof first, 0);
     uint16_t hl = dbf::headerLength(first, n, dbfPath);
     std::vector<uint8_t> hb(hl);
-    n = t->file_->read(hb.data(), hb.size(), 0);
+    n = file.read(hb.data(), hb.size(), 0);
     t->header_ = dbf::parseHeader(hb.data(), n, size, dbfPath);
     for (size_t i = 0; i < t->header_.fields.size(); ++i)
         t->fieldByName_.try_emplace(t->header_.fields[i].name, static_cast<int>(i));
@@ -125,12 +104,12 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
 
     // The count follows the file: a cut record is not a record, and records written after
     // the header's count (a process stopped before updating it) are.
-    t->count_ = t->countFromSize(t->header_.count);
+    t->count_ = t->records_.countFromSize(t->header_.count);
     if (t->exclusive_ && t->count_ != t->header_.count) {
         t->header_.count = t->count_;
         uint8_t b[7];
         dbf::serializeDateAndCount(t->header_, b);
-        t->file_->write(b + 3, 4, 4);
+        file.write(b + 3, 4, 4);
     }
 
     bool hasMemoField = std::any_of(t->header_.fields.begin(), t->header_.fields.end(),
@@ -151,7 +130,8 @@ std::unique_ptr<Table> Table::open(const std::string& dbfPath, OpenOptions opt) 
             t->memo_->lockWhole(true);
         }
     }
-    if (!t->readOnly_) t->openIntentFile(false);
+    t->changes_.setTable(dbfPath, t->readOnly_);
+    if (!t->readOnly_) t->changes_.open(false);
     t->goTop();
     return t;
 }
@@ -198,7 +178,7 @@ Table::~Table() {
 }
 
 void Table::close() {
-    if (!file_) return;
+    if (!records_.isOpen()) return;
     std::exception_ptr err;
     try {
         flush();
@@ -209,24 +189,26 @@ void Table::close() {
     try {
         if (!readOnly_ && (headerDirty_ || modified_)) {
             if (exclusive_) {
-                writeHeaderCount();
-            } else if (lockHeader()) {
+                records_.writeCount(count_);
+                headerDirty_ = false;
+            } else if (records_.lockHeader()) {
                 // Shared: the count as the file has it now, under the appenders' lock.
                 try {
-                    count_ = std::max(count_, countFromSize(count_));
-                    writeHeaderCount();
+                    count_ = std::max(count_, records_.countFromSize(count_));
+                    records_.writeCount(count_);
+                    headerDirty_ = false;
                 } catch (...) {
-                    file_->unlock(dbf::kLockBase, 1);
+                    records_.file().unlock(dbf::kLockBase, 1);
                     throw;
                 }
-                file_->unlock(dbf::kLockBase, 1);
+                records_.file().unlock(dbf::kLockBase, 1);
             }
         }
     } catch (...) {
         if (!err) err = std::current_exception();
     }
     try {
-        closeOrders();
+        indexes_.close();
     } catch (...) {
         if (!err) err = std::current_exception();
     }
@@ -237,15 +219,14 @@ void Table::close() {
     }
     if (!err) {
         try {
-            clearChange();
+            changes_.clear();
         } catch (...) {
             err = std::current_exception();
         }
     }
-    relations_.clear();
     memo_.reset();
-    file_.reset();  // closing the description releases its locks
-    intent_.reset();  // and the change slot's: a mark left there is repaired by the next one
+    records_.close();  // closing the description releases its locks
+    changes_.close();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
     if (err) std::rethrow_exception(err);
@@ -269,65 +250,9 @@ bool Table::NameEqual::operator()(std::string_view a, std::string_view b) const 
 // ---------------------------------------------------------------------------------------
 // Records
 
-// Beyond what is known, a record must begin with its deletion flag: the end byte, or the
-// bytes other tools or a crash leave after the last record, are not records. Finding that
-// end reads every slot down from the size once; the answer is kept for as long as the size
-// stays, and then only the slots just past it are looked at again, which is where another
-// station's append into those bytes lands.
-uint32_t Table::countFromSize(uint32_t known) {
-    uint64_t size = file_->size();
-    if (size <= header_.headerLength) return 0;
-    uint64_t n64 = (size - header_.headerLength) / header_.recordLength;
-    if (n64 > 0xFFFFFFF0ULL) n64 = 0xFFFFFFF0ULL;
-    const uint32_t n = static_cast<uint32_t>(n64);
-    if (n <= known) return n;
-    const size_t len = header_.recordLength;
-    const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
-    std::vector<char>& buf = countScratch_;
-    // Reads up to the flag of slot hi from slot lo on; the bytes read (short at the end).
-    auto readSlots = [&](uint32_t lo, uint32_t hi) {
-        size_t want = static_cast<size_t>(hi - lo) * len + 1;
-        buf.resize(want);
-        return file_->read(buf.data(), want, recordOffset(lo));
-    };
-    auto flagAt = [&](uint32_t lo, uint32_t r, size_t got) {
-        size_t at = static_cast<size_t>(r - lo) * len;
-        return at < got && (buf[at] == ' ' || buf[at] == '*');
-    };
-    if (size != endScanSize_ || known < endScanFloor_) {
-        uint32_t top = known;
-        for (uint32_t hi = n; hi > known && top == known;) {
-            uint32_t lo = hi - known >= perRead ? hi - perRead + 1 : known + 1;
-            size_t got = readSlots(lo, hi);
-            for (uint32_t r = hi; r >= lo; --r)
-                if (flagAt(lo, r, got)) {
-                    top = r;
-                    break;
-                }
-            hi = lo - 1;
-        }
-        endScanSize_ = size;
-        endScanFloor_ = known;
-        endScanTop_ = top;
-        return top;
-    }
-    // Usually the first slot past the end is still no record: look at it alone first.
-    uint32_t top = std::max(endScanTop_, known);
-    for (uint32_t step = 1; top < n; step = std::min(step * 8, perRead)) {
-        uint32_t lo = top + 1, hi = n - top > step ? top + step : n;
-        size_t got = readSlots(lo, hi);
-        uint32_t r = lo;
-        while (r <= hi && flagAt(lo, r, got)) ++r;
-        top = r - 1;
-        if (r <= hi) break;
-    }
-    endScanTop_ = top;
-    return top;
-}
-
 void Table::refreshCount() {
     if (exclusive_) return;
-    uint32_t n = countFromSize(count_);
+    uint32_t n = records_.countFromSize(count_);
     if (n > count_) count_ = n;
 }
 
@@ -336,75 +261,13 @@ uint32_t Table::recCount() {
     return count_;
 }
 
-bool Table::readRecord(uint32_t r, char* out, bool walk) {
-    if (!appendBuf_.empty()) writePendingAppends();
-    size_t len = header_.recordLength;
-    uint64_t off = recordOffset(r);
-    // The read-ahead serves exclusive use and bulk passes. In shared use a record is read
-    // afresh every time, except in a walk in record order: there the records read at once
-    // serve a batch of steps as an index's lock does (NtxIndex::beginRead), and no longer
-    // than until this process writes or locks a table.
-    if (walk && !exclusive_ && !bulkScan_) {
-        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_ && windowEpoch_ == g_epoch &&
-            windowSteps_ < NtxIndex::kBatchSteps && nowMicros() < windowEnd_) {
-            ++windowSteps_;
-            std::memcpy(out, window_.data() + (off - windowStart_), len);
-            return true;
-        }
-        if (r == lastRead_ + 1) {
-            window_.resize(std::max<size_t>(1, std::min(kWindow / len, size_t(NtxIndex::kBatchSteps))) * len);
-            size_t n = file_->read(window_.data(), window_.size(), off);
-            windowStart_ = off;
-            windowLength_ = n;
-            windowEpoch_ = g_epoch;
-            windowSteps_ = 1;
-            windowEnd_ = nowMicros() + NtxIndex::kBatchMicros;
-            if (n < len) return false;
-            std::memcpy(out, window_.data(), len);
-            return true;
-        }
-        dropWindow();
-        return file_->read(out, len, off) == len;
-    }
-    const bool ahead = exclusive_ || bulkScan_;
-    if (ahead && off >= windowStart_ && off + len <= windowStart_ + windowLength_) {
-        std::memcpy(out, window_.data() + (off - windowStart_), len);
-        return true;
-    }
-    if (ahead && r == lastRead_ + 1) {
-        window_.resize(std::max(kWindow, len * 4));
-        size_t n = file_->read(window_.data(), window_.size(), off);
-        windowStart_ = off;
-        windowLength_ = n;
-        if (n < len) return false;
-        std::memcpy(out, window_.data(), len);
-        return true;
-    }
-    return file_->read(out, len, off) == len;
-}
-
-const char* Table::windowRecord(uint32_t r) {
-    if (!appendBuf_.empty()) writePendingAppends();
-    const size_t len = header_.recordLength;
-    const uint64_t off = recordOffset(r);
-    if (off < windowStart_ || off + len > windowStart_ + windowLength_) {
-        window_.resize(std::max(kWindow, len * 4));
-        size_t n = file_->read(window_.data(), window_.size(), off);
-        windowStart_ = off;
-        windowLength_ = n;
-        if (n < len) return nullptr;
-    }
-    return window_.data() + (off - windowStart_);
-}
-
 bool Table::loadRecord(uint32_t r, bool walk) {
-    if (r < 1 || r > count_ || !readRecord(r, buf_.data(), walk)) {
+    if (r < 1 || r > count_ || !records_.read(r, buf_.data(), walk)) {
         // Past the end, or a record cut off by a stopped writer: not a record.
         if (r >= 1 && r <= count_) count_ = r - 1;
         setPhantom();
         return false;
     }
-    lastRead_ = r;
     recno_ = r;
     eof_ = false;
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
@@ -418,45 +281,10 @@ void Table::setPhantom() {
     std::fill(memoCached_.begin(), memoCached_.end(), 0);
 }
 
-void Table::dropWindow() {
-    windowStart_ = 0;
-    windowLength_ = 0;
-    lastRead_ = 0;
-}
-
-void Table::writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records) {
-    ++g_epoch;
-    if (memo_) memo_->flushPending();  // a record never names a memo that is not written
-    const size_t len = header_.recordLength;
-    uint64_t off = recordOffset(r);
-    if (withEof) {
-        eofScratch_.assign(data, len * records);
-        eofScratch_.push_back(dbf::kEndOfFile);
-        file_->write(eofScratch_.data(), eofScratch_.size(), off);
-    } else {
-        file_->write(data, len * records, off);
-    }
-    for (uint32_t i = 0; i < records; ++i, off += len, data += len)
-        if (off >= windowStart_ && off + len <= windowStart_ + windowLength_)
-            std::memcpy(window_.data() + (off - windowStart_), data, len);
-}
-
-void Table::writeHeaderCount() {
-    header_.count = count_;
-    Date today = Date::today();
-    header_.year = today.year();
-    header_.month = today.month();
-    header_.day = today.day();
-    uint8_t b[7];
-    dbf::serializeDateAndCount(header_, b);
-    file_->write(b, 7, 1);
-    headerDirty_ = false;
-}
-
 bool Table::visible() {
     if (tableSettings().deletedHidden && buf_[0] == '*') return false;
     if (filter_) {
-        if (!relations_.empty()) syncRelations();
+        if (related_) areas_->syncRelations(area_);
         return filter_();
     }
     return true;
@@ -501,18 +329,6 @@ void Table::checkWritable(const char* routine) {
         throw Error("A rekord nincs zárolva", routine, path_ + " #" + std::to_string(recno_));
 }
 
-void Table::beginChange() {
-    if (oldKeysValid_) return;
-    oldKeysValid_ = true;
-    if (!recordIndexed_ || orders_.empty()) return;
-    oldKeys_.resize(orders_.size());
-    oldIncluded_.assign(orders_.size(), 0);
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        oldIncluded_[i] = includedIn(orders_[i]);
-        if (oldIncluded_[i]) keyOf(orders_[i], oldKeys_[i]);
-    }
-}
-
 void Table::put(int pos, const Value& v) {
     if (pos < 0 || pos >= fieldCount()) throw Error("Nincs ilyen mező", "REPLACE", std::to_string(pos + 1));
     checkWritable("REPLACE");
@@ -532,57 +348,20 @@ void Table::put(int pos, const Value& v) {
         }
         const std::string& text = v.strUnchecked();
         if (memoCache_[i] == text) return;
-        beginChange();
+        indexes_.beginChange();
         // In shared use a changed memo always goes to the end of the file, so that a reader
         // never sees it half rewritten; a memo that other records name too goes there as
         // well, or their text would change with it.
-        bool inPlace = exclusive_ && oldBlock != 0 && !memoShared(oldBlock);
+        bool inPlace = exclusive_ && oldBlock != 0 && !records_.memoShared(oldBlock, count_, eof_ ? 0 : recno_, buf_);
         uint32_t nb = memo_->write(text, oldBlock, memoCache_[i].size(), inPlace, !exclusive_);
         memoFieldOf(nb, raw);
         memoCache_[i] = text;
     } else {
-        beginChange();
+        indexes_.beginChange();
         dbf::writeField(f, v, raw);
     }
     dirty_ = true;
     modified_ = unsynced_ = true;
-}
-
-// Exclusive use only: nobody else changes the records, so the memos named more than once
-// are found by one pass and then known (PACK and ZAP say anew). A memo no longer shared
-// stays in the set: writing it at the end is never wrong.
-bool Table::memoShared(uint32_t block) {
-    if (!sharedMemosKnown_) {
-        writePendingAppends();
-        std::vector<size_t> memoOffsets;
-        for (size_t i = 0; i < header_.fields.size(); ++i)
-            if (header_.fields[i].type == 'M') memoOffsets.push_back(header_.offsets[i]);
-        std::unordered_set<uint32_t> seen;
-        auto note = [&](const char* rec) {
-            for (size_t off : memoOffsets) {
-                uint32_t b = memoBlockOf(rec + off);
-                if (b != 0 && !seen.insert(b).second) sharedMemos_.insert(b);
-            }
-        };
-        const size_t len = header_.recordLength;
-        const uint32_t perRead = static_cast<uint32_t>(std::max<size_t>(1, kWindow / len));
-        std::vector<char> chunk;
-        for (uint32_t first = 1; first <= count_; first += perRead) {
-            uint32_t n = std::min(perRead, count_ - first + 1);
-            chunk.resize(static_cast<size_t>(n) * len);
-            size_t got = file_->read(chunk.data(), chunk.size(), recordOffset(first));
-            for (uint32_t k = 0; k < n; ++k) {
-                uint32_t r = first + k;
-                // The current record as it will be written (a new one is in no file yet).
-                if (r == recno_ && !eof_)
-                    note(buf_.data());
-                else if ((static_cast<size_t>(k) + 1) * len <= got)
-                    note(chunk.data() + static_cast<size_t>(k) * len);
-            }
-        }
-        sharedMemosKnown_ = true;
-    }
-    return sharedMemos_.count(block) != 0;
 }
 
 void Table::put(std::string_view name, const Value& v) {
@@ -593,14 +372,14 @@ void Table::put(std::string_view name, const Value& v) {
 
 void Table::deleteRecord() {
     checkWritable("DELETE");
-    beginChange();
+    indexes_.beginChange();
     buf_[0] = '*';
     dirty_ = modified_ = unsynced_ = true;
 }
 
 void Table::recall() {
     checkWritable("RECALL");
-    beginChange();
+    indexes_.beginChange();
     buf_[0] = ' ';
     dirty_ = modified_ = unsynced_ = true;
 }
@@ -608,87 +387,22 @@ void Table::recall() {
 // ---------------------------------------------------------------------------------------
 // Writing back and index maintenance
 
-void Table::keyOf(Order& o, std::string& out) {
-    if (o.plan.valid()) {
-        o.plan.encode(buf_.data(), static_cast<size_t>(o.spec.size), out);
-        return;
-    }
-    o.key(keyValue_);
-    dbf::encodeKey(o.spec, keyValue_, out);
-}
-
-bool Table::includedIn(Order& o) { return !o.forCond || o.forCond(); }
-
-void Table::lockIndex(NtxIndex& ntx, bool exclusive) {
-    if (exclusive_) return;
-    ++g_epoch;
-    bool ok = retryLock([&] { return exclusive ? ntx.lockExclusive() : ntx.lockShared(); }, 10000);
-    if (!ok) {
-        ntx.unlock();  // (a writer that waited says so no longer)
-        throw Error("Az index foglalt", "INDEX", ntx.path());
-    }
-}
-
-void Table::unlockIndex(NtxIndex& ntx) {
-    if (exclusive_) return;
-    ntx.unlock();
-}
-
-// The keys the buffered record has now; true when an index must change.
-bool Table::planIndexes() {
-    newKeys_.resize(orders_.size());
-    newIncluded_.assign(orders_.size(), 0);
-    bool any = false;
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        Order& o = orders_[i];
-        bool inc = includedIn(o);
-        newIncluded_[i] = inc;
-        if (inc) keyOf(o, newKeys_[i]);
-        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
-        if (!(wasInc && inc && oldKeys_[i] == newKeys_[i])) any = true;
-    }
-    return any;
-}
-
-void Table::updateIndexes() {
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        Order& o = orders_[i];
-        bool inc = newIncluded_[i];
-        const std::string& nk = newKeys_[i];
-        bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
-        if (wasInc && inc && oldKeys_[i] == nk) continue;
-        lockIndex(*o.ntx, true);
-        try {
-            if (wasInc) o.ntx->remove(oldKeys_[i], recno_);
-            // In shared use a rebuild may already hold this record's entry.
-            if (inc && (exclusive_ || !o.ntx->seekEntry(nk, recno_))) o.ntx->insert(nk, recno_);
-            if (!exclusive_) o.ntx->flush();
-        } catch (...) {
-            unlockIndex(*o.ntx);
-            throw;
-        }
-        unlockIndex(*o.ntx);
-        o.moved = true;  // the cursor must find the record at its new key
-    }
-}
-
 void Table::writeBack() {
     if (!dirty_) return;
     try {
         // The change is marked before the record is written, and cleared once every index
         // has it: a kill in between is found by the next station.
-        if (!orders_.empty() && planIndexes()) markChange(recno_);
+        if (!indexes_.empty() && indexes_.plan()) changes_.mark(recno_, indexes_);
         if (appendPending_ && exclusive_)
-            bufferAppend();
+            records_.bufferAppend(recno_, buf_);
         else
-            writeRecordBytes(recno_, buf_.data(), appendPending_);
+            records_.write(recno_, buf_.data(), appendPending_);
     } catch (...) {
         // The write did not happen: the table stays as the file has it (a mark already set
         // stays for the next station: a record claimed by an append is in no index yet).
-        intentStuck_ = intentSet_;
+        changes_.keepForRepair();
         dirty_ = false;
-        oldKeysValid_ = false;
-        recordIndexed_ = true;
+        indexes_.recordWritten();
         if (appendPending_) {
             appendPending_ = false;
             --count_;
@@ -702,62 +416,42 @@ void Table::writeBack() {
     appendPending_ = false;
     dirty_ = false;
     struct Done {
-        Table& t;
-        ~Done() {
-            t.recordIndexed_ = true;
-            t.oldKeysValid_ = false;
-        }
-    } done{*this};
-    if (orders_.empty()) return;
+        IndexSet& indexes;
+        ~Done() { indexes.recordWritten(); }
+    } done{indexes_};
+    if (indexes_.empty()) return;
     try {
-        updateIndexes();
+        indexes_.update(recno_);
     } catch (...) {
-        intentStuck_ = intentSet_;
+        changes_.keepForRepair();
         throw;
     }
-    if (!exclusive_) clearChange();
+    if (!exclusive_) changes_.clear();
 }
 
-// In exclusive use nobody else reads the file: appended records gather in memory and go
-// to the file together (each record whole), before anything reads the file, and at every
-// flush, commit and close.
-void Table::bufferAppend() {
-    if (appendBuf_.empty()) appendBufFirst_ = recno_;
-    appendBuf_.append(buf_);
-    if (appendBuf_.size() >= kWindow) writePendingAppends();
-}
-
-void Table::writePendingAppends() {
-    if (appendBuf_.empty()) return;
-    std::string data;
-    data.swap(appendBuf_);
-    const uint32_t first = appendBufFirst_;
-    const uint32_t n = static_cast<uint32_t>(data.size() / header_.recordLength);
-    try {
-        if (memo_) memo_->flushPending();  // the memos before the records that name them
-        data.push_back(dbf::kEndOfFile);
-        file_->write(data.data(), data.size(), recordOffset(first));
-    } catch (...) {
-        // Those records never reached the file: the table ends before them.
-        if (count_ >= first + n - 1) count_ = first - 1;
-        if (!eof_ && recno_ >= first) setPhantom();
-        throw;
-    }
+void Table::settleChanges() {
+    if (!changes_.marked()) return;
+    records_.writePending();
+    indexes_.flush();
+    changes_.clear();
 }
 
 void Table::flush() {
     writeBack();
-    writePendingAppends();
+    records_.writePending();
 }
 
 void Table::commit() {
     flush();
     if (readOnly_ || !unsynced_) return;
-    if (exclusive_ && headerDirty_) writeHeaderCount();
-    for (auto& o : orders_) o.ntx->commit();
-    file_->sync();
+    if (exclusive_ && headerDirty_) {
+        records_.writeCount(count_);
+        headerDirty_ = false;
+    }
+    indexes_.commit();
+    records_.file().sync();
     if (memo_) memo_->sync();
-    if (exclusive_) clearChange();
+    if (exclusive_) changes_.clear();
     unsynced_ = false;
 }
 
@@ -765,29 +459,14 @@ void Table::commit() {
 // Navigation
 
 void Table::afterMove() {
-    if (!relations_.empty()) syncRelations();
-}
-
-void Table::syncRelations() {
-    for (auto& rel : relations_) {
-        Value k = rel.key();
-        Table& c = *rel.child;
-        if (c.order_ > 0) {
-            c.seek(k, false);
-        } else if (k.isNum() && k.numUnchecked() >= 1 && k.numUnchecked() < 4294967296.0) {
-            c.goTo(static_cast<uint32_t>(k.numUnchecked()));
-        } else {
-            // No record has that number (nor one that a record number cannot hold).
-            c.goTo(0);
-        }
-    }
+    if (related_) areas_->syncRelations(area_);
 }
 
 void Table::goTop() {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexTop();
+    if (indexes_.order() > 0) {
+        indexes_.top();
     } else {
         refreshCount();
         bool ok = false;
@@ -801,8 +480,8 @@ void Table::goTop() {
 void Table::goBottom() {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexBottom();
+    if (indexes_.order() > 0) {
+        indexes_.bottom();
     } else {
         refreshCount();
         bool ok = false;
@@ -825,8 +504,8 @@ void Table::goTo(uint32_t r) {
 void Table::skip(long n) {
     writeBack();
     found_ = false;
-    if (order_ > 0) {
-        indexSkip(n);
+    if (indexes_.order() > 0) {
+        indexes_.skip(n);
         afterMove();
         return;
     }
@@ -889,150 +568,17 @@ bool Table::seek(const Value& key, bool soft) {
     writeBack();
     found_ = false;
     bof_ = false;
-    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
-    found_ = indexSeek(key, soft);
+    if (indexes_.order() == 0) throw Error("Nincs vezérlő index a kereséshez", "SEEK", path_);
+    found_ = indexes_.seek(key, soft);
     afterMove();
     return found_;
-}
-
-namespace {
-// One step of a walk over an index in shared use: the index read under its shared lock,
-// which a batch of steps keeps (NtxIndex::beginRead).
-class ReadStep {
-public:
-    ReadStep(bool shared, NtxIndex& n) : ntx_(n) {
-        if (!shared) return;
-        if (!retryLock([&] { return n.beginRead(); }, 10000)) throw Error("Az index foglalt", "INDEX", n.path());
-        active_ = true;
-    }
-    ~ReadStep() {
-        if (active_) ntx_.endRead();
-    }
-    ReadStep(const ReadStep&) = delete;
-    ReadStep& operator=(const ReadStep&) = delete;
-
-private:
-    NtxIndex& ntx_;
-    bool active_ = false;
-};
-}  // namespace
-
-bool Table::positionFromIndex(bool forward, std::string_view within) {
-    NtxIndex& ntx = *controlling().ntx;
-    for (;;) {
-        if (forward ? ntx.atEnd() : ntx.atBegin()) return false;
-        if (!within.empty()) {
-            const std::string_view k = ntx.key();
-            if (k.size() < within.size() || k.compare(0, within.size(), within) != 0) return false;
-        }
-        uint32_t r = ntx.recno();
-        // Another workstation's append is in the file before its key is in the index, so the
-        // count read again covers every record an entry may name; beyond it is no record.
-        if (r > count_) refreshCount();
-        if (r < 1 || r > count_ || !loadRecord(r)) {
-            setPhantom();
-            ntx::corrupt(ntx.path(), "a tábla végén túli rekordszám");
-        }
-        if (visible()) return true;
-        if (!(forward ? ntx.next() : ntx.prev())) return false;
-    }
-}
-
-bool Table::syncCursor() {
-    NtxIndex& ntx = *controlling().ntx;
-    // The cursor keeps its entry across locks and other stations' changes; an entry with
-    // this record number is this record's.
-    Order& o = controlling();
-    if (!o.moved && !eof_ && ntx.recno() == recno_) return true;
-    o.moved = false;
-    keyOf(o, keyScratch_);
-    if (ntx.seekEntry(keyScratch_, recno_)) return true;
-    // The entry is not where this record's key says (another station changed the record, or
-    // a FOR condition leaves it out): go on from the place it would have.
-    ntx.seek(keyScratch_);
-    while (!ntx.atEnd() && ntx.key() == keyScratch_ && ntx.recno() < recno_) ntx.next();
-    return false;
-}
-
-void Table::indexTop() {
-    Order& o = controlling();
-    ReadStep step(!exclusive_, *o.ntx);
-    bool ok = o.ntx->first() && positionFromIndex(true);
-    if (!ok) setPhantom();
-}
-
-void Table::indexBottom() {
-    Order& o = controlling();
-    ReadStep step(!exclusive_, *o.ntx);
-    bool ok = o.ntx->last() && positionFromIndex(false);
-    if (!ok) setPhantom();
-}
-
-void Table::indexSkip(long n) {
-    Order& o = controlling();
-    NtxIndex& ntx = *o.ntx;
-    ReadStep step(!exclusive_, ntx);
-    if (n == 0) {
-        if (!eof_) loadRecord(recno_);
-        return;
-    }
-    if (n > 0) {
-        bof_ = false;
-        if (eof_) return;
-        bool exact = syncCursor();
-        while (n-- > 0) {
-            if (exact && !ntx.next()) {
-                setPhantom();
-                break;
-            }
-            exact = true;
-            if (!positionFromIndex(true)) {
-                setPhantom();
-                break;
-            }
-        }
-    } else {
-        bool fromEnd = eof_;
-        if (!fromEnd) syncCursor();
-        bof_ = false;
-        while (n++ < 0) {
-            bool moved = (fromEnd || ntx.atEnd()) ? ntx.last() : ntx.prev();
-            fromEnd = false;
-            if (!moved || !positionFromIndex(false)) {
-                bool top = ntx.first() && positionFromIndex(true);
-                if (!top) setPhantom();
-                bof_ = true;
-                break;
-            }
-        }
-    }
-}
-
-bool Table::indexSeek(const Value& key, bool soft) {
-    Order& o = controlling();
-    std::string k = dbf::seekKey(o.spec, key);
-    ReadStep step(!exclusive_, *o.ntx);
-    o.ntx->seek(k);
-    // The key's own entries first: once they end, nothing further can be found, and only a
-    // soft seek reads on, to the next visible record after them.
-    if (positionFromIndex(true, k)) return true;
-    if (!soft || !positionFromIndex(true)) setPhantom();
-    return false;
 }
 
 bool Table::skipInKey(const Value& key) {
     writeBack();
     found_ = false;
-    if (order_ == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
-    Order& o = controlling();
-    NtxIndex& ntx = *o.ntx;
-    const std::string k = dbf::seekKey(o.spec, key);
-    bof_ = false;
-    if (!eof_) {
-        ReadStep step(!exclusive_, ntx);
-        const bool exact = syncCursor();
-        if ((exact && !ntx.next()) || !positionFromIndex(true, k)) setPhantom();
-    }
+    if (indexes_.order() == 0) throw Error("Nincs vezérlő index a kereséshez", "SKIP", path_);
+    indexes_.skipInKey(key);
     afterMove();
     return !eof_;
 }
@@ -1040,16 +586,11 @@ bool Table::skipInKey(const Value& key) {
 // ---------------------------------------------------------------------------------------
 // Appends and locks
 
-bool Table::lockHeader() {
-    ++g_epoch;
-    return retryLock([&] { return file_->lock(dbf::kLockBase, 1, true); }, 2000);
-}
-
 void Table::releaseLocks() {
-    if (exclusive_ || !file_) return;
-    ++g_epoch;
-    if (lockedRec_ != 0) file_->unlock(dbf::kLockBase + lockedRec_, 1);
-    if (fileLocked_) file_->unlock(dbf::kFileLockStart, dbf::kFileLockLength);
+    if (exclusive_ || !records_.isOpen()) return;
+    ++tabledetail::epoch;
+    if (lockedRec_ != 0) records_.file().unlock(dbf::kLockBase + lockedRec_, 1);
+    if (fileLocked_) records_.file().unlock(dbf::kFileLockStart, dbf::kFileLockLength);
     lockedRec_ = 0;
     fileLocked_ = false;
 }
@@ -1063,10 +604,10 @@ bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     // In shared use a changed last record of a table without indexes goes to the file in one
     // write with the claim of the next, under the header lock, where nobody appended after it.
-    const bool join = !exclusive_ && dirty_ && !eof_ && orders_.empty() && !intent_ &&
+    const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !changes_.isOpen() &&
                       (fileLocked_ || lockedRec_ == recno_);
     if (!join) writeBack();
-    if (!exclusive_) checkInterrupted();
+    if (!exclusive_) changes_.repairInterrupted(indexes_);
     found_ = false;
     bof_ = false;
     if (exclusive_) {
@@ -1085,7 +626,7 @@ bool Table::appendBlank() {
             setPhantom();
             return false;
         };
-        if (!lockHeader()) {
+        if (!records_.lockHeader()) {
             if (join) writeBack();
             return refused();
         }
@@ -1099,44 +640,43 @@ bool Table::appendBlank() {
             if (count_ >= dbf::kMaxRecords) tableFull(path_);
             n = count_ + 1;
             if (!fileLocked_) {
-                if (!file_->lock(dbf::kLockBase + n, 1, true)) {
+                if (!records_.file().lock(dbf::kLockBase + n, 1, true)) {
                     if (joined) writeBack();
-                    file_->unlock(dbf::kLockBase, 1);
+                    records_.file().unlock(dbf::kLockBase, 1);
                     return refused();
                 }
                 lockedRec_ = n;
             }
-            markChange(n);  // the claimed record is in no index until its write-back
+            changes_.mark(n, indexes_);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
             if (joined) {
                 scratch_.assign(buf_.data(), header_.recordLength);
                 scratch_.append(header_.recordLength, ' ');
-                writeRecordBytes(recno_, scratch_.data(), true, 2);
+                records_.write(recno_, scratch_.data(), true, 2);
                 dirty_ = false;
-                recordIndexed_ = true;
-                oldKeysValid_ = false;
+                indexes_.recordWritten();
             } else {
                 scratch_.assign(header_.recordLength, ' ');
-                writeRecordBytes(n, scratch_.data(), true);
+                records_.write(n, scratch_.data(), true);
             }
             count_ = n;
             headerDirty_ = true;
         } catch (...) {
-            intentStuck_ = intentSet_;
+            changes_.keepForRepair();
             if (lockedRec_ == n && n != 0 && count_ < n) {
-                file_->unlock(dbf::kLockBase + n, 1);
+                records_.file().unlock(dbf::kLockBase + n, 1);
                 lockedRec_ = held;
             }
-            file_->unlock(dbf::kLockBase, 1);
+            records_.file().unlock(dbf::kLockBase, 1);
             throw;
         }
         // The header lock and the record lock held before in one call: nothing else of ours
         // lies between them.
         if (fileLocked_ || held == 0) {
-            file_->unlock(dbf::kLockBase, 1);
+            records_.file().unlock(dbf::kLockBase, 1);
         } else {
-            file_->unlock(dbf::kLockBase, uint64_t(held) + 1);
+            records_.file().unlock(dbf::kLockBase, uint64_t(held) + 1);
         }
         recno_ = n;
         eof_ = false;
@@ -1145,27 +685,26 @@ bool Table::appendBlank() {
     }
     // Dirty, so that the next write-back puts the new record into every index.
     dirty_ = true;
-    recordIndexed_ = false;
-    oldKeysValid_ = false;
+    indexes_.recordAppended();
     modified_ = unsynced_ = true;
     afterMove();
     return true;
 }
 
 bool Table::rlock() {
-    if (eof_ || !file_) return false;
+    if (eof_ || !records_.isOpen()) return false;
     if (exclusive_) return true;
     // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
     if (recno_ > dbf::kMaxRecords) return false;
     writeBack();
-    checkInterrupted();
+    changes_.repairInterrupted(indexes_);
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
         return true;
     }
     releaseLocks();
-    if (!file_->lock(dbf::kLockBase + recno_, 1, true)) return false;
-    ++g_epoch;
+    if (!records_.file().lock(dbf::kLockBase + recno_, 1, true)) return false;
+    ++tabledetail::epoch;
     lockedRec_ = recno_;
     // Another station's change shows once the record is ours.
     loadRecord(recno_);
@@ -1173,14 +712,14 @@ bool Table::rlock() {
 }
 
 bool Table::flock() {
-    if (!file_) return false;
+    if (!records_.isOpen()) return false;
     if (exclusive_) return true;
     writeBack();
-    checkInterrupted();
+    changes_.repairInterrupted(indexes_);
     if (fileLocked_) return true;
     releaseLocks();
-    if (!file_->lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
-    ++g_epoch;
+    if (!records_.file().lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
+    ++tabledetail::epoch;
     fileLocked_ = true;
     if (!eof_) loadRecord(recno_);
     return true;
@@ -1267,28 +806,12 @@ void Table::eval(const std::function<void()>& action, Condition forCond, Conditi
 }
 
 // ---------------------------------------------------------------------------------------
-// Relations
-
-void Table::addRelation(Table& child, ValueFn key, std::string text) {
-    relations_.push_back(Relation{&child, std::move(key), std::move(text)});
-    afterMove();
-}
-
-void Table::clearRelations() { relations_.clear(); }
-
-void Table::dropRelationsTo(const Table& child) {
-    relations_.erase(std::remove_if(relations_.begin(), relations_.end(),
-                                    [&](const Relation& r) { return r.child == &child; }),
-                     relations_.end());
-}
-
-// ---------------------------------------------------------------------------------------
 // Bulk operations
 
 void Table::pack() {
     if (readOnly_ || !exclusive_) throw Error("A PACK kizárólagos megnyitást kíván", "PACK", path_);
     writeBack();
-    markChange(0);  // the indexes name the old record numbers until they are rebuilt
+    changes_.mark(0, indexes_);  // the indexes name the old record numbers until they are rebuilt
     os::FileSystem& fs = os::fileSystem();
     const std::string writing = os::stageName(path_, os::kPackWriting), ready = os::stageName(path_, os::kPackReady);
     const std::string dbtPath = memo_ ? memo_->path() : std::string();
@@ -1312,11 +835,10 @@ void Table::pack() {
         // Each memo is copied once: records that name the same one name the same copy.
         std::unordered_map<uint32_t, uint32_t> copied;
         newShared.clear();
-        bulkScan_ = true;
-        dropWindow();
+        records_.setBulk(true);
+        records_.dropWindow();
         for (uint32_t r = 1; r <= count_; ++r) {
-            if (!readRecord(r, rec.data())) break;
-            lastRead_ = r;
+            if (!records_.read(r, rec.data())) break;
             if (rec[0] == '*') continue;
             if (nm) {
                 for (size_t i = 0; i < header_.fields.size(); ++i) {
@@ -1343,7 +865,7 @@ void Table::pack() {
                 out.clear();
             }
         }
-        bulkScan_ = false;
+        records_.setBulk(false);
         out.push_back(dbf::kEndOfFile);
         nf->write(out.data(), out.size(), off);
         h.count = kept;
@@ -1355,17 +877,17 @@ void Table::pack() {
         // Complete and on disk: from here an interruption is finished by the next open.
         fs.rename(writing, ready);
     } catch (...) {
-        bulkScan_ = false;
+        records_.setBulk(false);
         nf.reset();
         removeQuietly(writing);
         if (!dbtPath.empty()) removeQuietly(dbtWriting);
-        dropWindow();
+        records_.dropWindow();
         throw;
     }
     if (memo_) fs.rename(dbtWriting, dbtPath);
     fs.rename(ready, path_);
     // The new files are the table now; the old descriptions (and their locks) go.
-    file_ = std::move(nf);
+    records_.attach(std::move(nf), true);
     if (memo_) {
         memo_ = MemoFile::open(dbtPath, false);
         memo_->setExclusive(true);
@@ -1374,55 +896,31 @@ void Table::pack() {
     count_ = kept;
     header_.count = kept;
     headerDirty_ = false;
-    endScanSize_ = 0;
-    sharedMemos_ = std::move(newShared);
-    sharedMemosKnown_ = true;
+    records_.setSharedMemos(std::move(newShared));
     modified_ = unsynced_ = true;
-    dropWindow();
-    rebuildOrders();
-    settleIntent();
+    records_.dropWindow();
+    indexes_.rebuildAll();
+    settleChanges();
     goTop();
 }
-
-namespace {
-
-// Takes every entry out of an index where it lies, while it holds at most `most`; false when
-// it holds more (or an entry cannot be taken out), and it is then to be built anew.
-bool emptiedInPlace(NtxIndex& ntx, int most) {
-    std::string key;
-    for (int n = 0; ntx.first(); ++n) {
-        if (n >= most) return false;
-        key.assign(ntx.key());
-        if (!ntx.remove(key, ntx.recno())) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void Table::zap() {
     if (readOnly_ || !exclusive_) throw Error("A ZAP kizárólagos megnyitást kíván", "ZAP", path_);
     writeBack();
-    markChange(0);
-    appendBuf_.clear();  // records that go anyway
-    file_->truncate(header_.headerLength);
-    endScanSize_ = 0;
-    char eofByte = dbf::kEndOfFile;
-    file_->write(&eofByte, 1, header_.headerLength);
+    changes_.mark(0, indexes_);
+    records_.empty();
     count_ = 0;
-    writeHeaderCount();
+    records_.writeCount(count_);
+    headerDirty_ = false;
     if (memo_) memo_->zap();
-    sharedMemos_.clear();
-    sharedMemosKnown_ = true;
+    records_.setSharedMemos({});
     modified_ = unsynced_ = true;
-    dropWindow();
+    records_.dropWindow();
     // A table emptied again and again (a work file) keeps few entries: they are taken out in
     // place, without a new index file for each emptying; a larger index is built anew.
     constexpr int kInPlace = 256;
-    bool inPlace = true;
-    for (Order& o : orders_) inPlace = inPlace && emptiedInPlace(*o.ntx, kInPlace);
-    if (!inPlace) rebuildOrders();
-    settleIntent();
+    if (!indexes_.emptyEach(kInPlace)) indexes_.rebuildAll();
+    settleChanges();
     goTop();
 }
 
@@ -1432,43 +930,43 @@ bool Table::copyStructureIfMissing(const std::string& target) {
     return createIfMissing(target, header_.fields, memo_ != nullptr);
 }
 
-void Table::appendCopyOf(Table& src) {
-    appendBlank();
-    std::memcpy(buf_.data(), src.buf_.data(), buf_.size());
-    buf_[0] = ' ';
-    for (size_t i = 0; i < header_.fields.size(); ++i) {
-        if (header_.fields[i].type != 'M') continue;
-        char* raw = buf_.data() + header_.offsets[i];
-        memoFieldOf(0, raw);
-        Value text;
-        src.get(static_cast<int>(i), text);
-        if (!text.strUnchecked().empty() && memo_)
-            memoFieldOf(memo_->write(text.strUnchecked(), 0, 0, false, !exclusive_), raw);
-    }
-}
-
 uint32_t Table::copyTo(const std::string& target, Condition forCond) {
     writeBack();
     create(target, header_.fields, memo_ != nullptr);
     auto t = open(target, OpenOptions{true, false});
+    // The current record appended to the copy, with its memos written into the copy's file.
+    auto appendCopy = [this](Table& to) {
+        to.appendBlank();
+        std::memcpy(to.buf_.data(), buf_.data(), to.buf_.size());
+        to.buf_[0] = ' ';
+        for (size_t i = 0; i < to.header_.fields.size(); ++i) {
+            if (to.header_.fields[i].type != 'M') continue;
+            char* raw = to.buf_.data() + to.header_.offsets[i];
+            memoFieldOf(0, raw);
+            Value text;
+            get(static_cast<int>(i), text);
+            if (!text.strUnchecked().empty() && to.memo_)
+                memoFieldOf(to.memo_->write(text.strUnchecked(), 0, 0, false, !to.exclusive_), raw);
+        }
+    };
     uint32_t n = 0;
-    bool wasBulk = bulkScan_;
-    bulkScan_ = true;
-    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
+    bool wasBulk = records_.bulk();
+    records_.setBulk(true);
+    if (!exclusive_) records_.dropWindow();  // what an earlier pass read may have changed since
     try {
         goTop();
         while (!eof_) {
             if (buf_[0] != '*' && (!forCond || forCond())) {
-                t->appendCopyOf(*this);
+                appendCopy(*t);
                 ++n;
             }
             skip(1);
         }
     } catch (...) {
-        bulkScan_ = wasBulk;
+        records_.setBulk(wasBulk);
         throw;
     }
-    bulkScan_ = wasBulk;
+    records_.setBulk(wasBulk);
     t->close();
     return n;
 }
@@ -1492,7 +990,7 @@ uint32_t Table::appendFrom(const std::string& sourcePath) {
         bool raw = f.type == g.type && f.type != 'M' && f.width == g.width && f.decimals == g.decimals;
         map.push_back({i, j, raw});
     }
-    s->bulkScan_ = true;
+    s->records_.setBulk(true);
     uint32_t n = 0;
     Value v;
     uint32_t total = s->count_;
@@ -1517,146 +1015,13 @@ uint32_t Table::appendFrom(const std::string& sourcePath) {
     return n;
 }
 
-template <class F>
-auto Table::withRecord(uint32_t r, F&& fn) {
-    std::string saveBuf = buf_;
-    uint32_t saveRec = recno_;
-    bool saveEof = eof_;
-    auto restore = [&] {
-        buf_ = saveBuf;
-        recno_ = saveRec;
-        eof_ = saveEof;
-        std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    };
-    if (r == 0 || !loadRecord(r)) setPhantom();
-    try {
-        auto result = fn();
-        restore();
-        return result;
-    } catch (...) {
-        restore();
-        throw;
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Orders
-
-std::string Table::indexKey(int n) const {
-    int i = n == 0 ? order_ : n;
-    if (i < 1 || i > orderCount()) return {};
-    return orders_[static_cast<size_t>(i - 1)].keyText;
-}
-
-std::string Table::indexFile(int n) const {
-    int i = n == 0 ? order_ : n;
-    if (i < 1 || i > orderCount()) return {};
-    return orders_[static_cast<size_t>(i - 1)].ntx->path();
-}
 
 void Table::setOrder(int n) {
     if (n < 0 || n > orderCount()) throw Error("Nincs ilyen sorrend", "SET ORDER", std::to_string(n));
     writeBack();
-    order_ = n;
-}
-
-void Table::closeOrders() {
-    std::exception_ptr err;
-    for (auto& o : orders_) {
-        try {
-            if (!readOnly_) o.ntx->flush();
-        } catch (...) {
-            if (!err) err = std::current_exception();
-        }
-    }
-    orders_.clear();
-    order_ = 0;
-    if (err) std::rethrow_exception(err);
-}
-
-// A key of the plan's type and size is read from the record; any other is evaluated.
-void Table::usePlan(Order& o) const {
-    o.plan = planKey(o.keyText);
-    if (o.plan.type != o.spec.type || (o.spec.type == 'D' && o.spec.size != 8)) o.plan = {};
-}
-
-Table::Order Table::makeOrder(std::unique_ptr<NtxIndex> ntx) {
-    Order o;
-    o.keyText = ntx->keyText();
-    o.forText = ntx->forText();
-    o.key = compileKey(o.keyText);
-    if (!o.forText.empty()) o.forCond = compileCondition(o.forText);
-    Value sample = withRecord(0, [&] {
-        Value v;
-        o.key(v);
-        return v;
-    });
-    o.spec = dbf::keySpecOf(sample, o.keyText);
-    o.spec.size = ntx->keySize();
-    o.spec.decimals = ntx->decimals();
-    usePlan(o);
-    o.ntx = std::move(ntx);
-    return o;
-}
-
-void Table::buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                       bool unique, KeyFn key, Condition forCond) {
-    refreshCount();
-    const uint32_t n = count_;
-    Value sample = withRecord(n > 0 ? 1 : 0, [&] {
-        Value v;
-        key(v);
-        return v;
-    });
-    Order probe;
-    probe.spec = dbf::keySpecOf(sample, keyText);
-    probe.key = key;
-    probe.keyText = keyText;
-    usePlan(probe);
-
-    // The keys side by side, in runs of a bounded size: the build sorts them where they lie.
-    const size_t ks = static_cast<size_t>(probe.spec.size);
-    NtxIndex::Builder entries(ntxPath, keyText, forText, probe.spec.size, probe.spec.decimals, unique);
-    entries.expect(n);
-    std::string saveBuf = buf_;
-    uint32_t saveRec = recno_;
-    bool saveEof = eof_;
-    bool wasBulk = bulkScan_;
-    bulkScan_ = true;
-    if (!exclusive_) dropWindow();  // what an earlier pass read may have changed since
-    std::string key1;
-    try {
-        if (probe.plan.valid() && !forCond) {
-            // Nothing to evaluate: the keys come from the file's bytes as they are read.
-            uint32_t r = 1;
-            for (; r <= n; ++r) {
-                const char* rec = windowRecord(r);
-                if (!rec) break;
-                probe.plan.encode(rec, ks, entries.add(r));
-            }
-            if (r <= n && r <= count_) count_ = r - 1;  // a record cut off by a stopped writer
-        } else {
-            for (uint32_t r = 1; r <= n; ++r) {
-                if (!loadRecord(r)) break;
-                if (forCond && !forCond()) continue;
-                keyOf(probe, key1);
-                if (key1.size() != ks) throw Error("Hibás kulcshossz", "INDEX", keyText);
-                std::memcpy(entries.add(r), key1.data(), ks);
-            }
-        }
-    } catch (...) {
-        bulkScan_ = wasBulk;
-        buf_ = saveBuf;
-        recno_ = saveRec;
-        eof_ = saveEof;
-        throw;
-    }
-    bulkScan_ = wasBulk;
-    buf_ = saveBuf;
-    recno_ = saveRec;
-    eof_ = saveEof;
-    std::fill(memoCached_.begin(), memoCached_.end(), 0);
-    entries.finish();
+    indexes_.setOrder(n);
 }
 
 void Table::indexOn(const std::string& keyText, const std::string& ntxPath, const std::string& forText,
@@ -1665,134 +1030,46 @@ void Table::indexOn(const std::string& keyText, const std::string& ntxPath, cons
     writeBack();
     KeyFn key = compileKey(keyText);
     Condition fc = forText.empty() ? Condition() : compileCondition(forText);
-    settleIntent();
-    checkInterrupted();
-    closeOrders();
-    replaceIndex(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
-    orders_.push_back(makeOrder(NtxIndex::open(ntxPath, false)));
-    order_ = 1;
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
+    indexes_.close();
+    indexes_.replace(ntxPath, keyText, forText, unique, std::move(key), std::move(fc));
+    indexes_.attach(ntxPath, false);
+    indexes_.setOrder(1);
     goTop();
-}
-
-void Table::replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                         bool unique, KeyFn key, Condition fc) {
-    os::FileSystem& fs = os::fileSystem();
-    if (exclusive_) {
-        buildIndex(ntxPath, keyText, forText, unique, key, fc);
-        return;
-    }
-    // The new file is made under a name of its own first: what a killed replacement left
-    // under such names goes now.
-    NtxIndex::removeLeftoverBuilds(ntxPath);
-    if (!fs.exists(ntxPath)) {
-        // Two stations may both find it missing: the first file put in place stands (the
-        // other may already be changing it), and the second build is dropped.
-        const std::string fresh = os::temporaryName(ntxPath);
-        try {
-            buildIndex(fresh, keyText, forText, unique, key, fc);
-            if (!fs.renameIfAbsent(fresh, ntxPath)) removeQuietly(fresh);
-        } catch (...) {
-            removeQuietly(fresh);
-            throw;
-        }
-    } else {
-        // Others have the table open: the old file's write lock keeps their index changes
-        // out from the first record read until the new file has taken its place; they open
-        // the new file when they next take the lock.
-        std::unique_ptr<NtxIndex> old;
-        try {
-            old = NtxIndex::open(ntxPath, false);
-        } catch (Error&) {
-            old.reset();  // a broken old file is simply replaced
-        }
-        if (old && !retryLock([&] { return old->lockExclusive(); }, 10000))
-            throw TableBusy("Az indexet más munkaállomás használja", "INDEX", ntxPath);
-        const std::string fresh = os::temporaryName(ntxPath);
-        try {
-            buildIndex(fresh, keyText, forText, unique, key, fc);
-            if (old) old->markReplaced();
-            fs.rename(fresh, ntxPath);
-        } catch (...) {
-            removeQuietly(fresh);
-            if (old) old->unlock();
-            throw;
-        }
-        if (old) old->unlock();
-    }
-}
-
-// A partial file (another tool's build over part of the table) would miss records in every
-// seek and be mixed further by our changes: it is rebuilt whole before it becomes an order.
-std::unique_ptr<NtxIndex> Table::openWholeIndex(const std::string& ntxPath) {
-    auto ntx = NtxIndex::open(ntxPath, readOnly_);
-    if (!ntx->partial()) return ntx;
-    if (readOnly_)
-        throw Error("Részleges index (a tábla csak egy részére készült); csak olvasásra megnyitott "
-                    "táblánál nem építhető újra",
-                    "SET INDEX", ntxPath);
-    const std::string keyText = ntx->keyText(), forText = ntx->forText();
-    const bool unique = ntx->unique();
-    ntx.reset();
-    replaceIndex(ntxPath, keyText, forText, unique, compileKey(keyText),
-                 forText.empty() ? Condition() : compileCondition(forText));
-    return NtxIndex::open(ntxPath, false);
 }
 
 void Table::setIndex(const std::vector<std::string>& ntxPaths) {
     writeBack();
-    settleIntent();
-    checkInterrupted();
-    closeOrders();
-    for (const auto& p : ntxPaths) orders_.push_back(makeOrder(openWholeIndex(p)));
-    order_ = orders_.empty() ? 0 : 1;
-    if (order_ > 0) goTop();
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
+    indexes_.close();
+    for (const auto& p : ntxPaths) indexes_.attach(p, true);
+    indexes_.setOrder(indexes_.empty() ? 0 : 1);
+    if (indexes_.order() > 0) goTop();
 }
 
 void Table::addIndex(const std::string& ntxPath) {
     writeBack();
-    settleIntent();
-    checkInterrupted();
-    orders_.push_back(makeOrder(openWholeIndex(ntxPath)));
-    if (order_ == 0) order_ = 1;
-}
-
-void Table::rebuildOrders() {
-    if (orders_.empty()) return;
-    struct Spec {
-        std::string path, keyText, forText;
-        bool unique;
-    };
-    std::vector<Spec> specs;
-    for (auto& o : orders_) specs.push_back({o.ntx->path(), o.keyText, o.forText, o.ntx->unique()});
-    int keep = order_;
-    closeOrders();
-    for (auto& s : specs) {
-        buildIndex(s.path, s.keyText, s.forText, s.unique, compileKey(s.keyText),
-                   s.forText.empty() ? Condition() : compileCondition(s.forText));
-        orders_.push_back(makeOrder(NtxIndex::open(s.path, false)));
-    }
-    order_ = keep;
+    settleChanges();
+    changes_.repairInterrupted(indexes_);
+    indexes_.attach(ntxPath, true);
+    if (indexes_.order() == 0) indexes_.setOrder(1);
 }
 
 std::vector<std::string> Table::filePaths() const {
     std::vector<std::string> out{path_};
     if (memo_) out.push_back(memo_->path());
-    for (const Order& o : orders_) out.push_back(o.ntx->path());
+    for (const auto& o : indexes_.orders()) out.push_back(o.ntx->path());
     return out;
 }
 
 void Table::rebuildIndexes() {
-    if (orders_.empty() || readOnly_) return;
+    if (indexes_.empty() || readOnly_) return;
     writeBack();
-    settleIntent();
-    std::vector<std::string> paths;
-    for (const Order& o : orders_) paths.push_back(o.ntx->path());
-    const int keep = order_;
-    closeOrders();
-    for (const std::string& p : paths) replaceIndexFile(p);
-    for (const std::string& p : paths) orders_.push_back(makeOrder(openWholeIndex(p)));
-    order_ = keep;
-    if (order_ > 0) goTop();
+    settleChanges();
+    indexes_.replaceAll();
+    if (indexes_.order() > 0) goTop();
 }
 
 }  // namespace xb

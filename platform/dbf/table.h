@@ -1,7 +1,7 @@
-// xb::Table: one open DBF table with its memo file and its index orders: the record buffer,
-// navigation in record or index order, the deleted filter and a filter expression, seeks,
-// locks and sharing between processes, changes kept current in every attached index, and
-// the bulk operations (pack, zap, copies, append from, summing passes).
+// xb::Table: one open DBF table, the work areas' front: the record buffer, navigation in record or index
+// order, the deleted filter and a filter expression, seeks, locks and sharing, changes kept current in every
+// index, the bulk operations (pack, zap, copies, append from, summing passes). Behind it: the file's records
+// (RecordFile), the orders and their upkeep (IndexSet), the changes under way (ChangeRecord).
 //
 // Changes are buffered per record: field writes go into the record buffer and the record is
 // written in one write when the table moves, appends, locks, commits or closes; every
@@ -16,18 +16,19 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "platform/dbf/change_record.h"
 #include "platform/dbf/dbf_format.h"
+#include "platform/dbf/index_set.h"
 #include "platform/dbf/key.h"
 #include "platform/dbf/memo.h"
+#include "platform/dbf/record_file.h"
 #include "platform/os/file.h"
 #include "platform/value/value.h"
 
 namespace xb {
 
-class NtxIndex;
 class WorkAreas;
 
 // An open, append or lock that another holder refuses: the cause of NETERR.
@@ -171,11 +172,11 @@ public:
     void setIndex(const std::vector<std::string>& ntxPaths);
     void addIndex(const std::string& ntxPath);
     void setOrder(int n);
-    int order() const { return order_; }
-    int orderCount() const { return static_cast<int>(orders_.size()); }
+    int order() const { return indexes_.order(); }
+    int orderCount() const { return indexes_.count(); }
     // INDEXKEY(n): the key text of order n (0 = the controlling one), "" when none.
-    std::string indexKey(int n = 0) const;
-    std::string indexFile(int n = 0) const;
+    std::string indexKey(int n = 0) const { return indexes_.keyText(n); }
+    std::string indexFile(int n = 0) const { return indexes_.file(n); }
 
     // Searching and summing passes. Without a WHILE condition they start at the top;
     // with one, at the current record, and stop at the first record that fails it.
@@ -201,13 +202,6 @@ public:
     uint32_t copyTo(const std::string& targetPath, const std::string& forText);
     uint32_t appendFrom(const std::string& sourcePath);
 
-    // SET RELATION: after every move the child seeks the key in its controlling order (or,
-    // without an order, goes to the record number the key gives).
-    void addRelation(Table& child, ValueFn key, std::string text);
-    void addRelation(Table& child, const std::string& keyText);
-    void clearRelations();
-    void dropRelationsTo(const Table& child);
-
     // Compiles an expression for this table: it is evaluated with the table's work area
     // selected and four-digit years in force.
     ValueFn compileValue(const std::string& text);
@@ -216,101 +210,29 @@ public:
 
 private:
     friend class WorkAreas;
-
-    struct Order {
-        std::unique_ptr<NtxIndex> ntx;
-        std::string keyText, forText;
-        KeyFn key;
-        Condition forCond;
-        dbf::KeySpec spec;
-        dbf::KeyPlan plan;  // the key straight from the record, where the text allows
-        bool moved = false;    // this record's entry was moved since the cursor stood on it
-    };
-    struct Relation {
-        Table* child;
-        ValueFn key;
-        std::string text;
-    };
+    friend class IndexSet;
 
     Table() = default;
-    static void recoverInterruptedPack(const std::string& dbfPath);
 
-    uint64_t recordOffset(uint32_t r) const {
-        return header_.headerLength + static_cast<uint64_t>(r - 1) * header_.recordLength;
-    }
-    uint32_t countFromSize(uint32_t known);
     void refreshCount();
-    // False when the file ends inside it. `walk`: a step of a walk in record order.
-    bool readRecord(uint32_t r, char* out, bool walk = false);
-    // Record r's bytes in the read-ahead window (read on as needed); nullptr when the file
-    // ends inside it. For passes that only look at the bytes.
-    const char* windowRecord(uint32_t r);
+    // `walk`: a step of a walk in record order.
     bool loadRecord(uint32_t r, bool walk = false);  // false when r is not a record (then the phantom)
     void setPhantom();
-    void dropWindow();
     bool visible();
-    void writeRecordBytes(uint32_t r, const char* data, bool withEof, uint32_t records = 1);
     void writeBack();  // the buffered record: written, or gathered when it is an exclusive append
-    void bufferAppend();
-    void writePendingAppends();
-    void writeHeaderCount();
     void checkWritable(const char* routine);
-    bool memoShared(uint32_t block);
-    void beginChange();
-    void keyOf(Order& o, std::string& out);
-    // The plan of a key text, or none (see dbf::KeyPlan).
-    dbf::KeyPlan planKey(const std::string& text) const;
-    void usePlan(Order& o) const;
-    bool includedIn(Order& o);
-    bool planIndexes();
-    void updateIndexes();
-    void lockIndex(NtxIndex& ntx, bool exclusive);
-    void unlockIndex(NtxIndex& ntx);
     void releaseLocks();
-    bool lockHeader();
-    void syncRelations();
     void afterMove();
-    void appendCopyOf(Table& src);
 
-    // Index navigation (controlling order).
-    Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
-    // From the cursor on to the next visible record; with `within`, only over the entries
-    // whose key begins with it (false at the first that does not, its record unread). An
-    // entry that names no record of the table is a damaged index (xb::Error).
-    bool positionFromIndex(bool forward, std::string_view within = {});
-    bool syncCursor();                     // true: the cursor stands on the current record
-    void indexTop();
-    void indexBottom();
-    void indexSkip(long n);
-    bool indexSeek(const Value& key, bool soft);
-
-    Order makeOrder(std::unique_ptr<NtxIndex> ntx);
-    void buildIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                    bool unique, KeyFn key, Condition forCond);
-    void rebuildOrders();
-    // A new build in place of the file at ntxPath, safe against others who have it open.
-    void replaceIndex(const std::string& ntxPath, const std::string& keyText, const std::string& forText,
-                      bool unique, KeyFn key, Condition forCond);
-    std::unique_ptr<NtxIndex> openWholeIndex(const std::string& ntxPath);
-    void closeOrders();
-
-    // Changes between the record and its indexes (table_intent.cpp).
-    std::string intentPath() const;
-    std::string intentBody() const;
-    void openIntentFile(bool create);
-    void checkInterrupted();
-    void repairSlot(int slot);
-    void replaceIndexFile(const std::string& ntxPath);
-    void markChange(uint32_t r);
-    void clearChange();
-    void settleIntent();
-    template <class F> auto withRecord(uint32_t r, F&& fn);
+    // Exclusive use keeps a change's mark until the indexes and the records are all in the
+    // files: written, and the mark cleared.
+    void settleChanges();
     template <class F> void scan(Condition forCond, Condition whileCond, F&& onRecord);
 
     std::string path_;
-    std::unique_ptr<os::File> file_;
     std::unique_ptr<MemoFile> memo_;
     dbf::Header header_;
+    RecordFile records_{header_, memo_};
     // Field positions by name in any letter case: fields are looked up by name on every read.
     struct NameHash {
         using is_transparent = void;
@@ -330,65 +252,29 @@ private:
     std::string buf_;
     bool dirty_ = false;
     bool appendPending_ = false;  // exclusive: the appended record is not in the file yet
-    bool recordIndexed_ = true;   // false: a new record whose keys are not in the indexes yet
     bool headerDirty_ = false;
     bool modified_ = false;
     bool unsynced_ = false;  // written since the last commit forced the files to disk
     std::vector<std::string> memoCache_;
     std::vector<char> memoCached_;
-    std::unordered_set<uint32_t> sharedMemos_;  // memo blocks more than one field names
-    bool sharedMemosKnown_ = false;
 
     uint32_t lockedRec_ = 0;
     bool fileLocked_ = false;
 
-    std::vector<Order> orders_;
-    int order_ = 0;
-    std::vector<std::string> oldKeys_;
-    std::vector<char> oldIncluded_;
-    std::vector<std::string> newKeys_;
-    std::vector<char> newIncluded_;
-    bool oldKeysValid_ = false;
-    std::string keyScratch_;
-    Value keyValue_;
+    IndexSet indexes_{*this};
 
     Condition filter_;
     std::string filterText_;
     Condition locateFor_, locateWhile_;
-    std::vector<Relation> relations_;
+    bool related_ = false;  // children follow this table (SET RELATION, kept by the work areas)
 
-    // Read-ahead for scans in record order (exclusive use only).
-    std::vector<char> window_;
-    uint64_t windowStart_ = 0;
-    size_t windowLength_ = 0;
-    uint32_t lastRead_ = 0;
-    bool bulkScan_ = false;  // a bulk pass reads ahead in shared use too
-    // A walk's read-ahead in shared use: good for a batch of steps (see readRecord).
-    uint64_t windowEpoch_ = 0;
-    unsigned windowSteps_ = 0;
-    uint64_t windowEnd_ = 0;
-    // Where the records end when bytes that are not records follow them: found for a
-    // file size, from a known count on (see countFromSize).
-    uint64_t endScanSize_ = 0;
-    uint32_t endScanFloor_ = 0;
-    uint32_t endScanTop_ = 0;
-    std::vector<char> countScratch_;
-    std::string appendBuf_;  // exclusive appends not yet in the file
-    uint32_t appendBufFirst_ = 0;
     std::string scratch_;
-    std::string eofScratch_;
 
     WorkAreas* areas_ = nullptr;
     int area_ = 0;
 
-    // The change file and this area's slot in it (its lock held while the slot is ours).
-    std::unique_ptr<os::File> intent_;
-    int intentSlot_ = -1;
-    std::string intentBody_;
-    bool intentBodyWritten_ = false;
-    bool intentSet_ = false;    // the slot shows a change under way
-    bool intentStuck_ = false;  // a change failed half done: the mark stays for a repair
-    uint32_t intentRec_ = 0;
+    // The change file and this area's slot in it.
+    ChangeRecord changes_;
 };
 
 }  // namespace xb

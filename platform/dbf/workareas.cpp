@@ -1,6 +1,8 @@
 // The work areas, the commands on table names, and the table functions of evaluated text.
 #include "platform/dbf/workareas.h"
 
+#include <algorithm>
+
 #include "platform/expr/functions.h"
 #include "platform/os/path.h"
 
@@ -150,8 +152,14 @@ void WorkAreas::close(int area) {
     std::unique_ptr<Table> t = std::move(a->table);
     a->alias.clear();
     a->generation = nextGeneration_++;
-    for (auto& other : areas_)
-        if (other.table) other.table->dropRelationsTo(*t);
+    a->relations.clear();
+    t->related_ = false;
+    for (auto& other : areas_) {
+        auto& rels = other.relations;
+        rels.erase(std::remove_if(rels.begin(), rels.end(), [&](const Relation& r) { return r.child == t.get(); }),
+                   rels.end());
+        if (other.table) other.table->related_ = !rels.empty();
+    }
     t->close();
 }
 
@@ -206,12 +214,33 @@ void WorkAreas::setRelation(const std::string& keyText, std::string_view childAl
     Table& parent = current();
     int c = areaOf(childAlias);
     if (c == 0) throw Error("Nincs ilyen alias", "SET RELATION", std::string(childAlias));
-    parent.clearRelations();
-    parent.addRelation(*table(c), keyText);
+    Area& a = areas_[static_cast<size_t>(selected_)];
+    a.relations.clear();
+    a.relations.push_back(Relation{table(c), parent.compileValue(keyText), keyText});
+    parent.related_ = true;
+    syncRelations(selected_);
 }
 
 void WorkAreas::clearRelation() {
-    if (Table* t = table(0)) t->clearRelations();
+    Area& a = areas_[static_cast<size_t>(selected_)];
+    if (!a.table) return;
+    a.relations.clear();
+    a.table->related_ = false;
+}
+
+void WorkAreas::syncRelations(int area) {
+    for (auto& rel : areas_[static_cast<size_t>(area)].relations) {
+        Value k = rel.key();
+        Table& c = *rel.child;
+        if (c.order() > 0) {
+            c.seek(k, false);
+        } else if (k.isNum() && k.numUnchecked() >= 1 && k.numUnchecked() < 4294967296.0) {
+            c.goTo(static_cast<uint32_t>(k.numUnchecked()));
+        } else {
+            // No record has that number (nor one that a record number cannot hold).
+            c.goTo(0);
+        }
+    }
 }
 
 void WorkAreas::commitAll() {

@@ -77,7 +77,9 @@ public:
     uint32_t copyTo(std::string_view name, const std::string& forText = {});
     uint32_t appendFrom(std::string_view name);
     // SET RELATION TO keyText INTO child (an earlier relation of the selected area is
-    // cleared first); clearRelation() is SET RELATION TO.
+    // cleared first): after every move of the selected area's table the child seeks the key
+    // in its controlling order (or, without an order, goes to the record number the key
+    // gives). clearRelation() is SET RELATION TO.
     void setRelation(const std::string& keyText, std::string_view childAlias);
     void clearRelation();
     void commitAll();
@@ -109,13 +111,23 @@ public:
     };
 
 private:
+    friend class Table;
+
+    struct Relation {
+        Table* child;
+        Table::ValueFn key;
+        std::string text;
+    };
     struct Area {
         std::unique_ptr<Table> table;
         std::string alias;
         uint64_t generation = 0;
+        std::vector<Relation> relations;
     };
     int resolveArea(int area) const { return area == 0 ? selected_ : area; }
     Area* slot(int area);
+    // Moves the children of an area's table after the table moved.
+    void syncRelations(int area);
 
     std::vector<Area> areas_;
     int selected_ = 1;
