@@ -42,7 +42,10 @@ bool validDateBytes(const char* raw) {
         if (raw[i] < '0' || raw[i] > '9') return false;
         v[i] = raw[i] - '0';
     }
-    return Date::validYmd(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], m = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
+    // (Days up to the 28th of a month of a year from 1 stand in every calendar: no call.)
+    if (y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= 28) return true;
+    return Date::validYmd(y, m, d);
 }
 
 }  // namespace

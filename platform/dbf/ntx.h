@@ -80,8 +80,12 @@ public:
         std::vector<std::pair<uint64_t, uint64_t>> runs_;  // where each starts, its entries
         uint64_t runsEnd_ = 0;
         uint64_t runsEntries_ = 0;  // kept in the runs
+        size_t runCount_ = 0;  // entries in run_ (its keys may have room for more)
+        size_t expected_ = 0;
+        uint64_t added_ = 0;
         uint32_t lastRecno_ = 0;
         bool rising_ = true;  // every record number above the one before
+        bool dense_ = true;   // each the one after the one before, from 1: run_.recnos not kept
     };
     // Removes what builds in the folder of `hostPath` left when their process of this host
     // was killed: trees and runs written beside an index. A live process's files stay.

@@ -29,10 +29,11 @@ struct Item {
     }
 };
 
-// Record numbers by place: i + 1, or a list.
+// Record numbers by place: base + i + 1, or a list.
 struct Recnos {
     const uint32_t* list;  // nullptr: dense
-    uint32_t operator()(const Item& e) const { return list ? list[e.at] : e.at + 1; }
+    uint32_t base = 0;
+    uint32_t operator()(const Item& e) const { return list ? list[e.at] : base + e.at + 1; }
 };
 
 // Sorts by key bytes, then record number: a stable radix sort on the eight bytes at hand,
@@ -70,8 +71,9 @@ public:
             std::sort(a, a + n, [&](const Item& x, const Item& y) { return less(x, y, off); });
             return;
         }
+        // (Digits of 11 bits: six passes whose counts stay in the processor's cache.)
         if (n >= (size_t(1) << 16))
-            radix<16>(a, n);
+            radix<11>(a, n);
         else
             radix<8>(a, n);
         std::vector<std::pair<size_t, size_t>> runs;  // of equal heads
@@ -111,7 +113,7 @@ private:
     // Least significant digit first; a digit that all share costs no pass.
     template <int D>
     void radix(Item* a, size_t n) {
-        constexpr int kRadix = 1 << D, kDigits = 64 / D;
+        constexpr int kRadix = 1 << D, kDigits = (64 + D - 1) / D;
         constexpr uint64_t kMask = kRadix - 1;
         count_.assign(size_t(kDigits) * kRadix, 0);
         for (size_t i = 0; i < n; ++i) {
@@ -240,12 +242,12 @@ std::vector<Level> shapeOf(size_t m, const Header& h, const std::string& hostPat
 // above for their separators.
 template <class At>
 void writePages(os::File& out, const Header& h, const std::vector<Level>& levels, At& at, size_t ks) {
-    constexpr size_t kChunk = 64;  // pages a write
+    constexpr size_t kChunk = 256;  // pages a write
     std::vector<uint8_t> buf(kChunk * kPageSize);
     size_t inBuf = 0;
     uint64_t written = kPageSize;
     // The disk starts on what is written every so many writes, while the rest is made.
-    constexpr uint64_t kStart = 16 * kChunk * kPageSize;
+    constexpr uint64_t kStart = 4 * kChunk * kPageSize;
     uint64_t started = kPageSize;
     auto emit = [&]() {
         out.write(buf.data(), inBuf * kPageSize, written);
@@ -361,8 +363,8 @@ void writeTree(const std::string& hostPath, Header h, const std::vector<Level>& 
 }
 
 // The entries in key order, then record order; a repeated entry kept once, and of a unique
-// order the first record of each key only.
-std::vector<Item> sortedOrder(const char* keys, size_t ks, size_t n, Recnos rec, bool unique) {
+// order the first record of each key only. Entries of `distinct` record numbers repeat none.
+std::vector<Item> sortedOrder(const char* keys, size_t ks, size_t n, Recnos rec, bool unique, bool distinct) {
     std::vector<Item> order;
     order.reserve(n);
     {
@@ -375,6 +377,7 @@ std::vector<Item> sortedOrder(const char* keys, size_t ks, size_t n, Recnos rec,
         }
         sorter.sort(order.data(), n, 0);
     }
+    if (distinct && !unique) return order;
     auto sameKey = [&](const Item& a, const Item& b) {
         return std::memcmp(keys + size_t(a.at) * ks, keys + size_t(b.at) * ks, ks) == 0;
     };
@@ -496,25 +499,40 @@ private:
 
 }  // namespace
 
-void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyText,
-                           const std::string& forText, int keySize, int decimals, bool unique,
-                           Packed entries) {
+namespace {
+
+void buildSorted(const std::string& hostPath, const std::string& keyText, const std::string& forText,
+                 int keySize, int decimals, bool unique, const NtxIndex::Packed& entries, bool distinct) {
     Header h = makeHeader(keyText, forText, keySize, decimals, unique);
     const size_t ks = size_t(keySize);
     size_t n = 0;
     checkPacked(entries, ks, hostPath, keyText, n);
     const char* keys = entries.keys.data();
     const Recnos rec{entries.recnos.empty() ? nullptr : entries.recnos.data()};
-    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique);
+    distinct = distinct || entries.recnos.empty();
+    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique, distinct);
     const size_t m = order.size();
     auto at = [&](size_t pos) {
-        // The keys lie in the order they came: fetch the ones a few items on while this one
-        // is copied.
-        if (pos + 16 < m) __builtin_prefetch(keys + size_t(order[pos + 16].at) * ks);
+        // The keys lie in the order they came: fetch the ones some items on (both ends, a key
+        // may cross a cache line) while this one is copied.
+        constexpr size_t kAhead = 32;
+        if (pos + kAhead < m) {
+            const char* k = keys + size_t(order[pos + kAhead].at) * ks;
+            __builtin_prefetch(k);
+            __builtin_prefetch(k + ks - 1);
+        }
         const Item& e = order[pos];
         return Sorted{keys + size_t(e.at) * ks, rec(e)};
     };
     writeTree(hostPath, h, shapeOf(m, h, hostPath), m, at);
+}
+
+}  // namespace
+
+void NtxIndex::buildPacked(const std::string& hostPath, const std::string& keyText,
+                           const std::string& forText, int keySize, int decimals, bool unique,
+                           Packed entries) {
+    buildSorted(hostPath, keyText, forText, keySize, decimals, unique, entries, false);
 }
 
 void NtxIndex::removeLeftoverBuilds(const std::string& hostPath) {
@@ -533,7 +551,7 @@ NtxIndex::Builder::Builder(std::string hostPath, std::string keyText, std::strin
 void NtxIndex::Builder::expect(size_t n) {
     n = std::min(n, runEntries_);
     run_.keys.reserve(n * size_t(keySize_));
-    run_.recnos.reserve(n);
+    expected_ = n;
 }
 
 NtxIndex::Builder::~Builder() {
@@ -546,19 +564,33 @@ NtxIndex::Builder::~Builder() {
     }
 }
 
+// While every record number is the one after the last (a table's records one by one), the
+// numbers are not kept: an entry's place gives it.
 char* NtxIndex::Builder::add(uint32_t recno) {
-    if (run_.recnos.size() == runEntries_) spill();
+    if (runCount_ == runEntries_) spill();
     if (recno <= lastRecno_) rising_ = false;
     lastRecno_ = recno;
-    const size_t at = run_.keys.size();
-    run_.keys.resize(at + size_t(keySize_));
-    run_.recnos.push_back(recno);
+    if (dense_ && recno != added_ + 1) {
+        dense_ = false;
+        run_.recnos.reserve(std::max(expected_, runCount_ + 1));
+        for (size_t i = 0; i < runCount_; ++i) run_.recnos.push_back(static_cast<uint32_t>(added_ - runCount_ + i + 1));
+    }
+    if (!dense_) run_.recnos.push_back(recno);
+    ++added_;
+    const size_t ks = size_t(keySize_), at = runCount_ * ks;
+    if (at + ks > run_.keys.size()) {  // (in steps: the bytes are touched as they are used)
+        size_t want = at + ks + 65536;
+        const size_t room = run_.keys.capacity();
+        if (want > room) want = at + ks <= room ? room : std::max(want, 2 * room);
+        run_.keys.resize(std::min(runEntries_ * ks, want));
+    }
+    ++runCount_;
     return run_.keys.data() + at;
 }
 
 // The run so far, sorted, to the end of the runs' file.
 void NtxIndex::Builder::spill() {
-    const size_t ks = size_t(keySize_), n = run_.recnos.size();
+    const size_t ks = size_t(keySize_), n = runCount_;
     if (n == 0) return;
     if (!runsFile_) {
         removeLeftoverBuilds(path_);
@@ -566,8 +598,8 @@ void NtxIndex::Builder::spill() {
         runsFile_ = os::fileSystem().open(runsPath_, os::OpenMode::Create);
     }
     const char* keys = run_.keys.data();
-    const Recnos rec{run_.recnos.data()};
-    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique_);
+    const Recnos rec{dense_ ? nullptr : run_.recnos.data(), static_cast<uint32_t>(added_ - n)};
+    const std::vector<Item> order = sortedOrder(keys, ks, n, rec, unique_, rising_);
     std::vector<char> out;
     out.reserve(64 * 1024 + ks + 4);
     const uint64_t start = runsEnd_;
@@ -586,13 +618,14 @@ void NtxIndex::Builder::spill() {
     runsEnd_ += out.size();
     runs_.emplace_back(start, order.size());
     runsEntries_ += order.size();
-    run_.keys.clear();
+    runCount_ = 0;
     run_.recnos.clear();
 }
 
 void NtxIndex::Builder::finish() {
     if (runs_.empty()) {
-        buildPacked(path_, keyText_, forText_, keySize_, decimals_, unique_, std::move(run_));
+        run_.keys.resize(runCount_ * size_t(keySize_));
+        buildSorted(path_, keyText_, forText_, keySize_, decimals_, unique_, run_, rising_);
         return;
     }
     spill();

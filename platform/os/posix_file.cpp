@@ -91,6 +91,9 @@ public:
     }
 
     void write(const void* buf, size_t n, uint64_t off) override {
+        // (Before the write: its stamp is no older than this.)
+        timespec at;
+        const bool timed = ::clock_gettime(CLOCK_REALTIME_COARSE, &at) == 0;
         size_t done = 0;
         while (done < n) {
             countCall();
@@ -103,6 +106,8 @@ public:
             if (r == 0) fail("write", path_, ENOSPC);
             done += static_cast<size_t>(r);
         }
+        if (timed) lastWrite_ = at;
+        wroteOnce_ = wroteOnce_ || timed;
     }
 
     uint64_t size() override {
@@ -188,6 +193,12 @@ public:
         if (!renameStampsChangeTime(fsType())) return true;
         timespec now;
         if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
+        // A write of ours stamped the file since a moment that is not settled yet: neither is
+        // the stamp, so the look could only say "changed". (It is made again next time.)
+        if (wroteOnce_ && !settledBefore(lastWrite_, now)) {
+            settled_ = false;
+            return true;
+        }
         struct stat st;
         countCall();
         if (::fstat(fd_, &st) != 0) return true;
@@ -224,6 +235,8 @@ private:
     nlink_t seenLinks_ = 0;
     off_t seenSize_ = -1;
     bool settled_ = false;  // seenChange_ was older than the look that read it
+    timespec lastWrite_{};  // the time of day just before this station's last write
+    bool wroteOnce_ = false;
 };
 
 // The file system type of each device seen, asked once.

@@ -455,6 +455,60 @@ TEST(NtxBuild, EntriesComeOutAsAPlainSortPutsThem) {
     }
 }
 
+// Entries given one at a time keep no record numbers while each is the one after the last:
+// whether the numbers run so from 1 to the end, stop doing so within a run or after runs were
+// spilled (a FOR condition that leaves records out), or fall back (an entry repeated), the file
+// is the one a plain build of the same entries makes, in one run or in many.
+TEST(NtxBuild, RecordNumbersByPlaceOrGivenMakeTheSameFile) {
+    ScratchDir dir;
+    const uint32_t n = 70000;  // enough for the wide passes of the sort
+    auto keyOf = [](uint32_t i) {
+        std::string k = std::to_string(i * 7919u % 3001u) + "-" + std::to_string(i % 7);
+        k.resize(12, ' ');
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::vector<uint32_t>()> recnos;
+    } cases[] = {
+        {"1 to n", [&] { std::vector<uint32_t> r; for (uint32_t i = 1; i <= n; ++i) r.push_back(i); return r; }},
+        {"a gap late on",
+         [&] { std::vector<uint32_t> r; for (uint32_t i = 1; i <= n; ++i) if (i != 65000) r.push_back(i); return r; }},
+        {"a gap at the second entry",
+         [&] { std::vector<uint32_t> r; for (uint32_t i = 1; i <= n; ++i) if (i != 2) r.push_back(i); return r; }},
+        {"not from 1", [&] { std::vector<uint32_t> r; for (uint32_t i = 5; i <= n; ++i) r.push_back(i); return r; }},
+        {"an entry repeated after the gap",
+         [&] {
+             std::vector<uint32_t> r;
+             for (uint32_t i = 1; i <= n; ++i) {
+                 r.push_back(i);
+                 if (i == 40000) r.push_back(i);
+             }
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> recnos = c.recnos();
+        std::vector<NtxIndex::Entry> in;
+        for (uint32_t r : recnos) in.push_back({keyOf(r), r});
+        for (bool uniq : {false, true}) {
+            const std::string whole = dir.file("whole.ntx");
+            std::remove(whole.c_str());
+            NtxIndex::build(whole, "kod", "", 12, 0, uniq, in);
+            for (size_t runBytes : {size_t(16) << 20, size_t(12 + 28) * 9000}) {
+                const std::string given = dir.file("given.ntx");
+                std::remove(given.c_str());
+                NtxIndex::Builder b(given, "kod", "", 12, 0, uniq, runBytes);
+                b.expect(in.size());
+                for (auto& e : in) std::memcpy(b.add(e.recno), e.key.data(), 12);
+                b.finish();
+                EXPECT_EQ(readAll(given), readAll(whole)) << (uniq ? "unique" : "all") << ", runs of " << runBytes;
+            }
+        }
+    }
+}
+
 // A build in runs that fails on the way, in the runs or in the tree, leaves the old file as
 // it was and nothing beside it.
 TEST(NtxBuild, ABuildInRunsThatFailsLeavesTheOldFile) {
