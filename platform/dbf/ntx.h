@@ -132,6 +132,10 @@ public:
     // Lets go of the locks that the process's batches keep on the file at hostPath: before
     // this process takes its exclusive lock through another open of it, or replaces it.
     static void endReadBatches(const std::string& hostPath);
+    // Every batch of this process's reads ended: a process about to wait for a table lock
+    // holds no index lock meanwhile, so that the holder it waits for is never held up by it
+    // (whether or not the releasing thread runs).
+    static void endAllReadBatches();
 
     // Changes (under the exclusive lock in shared use). The version counter is increased.
     virtual void insert(std::string_view key, uint32_t recno) = 0;

@@ -20,6 +20,8 @@ void NtxIndex::endReadBatches(const std::string& hostPath) {
     ntx::NtxFile::endBatchesOn(hostPath, os::fileSystem().id(hostPath));
 }
 
+void NtxIndex::endAllReadBatches() { ntx::NtxFile::endBatchesOn({}, os::FileId{}); }
+
 namespace ntx {
 
 NtxFile::NtxFile(const std::string& hostPath, bool readOnly)

@@ -624,7 +624,7 @@ bool Table::appendBlank() {
         auto refused = [&] {
             releaseLocks();
             setPhantom();
-            return false;
+            return lockRefused();
         };
         if (!records_.lockHeader()) {
             if (join) writeBack();
@@ -691,6 +691,13 @@ bool Table::appendBlank() {
     return true;
 }
 
+// The caller of a refused lock retries or gives up; either way it must not keep another
+// station's writer out of an index meanwhile, which that writer may need before it lets go.
+bool Table::lockRefused() {
+    NtxIndex::endAllReadBatches();
+    return false;
+}
+
 bool Table::rlock() {
     if (eof_ || !records_.isOpen()) return false;
     if (exclusive_) return true;
@@ -703,7 +710,7 @@ bool Table::rlock() {
         return true;
     }
     releaseLocks();
-    if (!records_.file().lock(dbf::kLockBase + recno_, 1, true)) return false;
+    if (!records_.file().lock(dbf::kLockBase + recno_, 1, true)) return lockRefused();
     ++tabledetail::epoch;
     lockedRec_ = recno_;
     // Another station's change shows once the record is ours.
@@ -718,7 +725,7 @@ bool Table::flock() {
     changes_.repairInterrupted(indexes_);
     if (fileLocked_) return true;
     releaseLocks();
-    if (!records_.file().lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return false;
+    if (!records_.file().lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return lockRefused();
     ++tabledetail::epoch;
     fileLocked_ = true;
     if (!eof_) loadRecord(recno_);

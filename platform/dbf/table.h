@@ -209,6 +209,7 @@ public:
     Condition compileCondition(const std::string& text);
 
 private:
+    static bool lockRefused();
     friend class WorkAreas;
     friend class IndexSet;
 

@@ -3,6 +3,7 @@
 // shipped; names are cut to the 20 characters of `nev` when they are written.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -175,8 +176,8 @@ const BuiltIn& builtIn(std::string_view code) {
 
 // The adds of one call. Another workstation adding its codes holds the file lock only for one
 // append, so a short quiet wait gets it; reading the keyboard here would swallow what the user
-// typed ahead. A lock held longer than the wait is held for good: the rest of the call tries
-// only once. The find repeated under the file lock keeps two workstations from adding the
+// typed ahead. A lock held over a whole quiet wait, with no record added meanwhile, is held for
+// good: the rest of the call tries only once. The find repeated under the file lock keeps two workstations from adding the
 // same code; a lock still refused or a refused append adds nothing and leaves the code to the
 // next call.
 class Adds {
@@ -200,10 +201,21 @@ public:
     }
 
 private:
+    // The quiet wait starts again while the table grows: a station adding its codes one by one
+    // takes the lock back between its appends faster than a poll comes round, and is not
+    // holding it for good.
     bool fileLockSoon() {
-        for (int i = 0; i < 100 && !heldElsewhere_; ++i) {
+        uint32_t seen = t_->recCount();
+        for (int quiet = 0; quiet < 100 && !heldElsewhere_;) {
             if (t_->flock()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const uint32_t now = t_->recCount();
+            if (now != seen) {
+                seen = now;
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
         }
         if (t_->flock()) return true;
         heldElsewhere_ = true;
