@@ -232,11 +232,17 @@ void IndexSet::build(const std::string& ntxPath, const std::string& keyText, con
     try {
         if (probe.plan.valid() && !forCond) {
             // Nothing to evaluate: the keys come from the file's bytes as they are read.
+            // A window's records at a time, their keys into places side by side.
+            const size_t len = t.header_.recordLength;
             uint32_t r = 1;
-            for (; r <= n; ++r) {
-                const char* rec = t.records_.windowRecord(r);
-                if (!rec) break;
-                probe.plan.encode(rec, ks, entries.add(r));
+            while (r <= n) {
+                uint32_t got = n - r + 1;
+                const char* rec = t.records_.windowRecords(r, got);
+                if (got == 0) break;
+                size_t places = got;
+                char* place = entries.addRange(r, places);
+                for (size_t i = 0; i < places; ++i, rec += len, place += ks) probe.plan.encode(rec, ks, place);
+                r += static_cast<uint32_t>(places);
             }
             if (r <= n && r <= t.count_) t.count_ = r - 1;  // a record cut off by a stopped writer
         } else {

@@ -64,6 +64,9 @@ public:
         Builder& operator=(const Builder&) = delete;
         // The place of the next entry's key: keySize bytes, filled before the next call.
         char* add(uint32_t recno);
+        // The places of up to n entries' keys side by side, for records first, first + 1, ...:
+        // n becomes how many fit before the run is full (at least one).
+        char* addRange(uint32_t first, size_t& n);
         // About n entries are coming: room for them (up to a run) is made at once.
         void expect(size_t n);
         void finish();

@@ -588,6 +588,30 @@ char* NtxIndex::Builder::add(uint32_t recno) {
     return run_.keys.data() + at;
 }
 
+char* NtxIndex::Builder::addRange(uint32_t first, size_t& n) {
+    if (runCount_ == runEntries_) spill();
+    n = std::max<size_t>(1, std::min(n, runEntries_ - runCount_));
+    if (first <= lastRecno_) rising_ = false;
+    lastRecno_ = first + static_cast<uint32_t>(n - 1);
+    if (dense_ && first != added_ + 1) {
+        dense_ = false;
+        run_.recnos.reserve(std::max(expected_, runCount_ + n));
+        for (size_t i = 0; i < runCount_; ++i) run_.recnos.push_back(static_cast<uint32_t>(added_ - runCount_ + i + 1));
+    }
+    if (!dense_)
+        for (size_t i = 0; i < n; ++i) run_.recnos.push_back(first + static_cast<uint32_t>(i));
+    added_ += n;
+    const size_t ks = size_t(keySize_), at = runCount_ * ks;
+    if (at + n * ks > run_.keys.size()) {  // (in steps, as add makes them)
+        size_t want = at + n * ks + 65536;
+        const size_t room = run_.keys.capacity();
+        if (want > room) want = at + n * ks <= room ? room : std::max(want, 2 * room);
+        run_.keys.resize(std::min(runEntries_ * ks, want));
+    }
+    runCount_ += n;
+    return run_.keys.data() + at;
+}
+
 // The run so far, sorted, to the end of the runs' file.
 void NtxIndex::Builder::spill() {
     const size_t ks = size_t(keySize_), n = runCount_;

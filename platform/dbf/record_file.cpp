@@ -150,6 +150,17 @@ const char* RecordFile::windowRecord(uint32_t r) {
     return window_.data() + (off - windowStart_);
 }
 
+const char* RecordFile::windowRecords(uint32_t r, uint32_t& n) {
+    const char* first = windowRecord(r);
+    if (!first) {
+        n = 0;
+        return nullptr;
+    }
+    const uint64_t held = (windowStart_ + windowLength_ - offset(r)) / header_.recordLength;
+    n = static_cast<uint32_t>(std::min<uint64_t>(n, held));
+    return first;
+}
+
 void RecordFile::dropWindow() {
     windowStart_ = 0;
     windowLength_ = 0;

@@ -43,6 +43,9 @@ public:
     // Record r's bytes in the read-ahead window (read on as needed); nullptr when the file
     // ends inside it. For passes that only look at the bytes.
     const char* windowRecord(uint32_t r);
+    // Records r, r + 1, ... as they lie in the read-ahead window (read on as needed): n
+    // becomes how many whole ones follow there (at most n, 0 where the file ends).
+    const char* windowRecords(uint32_t r, uint32_t& n);
     void dropWindow();
     // A bulk pass reads ahead in shared use too.
     bool bulk() const { return bulkScan_; }

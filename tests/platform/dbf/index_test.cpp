@@ -557,6 +557,40 @@ TEST_F(Index, KeysReadFromTheRecordAreTheEvaluatedKeys) {
     }
 }
 
+// A build that takes its keys from the read-ahead window a window at a time writes the file
+// that evaluating every record's key writes (the key text in the header apart), over many
+// windows, in exclusive and shared use, and where the file ends inside its last record.
+TEST_F(Index, AKeyReadFromTheWindowBuildsTheFileOfTheEvaluatedKey) {
+    for (bool exclusive : {true, false}) {
+        for (bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + (cut ? ", cut" : ""));
+            std::string p = dir / "many.dbf";
+            Table::create(p, {{"NAME", 'C', 30, 0}, {"QTY", 'N', 13, 0}});  // 44 bytes: a window ends inside a record
+            {
+                auto t = Table::open(p, {true, false});
+                for (int i = 1; i <= 9000; ++i) {
+                    t->appendBlank();
+                    t->put("name", Value("K" + std::to_string(i * 7919 % 4001)));
+                    t->put("qty", Value(i));
+                }
+            }
+            if (cut) {
+                std::string bytes = dbftest::readFile(p);
+                dbftest::writeFile(p, bytes.substr(0, bytes.size() - 20));
+            }
+            Table& t = use(p, exclusive);
+            wa.indexOn("NAME", "planned");
+            wa.indexOn("NAME+''", "evaluated");
+            const std::string a = dbftest::readFile(dir / "planned.ntx"), b = dbftest::readFile(dir / "evaluated.ntx");
+            ASSERT_EQ(a.size(), b.size());
+            ASSERT_GT(a.size(), 1024u);
+            EXPECT_TRUE(a.compare(1024, std::string::npos, b, 1024, std::string::npos) == 0);
+            EXPECT_EQ(t.recCount(), cut ? 8999u : 9000u);
+            wa.close();
+        }
+    }
+}
+
 // While DTOS is another function than the standard one, keys that call it are evaluated.
 TEST_F(Index, AReplacedDtosIsEvaluated) {
     Table& t = use(fruitTable());

@@ -509,6 +509,52 @@ TEST(NtxBuild, RecordNumbersByPlaceOrGivenMakeTheSameFile) {
     }
 }
 
+// Entries handed over a range of record numbers at a time (a record walk's window) make the
+// file that entries given one at a time make: ranges of every size, across the runs' ends,
+// from 1 or not, with gaps and a range that goes back.
+TEST(NtxBuild, EntriesGivenInRangesMakeTheSameFile) {
+    ScratchDir dir;
+    const uint32_t n = 70000;
+    auto keyOf = [](uint32_t i) {
+        std::string k = std::to_string(i * 7919u % 3001u) + "-" + std::to_string(i % 7);
+        k.resize(12, ' ');
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, size_t>> ranges;  // first record, how many
+    } cases[] = {
+        {"1 to n in windows", {{1, 1927}, {1928, 1}, {1929, 30000}, {31929, n - 31928}}},
+        {"not from 1, with a gap", {{3, 5000}, {5010, 20000}, {25010, 44990}}},
+        {"a range that goes back", {{1, 40000}, {39990, 30011}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool uniq : {false, true}) {
+            for (size_t runBytes : {size_t(16) << 20, size_t(12 + 28) * 9000}) {
+                const std::string one = dir.file("one.ntx"), ranges = dir.file("ranges.ntx");
+                std::remove(one.c_str());
+                std::remove(ranges.c_str());
+                NtxIndex::Builder a(one, "kod", "", 12, 0, uniq, runBytes), b(ranges, "kod", "", 12, 0, uniq, runBytes);
+                a.expect(n);
+                b.expect(n);
+                for (auto [first, count] : c.ranges) {
+                    for (uint32_t r = first; r < first + count; ++r) std::memcpy(a.add(r), keyOf(r).data(), 12);
+                    for (uint32_t r = first; r < first + count;) {
+                        size_t got = first + count - r;
+                        char* key = b.addRange(r, got);
+                        ASSERT_GE(got, 1u);
+                        for (size_t i = 0; i < got; ++i, ++r) std::memcpy(key + 12 * i, keyOf(r).data(), 12);
+                    }
+                }
+                a.finish();
+                b.finish();
+                EXPECT_EQ(readAll(ranges), readAll(one)) << (uniq ? "unique" : "all") << ", runs of " << runBytes;
+            }
+        }
+    }
+}
+
 // A build in runs that fails on the way, in the runs or in the tree, leaves the old file as
 // it was and nothing beside it.
 TEST(NtxBuild, ABuildInRunsThatFailsLeavesTheOldFile) {
