@@ -15,9 +15,10 @@ namespace xb::ntx {
 class NtxFile final : public NtxIndex {
 public:
     // Decoded pages kept for all the open indexes of the process together, besides those of
-    // their cursors' paths and of a change in progress, about a kilobyte each: one index of
-    // 12 MB is held whole, and many open indexes share the same megabytes.
-    static constexpr size_t kCachePages = 12288;
+    // their cursors' paths and of a change in progress: a page file's kilobyte takes about one
+    // and a half decoded, so this holds an index of 6 MB whole and keeps every step of a large
+    // company's month within its memory budget while many open indexes share the pages.
+    static constexpr size_t kCachePages = 6144;
     // Pages an index keeps whatever the others need (within kCachePages).
     static constexpr size_t kFloorPages = 48;
 
