@@ -208,11 +208,7 @@ void NtxFile::unlock() {
 
 namespace {
 
-uint64_t nowMicros() {
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-}
+uint64_t nowMicros() { return os::monotonicMicros(); }
 
 }  // namespace
 

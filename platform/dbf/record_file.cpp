@@ -2,13 +2,12 @@
 // read-ahead, writes, gathered appends and the header's count.
 #include "platform/dbf/record_file.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/ntx.h"
 #include "platform/dbf/table_detail.h"
+#include "platform/os/clock.h"
 #include "platform/value/date.h"
 
 namespace xb {
@@ -18,11 +17,7 @@ using tabledetail::kWindow;
 
 namespace {
 
-uint64_t nowMicros() {
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
-}
+uint64_t nowMicros() { return os::monotonicMicros(); }
 
 }  // namespace
 

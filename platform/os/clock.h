@@ -8,6 +8,8 @@ namespace xb::os {
 
 // Milliseconds of a monotonic clock.
 uint64_t monotonicMillis();
+// Microseconds of the same clock: the bounds of a batch of index reads.
+uint64_t monotonicMicros();
 void sleepMicros(uint32_t us);
 
 }  // namespace xb::os

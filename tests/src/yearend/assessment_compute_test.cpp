@@ -299,13 +299,8 @@ TEST_F(AssessmentCompute, TheRangeScreenWholeInEachFieldAndTheKindItGives) {
                                       {9, 42, kind}}};
     };
     const std::vector<range_screen::Cursor> fields = {{8, 42, 1}, {8, 55, 1}, {9, 42, 1}};
-    std::vector<size_t> first;  // the first wait in each field
-    for (const range_screen::Cursor& f : fields) {
-        size_t i = first.empty() ? 0 : first.back();
-        while (i < at.size() && !(at[i] == f)) ++i;
-        ASSERT_LT(i, at.size()) << f;
-        first.push_back(i);
-    }
+    const std::vector<size_t> first = range_screen::firstWaits(at, fields);
+    ASSERT_EQ(first.size(), fields.size());
     EXPECT_EQ(first.front(), 0u);
     for (size_t k = 0; k < fields.size(); ++k) {
         SCOPED_TRACE(k);

@@ -249,13 +249,8 @@ TEST_F(CertificatePrint, TheDialogWholeInEachFieldAndTheRangeItGives) {
         return p;
     };
     const std::vector<range_screen::Cursor> fields = {{7, 33, 1}, {8, 33, 1}, {9, 33, 1}, {10, 33, 1}};
-    std::vector<size_t> first;  // the first wait in each field
-    for (const range_screen::Cursor& f : fields) {
-        size_t i = first.empty() ? 0 : first.back();
-        while (i < at.size() && !(at[i] == f)) ++i;
-        ASSERT_LT(i, at.size()) << f;
-        first.push_back(i);
-    }
+    const std::vector<size_t> first = range_screen::firstWaits(at, fields);
+    ASSERT_EQ(first.size(), fields.size());
     EXPECT_EQ(first.front(), 0u);
     range_screen::expectPicture(back.shots[first[0]], picture({}));
     range_screen::expectPicture(back.shots[first[1]], picture({{7, 45, "Iroda"}}));

@@ -73,4 +73,21 @@ inline Cursor cursorNow() {
     return {s.row(), s.col(), s.cursor()};
 }
 
+// The first key wait in each field, the fields taken in their order: each one's first wait at
+// or after the previous field's. A field the screen never waited in fails the test, and the
+// list ends before it.
+inline std::vector<size_t> firstWaits(const std::vector<Cursor>& at, const std::vector<Cursor>& fields) {
+    std::vector<size_t> first;
+    for (const Cursor& f : fields) {
+        size_t i = first.empty() ? 0 : first.back();
+        while (i < at.size() && !(at[i] == f)) ++i;
+        if (i >= at.size()) {
+            ADD_FAILURE() << "no key wait in the field at " << f;
+            break;
+        }
+        first.push_back(i);
+    }
+    return first;
+}
+
 }  // namespace range_screen

@@ -293,13 +293,8 @@ TEST_F(SimplifiedEmployment, TheFormWholeInEachFieldAndTheSelectionItGives) {
                                       {10, 41, "28A"}}};
     };
     const std::vector<range_screen::Cursor> fields = {{8, 41, 1}, {8, 54, 1}, {9, 41, 1}, {9, 54, 1}, {10, 41, 1}};
-    std::vector<size_t> first;  // the first wait in each field
-    for (const range_screen::Cursor& f : fields) {
-        size_t i = first.empty() ? 0 : first.back();
-        while (i < at.size() && !(at[i] == f)) ++i;
-        ASSERT_LT(i, at.size()) << f;
-        first.push_back(i);
-    }
+    const std::vector<size_t> first = range_screen::firstWaits(at, fields);
+    ASSERT_EQ(first.size(), fields.size());
     EXPECT_EQ(first.front(), 0u);
     range_screen::expectPicture(back.shots[first[0]], picture("00003      "));
     for (size_t k = 2; k < fields.size(); ++k) {
