@@ -209,11 +209,12 @@ public:
     Condition compileCondition(const std::string& text);
 
 private:
-    static bool lockRefused();
     friend class WorkAreas;
     friend class IndexSet;
 
     Table() = default;
+    // False, after this process's index read batches are let go (a refused lock's caller waits).
+    static bool lockRefused();
 
     void refreshCount();
     // `walk`: a step of a walk in record order.

@@ -17,6 +17,7 @@
 #include "src/payroll/payroll_run.h"
 #include "src/payroll/payroll_store.h"
 #include "src/ui/open_table.h"
+#include "support/table_orders.h"
 
 using namespace company_test;
 using namespace quorvel;
@@ -129,18 +130,7 @@ struct RestoreCrash : CompanyTest {
             if (!r.deleted && r.text("TORZSSZAM") == "00001" && r.text("HONAP") == " 3")
                 out.insert({r.text("JOGCIM"), r.num("OSSZEG")});
         PayrollRun t = openRun();
-        for (xb::Table* tb : {&*t.ber, &*t.jar}) {
-            std::vector<uint32_t> plain;
-            tb->setOrder(0);
-            for (tb->goTop(); !tb->eof(); tb->skip()) plain.push_back(tb->recno());
-            for (int n = 1; n <= tb->orderCount(); ++n) {
-                tb->setOrder(n);
-                std::vector<uint32_t> inOrder;
-                for (tb->goTop(); !tb->eof(); tb->skip()) inOrder.push_back(tb->recno());
-                std::sort(inOrder.begin(), inOrder.end());
-                EXPECT_EQ(inOrder, plain) << tb->path() << " order " << tb->indexFile(n);
-            }
-        }
+        for (xb::Table* tb : {&*t.ber, &*t.jar}) fixture::expectOrdersHoldEveryRecord(*tb);
         return out;
     }
     // Every table, memo and index of the year directory and the company, by relative path.

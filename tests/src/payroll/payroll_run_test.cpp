@@ -30,6 +30,19 @@ namespace {
 
 const xb::Date kPaid = xb::Date::fromYmd(2022, 4, 10);
 
+// 00001's payment of 430,000 on A01, its result record holding its key alone.
+quorvel::StoredPayment paymentOf00001() {
+    quorvel::StoredPayment p;
+    p.key = {"00001", " 3", kPaid};
+    p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
+                {"osszeg", Value(430000)}}};
+    p.result.torzsszam = "00001";
+    p.result.honap = " 3";
+    p.result.kida = kPaid;
+    p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}};
+    return p;
+}
+
 void tsv(const std::string& hostPath, const char* schema, const std::string& text) {
     fixture::makeTableTsv(hostPath, schema, xb::cp852::toUtf8(text));
 }
@@ -52,14 +65,8 @@ protected:
     // Workstation 2's journal of 00001's payment of 430,000, as a crash leaves it; the result
     // record carries `resultField` besides its key.
     void leaveJournalOf00001(const char* resultField) {
-        quorvel::StoredPayment p;
-        p.key = {"00001", " 3", kPaid};
-        p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
-                    {"osszeg", Value(430000)}}};
-        p.result.torzsszam = "00001";
-        p.result.honap = " 3";
-        p.result.kida = kPaid;
-        p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {resultField, Value(1)}};
+        quorvel::StoredPayment p = paymentOf00001();
+        p.result.fields.push_back({resultField, Value(1)});
         fixture::writeFile(company(quorvel::journalName("2")), quorvel::encodeJournal(p, 0));
     }
     std::vector<fixture::Row> live(const std::string& table) {
@@ -270,14 +277,7 @@ TEST_F(PayrollRun, AnEmployeeTheGroupRunStoredIsFreeWhileItWaitsOnTheNext) {
 TEST_F(PayrollRun, APaymentStoredElsewhereAndNotYetFinishedIsToldSo) {
     const std::string dir = company("");
     fixture::Peer other([dir](int in, int out) -> int {
-        quorvel::StoredPayment p;
-        p.key = {"00001", " 3", kPaid};
-        p.items = {{{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}, {"jogcim", Value("A01")},
-                    {"osszeg", Value(430000)}}};
-        p.result.torzsszam = "00001";
-        p.result.honap = " 3";
-        p.result.kida = kPaid;
-        p.result.fields = {{"torzsszam", Value("00001")}, {"honap", Value(" 3")}, {"kida", Value(kPaid)}};
+        const quorvel::StoredPayment p = paymentOf00001();
         quorvel::PayrollRun t;
         auto one = [](const char* table, std::vector<std::string> indexes) {
             quorvel::OpenOptions o;

@@ -29,6 +29,7 @@
 #include "src/ui/open_table.h"
 #include "support/fixture_install.h"
 #include "support/peer.h"
+#include "support/table_orders.h"
 
 using quorvel::EmployeeLock;
 using quorvel::ItemFields;
@@ -202,18 +203,7 @@ protected:
     }
     void expectIndexesAgree() const {
         Tables t = open();
-        for (xb::Table* tb : {&*t.ber, &*t.jar}) {
-            std::vector<uint32_t> plain;
-            tb->setOrder(0);
-            for (tb->goTop(); !tb->eof(); tb->skip()) plain.push_back(tb->recno());
-            for (int n = 1; n <= tb->orderCount(); ++n) {
-                tb->setOrder(n);
-                std::vector<uint32_t> inOrder;
-                for (tb->goTop(); !tb->eof(); tb->skip()) inOrder.push_back(tb->recno());
-                std::sort(inOrder.begin(), inOrder.end());
-                EXPECT_EQ(inOrder, plain) << tb->path() << " order " << tb->indexFile(n);
-            }
-        }
+        for (xb::Table* tb : {&*t.ber, &*t.jar}) fixture::expectOrdersHoldEveryRecord(*tb);
     }
 
     fixture::Installation inst;

@@ -12,6 +12,7 @@
 #include "platform/text/cp852.h"
 #include "src/payroll/payroll.h"
 #include "src/payroll/payroll_store.h"
+#include "tests/support/payment_lock_peer.h"
 #include "tests/support/peer.h"
 #include "tests/support/screens_fixture.h"
 
@@ -165,12 +166,7 @@ TEST_F(StoredListFrame, AHoldingRunCompletesALeftStoreAndRefusesOneInProgress) {
 
     fixture::writeFile(journal, quorvel::encodeJournal(pay, 2));
     const std::string dir = year("1");
-    fixture::Peer storing([dir, pay](int in, int out) -> int {
-        auto lock = quorvel::EmployeeLock::tryTake(dir, pay.key);
-        fixture::Peer::sendOn(out, lock ? 'L' : 'X');
-        fixture::Peer::receiveOn(in, 20000);
-        return 0;
-    });
+    fixture::Peer storing = fixture::holdPaymentLock(dir, pay.key);
     ASSERT_EQ(storing.receive(), 'L');
     term.key(' ');  // the message
     EXPECT_FALSE(quorvel::openStoredPayrollAs("ber", alone, quorvel::kSummaryStoreBusy));

@@ -17,6 +17,7 @@
 #include "src/producers/sole_proprietor.h"
 #include "src/ui/open_table.h"
 #include "support/golden.h"
+#include "support/payment_lock_peer.h"
 #include "support/xml_check.h"
 #include "tests/src/producers/producers_fixture.h"
 
@@ -341,12 +342,7 @@ TEST_F(SoleProprietor, AStoreInProgressWritesNoReturn) {
     const std::string journal = company(quorvel::journalName("3"));
     fixture::writeFile(journal, quorvel::encodeJournal(pay, 2));
     const std::string dir = company("");
-    fixture::Peer storing([dir, pay](int in, int out) -> int {
-        auto lock = quorvel::EmployeeLock::tryTake(dir, pay.key);
-        fixture::Peer::sendOn(out, lock ? 'L' : 'X');
-        fixture::Peer::receiveOn(in, 20000);
-        return 0;
-    });
+    fixture::Peer storing = fixture::holdPaymentLock(dir, pay.key);
     ASSERT_EQ(storing.receive(), 'L');
     term.key(' ');  // the message
     quorvel::ev_bev();

@@ -24,6 +24,9 @@ std::string pad(std::string s, size_t n) {
     return s;
 }
 
+// Entry i's key in the build tests: out of order, and repeated every 3,001 entries.
+std::string scatteredKey(uint32_t i) { return pad(std::to_string(i * 7919u % 3001u) + "-" + std::to_string(i % 7), 12); }
+
 }  // namespace
 
 TEST(NtxSeek, TableOfCases) {
@@ -462,11 +465,7 @@ TEST(NtxBuild, EntriesComeOutAsAPlainSortPutsThem) {
 TEST(NtxBuild, RecordNumbersByPlaceOrGivenMakeTheSameFile) {
     ScratchDir dir;
     const uint32_t n = 70000;  // enough for the wide passes of the sort
-    auto keyOf = [](uint32_t i) {
-        std::string k = std::to_string(i * 7919u % 3001u) + "-" + std::to_string(i % 7);
-        k.resize(12, ' ');
-        return k;
-    };
+    auto keyOf = scatteredKey;
     struct Case {
         const char* what;
         std::function<std::vector<uint32_t>()> recnos;
@@ -515,11 +514,7 @@ TEST(NtxBuild, RecordNumbersByPlaceOrGivenMakeTheSameFile) {
 TEST(NtxBuild, EntriesGivenInRangesMakeTheSameFile) {
     ScratchDir dir;
     const uint32_t n = 70000;
-    auto keyOf = [](uint32_t i) {
-        std::string k = std::to_string(i * 7919u % 3001u) + "-" + std::to_string(i % 7);
-        k.resize(12, ' ');
-        return k;
-    };
+    auto keyOf = scatteredKey;
     struct Case {
         const char* what;
         std::vector<std::pair<uint32_t, size_t>> ranges;  // first record, how many
