@@ -222,6 +222,9 @@ struct NtxFile::Batches {
     int depth = 0;
     bool started = false;  // the releasing thread runs
     bool idle = false;     // it waits for a batch to begin
+    // It has run: until then a batch is one step, so that a thread slow to start, or one that
+    // never gets to run, cannot leave a lock held past its time.
+    bool alive = false;
 
     Batches() { init(); }
     void init() {
@@ -260,6 +263,7 @@ NtxFile::Batches& NtxFile::batches() {
                 c.open.clear();
                 c.started = false;
                 c.idle = false;
+                c.alive = false;
             });
         return made;
     }();
@@ -269,6 +273,7 @@ NtxFile::Batches& NtxFile::batches() {
 void* NtxFile::releaseExpired(void*) {
     Batches& b = batches();
     pthread_mutex_lock(&b.mutex);
+    b.alive = true;
     for (;;) {
         if (b.open.empty()) {
             b.idle = true;
@@ -353,9 +358,9 @@ void NtxFile::endRead() {
     Batches& b = batches();
     // A batch that has had its steps or its time ends at once; one that has not, when its
     // time is up (the thread), or at the next step past it. Without the thread (it could
-    // not be started) every batch is one step.
+    // not be started, or has not run yet) every batch is one step.
     if (b.depth == 1 && batchOpen_ &&
-        (!b.started || batchSteps_ >= kBatchSteps || nowMicros() >= batchEnd_))
+        (!b.started || !b.alive || batchSteps_ >= kBatchSteps || nowMicros() >= batchEnd_))
         endBatch();
     b.leave();
 }
