@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "platform/os/clock.h"
@@ -225,6 +226,11 @@ struct NtxFile::Batches {
     // It has run: until then a batch is one step, so that a thread slow to start, or one that
     // never gets to run, cannot leave a lock held past its time.
     bool alive = false;
+    // It has entered its own code: before that it may be inside the runtime's thread start,
+    // which can hold the allocator's locks (a sanitizer's allocator, which does not take
+    // them at fork), and a child forked then would inherit them held and hang at its next
+    // allocation. A fork waits for this.
+    std::atomic<bool> entered{false};
 
     Batches() { init(); }
     void init() {
@@ -250,7 +256,12 @@ NtxFile::Batches& NtxFile::batches() {
         // are its parent's to let go.
         pthread_atfork(
             [] {
-                if (batches().depth == 0) pthread_mutex_lock(&batches().mutex);
+                Batches& c = batches();
+                for (int i = 0; i < 20000 && c.started && !c.entered.load(); ++i) {
+                    timespec pause{0, 50000};
+                    nanosleep(&pause, nullptr);
+                }
+                if (c.depth == 0) pthread_mutex_lock(&c.mutex);
             },
             [] {
                 if (batches().depth == 0) pthread_mutex_unlock(&batches().mutex);
@@ -264,6 +275,7 @@ NtxFile::Batches& NtxFile::batches() {
                 c.started = false;
                 c.idle = false;
                 c.alive = false;
+                c.entered = false;
             });
         return made;
     }();
@@ -272,6 +284,7 @@ NtxFile::Batches& NtxFile::batches() {
 
 void* NtxFile::releaseExpired(void*) {
     Batches& b = batches();
+    b.entered = true;
     pthread_mutex_lock(&b.mutex);
     b.alive = true;
     for (;;) {

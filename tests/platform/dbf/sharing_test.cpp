@@ -13,7 +13,9 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "dbf_test_util.h"
 #include "platform/dbf/ntx.h"
@@ -558,6 +560,33 @@ TEST_F(Sharing, AWriterGetsInWithinTheBoundOfAReadersBatch) {
         EXPECT_EQ(reader.finish(), 0);
         w->close();
         EXPECT_EQ(dbftest::indexAgrees(p, ntx, "NAME"), "");
+    }
+}
+
+// A process's first read batch starts the releasing thread. A workstation forked at that
+// moment must not inherit the thread's start-up halfway: a sanitizer's allocator does not
+// take its locks at fork, and a child that inherits one held hangs at its next allocation.
+TEST_F(Sharing, AProcessForkedAsTheReleasingThreadStartsRunsOn) {
+    std::string p = makeTable(50);
+    const std::string ntx = dir / "tid.ntx";
+    Table::open(p, {true, false})->indexOn("ID", ntx);
+    for (int round = 0; round < 25; ++round) {
+        Peer station([&] {  // a process of its own: no thread has started in it yet
+            auto t = Table::open(p, {false, false});
+            t->setIndex({ntx});
+            if (!t->seek(Value(25))) return 2;
+            Peer forked([] {
+                std::vector<std::unique_ptr<char[]>> blocks;
+                for (int i = 0; i < 3000; ++i) {
+                    blocks.emplace_back(new char[8192]);
+                    if (i % 3 == 0) blocks.emplace_back(new char[size_t(24 + i % 200)]);
+                    if (i % 2 == 0) blocks.erase(blocks.begin() + (i / 3));
+                }
+                return 0;
+            });
+            return forked.finish(15000) == 0 ? 0 : 3;
+        });
+        ASSERT_EQ(station.finish(30000), 0) << "round " << round;
     }
 }
 
