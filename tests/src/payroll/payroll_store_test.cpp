@@ -879,6 +879,61 @@ TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
     EXPECT_GT(newSeen, 1);
 }
 
+// Power lost at every change (and every sync) of two stores in one checkpoint's interval and
+// their checkpoint: the second record is written in place behind the first, under a header
+// rewritten to say it is under way, and a recovery finds both records by their numbers
+// whichever header the power left. Every store reported made is there, whole.
+TEST_F(StoreLog, ALostPowerKeepsEveryStoreOfOneCheckpointsInterval) {
+    int bothNew = 0;
+    uint64_t n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("change " + std::to_string(n));
+        restore();
+        const std::string d = dir;
+        const quorvel::StoreOptions o = deferred();
+        fixture::Peer machine([d, o, n]() -> int {
+            xb::os::FaultFileSystem fs;
+            fs.keepDurableImages();
+            fs.crashAtSyncs();
+            xb::os::setFileSystem(&fs);
+            int rc = 0;
+            {
+                Tables t = openTables();
+                fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
+                auto store = [&](const StoredPayment& p) {
+                    auto lock = EmployeeLock::tryTake(d, p.key);
+                    return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
+                };
+                if (store(payment())) rc |= 1;
+                if (store(new2())) rc |= 2;
+                if (quorvel::checkpointStores()) rc |= 4;
+                if (fs.crashed()) {
+                    fs.powerLoss();
+                    rc |= 8;
+                }
+            }
+            ::_exit(rc);
+        });
+        const int rc = machine.finish();
+        ASSERT_TRUE(rc >= 0 && rc < 16) << rc;
+        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+        const Seen s1 = seenOf(dir, payment().key), s2 = seenOf(dir, new2().key);
+        ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
+        ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
+        if (rc & 1) {
+            EXPECT_EQ(s1, kNew1);
+        }
+        if (rc & 2) {
+            EXPECT_EQ(s2, kNew2);
+        }
+        expectIndexesAgree();
+        if (s1 == kNew1 && s2 == kNew2) ++bothNew;
+        if (!(rc & 8)) break;
+    }
+    EXPECT_GT(n, 5u);
+    EXPECT_GT(bothNew, 1);
+}
+
 // About one synchronous write per stored employee: the store's own record, and the tables'
 // syncs shared by every store up to the checkpoint.
 TEST_F(StoreLog, AStoreCostsAboutOneSync) {
