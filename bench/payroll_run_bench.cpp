@@ -10,15 +10,18 @@
 // a RAM file system (/dev/shm, the work without the disk's sync latency) and on the disk
 // (the root given, or /tmp). For each, two lines:
 //   <where> employees N  ms-per-employee X  syncs-per-employee Y  syscalls-per-employee C  peak-rss-mb Z  sync-median-ms S
+//           sync-ms-per-employee W  sync-mean-ms M
 // the wall time of the runs, the synchronous writes and all the system calls the file layer
 // issued during them and the process's peak resident memory, each divided as named, and the
-// latency of one sync where the company lies; then the individual run over the first 200
+// latency of one sync where the company lies, and what the run's own syncs took per employee
+// and each on average; then the individual run over the first 200
 // employees, each stored one after another as fast as typed:
 //   <where> individual stores K  ms-per-store X  syncs-per-store Y  syscalls-per-store C  start-ms S
 // timed from the first choice of an employee to the run's end (its checkpoint included), and
 // the run's start up to that choice, S milliseconds; last, what the disk adds to a stored
 // employee against the disk's sync median of the same run:
-//   disk-over-ram ms-per-employee D  ms-per-store E  disk-sync-median-ms S
+//   disk-over-ram ms-per-employee D  ms-per-store E  disk-sync-median-ms S  of-which-syncs F  rest R
+// of D, F is the run's syncs' time and R the rest (the file system's own cost).
 // PAYROLL_BENCH_TRACE set prints the first messages answered.
 // Usage: payroll_run_bench [employees (10000)] [installation root on the disk to leave the files in]
 #include <stdlib.h>
@@ -295,6 +298,7 @@ namespace {
 // What one location's run cost, per stored employee, for the comparison at the end.
 struct Figures {
     double msPerEmployee = 0, msPerStore = 0, syncMedianMs = 0;
+    double syncMsPerEmployee = 0, syncMeanMs = 0;  // the run's own syncs
 };
 
 // The run over a company generated at `root`, its lines printed headed by `where`.
@@ -333,7 +337,7 @@ int measure(const std::string& root, int employees, const char* where, Figures& 
     xb::HeadlessBackend term;
     Answering answers(term);
 
-    const uint64_t syncs0 = xb::os::syncCount(), calls0 = xb::os::systemCallCount();
+    const uint64_t syncs0 = xb::os::syncCount(), calls0 = xb::os::systemCallCount(), syncUs0 = xb::os::syncMicros();
     const double t0 = bench::nowMs();
     for (int m = 1; m <= kWorkPlaces; ++m) {
         if (perPlace[static_cast<size_t>(m)] == 0) continue;
@@ -345,6 +349,7 @@ int measure(const std::string& root, int employees, const char* where, Figures& 
     quorvel::checkpointStores();
     const double runMs = bench::nowMs() - t0;
     const uint64_t syncs = xb::os::syncCount() - syncs0, calls = xb::os::systemCallCount() - calls0;
+    const double syncMs = static_cast<double>(xb::os::syncMicros() - syncUs0) / 1000.0;
     const long peakKb = peakRssKb();
     const long stored = monthRecords(root + "/2022/1/jar.dbf");
     if (stored != employees || answers.confirmed != employees)
@@ -353,9 +358,12 @@ int measure(const std::string& root, int employees, const char* where, Figures& 
     const double per = stored > 0 ? static_cast<double>(stored) : 1.0;
     out.msPerEmployee = runMs / per;
     out.syncMedianMs = medianSyncMs(root);
-    std::printf("%-4s employees %d  ms-per-employee %.3f  syncs-per-employee %.2f  syscalls-per-employee %.1f  peak-rss-mb %.1f  sync-median-ms %.3f\n",
+    out.syncMsPerEmployee = syncMs / per;
+    out.syncMeanMs = syncs > 0 ? syncMs / static_cast<double>(syncs) : 0.0;
+    std::printf("%-4s employees %d  ms-per-employee %.3f  syncs-per-employee %.2f  syscalls-per-employee %.1f  peak-rss-mb %.1f  sync-median-ms %.3f  "
+                "sync-ms-per-employee %.3f  sync-mean-ms %.3f\n",
                 where, employees, runMs / per, static_cast<double>(syncs) / per, static_cast<double>(calls) / per,
-                static_cast<double>(peakKb) / 1024.0, out.syncMedianMs);
+                static_cast<double>(peakKb) / 1024.0, out.syncMedianMs, out.syncMsPerEmployee, out.syncMeanMs);
     // The individual run over the first employees, one after another as fast as they are
     // typed: each stored again, its checkpoint put off as the run puts it off. Its start (up to
     // the first choice of an employee) and its stores are timed apart within the one run.
@@ -449,7 +457,9 @@ int main(int argc, char** argv) {
     rc = std::max(rc, measureApart(disk, employees, "disk", onDisk));
     if (argc <= 2) fs::remove_all(disk);
     if (!ram.empty())
-        std::printf("disk-over-ram ms-per-employee %.3f  ms-per-store %.3f  disk-sync-median-ms %.3f\n",
-                    onDisk.msPerEmployee - inRam.msPerEmployee, onDisk.msPerStore - inRam.msPerStore, onDisk.syncMedianMs);
+        std::printf("disk-over-ram ms-per-employee %.3f  ms-per-store %.3f  disk-sync-median-ms %.3f  of-which-syncs %.3f  rest %.3f\n",
+                    onDisk.msPerEmployee - inRam.msPerEmployee, onDisk.msPerStore - inRam.msPerStore, onDisk.syncMedianMs,
+                    onDisk.syncMsPerEmployee - inRam.syncMsPerEmployee,
+                    (onDisk.msPerEmployee - inRam.msPerEmployee) - (onDisk.syncMsPerEmployee - inRam.syncMsPerEmployee));
     return rc;
 }

@@ -145,6 +145,9 @@ FileSystem& posixFileSystem();
 // issued through the real file system since it started: what the benchmarks report per
 // stored employee.
 uint64_t syncCount();
+// The time those syncs took together, in microseconds: what the disk's flushes cost the
+// process, against which the benchmarks weigh the rest of the disk's cost.
+uint64_t syncMicros();
 // How many system calls the file layer has issued for files, directories and paths since
 // the process started (a listing counts each read of its directory): what the benchmarks
 // report per stored employee. The layer's other files add theirs with countSystemCalls.

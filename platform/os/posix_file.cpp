@@ -20,12 +20,23 @@ namespace xb::os {
 namespace {
 
 std::atomic<uint64_t> g_syncs{0};
+std::atomic<uint64_t> g_syncMicros{0};
 std::atomic<uint64_t> g_calls{0};
 void countCall(uint64_t n = 1) { g_calls.fetch_add(n, std::memory_order_relaxed); }
 void countSync() {
     g_syncs.fetch_add(1, std::memory_order_relaxed);
     countCall();
 }
+uint64_t micros() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+// A sync's wait, timed.
+struct SyncTimer {
+    uint64_t from = micros();
+    ~SyncTimer() { g_syncMicros.fetch_add(micros() - from, std::memory_order_relaxed); }
+};
 
 // statfs f_type values of local disk file systems.
 constexpr uint64_t kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994,
@@ -124,6 +135,7 @@ public:
 
     void sync() override {
         countSync();
+        const SyncTimer timed;
         if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
     }
 
@@ -366,8 +378,12 @@ public:
         if (fd < 0) fail("sync", dir, errno);
         // Some file systems cannot sync a directory; their renames are as durable as they get.
         countSync();
-        int rc = ::fsync(fd);
-        int err = errno;
+        int rc = 0, err = 0;
+        {
+            const SyncTimer timed;
+            rc = ::fsync(fd);
+            err = errno;
+        }
         countCall();
         ::close(fd);
         if (rc != 0 && err != EINVAL && err != ENOTSUP) fail("sync", dir, err);
@@ -379,6 +395,7 @@ FileSystem* g_installed = nullptr;
 }  // namespace
 
 uint64_t syncCount() { return g_syncs.load(std::memory_order_relaxed); }
+uint64_t syncMicros() { return g_syncMicros.load(std::memory_order_relaxed); }
 uint64_t systemCallCount() { return g_calls.load(std::memory_order_relaxed); }
 void countSystemCalls(uint64_t n) { countCall(n); }
 
