@@ -63,6 +63,7 @@ NtxFile::~NtxFile() {
     if (intentHeld_) file_->unlock(kIntentOffset, 1);
     Pool& pl = pool();
     pl.held -= used_;
+    pl.bytes -= bytes_;
     pl.files.erase(std::find(pl.files.begin(), pl.files.end(), this));
 }
 
@@ -91,6 +92,7 @@ void NtxFile::readHeader() {
     hdr_ = std::move(h);
     diskVersion_ = hdr_.version;
     fileEnd_ = (size + kPageSize - 1) / kPageSize * kPageSize;
+    pageLines_ = unsigned(std::min<size_t>((sizeof(Page) + 4 * Page::fullWords(hdr_.keySize, hdr_.maxKeys) + 63) / 64, 24));
     headerDirty_ = false;
     reload_ = false;
 }
@@ -480,7 +482,7 @@ void NtxFile::linkFree(const std::vector<uint32_t>& pages) {
         uint8_t img[kPageSize];
         for (uint32_t off : pages) {
             freed.offset = off;
-            freed.clear(hdr_.freeList);
+            freed.clear(hdr_.keySize, hdr_.freeList);
             encodePage(freed, hdr_.keySize, hdr_.maxKeys, img);
             file_->write(img, kPageSize, off);
             hdr_.freeList = off;
@@ -509,20 +511,23 @@ std::string NtxFile::normalize(std::string_view key) const {
 // ---- page cache ----
 
 NtxFile::PagePtr NtxFile::fetch(uint32_t offset) {
-    if (int s = findSlot(offset); s >= 0) {
+    if (const Bucket* b = findBucket(offset)) {
+        // The whole page is asked for at once: the search in it then waits for memory once.
+        const char* at = reinterpret_cast<const char*>(b->page);
+        for (unsigned i = 0; i < pageLines_; ++i) __builtin_prefetch(at + 64 * size_t(i));
         // A page used a short while ago (the root and the levels near it, at every seek) is
         // among the last to go anyway: it is moved to the front again only now and then.
-        Slot& x = slots_[size_t(s)];
-        if (pool().tick - x.used >= kCachePages / 16) {
+        if (pool().tick - b->page->used >= kRecentTicks) {
+            const int s = b->slot;
             unlink(s);
             linkNewest(s);
         }
-        return x.page;
+        return PagePtr(b->page);
     }
     if (offset < kPageSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > fileEnd_)
         corrupt(path_, "hibás laphivatkozás");
     const uint8_t* img = readImage(offset);
-    PagePtr p = blankPage();
+    PagePtr p = blankPage(Page::wordsFor(img, hdr_.keySize, hdr_.maxKeys));
     decodePage(img, hdr_.keySize, hdr_.maxKeys, offset, fileEnd_, *p, path_);
     p->seen = 0;
     remember(p);
@@ -567,19 +572,25 @@ void NtxFile::dropAhead() {
     aheadEnd_ = 0;
 }
 
-// A page object to fill: one evicted (its buffers already have the size pages of
-// this file need), else a new one.
-NtxFile::PagePtr NtxFile::blankPage() {
-    if (!spares_.empty()) {
-        PagePtr p = std::move(spares_.back());
+// A page object to fill with `words` words of entries: an evicted one with the room, else
+// a new one of exactly that room.
+NtxFile::PagePtr NtxFile::blankPage(size_t words) {
+    // (the least one that has room)
+    size_t best = spares_.size();
+    for (size_t i = 0; i < spares_.size(); ++i)
+        if (spares_[i]->roomWords() >= words && (best == spares_.size() || spares_[i]->roomWords() < spares_[best]->roomWords()))
+            best = i;
+    if (best < spares_.size()) {
+        PagePtr p = std::move(spares_[best]);
+        spares_[best] = std::move(spares_.back());
         spares_.pop_back();
         return p;
     }
-    return std::make_shared<Page>();
+    return PagePtr(Page::make(words));
 }
 
 void NtxFile::remember(const PagePtr& p) {
-    if (pool().held >= kCachePages) makeRoom();
+    if (pool().bytes + p->bytes() + kPageOverhead > kCacheBytes) makeRoom();
     if ((used_ + 1) * 2 > index_.size()) {
         // The index grows with the pages this file holds.
         size_t n = index_.empty() ? 256 : 2 * index_.size();
@@ -599,7 +610,7 @@ void NtxFile::remember(const PagePtr& p) {
     slots_[size_t(s)].page = p;
     linkNewest(s);
     indexSlot(p->offset, s);
-    holdPage();
+    holdPage(s);
 }
 
 // The page of all the open indexes used longest ago goes. Another index gives up only a
@@ -612,9 +623,9 @@ void NtxFile::makeRoom() {
         // Another index keeps a floor of pages (its root and the levels near it, as far as
         // they go), so that a walk over one index does not cost the others every seek's path.
         for (NtxFile* f : pool().files)
-            if (f->oldest_ >= 0 && f->slots_[size_t(f->oldest_)].used < oldest && (f == this || f->used_ > kFloorPages) &&
+            if (f->oldest_ >= 0 && f->slots_[size_t(f->oldest_)].page->used < oldest && (f == this || f->used_ > kFloorPages) &&
                 std::find(tried.begin(), tried.end(), f) == tried.end()) {
-                oldest = f->slots_[size_t(f->oldest_)].used;
+                oldest = f->slots_[size_t(f->oldest_)].page->used;
                 victim = f;
             }
         if (!victim) break;
@@ -636,54 +647,79 @@ void NtxFile::makeRoom() {
 NtxFile::PagePtr NtxFile::evictOne(bool own) {
     for (int s = oldest_; s >= 0; s = slots_[size_t(s)].newer) {
         PagePtr& page = slots_[size_t(s)].page;
-        if (page.use_count() > 1) continue;  // on the cursor's path or in a change
+        if (page.refs() > 1) continue;  // on the cursor's path or in a change
         if (page->dirty) {
             if (!own) continue;
             writePage(*page);
         }
-        unindex(page->offset);
-        unlink(s);
-        PagePtr out = std::move(page);
-        freeSlots_.push_back(s);
-        releasePage();
-        return out;
+        return dropSlot(s);
     }
-    return nullptr;
+    return PagePtr();
 }
 
 void NtxFile::keepSpare(PagePtr p) {
     if (spares_.size() < size_t(kEvictBatch)) spares_.push_back(std::move(p));
 }
 
-void NtxFile::holdPage() {
+void NtxFile::holdPage(int s) {
+    Slot& x = slots_[size_t(s)];
+    x.bytes = x.page->bytes() + kPageOverhead;
     ++used_;
+    bytes_ += x.bytes;
     ++pool().held;
+    pool().bytes += x.bytes;
 }
 
-void NtxFile::releasePage() {
+// Takes the page out of the cache; its object is the caller's to keep or let go.
+NtxFile::PagePtr NtxFile::dropSlot(int s) {
+    Slot& x = slots_[size_t(s)];
+    unindex(x.page->offset);
+    unlink(s);
+    PagePtr out = std::move(x.page);
+    freeSlots_.push_back(s);
     --used_;
+    bytes_ -= x.bytes;
     --pool().held;
+    pool().bytes -= x.bytes;
+    x.bytes = 0;
+    return out;
+}
+
+// A page changed in place may have grown: it is counted at what it takes now.
+void NtxFile::recount(uint32_t offset) {
+    const int s = findSlot(offset);
+    if (s < 0) return;
+    Slot& x = slots_[size_t(s)];
+    const size_t now = x.page->bytes() + kPageOverhead;
+    bytes_ = bytes_ - x.bytes + now;
+    pool().bytes = pool().bytes - x.bytes + now;
+    x.bytes = now;
 }
 
 size_t NtxFile::home(uint32_t offset) const {
     return static_cast<size_t>(((uint64_t(offset) >> 10) * 0x9E3779B97F4A7C15ull) >> 40) & (index_.size() - 1);
 }
 
-int NtxFile::findSlot(uint32_t offset) const {
-    if (index_.empty()) return -1;
+const NtxFile::Bucket* NtxFile::findBucket(uint32_t offset) const {
+    if (index_.empty()) return nullptr;
     const size_t mask = index_.size() - 1;
     for (size_t i = home(offset);; i = (i + 1) & mask) {
         const Bucket& b = index_[i];
-        if (b.slot < 0) return -1;
-        if (b.offset == offset) return b.slot;
+        if (b.slot < 0) return nullptr;
+        if (b.offset == offset) return &b;
     }
+}
+
+int NtxFile::findSlot(uint32_t offset) const {
+    const Bucket* b = findBucket(offset);
+    return b ? b->slot : -1;
 }
 
 void NtxFile::indexSlot(uint32_t offset, int slot) {
     const size_t mask = index_.size() - 1;
     size_t i = home(offset);
     while (index_[i].slot >= 0) i = (i + 1) & mask;
-    index_[i] = {offset, slot};
+    index_[i] = {offset, slot, slots_[size_t(slot)].page.get()};
 }
 
 // Linear probing: the entries after the freed bucket move up where their probe allows.
@@ -706,7 +742,7 @@ void NtxFile::linkNewest(int s) {
     Slot& x = slots_[size_t(s)];
     x.older = newest_;
     x.newer = -1;
-    x.used = ++pool().tick;
+    x.page->used = ++pool().tick;
     if (newest_ >= 0) slots_[size_t(newest_)].newer = s;
     newest_ = s;
     if (oldest_ < 0) oldest_ = s;
@@ -731,6 +767,7 @@ void NtxFile::writePage(Page& p) {
     dropAhead();
     file_->write(buf, kPageSize, p.offset);
     p.dirty = false;
+    recount(p.offset);
 }
 
 // A place for a page: the head of the free list, else the end of the file. A change that
@@ -740,13 +777,7 @@ uint32_t NtxFile::takeOffset() {
     if (!spareOffsets_.empty()) {
         const uint32_t off = spareOffsets_.back();
         spareOffsets_.pop_back();
-        if (int s = findSlot(off); s >= 0) {  // (not cached: a page left the tree there)
-            unindex(off);
-            unlink(s);
-            slots_[size_t(s)].page.reset();
-            freeSlots_.push_back(s);
-            releasePage();
-        }
+        if (int s = findSlot(off); s >= 0) dropSlot(s);  // (not cached: a page left the tree there)
         return off;
     }
     while (hdr_.freeList != 0) {
@@ -758,19 +789,13 @@ uint32_t NtxFile::takeOffset() {
             hdr_.freeList = 0;
             break;
         }
-        if (p->count() != 0 || p->child[0] == off || fresh_.count(off)) {
+        if (p->count() != 0 || p->child(0) == off || fresh_.count(off)) {
             hdr_.freeList = 0;
             break;
         }
-        hdr_.freeList = p->child[0];
+        hdr_.freeList = p->child(0);
         p.reset();
-        if (int s = findSlot(off); s >= 0) {
-            unindex(off);
-            unlink(s);
-            keepSpare(std::move(slots_[size_t(s)].page));
-            freeSlots_.push_back(s);
-            releasePage();
-        }
+        if (int s = findSlot(off); s >= 0) keepSpare(dropSlot(s));
         return off;
     }
     if (fileEnd_ + kPageSize > 0xFFFFFFFFull) throw Error("Az indexfájl túl nagy", "NTX", path_);
@@ -781,9 +806,9 @@ uint32_t NtxFile::takeOffset() {
 
 NtxFile::PagePtr NtxFile::allocPage() {
     const uint32_t off = takeOffset();
-    PagePtr p = blankPage();
+    PagePtr p = blankPage(Page::fullWords(hdr_.keySize, hdr_.maxKeys));
     p->offset = off;
-    p->clear(0);
+    p->clear(hdr_.keySize, 0);
     p->dirty = true;
     p->seen = 0;
     remember(p);
@@ -794,7 +819,7 @@ NtxFile::PagePtr NtxFile::allocPage() {
 
 void NtxFile::freePage(Page& p) {
     if (fresh_.erase(p.offset)) {
-        p.clear(hdr_.freeList);
+        p.clear(hdr_.keySize, hdr_.freeList);
         p.dirty = true;
         hdr_.freeList = p.offset;
         return;
@@ -802,13 +827,7 @@ void NtxFile::freePage(Page& p) {
     // A page of the tree on disk: free once the header no longer names that tree.
     retired_.push_back(p.offset);
     p.dirty = false;
-    if (int s = findSlot(p.offset); s >= 0) {
-        unindex(p.offset);
-        unlink(s);
-        slots_[size_t(s)].page.reset();
-        freeSlots_.push_back(s);
-        releasePage();
-    }
+    if (int s = findSlot(p.offset); s >= 0) dropSlot(s);
 }
 
 // Before a page of the tree on disk changes, it moves to a fresh place (its parent, moved
@@ -827,7 +846,7 @@ void NtxFile::relocate(Page& p, Page* parent, int idx) {
     altered_.push_back(off);
     retired_.push_back(old);
     if (parent)
-        parent->child[size_t(idx)] = off;
+        parent->setChild(idx, off);
     else
         hdr_.root = off;
 }
@@ -895,7 +914,9 @@ void NtxFile::dropCache() {
     std::fill(index_.begin(), index_.end(), Bucket{});
     newest_ = oldest_ = -1;
     pool().held -= used_;
+    pool().bytes -= bytes_;
     used_ = 0;
+    bytes_ = 0;
 }
 
 // ---- search ----
@@ -929,9 +950,9 @@ int NtxFile::lowerFull(const Page& p, const char* key, uint32_t rec) const {
     int lo = 0, hi = p.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        const char* k = p.key(mid, int(ks));
+        const char* k = p.key(mid);
         int c = compareKeys(headOf(k, ks), k, want, key, ks);
-        if (c < 0 || (c == 0 && p.rec[size_t(mid)] < rec))
+        if (c < 0 || (c == 0 && p.rec(mid) < rec))
             lo = mid + 1;
         else
             hi = mid;
@@ -947,7 +968,7 @@ int NtxFile::lowerPrefix(const Page& p, const char* key, size_t n) const {
     int lo = 0, hi = p.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        const char* k = p.key(mid, int(ks));
+        const char* k = p.key(mid);
         if (compareKeys(headOf(k, ks) & mask, k, want, key, n) < 0)
             lo = mid + 1;
         else
@@ -957,7 +978,7 @@ int NtxFile::lowerPrefix(const Page& p, const char* key, size_t n) const {
 }
 
 bool NtxFile::sameEntry(const Page& p, int i, const char* key, uint32_t rec) const {
-    return i < p.count() && p.rec[size_t(i)] == rec && std::memcmp(p.key(i, hdr_.keySize), key, hdr_.keySize) == 0;
+    return i < p.count() && p.rec(i) == rec && std::memcmp(p.key(i), key, hdr_.keySize) == 0;
 }
 
 NtxFile::PagePtr NtxFile::fetchRoot() {
@@ -971,9 +992,9 @@ bool NtxFile::containsKey(const std::string& key) {
     PagePtr p = fetchRoot();
     for (size_t depth = 0;; ++depth) {
         int i = lowerPrefix(*p, key.data(), ks);
-        if (i < p->count() && std::memcmp(p->key(i, int(ks)), key.data(), ks) == 0) return true;
+        if (i < p->count() && std::memcmp(p->key(i), key.data(), ks) == 0) return true;
         if (p->leaf()) return false;
-        p = fetchChild(*p, depth, p->child[size_t(i)]);
+        p = fetchChild(*p, depth, p->child(i));
     }
 }
 
@@ -987,7 +1008,7 @@ void NtxFile::descendTo(Lower lower) {
     for (;;) {
         int i = lower(*p);
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[size_t(i)];
+        uint32_t c = leaf ? 0 : p->child(i);
         cursor_.push_back({std::move(p), i});
         if (leaf) break;
         p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
@@ -1000,7 +1021,7 @@ void NtxFile::descendLeftmost(uint32_t c) {
     PagePtr p = cursor_.empty() ? fetchRoot() : fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
     for (;;) {
         bool leaf = p->leaf();
-        c = p->child[0];
+        c = p->child(0);
         cursor_.push_back({std::move(p), 0});
         if (leaf) return;
         p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
@@ -1012,7 +1033,7 @@ void NtxFile::descendRightmost(uint32_t c) {
     for (;;) {
         bool leaf = p->leaf();
         int n = p->count();
-        c = p->child[size_t(n)];
+        c = p->child(n);
         cursor_.push_back({std::move(p), leaf ? n - 1 : n});
         if (leaf) return;
         p = fetchChild(*cursor_.back().page, cursor_.size() - 1, c);
@@ -1046,8 +1067,8 @@ void NtxFile::settleBackward() {
 
 void NtxFile::setEntry() {
     const Step& s = cursor_.back();
-    curKey_.assign(s.page->key(s.idx, hdr_.keySize), hdr_.keySize);
-    curRec_ = s.page->rec[size_t(s.idx)];
+    curKey_.assign(s.page->key(s.idx), hdr_.keySize);
+    curRec_ = s.page->rec(s.idx);
     pos_ = Pos::Entry;
 }
 
@@ -1136,7 +1157,7 @@ bool NtxFile::next() {
         if (cursor_.empty() && !restore()) return pos_ == Pos::Entry;
         Step& s = cursor_.back();
         ++s.idx;
-        if (!s.page->leaf()) descendLeftmost(s.page->child[size_t(s.idx)]);
+        if (!s.page->leaf()) descendLeftmost(s.page->child(s.idx));
         settleForward();
         if (pos_ == Pos::Entry) countStep(+1);
     } catch (...) {
@@ -1158,7 +1179,7 @@ bool NtxFile::prev() {
         if (s.page->leaf())
             --s.idx;
         else
-            descendRightmost(s.page->child[size_t(s.idx)]);
+            descendRightmost(s.page->child(s.idx));
         settleBackward();
         if (pos_ == Pos::Entry) countStep(-1);
     } catch (...) {
@@ -1183,7 +1204,7 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
         int i = lowerFull(*p, k.data(), recno);
         if (sameEntry(*p, i, k.data(), recno)) return;
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[size_t(i)];
+        uint32_t c = leaf ? 0 : p->child(i);
         path.push_back({std::move(p), i});
         if (leaf) break;
         p = fetchChild(*path.back().page, path.size() - 1, c);
@@ -1212,34 +1233,27 @@ void NtxFile::insert(std::string_view key, uint32_t recno) {
     for (size_t lvl = path.size(); lvl-- > 0;) {
         Page& pg = *path[lvl].page;
         const int i = path[lvl].idx;
-        pg.keys.insert(size_t(i) * ks, carryKey);
-        pg.rec.insert(pg.rec.begin() + i, carryRec);
-        pg.child.insert(pg.child.begin() + i + 1, carryChild);
+        pg.insert(i, carryKey.data(), carryRec, carryChild, maxKeys + 1);
         pg.dirty = true;
         if (pg.count() <= maxKeys) return;
         Page& right = *fresh[used++];
         const int total = pg.count(), left = total / 2;
-        right.keys.assign(pg.keys, size_t(left + 1) * ks, std::string::npos);
-        right.rec.assign(pg.rec.begin() + left + 1, pg.rec.end());
-        right.child.assign(pg.child.begin() + left + 1, pg.child.end());
+        right.assign(total - left - 1, pg.key(left + 1), pg.recs() + left + 1,
+                     pg.leaf() ? nullptr : pg.children() + left + 1);
         right.dirty = true;
-        carryKey.assign(pg.keys, size_t(left) * ks, ks);
-        carryRec = pg.rec[size_t(left)];
+        carryKey.assign(pg.key(left), ks);
+        carryRec = pg.rec(left);
         carryChild = right.offset;
-        pg.keys.resize(size_t(left) * ks);
-        pg.rec.resize(size_t(left));
-        pg.child.resize(size_t(left) + 1);
+        pg.truncate(left);
     }
     Page& root = *fresh[used];
-    root.child = {hdr_.root, carryChild};
-    root.rec = {carryRec};
-    root.keys = carryKey;
+    const uint32_t kids[2] = {hdr_.root, carryChild};
+    root.assign(1, carryKey.data(), &carryRec, kids);
     hdr_.root = root.offset;
 }
 
 bool NtxFile::remove(std::string_view key, uint32_t recno) {
     checkWritable();
-    const size_t ks = hdr_.keySize;
     const int maxKeys = hdr_.maxKeys, half = hdr_.halfKeys;
     std::string k = normalize(key);
 
@@ -1249,7 +1263,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         int i = lowerFull(*p, k.data(), recno);
         bool hit = sameEntry(*p, i, k.data(), recno);
         bool leaf = p->leaf();
-        uint32_t c = leaf ? 0 : p->child[size_t(i)];
+        uint32_t c = leaf ? 0 : p->child(i);
         path.push_back({std::move(p), i});
         if (hit) break;
         if (leaf) return false;
@@ -1259,11 +1273,11 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
     const int at = path.back().idx;
     if (!holder->leaf()) {
         // The entry's place is taken by its predecessor, the last entry of its left subtree.
-        PagePtr q = fetchChild(*holder, path.size() - 1, holder->child[size_t(at)]);
+        PagePtr q = fetchChild(*holder, path.size() - 1, holder->child(at));
         for (;;) {
             bool leaf = q->leaf();
             int n = q->count();
-            uint32_t c = q->child[size_t(n)];
+            uint32_t c = q->child(n);
             path.push_back({std::move(q), leaf ? n - 1 : n});
             if (leaf) break;
             q = fetchChild(*path.back().page, path.size() - 1, c);
@@ -1279,7 +1293,7 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
         const Page& parent = *path[lvl - 1].page;
         const int j = path[lvl - 1].idx;
         if (parent.count() == 0) break;
-        siblings.push_back(fetch(parent.child[size_t(j > 0 ? j - 1 : j + 1)]));
+        siblings.push_back(fetch(parent.child(j > 0 ? j - 1 : j + 1)));
         if (count + siblings.back()->count() + 1 > maxKeys) break;
         count = parent.count() - 1;
     }
@@ -1289,17 +1303,12 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
     makeFresh(path);
     Page& leaf = *path.back().page;
     if (&leaf == holder.get()) {
-        leaf.keys.erase(size_t(at) * ks, ks);
-        leaf.rec.erase(leaf.rec.begin() + at);
-        leaf.child.erase(leaf.child.begin() + at + 1);
+        leaf.erase(at);
     } else {
         const int n = leaf.count() - 1;
-        std::memcpy(holder->keys.data() + size_t(at) * ks, leaf.key(n, int(ks)), ks);
-        holder->rec[size_t(at)] = leaf.rec[size_t(n)];
+        holder->setEntry(at, leaf.key(n), leaf.rec(n));
         holder->dirty = true;
-        leaf.keys.resize(size_t(n) * ks);
-        leaf.rec.pop_back();
-        leaf.child.pop_back();
+        leaf.truncate(n);
     }
     leaf.dirty = true;
     rebalance(path);
@@ -1317,46 +1326,44 @@ void NtxFile::rebalance(std::vector<Step>& path) {
         const int j = path[lvl - 1].idx;
         if (parent.count() == 0) break;
         const int s = j > 0 ? j - 1 : j;  // the entry between the pair
-        PagePtr lp = fetch(parent.child[size_t(s)]), rp = fetch(parent.child[size_t(s) + 1]);
+        PagePtr lp = fetch(parent.child(s)), rp = fetch(parent.child(s + 1));
         if (lp == rp || lp->leaf() != rp->leaf()) corrupt(path_, "egyenetlen fa");
         relocate(*lp, &parent, s);
         relocate(*rp, &parent, s + 1);
         Page& l = *lp;
         Page& r = *rp;
         const int total = l.count() + r.count() + 1;
-        std::string keys = l.keys;
-        keys.append(parent.keys, size_t(s) * ks, ks);
-        keys += r.keys;
-        std::vector<uint32_t> rec = l.rec;
-        rec.push_back(parent.rec[size_t(s)]);
-        rec.insert(rec.end(), r.rec.begin(), r.rec.end());
-        std::vector<uint32_t> child = l.child;
-        child.insert(child.end(), r.child.begin(), r.child.end());
+        std::string keys;
+        keys.reserve(size_t(total) * ks);
+        if (l.count() > 0) keys.append(l.key(0), size_t(l.count()) * ks);
+        keys.append(parent.key(s), ks);
+        if (r.count() > 0) keys.append(r.key(0), size_t(r.count()) * ks);
+        std::vector<uint32_t> rec(l.recs(), l.recs() + l.count());
+        rec.push_back(parent.rec(s));
+        rec.insert(rec.end(), r.recs(), r.recs() + r.count());
+        std::vector<uint32_t> child;
+        if (!l.leaf()) {
+            child.assign(l.children(), l.children() + l.count() + 1);
+            child.insert(child.end(), r.children(), r.children() + r.count() + 1);
+        }
+        const uint32_t* kids = l.leaf() ? nullptr : child.data();
         l.dirty = r.dirty = parent.dirty = true;
         if (total <= maxKeys) {
-            l.keys = std::move(keys);
-            l.rec = std::move(rec);
-            l.child = std::move(child);
-            parent.keys.erase(size_t(s) * ks, ks);
-            parent.rec.erase(parent.rec.begin() + s);
-            parent.child.erase(parent.child.begin() + s + 1);
+            l.assign(total, keys.data(), rec.data(), kids);
+            parent.erase(s);
             freePage(r);
             continue;
         }
         const int left = (total - 1) / 2;
-        l.keys.assign(keys, 0, size_t(left) * ks);
-        l.rec.assign(rec.begin(), rec.begin() + left);
-        l.child.assign(child.begin(), child.begin() + left + 1);
-        std::memcpy(parent.keys.data() + size_t(s) * ks, keys.data() + size_t(left) * ks, ks);
-        parent.rec[size_t(s)] = rec[size_t(left)];
-        r.keys.assign(keys, size_t(left + 1) * ks, std::string::npos);
-        r.rec.assign(rec.begin() + left + 1, rec.end());
-        r.child.assign(child.begin() + left + 1, child.end());
+        l.assign(left, keys.data(), rec.data(), kids);
+        parent.setEntry(s, keys.data() + size_t(left) * ks, rec[size_t(left)]);
+        r.assign(total - left - 1, keys.data() + size_t(left + 1) * ks, rec.data() + left + 1,
+                 kids ? kids + left + 1 : nullptr);
         break;
     }
     Page& root = *path[0].page;
     if (root.count() == 0 && !root.leaf()) {
-        hdr_.root = root.child[0];
+        hdr_.root = root.child(0);
         freePage(root);
     }
 }

@@ -14,12 +14,15 @@ namespace xb::ntx {
 
 class NtxFile final : public NtxIndex {
 public:
-    // Decoded pages kept for all the open indexes of the process together, besides those of
-    // their cursors' paths and of a change in progress: a page file's kilobyte takes about one
-    // and a half decoded, so this holds an index of 6 MB whole and keeps every step of a large
-    // company's month within its memory budget while many open indexes share the pages.
-    static constexpr size_t kCachePages = 6144;
-    // Pages an index keeps whatever the others need (within kCachePages).
+    // The memory of the decoded pages kept for all the open indexes of the process together,
+    // besides those of their cursors' paths and of a change in progress: a decoded page takes
+    // about what its entries take in the file, so this holds an index of 8 MB whole and keeps
+    // every step of a large company's month within its memory budget while many open
+    // indexes share the pages.
+    static constexpr size_t kCacheBytes = size_t(9) << 20;
+    // What a cached page takes besides itself: its slot, its buckets and the heap's own words.
+    static constexpr size_t kPageOverhead = 96;
+    // Pages an index keeps whatever the others need (within kCacheBytes).
     static constexpr size_t kFloorPages = 48;
 
     NtxFile(const std::string& hostPath, bool readOnly);
@@ -60,14 +63,16 @@ public:
     void commit() override;
     void markReplaced() override;
 
-    // For tests: pages held in memory now, by this index and by all of them, and the header
-    // as last read or changed.
+    // For tests: pages held in memory now and the bytes they are counted at, by this index and
+    // by all of them, and the header as last read or changed.
     size_t cachedPages() const { return used_; }
+    size_t cachedBytes() const { return bytes_; }
     static size_t cachedPagesOfAll() { return pool().held; }
+    static size_t cachedBytesOfAll() { return pool().bytes; }
     const Header& header() const { return hdr_; }
 
 private:
-    using PagePtr = std::shared_ptr<Page>;
+    using PagePtr = PageRef;
     struct Step {
         PagePtr page;
         int idx;  // the entry (bottom step) or the child descended into (the steps above)
@@ -77,21 +82,25 @@ private:
     struct Slot {
         PagePtr page;  // null: a free slot
         int newer = -1, older = -1;
-        uint64_t used = 0;  // the pool's tick when last used
+        size_t bytes = 0;  // what the page is counted at in the pool
     };
-    // What the open indexes of the process share: the count of pages they hold and the tick
-    // that orders their uses, so that the page used longest ago, of whichever index, goes
-    // first. (The engine runs in one thread.)
+    // What the open indexes of the process share: the pages they hold, the memory those take
+    // and the tick that orders their uses, so that the page used longest ago, of whichever
+    // index, goes first. (The engine runs in one thread.)
     struct Pool {
         std::vector<NtxFile*> files;
         size_t held = 0;
+        size_t bytes = 0;
         uint64_t tick = 0;
     };
+    // A page used within this many ticks keeps its place in the chain (see fetch).
+    static constexpr uint64_t kRecentTicks = 384;
     static Pool& pool();
     static constexpr int kEvictBatch = 32;
     struct Bucket {
         uint32_t offset = 0;
         int slot = -1;  // -1: empty
+        Page* page = nullptr;  // the slot's
     };
     enum class Pos { End, Begin, Entry };
 
@@ -114,14 +123,16 @@ private:
     PagePtr fetch(uint32_t offset);
     const uint8_t* readImage(uint32_t offset);
     void dropAhead();
-    PagePtr blankPage();
+    PagePtr blankPage(size_t words);
     void remember(const PagePtr& p);
     void makeRoom();
     PagePtr evictOne(bool own);
     void keepSpare(PagePtr p);
-    void holdPage();
-    void releasePage();
+    void holdPage(int slot);
+    PagePtr dropSlot(int slot);
+    void recount(uint32_t offset);
     size_t home(uint32_t offset) const;
+    const Bucket* findBucket(uint32_t offset) const;
     int findSlot(uint32_t offset) const;
     void indexSlot(uint32_t offset, int slot);
     void unindex(uint32_t offset);
@@ -186,7 +197,9 @@ private:
     std::vector<Bucket> index_;  // a power of two, at least twice the pages held
     int newest_ = -1, oldest_ = -1;
     size_t used_ = 0;
+    size_t bytes_ = 0;
     std::vector<PagePtr> spares_;  // evicted pages, decoded into again (a batch at most)
+    unsigned pageLines_ = 0;       // cache lines of a full page of this file, as cached
 
     // Page images read ahead of a walk in file order: ahead_ holds those from aheadStart_;
     // aheadEnd_ is where the last read ended.

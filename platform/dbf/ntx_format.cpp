@@ -2,6 +2,7 @@
 #include "platform/dbf/ntx_format.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/value/error.h"
 
@@ -106,23 +107,134 @@ Header decodeHeader(const uint8_t* page, size_t n, const std::string& path) {
     return h;
 }
 
+Page* Page::make(size_t words) {
+    void* at = ::operator new(sizeof(Page) + words * sizeof(uint32_t));
+    Page* p = new (at) Page;
+    p->roomWords_ = static_cast<uint32_t>(words);
+    p->block_ = p->room();
+    p->words_ = p->roomWords_;
+    return p;
+}
+
+void Page::destroy(Page* p) {
+    p->~Page();
+    ::operator delete(p);
+}
+
+size_t Page::wordsFor(const uint8_t* image, int keySize, int maxKeys) {
+    const size_t n = std::min<size_t>(get16(image), size_t(maxKeys)), ks = size_t(keySize);
+    const size_t off = get16(image + 2), base = 2 + 2 * (size_t(maxKeys) + 1);
+    const bool leaf = off >= base && off + ks + 8 <= kPageSize && get32(image + off) == 0;
+    return n + (leaf ? 0 : n + 1) + (n * ks + 3) / 4;
+}
+
+uint32_t* Page::blockFor(size_t words) {
+    if (words <= roomWords_ && block_ != room()) return room();
+    return new uint32_t[words];
+}
+
+void Page::take(uint32_t* block, size_t words) {
+    if (block == block_) return;
+    if (block_ != room()) delete[] block_;
+    block_ = block;
+    words_ = static_cast<uint32_t>(block == room() ? roomWords_ : words);
+}
+
+// (The sources of a move within one block are read before what they are written over.)
+void Page::reshape(size_t cap, bool kids, size_t keep) {
+    const size_t words = cap + (kids ? cap + 1 : 0) + (cap * ks_ + 3) / 4;
+    uint32_t* block = words > words_ ? blockFor(words) : block_;
+    char* keys = reinterpret_cast<char*>(block + cap + (kids ? cap + 1 : 0));
+    if (keep > 0) {
+        const uint32_t* oldKids = children();
+        std::memmove(keys, keys_, keep * ks_);
+        if (kids)
+            for (size_t i = keep + 1; i-- > 0;) block[cap + i] = oldKids ? oldKids[i] : 0;
+        if (block != block_) std::memcpy(block, block_, keep * sizeof(uint32_t));
+    }
+    take(block, words);
+    cap_ = static_cast<uint16_t>(cap);
+    kids_ = kids;
+    keys_ = keys;
+}
+
+void Page::clear(int keySize, uint32_t link) {
+    ks_ = static_cast<uint16_t>(keySize);
+    n_ = 0;
+    reshape(cap_, link != 0, 0);
+    if (kids_) block_[cap_] = link;
+}
+
+void Page::assign(int n, const char* keys, const uint32_t* recs, const uint32_t* kids) {
+    const size_t count = size_t(n);
+    n_ = 0;
+    reshape(std::max<size_t>(count, cap_), kids != nullptr, 0);
+    if (count > 0) {
+        std::memcpy(block_, recs, count * sizeof(uint32_t));
+        std::memcpy(keys_, keys, count * ks_);
+    }
+    if (kids) std::memcpy(block_ + cap_, kids, (count + 1) * sizeof(uint32_t));
+    n_ = static_cast<uint16_t>(count);
+}
+
+void Page::insert(int i, const char* key, uint32_t rec, uint32_t right, int grow) {
+    const size_t at = size_t(i), n = n_;
+    if (n + 1 > cap_ || (right != 0 && !kids_))
+        reshape(std::max({n + 1, size_t(cap_), size_t(std::max(grow, 0))}), kids_ || right != 0, n);
+    std::memmove(block_ + at + 1, block_ + at, (n - at) * sizeof(uint32_t));
+    block_[at] = rec;
+    if (kids_) {
+        uint32_t* c = block_ + cap_;
+        std::memmove(c + at + 2, c + at + 1, (n - at) * sizeof(uint32_t));
+        c[at + 1] = right;
+    }
+    std::memmove(keys_ + (at + 1) * ks_, keys_ + at * ks_, (n - at) * ks_);
+    std::memcpy(keys_ + at * ks_, key, ks_);
+    ++n_;
+}
+
+void Page::erase(int i) {
+    const size_t at = size_t(i), n = n_;
+    std::memmove(block_ + at, block_ + at + 1, (n - at - 1) * sizeof(uint32_t));
+    if (kids_) {
+        uint32_t* c = block_ + cap_;
+        std::memmove(c + at + 1, c + at + 2, (n - at - 1) * sizeof(uint32_t));
+    }
+    std::memmove(keys_ + at * ks_, keys_ + (at + 1) * ks_, (n - at - 1) * ks_);
+    --n_;
+}
+
+void Page::truncate(int n) { n_ = static_cast<uint16_t>(n); }
+
+void Page::setEntry(int i, const char* key, uint32_t rec) {
+    block_[i] = rec;
+    std::memcpy(keys_ + size_t(i) * ks_, key, ks_);
+}
+
+void Page::setChild(int i, uint32_t c) {
+    if (!kids_) {
+        if (c == 0) return;
+        reshape(cap_, true, n_);
+    }
+    block_[cap_ + size_t(i)] = c;
+}
+
 void encodePage(const Page& p, int keySize, int maxKeys, uint8_t* out) {
     std::memset(out, 0, kPageSize);
     const int item = keySize + 8;
     const int base = 2 + 2 * (maxKeys + 1);
     const int n = p.count();
     const size_t ks = size_t(keySize), count = size_t(n);
-    if (n > maxKeys || p.child.size() != count + 1 || p.keys.size() != count * ks)
-        throw Error("Hibás indexlap", "NTX");
+    if (n > maxKeys || p.keySize() != keySize) throw Error("Hibás indexlap", "NTX");
     put16(out, static_cast<uint16_t>(n));
     for (int i = 0; i <= maxKeys; ++i) put16(out + 2 + 2 * i, static_cast<uint16_t>(base + i * item));
     for (size_t i = 0; i < count; ++i) {
         uint8_t* it = out + size_t(base) + i * size_t(item);
-        put32(it, p.child[i]);
-        put32(it + 4, p.rec[i]);
-        std::memcpy(it + 8, p.key(int(i), keySize), ks);
+        put32(it, p.child(int(i)));
+        put32(it + 4, p.rec(int(i)));
+        std::memcpy(it + 8, p.key(int(i)), ks);
     }
-    put32(out + base + n * item, p.child[count]);
+    put32(out + base + n * item, p.child(n));
 }
 
 void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, uint64_t fileEnd,
@@ -134,28 +246,20 @@ void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, ui
     out.offset = offset;
     out.dirty = false;
     const size_t count = size_t(n), ks = size_t(keySize);
-    out.child.resize(count + 1);
-    out.rec.resize(count);
-    out.keys.resize(count * ks);
+    const uint8_t* items[kPageSize / 8];
     for (size_t i = 0; i <= count; ++i) {
         int off = get16(in + 2 + 2 * i);
         if (off < base || off + item > int(kPageSize)) corrupt(path, "hibás elemhely");
-        const uint8_t* it = in + off;
-        out.child[i] = get32(it);
-        if (i < count) {
-            out.rec[i] = get32(it + 4);
-            std::memcpy(out.keys.data() + i * ks, it + 8, ks);
-        }
+        items[i] = in + off;
     }
-    const bool leaf = out.child[0] == 0;
+    const bool leaf = get32(items[0]) == 0;
     if (leaf) {
         for (size_t i = 1; i < count; ++i)
-            if (out.child[i] != 0) corrupt(path, "vegyes lap");
-        out.child[count] = 0;  // a leaf's spare slot carries nothing
+            if (get32(items[i]) != 0) corrupt(path, "vegyes lap");  // (a leaf's spare slot carries nothing)
     } else {
         uint32_t seen[kPageSize / 8];
         for (size_t i = 0; i <= count; ++i) {
-            uint32_t c = out.child[i];
+            uint32_t c = get32(items[i]);
             if (c == 0 || c % kPageSize != 0 || c == offset || c + uint64_t(kPageSize) > fileEnd)
                 corrupt(path, "hibás laphivatkozás");
             seen[i] = c;
@@ -164,6 +268,22 @@ void decodePage(const uint8_t* in, int keySize, int maxKeys, uint32_t offset, ui
         std::sort(seen, seen + n + 1);
         if (std::adjacent_find(seen, seen + n + 1) != seen + n + 1) corrupt(path, "kétszer hivatkozott lap");
     }
+    // Exactly the room the entries take; a page decoded again keeps a block large enough.
+    out.n_ = 0;
+    out.ks_ = static_cast<uint16_t>(ks);
+    const size_t words = count + (leaf ? 0 : count + 1) + (count * ks + 3) / 4;
+    if (words > out.words_) out.take(out.blockFor(words), words);
+    out.cap_ = static_cast<uint16_t>(count);
+    out.kids_ = !leaf;
+    uint32_t* kids = out.block_ + count;
+    out.keys_ = reinterpret_cast<char*>(out.block_ + count + (leaf ? 0 : count + 1));
+    for (size_t i = 0; i < count; ++i) {
+        out.block_[i] = get32(items[i] + 4);
+        std::memcpy(out.keys_ + i * ks, items[i] + 8, ks);
+    }
+    if (!leaf)
+        for (size_t i = 0; i <= count; ++i) kids[i] = get32(items[i]);
+    out.n_ = static_cast<uint16_t>(count);
 }
 
 }  // namespace xb::ntx

@@ -371,3 +371,157 @@ TEST(NtxLayout, FuzzedFilesNeverCrash) {
     }
     EXPECT_GT(refused, 50);
 }
+
+// A decoded page keeps its entries in one block, laid out by its room: decoded into exactly
+// its size, into less (the block then comes from the heap) or into more, and then changed in
+// place by every operation the tree's changes use, it holds what a plain list of its entries
+// holds, and writes the bytes of a page image built by hand from that list.
+TEST(NtxPage, ChangesInPlaceKeepEveryEntryWhereverTheBlockLies) {
+    using xb::ntx::Page;
+    using xb::ntx::PageRef;
+    constexpr int ks = 5;
+    uint16_t maxKeys = 0, half = 0;
+    xb::ntx::geometry(ks, maxKeys, half);
+    const uint64_t fileEnd = uint64_t(1) << 31;
+    std::mt19937 twister(11);
+    auto rng = [&] { return uint32_t(twister()); };
+    uint32_t nextChild = 2;  // children are distinct pages
+    struct Model {
+        bool inner = false;
+        std::vector<std::string> keys;
+        std::vector<uint32_t> recs, kids;  // kids: count+1 in an inner page
+    };
+    auto randomKey = [&] {
+        std::string k(ks, ' ');
+        for (char& c : k) c = char('A' + rng() % 26);
+        return k;
+    };
+    auto image = [&](const Model& m) {
+        std::vector<Item> items;
+        for (size_t i = 0; i < m.keys.size(); ++i) items.emplace_back(m.inner ? m.kids[i] : 0, m.recs[i], m.keys[i]);
+        return indexPage(ks, maxKeys, items, m.inner ? m.kids.back() : 0);
+    };
+    auto expectSame = [&](const Page& p, const Model& m, const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(p.count(), int(m.keys.size()));
+        EXPECT_EQ(p.leaf(), !m.inner);
+        for (int i = 0; i < p.count(); ++i) {
+            EXPECT_EQ(std::string(p.key(i), ks), m.keys[size_t(i)]);
+            EXPECT_EQ(p.rec(i), m.recs[size_t(i)]);
+        }
+        for (int i = 0; i <= p.count(); ++i) EXPECT_EQ(p.child(i), m.inner ? m.kids[size_t(i)] : 0u);
+        // Written, it is the page of its list; read again, the same.
+        if (p.count() <= maxKeys && (m.inner || p.count() > 0)) {
+            uint8_t out[1024];
+            xb::ntx::encodePage(p, ks, maxKeys, out);
+            Page again;
+            const std::string hand = image(m);
+            xb::ntx::decodePage(out, ks, maxKeys, 1024, fileEnd, again, "t.ntx");
+            EXPECT_EQ(again.count(), p.count());
+            uint8_t fromHand[1024];
+            Page handPage;
+            xb::ntx::decodePage(reinterpret_cast<const uint8_t*>(hand.data()), ks, maxKeys, 1024, fileEnd,
+                                handPage, "t.ntx");
+            xb::ntx::encodePage(handPage, ks, maxKeys, fromHand);
+            EXPECT_EQ(std::memcmp(out, fromHand, 1024), 0);
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        Model m;
+        m.inner = round % 2 == 1;
+        const size_t n = 1 + rng() % maxKeys;
+        for (size_t i = 0; i < n; ++i) {
+            m.keys.push_back(randomKey());
+            m.recs.push_back(rng());
+        }
+        if (m.inner)
+            for (size_t i = 0; i <= n; ++i) m.kids.push_back(1024 * nextChild++);
+        const std::string img = image(m);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(img.data());
+        const size_t words = Page::wordsFor(bytes, ks, maxKeys);
+        const size_t rooms[] = {words, words / 2, words + 40, 0};
+        PageRef p(Page::make(rooms[(round / 2) % 4]));
+        xb::ntx::decodePage(bytes, ks, maxKeys, 1024, fileEnd, *p, "t.ntx");
+        expectSame(*p, m, "decoded");
+        for (int op = 0; op < 40; ++op) {
+            const int count = p->count();
+            switch (rng() % 6) {
+                case 0:
+                case 1:
+                    if (count < maxKeys + 1) {
+                        const int i = int(rng() % uint32_t(count + 1));
+                        const std::string k = randomKey();
+                        const uint32_t r = rng(), c = m.inner ? 1024 * nextChild++ : 0;
+                        p->insert(i, k.data(), r, c, rng() % 2 ? maxKeys + 1 : 0);
+                        m.keys.insert(m.keys.begin() + i, k);
+                        m.recs.insert(m.recs.begin() + i, r);
+                        if (m.inner) m.kids.insert(m.kids.begin() + i + 1, c);
+                        expectSame(*p, m, "insert at " + std::to_string(i));
+                    }
+                    break;
+                case 2:
+                    if (count > 0) {
+                        const int i = int(rng() % uint32_t(count));
+                        p->erase(i);
+                        m.keys.erase(m.keys.begin() + i);
+                        m.recs.erase(m.recs.begin() + i);
+                        if (m.inner) m.kids.erase(m.kids.begin() + i + 1);
+                        expectSame(*p, m, "erase at " + std::to_string(i));
+                    }
+                    break;
+                case 3: {
+                    const int keep = int(rng() % uint32_t(count + 1));
+                    p->truncate(keep);
+                    m.keys.resize(size_t(keep));
+                    m.recs.resize(size_t(keep));
+                    if (m.inner) m.kids.resize(size_t(keep) + 1);
+                    expectSame(*p, m, "truncate to " + std::to_string(keep));
+                    break;
+                }
+                case 4:
+                    if (count > 0) {
+                        const int i = int(rng() % uint32_t(count));
+                        const std::string k = randomKey();
+                        const uint32_t r = rng();
+                        p->setEntry(i, k.data(), r);
+                        m.keys[size_t(i)] = k;
+                        m.recs[size_t(i)] = r;
+                        if (m.inner) {
+                            const uint32_t c = 1024 * nextChild++;
+                            p->setChild(i, c);
+                            m.kids[size_t(i)] = c;
+                        }
+                        expectSame(*p, m, "set " + std::to_string(i));
+                    }
+                    break;
+                default: {
+                    // What a split or a merge gives a page: entries from elsewhere.
+                    Model from;
+                    from.inner = m.inner;
+                    const size_t k = rng() % (size_t(maxKeys) + 1);
+                    std::string keys;
+                    for (size_t i = 0; i < k; ++i) {
+                        from.keys.push_back(randomKey());
+                        keys += from.keys.back();
+                        from.recs.push_back(rng());
+                    }
+                    if (from.inner)
+                        for (size_t i = 0; i <= k; ++i) from.kids.push_back(1024 * nextChild++);
+                    p->assign(int(k), keys.data(), from.recs.data(), from.inner ? from.kids.data() : nullptr);
+                    m = from;
+                    expectSame(*p, m, "assign " + std::to_string(k));
+                    break;
+                }
+            }
+            if (HasFatalFailure()) return;
+        }
+        // Emptied into a free page and back into a leaf.
+        p->clear(ks, 7 * 1024);
+        EXPECT_EQ(p->count(), 0);
+        EXPECT_FALSE(p->leaf());
+        EXPECT_EQ(p->child(0), 7u * 1024);
+        p->clear(ks, 0);
+        EXPECT_TRUE(p->leaf());
+        EXPECT_EQ(p->child(0), 0u);
+    }
+}

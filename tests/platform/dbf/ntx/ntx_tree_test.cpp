@@ -317,27 +317,33 @@ TEST(NtxTree, WritesNeedAWritableIndexAndTheExclusiveLock) {
 
 TEST(NtxTree, PageCacheStaysBounded) {
     ScratchDir dir;
+    using xb::ntx::NtxFile;
     const std::string path = dir.file("big.ntx");
     std::mt19937 rng(7);
     std::vector<NtxIndex::Entry> e;
-    // Some 24 entries a page: more than twice the pages the cache holds.
-    const uint32_t n = uint32_t(60 * xb::ntx::NtxFile::kCachePages);
+    // Some 24 entries a page, a page taking nearly its kilobyte decoded: more than twice what
+    // the cache holds.
+    const uint32_t n = uint32_t(52 * (NtxFile::kCacheBytes / xb::ntx::kPageSize));
     for (uint32_t i = 1; i <= n; ++i) e.push_back({std::to_string(rng()) + "-" + std::to_string(i), i});
     NtxIndex::build(path, "nev", "", 30, 0, false, e);
     std::vector<NtxIndex::Entry>().swap(e);
-    const size_t bound = xb::ntx::NtxFile::kCachePages + xb::ntx::kMaxDepth;
-    ASSERT_GT(readAll(path).size() / 1024, 2 * bound);  // the index is larger than the cache
+    // (the pages of one path may come on top)
+    const size_t bound = NtxFile::kCacheBytes + xb::ntx::kMaxDepth * 2 * xb::ntx::kPageSize;
+    ASSERT_GT(readAll(path).size(), 2 * bound);
     auto idx = NtxIndex::open(path);
-    auto* file = dynamic_cast<xb::ntx::NtxFile*>(idx.get());
+    auto* file = dynamic_cast<NtxFile*>(idx.get());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(walk(*idx).size(), n);
-    EXPECT_LE(file->cachedPages(), bound);
+    EXPECT_LE(file->cachedBytes(), bound);
+    EXPECT_GT(file->cachedBytes(), NtxFile::kCacheBytes / 2);
     for (uint32_t i = 0; i < 2000; ++i) {
         idx->seek(std::to_string(rng()));
         idx->insert(std::to_string(rng()), n / 2 + i);
     }
-    EXPECT_LE(file->cachedPages(), bound);
+    EXPECT_LE(file->cachedBytes(), bound);
     idx->flush();
+    EXPECT_LE(file->cachedBytes(), bound);
+    EXPECT_EQ(NtxFile::cachedBytesOfAll(), file->cachedBytes());
     EXPECT_EQ(checkTree(path).entries.size(), n + 2000);
 }
 
@@ -347,7 +353,8 @@ TEST(NtxTree, PageCacheStaysBounded) {
 TEST(NtxTree, OpenIndexesShareOneBoundOnTheirPages) {
     ScratchDir dir;
     using xb::ntx::NtxFile;
-    const size_t keys = 25 * NtxFile::kCachePages;  // a little more than the bound each: either alone fills it
+    using xb::ntx::kPageSize;
+    const size_t keys = NtxFile::kCacheBytes / 36;  // a little more than the bound each: either alone fills it
     auto entries = [&](const std::string& prefix) {
         std::vector<NtxIndex::Entry> e;
         for (uint32_t i = 1; i <= keys; ++i) e.push_back({prefix + std::to_string(1000000 + i), i});
@@ -358,30 +365,38 @@ TEST(NtxTree, OpenIndexesShareOneBoundOnTheirPages) {
     NtxIndex::build(b, "kod", "", 30, 0, false, entries("B"));
     auto ia = NtxIndex::open(a);
     auto ib = NtxIndex::open(b);
-    const size_t bound = NtxFile::kCachePages + 2 * xb::ntx::kMaxDepth;
+    auto& fa = dynamic_cast<NtxFile&>(*ia);
+    auto& fb = dynamic_cast<NtxFile&>(*ib);
+    const size_t bound = NtxFile::kCacheBytes + 2 * xb::ntx::kMaxDepth * 2 * kPageSize;
     ASSERT_EQ(walk(*ia).size(), keys);
-    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+    EXPECT_LE(NtxFile::cachedBytesOfAll(), bound);
+    // Full, up to the few pages that go at a time.
+    const size_t full = NtxFile::kCacheBytes - 64 * kPageSize;
+    EXPECT_GE(NtxFile::cachedBytesOfAll(), full);
 
     // A change in progress in a, its pages not written yet.
     for (uint32_t i = 0; i < 500; ++i) ia->insert("A" + std::to_string(1000000 + i * 199) + "X", 200000 + i);
-    const size_t changed = dynamic_cast<NtxFile&>(*ia).cachedPages();
+    const size_t changed = fa.cachedPages();
     ASSERT_EQ(walk(*ib).size(), keys);
-    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
-    EXPECT_GE(dynamic_cast<NtxFile&>(*ib).cachedPages() + changed + NtxFile::kFloorPages, NtxFile::kCachePages);
-    EXPECT_LE(dynamic_cast<NtxFile&>(*ia).cachedPages(), changed + NtxFile::kFloorPages);
-    EXPECT_GE(dynamic_cast<NtxFile&>(*ia).cachedPages(), NtxFile::kFloorPages);
+    EXPECT_LE(NtxFile::cachedBytesOfAll(), bound);
+    EXPECT_GE(NtxFile::cachedBytesOfAll(), full);
+    EXPECT_EQ(NtxFile::cachedBytesOfAll(), fa.cachedBytes() + fb.cachedBytes());
+    EXPECT_LE(fa.cachedPages(), changed + NtxFile::kFloorPages);
+    EXPECT_GE(fa.cachedPages(), NtxFile::kFloorPages);
 
     ia->flush();
     // a's pages are all clean now and used longer ago than b's: b's walk takes all but a's floor.
     ASSERT_EQ(walk(*ib).size(), keys);
-    EXPECT_GE(dynamic_cast<NtxFile&>(*ia).cachedPages(), NtxFile::kFloorPages);
-    EXPECT_LE(dynamic_cast<NtxFile&>(*ia).cachedPages(), NtxFile::kFloorPages + xb::ntx::kMaxDepth);
-    EXPECT_LE(NtxFile::cachedPagesOfAll(), bound);
+    EXPECT_GE(fa.cachedPages(), NtxFile::kFloorPages);
+    EXPECT_LE(fa.cachedPages(), NtxFile::kFloorPages + xb::ntx::kMaxDepth);
+    EXPECT_LE(NtxFile::cachedBytesOfAll(), bound);
     ib.reset();
+    EXPECT_EQ(NtxFile::cachedBytesOfAll(), fa.cachedBytes());
     EXPECT_EQ(walk(*ia).size(), keys + 500);
     ia.reset();
     EXPECT_EQ(checkTree(a).entries.size(), keys + 500);
     EXPECT_EQ(NtxFile::cachedPagesOfAll(), 0u);
+    EXPECT_EQ(NtxFile::cachedBytesOfAll(), 0u);
 }
 
 // The build sorts in passes over eight key bytes at a time: whatever the keys share, tie or
