@@ -188,16 +188,20 @@ bool monthHasItems(const PayrollRun& t, RecordView& employee, const std::string&
     const std::string torzsszam = employee.text("torzsszam");
     const xb::Date belepes = employee.date("belepes");
     const uint32_t at = ber->recno();
+    const bool atEnd = ber->eof();
     const int order = ber->order();
     setOrderTo(*items, "berd");
     bool found = false;
-    for (ber->seek(xb::Value(torzsszam + who), true);
-         !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skip(1)) {
+    // Only the month's own entries are read: the next employee's first item is not.
+    const xb::Value key(torzsszam + who);
+    for (ber->seek(key, false);
+         !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skipInKey(key)) {
         const xb::Date k = ber.date("kida");
         found = k.empty() || !(k < belepes);
     }
     ber->setOrder(order);
-    if (at >= 1 && at <= ber->recCount()) ber->goTo(at);
+    // A record it stood on is still there (a shared table only grows): no count is read for it.
+    if (at >= 1 && (!atEnd || at <= ber->recCount())) ber->goTo(at);
     return found;
 }
 

@@ -79,6 +79,8 @@ struct PayrollRun {
     };
     mutable ReadOnce calendarRead, placesRead;
     mutable uint64_t entryRound = 1;  // one more at each entry, and after its store
+    // The group run began the entry's round with its look at the employee's codes just before.
+    mutable bool entryRoundTaken = false;
     // The pay-code cache as the entry's generation last checked it (codeOf).
     mutable uint64_t codesRound = 0;
     mutable const PayCodeCache* codesChecked = nullptr;
