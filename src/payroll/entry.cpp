@@ -604,6 +604,11 @@ bool monthHasItems(Entry& e) {
 
 // The month's time, performance and standing-code items, with the engine between the passes.
 void monthGenerated(Entry& e) {
+    struct Generating {
+        const PayrollRun& run;
+        explicit Generating(const PayrollRun& r) : run(r) { run.generating = true; }
+        ~Generating() { run.generating = false; }
+    } generating(e.run);
     if (!e.calendarMonth) {
         Uzenet("A naptárban nincs meg a(z) " + e.key().honap + ". hónap, időadat nem készül!", colours::PIROS.str());
     } else {

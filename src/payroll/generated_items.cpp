@@ -149,7 +149,12 @@ bool performanceFileExists() {
 MonthPerformance performanceOfMonth(const PayrollRun& t, const std::string& wtorzs, int month) {
     MonthPerformance p;
     xb::Table* performance = tableOf(t.teljes);
-    if (!performance || performance->recCount() == 0) return p;  // an empty file costs no seek
+    // An empty file costs no seek, and is looked at once in an entry's round.
+    if (!performance || t.performanceEmptyRound == t.entryRound) return p;
+    if (performance->recCount() == 0) {
+        t.performanceEmptyRound = t.entryRound;
+        return p;
+    }
     RecordView teljes(*performance);
     const std::string who = xb::rtrim(wtorzs);
     auto mine = [&] { return xb::rtrim(teljes.text("torzsszam")) == who; };
