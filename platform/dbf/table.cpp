@@ -594,6 +594,7 @@ void Table::releaseLocks() {
     if (exclusive_ || !records_.isOpen()) return;
     ++tabledetail::epoch;
     if (lockedRec_ != 0) records_.file().unlock(dbf::kLockBase + lockedRec_, 1);
+    lockedRec_ = 0;
     if (fileLocked_) {
         // The indexes' locks kept under it go first (their changes written out).
         struct Release {
@@ -606,7 +607,6 @@ void Table::releaseLocks() {
         } release{*this};
         indexes_.keepLocks(false);
     }
-    lockedRec_ = 0;
 }
 
 void Table::unlock() {
