@@ -90,8 +90,9 @@ void IndexSet::close() {
             if (!err) err = std::current_exception();
         }
     }
-    orders_.clear();
+    orders_.clear();  // (a kept lock goes with its file)
     order_ = 0;
+    keep_ = false;
     if (err) std::rethrow_exception(err);
 }
 
@@ -403,19 +404,47 @@ void IndexSet::beginChange() {
     }
 }
 
-void IndexSet::lock(NtxIndex& ntx, bool exclusive) {
-    if (t_.exclusive_) return;
+void IndexSet::lock(Order& o, bool exclusive) {
+    if (t_.exclusive_ || o.held) return;
+    NtxIndex& ntx = *o.ntx;
     ++tabledetail::epoch;
     bool ok = retryLock([&] { return exclusive ? ntx.lockExclusive() : ntx.lockShared(); }, 10000);
     if (!ok) {
         ntx.unlock();  // (a writer that waited says so no longer)
         throw Error("Az index foglalt", "INDEX", ntx.path());
     }
+    o.held = keep_ && exclusive;
 }
 
-void IndexSet::unlock(NtxIndex& ntx) {
-    if (t_.exclusive_) return;
-    ntx.unlock();
+void IndexSet::unlock(Order& o) {
+    if (t_.exclusive_ || o.held) return;
+    o.ntx->unlock();
+}
+
+bool IndexSet::stepLocks(Order& o) {
+    if (t_.exclusive_) return false;
+    if (!keep_) return true;
+    lock(o, true);
+    return false;
+}
+
+void IndexSet::keepLocks(bool on) {
+    if (on) {
+        keep_ = !t_.exclusive_;
+        return;
+    }
+    keep_ = false;
+    std::exception_ptr err;
+    for (Order& o : orders_) {
+        if (!o.held) continue;
+        o.held = false;
+        try {
+            o.ntx->unlock();
+        } catch (...) {
+            if (!err) err = std::current_exception();
+        }
+    }
+    if (err) std::rethrow_exception(err);
 }
 
 // The keys the buffered record has now; true when an index must change.
@@ -442,17 +471,17 @@ void IndexSet::update(uint32_t r) {
         const std::string& nk = newKeys_[i];
         bool wasInc = recordIndexed_ && oldKeysValid_ && i < oldIncluded_.size() && oldIncluded_[i];
         if (wasInc && inc && oldKeys_[i] == nk) continue;
-        lock(*o.ntx, true);
+        lock(o, true);
         try {
             if (wasInc) o.ntx->remove(oldKeys_[i], r);
             // In shared use a rebuild may already hold this record's entry.
             if (inc && (exclusive || !o.ntx->seekEntry(nk, r))) o.ntx->insert(nk, r);
             if (!exclusive) o.ntx->flush();
         } catch (...) {
-            unlock(*o.ntx);
+            unlock(o);
             throw;
         }
-        unlock(*o.ntx);
+        unlock(o);
         o.moved = true;  // the cursor must find the record at its new key
     }
 }
@@ -501,14 +530,14 @@ bool IndexSet::syncCursor() {
 
 void IndexSet::top() {
     Order& o = controlling();
-    ReadStep step(!t_.exclusive_, *o.ntx);
+    ReadStep step(stepLocks(o), *o.ntx);
     bool ok = o.ntx->first() && positionFromIndex(true);
     if (!ok) t_.setPhantom();
 }
 
 void IndexSet::bottom() {
     Order& o = controlling();
-    ReadStep step(!t_.exclusive_, *o.ntx);
+    ReadStep step(stepLocks(o), *o.ntx);
     bool ok = o.ntx->last() && positionFromIndex(false);
     if (!ok) t_.setPhantom();
 }
@@ -517,7 +546,7 @@ void IndexSet::skip(long n) {
     Table& t = t_;
     Order& o = controlling();
     NtxIndex& ntx = *o.ntx;
-    ReadStep step(!t.exclusive_, ntx);
+    ReadStep step(stepLocks(o), ntx);
     if (n == 0) {
         if (!t.eof_) t.loadRecord(t.recno_);
         return;
@@ -557,7 +586,7 @@ void IndexSet::skip(long n) {
 bool IndexSet::seek(const Value& key, bool soft) {
     Order& o = controlling();
     std::string k = dbf::seekKey(o.spec, key);
-    ReadStep step(!t_.exclusive_, *o.ntx);
+    ReadStep step(stepLocks(o), *o.ntx);
     o.ntx->seek(k);
     // The key's own entries first: once they end, nothing further can be found, and only a
     // soft seek reads on, to the next visible record after them.
@@ -572,7 +601,7 @@ void IndexSet::skipInKey(const Value& key) {
     const std::string k = dbf::seekKey(o.spec, key);
     t_.bof_ = false;
     if (!t_.eof_) {
-        ReadStep step(!t_.exclusive_, ntx);
+        ReadStep step(stepLocks(o), ntx);
         const bool exact = syncCursor();
         if ((exact && !ntx.next()) || !positionFromIndex(true, k)) t_.setPhantom();
     }

@@ -33,6 +33,7 @@ public:
         dbf::KeySpec spec;
         dbf::KeyPlan plan;  // the key straight from the record, where the text allows
         bool moved = false;    // this record's entry was moved since the cursor stood on it
+        bool held = false;     // its exclusive lock is kept (keepLocks)
     };
 
     explicit IndexSet(Table& table);
@@ -69,6 +70,9 @@ public:
     bool emptyEach(int most);
     void flush();
     void commit();
+    // Shared use: while on, each index's exclusive lock, once taken by a step or a change, is
+    // kept; turned off, the kept locks are let go (their changes written out first).
+    void keepLocks(bool on);
 
     // Upkeep. The keys before the record's first change since it was written; the keys it has
     // now, true when an index must change; the entries moved to them (the table's record r).
@@ -106,8 +110,11 @@ private:
     dbf::KeyPlan planKey(const std::string& text) const;
     void usePlan(Order& o) const;
     bool includedIn(Order& o);
-    void lock(NtxIndex& ntx, bool exclusive);
-    void unlock(NtxIndex& ntx);
+    void lock(Order& o, bool exclusive);
+    void unlock(Order& o);
+    // A step over order o in shared use takes its own read lock: false while o's kept lock
+    // serves it (taken here at the first step).
+    bool stepLocks(Order& o);
     template <class F> auto withRecord(uint32_t r, F&& fn);
 
     Order& controlling() { return orders_[static_cast<size_t>(order_ - 1)]; }
@@ -126,6 +133,7 @@ private:
     std::vector<char> newIncluded_;
     bool oldKeysValid_ = false;
     bool recordIndexed_ = true;  // false: a new record whose keys are not in the indexes yet
+    bool keep_ = false;          // the exclusive locks taken are kept (keepLocks)
     std::string keyScratch_;
     Value keyValue_;
 };

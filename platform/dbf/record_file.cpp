@@ -200,6 +200,10 @@ void RecordFile::writePending() {
         if (lost_) lost_(first, n);
         throw;
     }
+    // Nobody else writes the file: the records just written are the read-ahead's.
+    window_.assign(data.data(), data.data() + data.size() - 1);
+    windowStart_ = offset(first);
+    windowLength_ = window_.size();
 }
 
 bool RecordFile::memoShared(uint32_t block, uint32_t count, uint32_t current, const std::string& currentBytes) {

@@ -229,6 +229,7 @@ void Table::close() {
     changes_.close();  // and the change slot's: a mark left there is repaired by the next one
     lockedRec_ = 0;
     fileLocked_ = false;
+    countSettled_ = false;
     if (err) std::rethrow_exception(err);
 }
 
@@ -251,9 +252,12 @@ bool Table::NameEqual::operator()(std::string_view a, std::string_view b) const 
 // Records
 
 void Table::refreshCount() {
-    if (exclusive_) return;
+    // Under the whole-file lock nobody else can claim a record (a claim takes the new
+    // record's lock, which lies inside it): once counted there, the count is ours to keep.
+    if (exclusive_ || (fileLocked_ && countSettled_)) return;
     uint32_t n = records_.countFromSize(count_);
     if (n > count_) count_ = n;
+    countSettled_ = fileLocked_;
 }
 
 uint32_t Table::recCount() {
@@ -590,14 +594,30 @@ void Table::releaseLocks() {
     if (exclusive_ || !records_.isOpen()) return;
     ++tabledetail::epoch;
     if (lockedRec_ != 0) records_.file().unlock(dbf::kLockBase + lockedRec_, 1);
-    if (fileLocked_) records_.file().unlock(dbf::kFileLockStart, dbf::kFileLockLength);
     lockedRec_ = 0;
-    fileLocked_ = false;
+    if (fileLocked_) {
+        // The indexes' locks kept under it go first (their changes written out).
+        struct Release {
+            Table& t;
+            ~Release() {
+                t.records_.file().unlock(dbf::kFileLockStart, dbf::kFileLockLength);
+                t.fileLocked_ = false;
+                t.countSettled_ = false;
+            }
+        } release{*this};
+        indexes_.keepLocks(false);
+    }
 }
 
 void Table::unlock() {
     writeBack();
     releaseLocks();
+}
+
+void Table::keepIndexLocks(bool on) {
+    if (on && (exclusive_ || !fileLocked_)) return;
+    if (!on) writeBack();
+    indexes_.keepLocks(on);
 }
 
 bool Table::appendBlank() {
@@ -606,11 +626,24 @@ bool Table::appendBlank() {
     // write with the claim of the next, under the header lock, where nobody appended after it.
     const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !changes_.isOpen() &&
                       (fileLocked_ || lockedRec_ == recno_);
-    if (!join) writeBack();
-    if (!exclusive_) changes_.repairInterrupted(indexes_);
+    if (!join || fileLocked_) writeBack();
+    // Under the whole-file lock no other station can have marked a change since the lock's
+    // own look at the change file (flock).
+    if (!exclusive_ && !fileLocked_) changes_.repairInterrupted(indexes_);
     found_ = false;
     bof_ = false;
-    if (exclusive_) {
+    if (!exclusive_ && fileLocked_) {
+        // Nobody else can claim a record meanwhile: the new record goes to the file once, at its
+        // write-back, its change marked before it (a kill before that leaves no record).
+        refreshCount();
+        if (count_ >= dbf::kMaxRecords) tableFull(path_);
+        ++count_;
+        recno_ = count_;
+        eof_ = false;
+        std::fill(buf_.begin(), buf_.end(), ' ');
+        std::fill(memoCached_.begin(), memoCached_.end(), 0);
+        appendPending_ = true;
+    } else if (exclusive_) {
         if (count_ >= dbf::kMaxRecords) tableFull(path_);
         ++count_;
         recno_ = count_;
@@ -704,7 +737,8 @@ bool Table::rlock() {
     // A record past the lockable range (a file from elsewhere) has no lock byte of its own.
     if (recno_ > dbf::kMaxRecords) return false;
     writeBack();
-    changes_.repairInterrupted(indexes_);
+    // (Under a file lock held, its own look at the change file stands: see appendBlank.)
+    if (!fileLocked_) changes_.repairInterrupted(indexes_);
     if (fileLocked_ || lockedRec_ == recno_) {
         loadRecord(recno_);
         return true;
@@ -722,12 +756,20 @@ bool Table::flock() {
     if (!records_.isOpen()) return false;
     if (exclusive_) return true;
     writeBack();
-    changes_.repairInterrupted(indexes_);
     if (fileLocked_) return true;
     releaseLocks();
     if (!records_.file().lock(dbf::kFileLockStart, dbf::kFileLockLength, true)) return lockRefused();
     ++tabledetail::epoch;
     fileLocked_ = true;
+    // The changes killed processes left, looked for once the lock is ours: from here on no
+    // other station can mark one (each mark is made under a lock this one excludes), so the
+    // appends and locks under it need not look again.
+    try {
+        changes_.repairInterrupted(indexes_);
+    } catch (...) {
+        releaseLocks();
+        throw;
+    }
     if (!eof_) loadRecord(recno_);
     return true;
 }
@@ -926,8 +968,13 @@ void Table::zap() {
     // A table emptied again and again (a work file) keeps few entries: they are taken out in
     // place, without a new index file for each emptying; a larger index is built anew.
     constexpr int kInPlace = 256;
-    if (!indexes_.emptyEach(kInPlace)) indexes_.rebuildAll();
-    settleChanges();
+    if (!indexes_.emptyEach(kInPlace)) {
+        indexes_.rebuildAll();
+        settleChanges();
+    }
+    // Emptied in place, the indexes' pages wait in memory as every other exclusive change's
+    // do, the mark kept until a commit or the close: a kill before leaves it for the repair,
+    // which builds them from the records the file holds.
     goTop();
 }
 

@@ -157,6 +157,11 @@ public:
     bool fileLocked() const { return fileLocked_; }
     // UNLOCK: the record is written, then the record and file locks are let go.
     void unlock();
+    // Under the file lock in shared use: each index's exclusive lock, once taken by a step or a
+    // change, is kept until this is turned off or the file lock goes, so that the few reads and
+    // changes of one short task (a payment's store) take each index's lock once. Each change is
+    // written out as before. Elsewhere it does nothing.
+    void keepIndexLocks(bool on);
 
     // Filter: evaluated for every record the table moves onto.
     void setFilter(Condition cond, std::string text);
@@ -262,6 +267,7 @@ private:
 
     uint32_t lockedRec_ = 0;
     bool fileLocked_ = false;
+    bool countSettled_ = false;  // counted under the file lock held now (refreshCount)
 
     IndexSet indexes_{*this};
 

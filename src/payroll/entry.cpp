@@ -533,7 +533,9 @@ bool storedItemsLoaded(Entry& e) {
     const int savedOrder = ber.order();
     e.run.ber.order("berd");
     std::vector<uint32_t> stored;
-    for (ber.seek(xb::Value(wtorzs), true); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skip()) {
+    // Only his own entries are read: the next employee's first item is not.
+    const xb::Value own(wtorzs);
+    for (ber.seek(own, false); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skipInKey(own)) {
         const xb::Date k = items.date("kida");
         if (!k.empty() && k < belepes) continue;
         stored.push_back(ber.recno());
@@ -602,6 +604,11 @@ bool monthHasItems(Entry& e) {
 
 // The month's time, performance and standing-code items, with the engine between the passes.
 void monthGenerated(Entry& e) {
+    struct Generating {
+        const PayrollRun& run;
+        explicit Generating(const PayrollRun& r) : run(r) { run.generating = true; }
+        ~Generating() { run.generating = false; }
+    } generating(e.run);
     if (!e.calendarMonth) {
         Uzenet("A naptárban nincs meg a(z) " + e.key().honap + ". hónap, időadat nem készül!", colours::PIROS.str());
     } else {
@@ -616,10 +623,13 @@ void monthGenerated(Entry& e) {
     mark("5");
     e.compute(false);
     mark("S");
-    havijc(e.v, 1);
+    // One look at the standing codes' file for both passes: a company without them costs no more.
+    xb::Table* standing = tableOf(e.run.havijc);
+    const bool anyStanding = standing && standing->recCount() > 0;
+    if (anyStanding) havijc(e.v, 1);
     mark("6");
     e.compute(false);
-    havijc(e.v, 2);
+    if (anyStanding) havijc(e.v, 2);
     mark("8");
     e.itemsChanged = true;
 }
@@ -671,7 +681,11 @@ EntryEnd browsedAndStored(Entry& e) {
 
 EntryEnd csz(PayrollRun& run) {
     run.payment.torzsszam = padded(run.payment.torzsszam, 11);
-    run.forgetEmployeeRecords();  // read again by this entry's first computation
+    // Read again by this entry's first computation, in a round of its own unless the group run
+    // began it just now.
+    if (run.entryRoundTaken) run.records = {};
+    else run.forgetEmployeeRecords();
+    run.entryRoundTaken = false;
     Entry e(run);
     EntryEnd end = EntryEnd::NotStored;
     xb::Private vars;  // the variables of Data model, gone when the entry returns

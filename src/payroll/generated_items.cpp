@@ -149,7 +149,12 @@ bool performanceFileExists() {
 MonthPerformance performanceOfMonth(const PayrollRun& t, const std::string& wtorzs, int month) {
     MonthPerformance p;
     xb::Table* performance = tableOf(t.teljes);
-    if (!performance || performance->recCount() == 0) return p;  // an empty file costs no seek
+    // An empty file costs no seek, and is looked at once in an entry's round.
+    if (!performance || t.performanceEmptyRound == t.entryRound) return p;
+    if (performance->recCount() == 0) {
+        t.performanceEmptyRound = t.entryRound;
+        return p;
+    }
     RecordView teljes(*performance);
     const std::string who = xb::rtrim(wtorzs);
     auto mine = [&] { return xb::rtrim(teljes.text("torzsszam")) == who; };
@@ -188,16 +193,20 @@ bool monthHasItems(const PayrollRun& t, RecordView& employee, const std::string&
     const std::string torzsszam = employee.text("torzsszam");
     const xb::Date belepes = employee.date("belepes");
     const uint32_t at = ber->recno();
+    const bool atEnd = ber->eof();
     const int order = ber->order();
     setOrderTo(*items, "berd");
     bool found = false;
-    for (ber->seek(xb::Value(torzsszam + who), true);
-         !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skip(1)) {
+    // Only the month's own entries are read: the next employee's first item is not.
+    const xb::Value key(torzsszam + who);
+    for (ber->seek(key, false);
+         !found && !ber->eof() && ber.text("torzsszam") == torzsszam && ber.text("honap") == who; ber->skipInKey(key)) {
         const xb::Date k = ber.date("kida");
         found = k.empty() || !(k < belepes);
     }
     ber->setOrder(order);
-    if (at >= 1 && at <= ber->recCount()) ber->goTo(at);
+    // A record it stood on is still there (a shared table only grows): no count is read for it.
+    if (at >= 1 && (!atEnd || at <= ber->recCount())) ber->goTo(at);
     return found;
 }
 

@@ -79,9 +79,16 @@ struct PayrollRun {
     };
     mutable ReadOnce calendarRead, placesRead;
     mutable uint64_t entryRound = 1;  // one more at each entry, and after its store
+    // The group run began the entry's round with its look at the employee's codes just before.
+    mutable bool entryRoundTaken = false;
+    // The round in which the performance file was found empty.
+    mutable uint64_t performanceEmptyRound = 0;
     // The pay-code cache as the entry's generation last checked it (codeOf).
     mutable uint64_t codesRound = 0;
     mutable const PayCodeCache* codesChecked = nullptr;
+    // The entry's generation runs: the computations between its passes take the pay codes as
+    // its check found them, as its items do.
+    mutable bool generating = false;
     mutable std::map<std::string, CalendarMonth> calendar;  // by the month as the run gives it
     mutable std::map<std::string, std::string> paymentPlaces;  // by work place, trimmed
 

@@ -67,6 +67,7 @@ bool szamit(EntryVars& v);
 
 // The standing pay codes of the month: pass 1 the earnings (codes below "300"), pass 2 the
 // deductions, limited by what the engine computed in v.r. Returns how many items it made.
+// The caller leaves out both passes where the table holds no record.
 int havijc(EntryVars& v, int tipus);
 
 }  // namespace quorvel

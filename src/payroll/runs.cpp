@@ -176,15 +176,21 @@ bool paymentPlaceMissing(PayrollRun& t, const std::string& wmhely) {
     return false;
 }
 
-void employeeWarnings(PayrollRun& t) {
+// True when a warning was shown (and waited for its key).
+bool employeeWarnings(PayrollRun& t) {
     const std::string who = shared::who.str();
-    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), shared::wkida.date(), targyevOf(t), who))
+    bool shown = false;
+    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), shared::wkida.date(), targyevOf(t), who)) {
         Uzenet(w);
+        shown = true;
+    }
+    return shown;
 }
 
-void van25kedv(PayrollRun& t) {
-    if (under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), shared::who.str()))
-        Uzenet(kUnder25Misflagged);
+bool van25kedv(PayrollRun& t) {
+    if (!under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), shared::who.str())) return false;
+    Uzenet(kUnder25Misflagged);
+    return true;
 }
 
 void ellKida() {
@@ -210,7 +216,8 @@ void commitWritten(PayrollRun& t) {
 // One employee through the entry, F10 given to the entry for its time.
 EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
-    van25kedv(t);
+    // A message waited for its key: the entry looks at the reference tables afresh.
+    if (van25kedv(t)) t.entryRoundTaken = false;
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
     t.payment = {t.dolgozo.text("torzsszam"), shared::who.str(), shared::wkida.date()};
     const EntryEnd end = csz(t);
@@ -291,6 +298,10 @@ void ber1() {
     t.dolgozo.select();
     for (d->seek(xb::Value(wmhely), false); !d->eof() && d.text("mhely") == wmhely;) {
         if (xb::keyboard().lastKey() == xb::K_F9) break;
+        // The look at his codes begins his entry's round: the reference tables it checked hold
+        // for the entry that follows at once (unless a message waits for a key between).
+        t.forgetEmployeeRecords();
+        t.entryRoundTaken = true;
         // An employee whose generated items the company lacks a code for ends the run before
         // him (a leaver is left out anyway).
         if (d.date("kilepes").empty() && generatedCodesMissing(t)) break;
@@ -299,15 +310,17 @@ void ber1() {
         // Within the frame, whose right border stands at column 78.
         scr().say(5, 50, d.text("nev").substr(0, 28), colours::VKEK.str());
         xb::setVar("havi_kieso_nap", xb::Value(0));
-        employeeWarnings(t);
+        if (employeeWarnings(t)) t.entryRoundTaken = false;
         if (!d.date("kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
         // A store that could not be completed has told its cause; the next would meet it too.
         else if (computeEmployee(t) == EntryEnd::StoreFailed) break;
         // The stores so far made durable and let go at the next wait for a key past about a
         // second: a clerk at the next employee's items holds no stored payment up.
         checkpointSoon();
+        t.entryRoundTaken = false;
         t.dolgozo.select();
-        d->goTo(rec);
+        // (Where the entry left it standing on him, it is not read again to step on.)
+        if (d->eof() || d->recno() != rec) d->goTo(rec);
         d->skip();
     }
     endBindings();

@@ -15,8 +15,8 @@ namespace quorvel {
 int havijc(EntryVars& v, int tipus) {
     xb::Table* standingTable = tableOf(v.run->havijc);
     xb::Table* employeeTable = tableOf(v.run->dolgozo);
-    // A company without standing codes costs no seek: the empty table's size says so.
-    if (!standingTable || !employeeTable || employeeTable->eof() || standingTable->recCount() == 0) return 0;
+    // (A company without standing codes costs no seek: the caller looks at the file's size.)
+    if (!standingTable || !employeeTable || employeeTable->eof()) return 0;
     RecordView standing(*standingTable), dolgozo(*employeeTable);
     const std::string torzsszam = dolgozo.text("torzsszam");
     standing->setFilter(tipus == 1 ? "jogcim < '300'" : "jogcim >= '300'");

@@ -102,10 +102,35 @@ void writeOut(xb::Table& t) {
     else t.flush();
 }
 
+// The apply's reads and changes of a table whose file lock the store holds take each of its
+// indexes' locks once; they are let go when its part is written out.
+class IndexLocksKept {
+public:
+    explicit IndexLocksKept(xb::Table& t) : t_(t) { t_.keepIndexLocks(true); }
+    ~IndexLocksKept() {
+        try {
+            t_.keepIndexLocks(false);
+        } catch (...) {
+            // (what the apply did not write out stays for its completion)
+        }
+    }
+    IndexLocksKept(const IndexLocksKept&) = delete;
+    IndexLocksKept& operator=(const IndexLocksKept&) = delete;
+    // The part written out and the locks let go.
+    void done() {
+        writeOut(t_);
+        t_.keepIndexLocks(false);
+    }
+
+private:
+    xb::Table& t_;
+};
+
 }  // namespace
 
 bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const PayrollRun& t, std::string& why, bool* marked) {
     xb::Table& ber = *t.ber;
+    IndexLocksKept berIndexes(ber);
     // Records a crashed apply claimed but never filled: blank keys past the count before it.
     const uint32_t count = ber.recCount();
     for (uint32_t r = berCountBefore + 1; berCountBefore > 0 && r <= count; ++r) {
@@ -128,7 +153,7 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const Payroll
             if (pos >= 0 && !v.isNil()) ber.put(pos, v);
         }
     }
-    writeOut(ber);
+    berIndexes.done();
     // The in-use marks after the items, each under its record's lock when it is granted at
     // once: best effort, a refused one leaves its mark unset and is not reported.
     if (t.jogcim) {
@@ -164,13 +189,14 @@ bool applyPayment(const StoredPayment& p, uint32_t berCountBefore, const Payroll
             why = "jar";
             return false;
         }
+        IndexLocksKept jarIndexes(*t.jar);
         const bool written =
             broughtIn(p.key) ? writeBroughtInResult(*t.jar, p.result) : writeResultRecord(*t.jar, p.result).ok();
         if (!written) {
             why = "jar";
             return false;
         }
-        writeOut(*t.jar);
+        jarIndexes.done();
     }
     return true;
 }

@@ -213,7 +213,10 @@ const PayCode& TableInputs::payCode(std::string_view code) {
     std::string key = payCodeKey(code);
     auto it = runCodes_.find(key);
     if (it == runCodes_.end()) {
-        if (!codesChecked_) t_.codes->check();
+        // Within the entry's generation the codes stand as its check of this round found them.
+        const bool generationChecked = run_ && run_->generating && run_->codesChecked == t_.codes &&
+                                       run_->codesRound == run_->entryRound && t_.codes->loads() > 0;
+        if (!codesChecked_ && !generationChecked) t_.codes->check();
         codesChecked_ = true;
         it = runCodes_.emplace(key, t_.codes->checked(key)).first;
     }

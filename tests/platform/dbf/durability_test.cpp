@@ -300,6 +300,101 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
     }
 }
 
+// The same for the two ways of changing that leave a step out: appends and changes under a
+// table's file lock in shared use (no claimed blank record, no header lock, the indexes' locks
+// kept over a batch of changes), and a work file held alone that is emptied and filled again
+// (the emptied indexes wait in memory). A kill at any change, or a write torn where the power
+// failed, leaves indexes that the next station finds equal to a fresh build, and no record that
+// was never written.
+TEST_F(Durability, AnyCrashUnderAFileLockOrAfterAZapLeavesIndexesTheNextOpenFindsWhole) {
+    std::map<std::string, std::string> start;  // 30 records and their two indexes
+    {
+        MemoryDir d;
+        Table::create(d / "x.dbf", kIndexedFields);
+        auto t = Table::open(d / "x.dbf", {true, false});
+        for (int id = 1; id <= 30; ++id) {
+            t->appendBlank();
+            fill(*t, id, "A");
+        }
+        t->indexOn("NAME", d / "xn.ntx");
+        t->indexOn("CODE", d / "xc.ntx");
+        t->close();
+        for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) start[f] = dbftest::readFile(d / f);
+    }
+    struct Mode {
+        bool zap;
+        Fault fault;
+    } modes[] = {{false, Fault::Crash}, {false, Fault::TornCrash}, {true, Fault::Crash}, {true, Fault::TornCrash}};
+    for (auto [zap, fault] : modes) {
+        const std::string mode = std::string(zap ? "zap" : "file lock") + (fault == Fault::TornCrash ? ", torn" : "");
+        std::vector<std::string> inconsistent;
+        uint64_t n = 1;
+        for (bool done = false; !done; ++n) {
+            MemoryDir d;
+            const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
+            for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) dbftest::writeFile(d / f, start[f]);
+            xb::os::FaultFileSystem ffs;
+            xb::os::setFileSystem(&ffs);
+            ffs.arm(n, fault);
+            try {
+                auto t = Table::open(p, {zap, false});
+                t->setIndex({byName, byCode});
+                if (zap) {
+                    // Emptied and filled again, as each employee's entry does with its work file.
+                    for (int round = 0; round < 3; ++round) {
+                        t->zap();
+                        for (int id = 31 + round * 10; id < 36 + round * 10; ++id) {
+                            t->appendBlank();
+                            fill(*t, id, "B");
+                        }
+                        t->goTop();
+                    }
+                } else {
+                    if (!t->flock()) throw xb::Error("file lock refused");
+                    for (int id = 31; id <= 45; ++id) {
+                        if (!t->appendBlank()) throw xb::Error("append refused");
+                        fill(*t, id, "B");
+                    }
+                    t->keepIndexLocks(true);
+                    for (uint32_t r = 2; r <= 45; r += 5) {
+                        t->goTo(r);
+                        fill(*t, static_cast<int>(r), "C");
+                    }
+                    for (int id = 46; id <= 50; ++id) {
+                        if (!t->appendBlank()) throw xb::Error("append refused");
+                        fill(*t, id, "D");
+                    }
+                    t->keepIndexLocks(false);
+                    t->goTo(7);
+                    t->deleteRecord();
+                    t->unlock();
+                }
+                t->close();
+            } catch (const xb::Error&) {
+            }
+            done = !ffs.crashed();
+            xb::os::setFileSystem(nullptr);
+            {
+                auto t = Table::open(p, {false, false});  // the next station
+                t->setIndex({byName, byCode});
+                // Every record in the file was written whole: none is a blank claim.
+                for (uint32_t r = 1; r <= t->recCount(); ++r) {
+                    t->goTo(r);
+                    if (t->get("ID").num() == 0) inconsistent.push_back("change " + std::to_string(n) + " blank record " + std::to_string(r));
+                }
+            }
+            for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
+                std::string why = dbftest::indexAgrees(p, ntx, field);
+                if (!why.empty()) inconsistent.push_back("change " + std::to_string(n) + " " + why);
+            }
+            ASSERT_LT(n, 3000u) << mode;
+        }
+        EXPECT_GT(n, zap ? 10u : 100u) << mode;
+        EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " faults after " << n - 1 << " runs, first "
+                                          << inconsistent.front();
+    }
+}
+
 // A commit forces to disk only what was written since the last one: a table only read, or
 // committed twice, costs no synchronous write; a written one syncs its file and its indexes.
 TEST_F(Durability, ACommitForcesOnlyWhatWasWrittenSinceTheLast) {

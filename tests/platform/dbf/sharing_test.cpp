@@ -132,6 +132,85 @@ TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
     EXPECT_EQ(t->get("ID").num(), 22);
 }
 
+// Under the file lock an append claims no blank record: another station sees the new record
+// only once it is written, whole, and can append none meanwhile. Indexes whose locks the holder
+// keeps for its task are shut to others until it lets them go, and then hold its changes.
+TEST_F(Sharing, AnAppendUnderTheFileLockReachesOthersWholeAndKeptIndexLocksLastTheTask) {
+    std::string p = makeTable(3), ntx = dir / "t.ntx";
+    {
+        auto t = Table::open(p, {true, false});
+        for (uint32_t r = 1; r <= 3; ++r) {
+            t->goTo(r);
+            t->put("name", Value("N" + std::to_string(r)));
+        }
+        t->indexOn("NAME", ntx);
+    }
+    Peer c([&](int in, int out) {
+        auto t = Table::open(p, {false, false});
+        t->setIndex({ntx});
+        if (!t->flock()) return 1;
+        for (int id = 4; id <= 5; ++id) {
+            if (!t->appendBlank()) return 2;
+            t->put("id", Value(id));
+            t->put("name", Value("N" + std::to_string(id)));
+        }
+        if (t->recno() != 5) return 3;
+        Peer::sendOn(out);  // 4 written, 5 not yet
+        Peer::receiveOn(in);
+        t->keepIndexLocks(true);
+        t->flush();
+        t->goTo(2);
+        t->put("name", Value("M2"));
+        t->flush();
+        Peer::sendOn(out);  // both written, the index's lock kept
+        Peer::receiveOn(in);
+        t->keepIndexLocks(false);
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+        t->unlock();
+        Peer::sendOn(out);
+        Peer::receiveOn(in);
+        return 0;
+    });
+    auto t = Table::open(p, {false, false});
+    t->setIndex({ntx});
+    ASSERT_EQ(c.receive(), '.');
+    EXPECT_EQ(t->recCount(), 4u);
+    t->goTo(4);
+    EXPECT_EQ(t->get("NAME").str(), "N4          ");
+    EXPECT_EQ(t->get("ID").num(), 4);
+    EXPECT_TRUE(t->seek(Value("N4")));
+    EXPECT_FALSE(t->appendBlank());  // a new record falls inside the file lock
+    c.send();
+    ASSERT_EQ(c.receive(), '.');
+    EXPECT_EQ(t->recCount(), 5u);
+    t->setOrder(0);
+    t->goTo(5);
+    EXPECT_EQ(t->get("NAME").str(), "N5          ");
+    {
+        auto other = xb::NtxIndex::open(ntx, true);
+        EXPECT_FALSE(other->lockShared());  // kept by the holder's task
+    }
+    c.send();
+    ASSERT_EQ(c.receive(), '.');
+    t->setOrder(1);
+    EXPECT_TRUE(t->seek(Value("N5")));
+    EXPECT_EQ(t->recno(), 5u);
+    EXPECT_TRUE(t->seek(Value("M2")));
+    EXPECT_EQ(t->recno(), 2u);
+    EXPECT_FALSE(t->seek(Value("N2")));
+    EXPECT_FALSE(t->appendBlank());  // the file lock still holds
+    c.send();
+    ASSERT_EQ(c.receive(), '.');
+    ASSERT_TRUE(t->appendBlank());
+    EXPECT_EQ(t->recno(), 6u);
+    t->put("name", Value("N6"));
+    t->unlock();
+    c.send();
+    EXPECT_EQ(c.finish(), 0);
+    EXPECT_EQ(dbftest::indexAgrees(p, ntx, "NAME"), "");
+}
+
 TEST_F(Sharing, ConcurrentAppendersToAnIndexedTable) {
     std::string p = makeTable(0);
     {

@@ -321,6 +321,44 @@ TEST_F(SzamitOnTables, TheGenerationChecksThePayCodesOncePerEntry) {
     EXPECT_EQ(xb::rtrim(quorvel::codeOf(run, "100").nev), std::string("Havi bér"));
 }
 
+// An empty performance file costs one look at its size in an entry's round (the group run's
+// look at the codes and the entry's generation share one), and a record added elsewhere is
+// counted from the next round on.
+TEST_F(SzamitOnTables, AnEmptyPerformanceFileIsLookedAtOncePerRound) {
+    tsv("ber.dbf", "ber", "TORZSSZAM\n");
+    tsv("teljes.dbf", "teljes", "TORZSSZAM\tDATUM\tORA\tOSSZEG\n");
+    tables_.push_back(quorvel::openTable("teljes", {}));
+    ASSERT_TRUE(tables_.back());
+    tables_.back()->setIndex({});  // walked in record order, so that the peer below needs no index
+    open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n");
+    const quorvel::PayrollRun& run = *v.run;
+    ASSERT_TRUE(run.teljes);
+    run.forgetEmployeeRecords();
+    EXPECT_EQ(quorvel::performanceOfMonth(run, "00001", 3).teljber, 0);
+    {
+        const uint64_t calls = xb::os::systemCallCount();
+        EXPECT_EQ(quorvel::performanceOfMonth(run, "00001", 3).teljber, 0);
+        EXPECT_EQ(xb::os::systemCallCount() - calls, 0u);
+    }
+    const std::string file = company("teljes.dbf");
+    fixture::Peer other([file]() -> int {
+        auto t = xb::Table::open(file, {});
+        if (!t->appendBlank()) return 1;
+        t->put("torzsszam", xb::Value("00001"));
+        t->put("datum", xb::Value(xb::Date::fromYmd(2022, 3, 4)));
+        t->put("ora", xb::Value(8.0));
+        t->put("osszeg", xb::Value(12000.0));
+        t->close();
+        return 0;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    EXPECT_EQ(quorvel::performanceOfMonth(run, "00001", 3).teljber, 0);  // the same round
+    run.forgetEmployeeRecords();                                         // the next entry
+    const quorvel::MonthPerformance next = quorvel::performanceOfMonth(run, "00001", 3);
+    EXPECT_EQ(next.teljber, 12000);
+    EXPECT_EQ(next.teljora, 8);
+}
+
 TEST_F(SzamitOnTables, FormulaACountsOnlyThePaymentsItems) {
     tsv("ber.dbf", "ber", "TORZSSZAM\n");
     open("TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n"
