@@ -8,7 +8,7 @@
 // to the viewer's first wait (the scripted screens take no time of their own), the peak
 // resident memory then and after the viewer (which reads the work file), the private part of
 // the resident memory then (the pages of the mapped files left out; it holds the open
-// indexes' page caches, which keep up to xb::ntx::NtxFile::kCachePages pages each), the longest hold of the store's locks, and the work file's size and
+// indexes' page caches, which keep up to xb::ntx::NtxFile::kCacheBytes together), the longest hold of the store's locks, and the work file's size and
 // checksum.
 // Usage: employer_certificates_bench [employees (1000, at least 200)] [installation root to leave the
 // files in]

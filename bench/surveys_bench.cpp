@@ -13,7 +13,7 @@
 // memory of the run (taken before the files are read back here for their checksum), and
 // under it the peak as it stood before the run, at the first and the last sheet, at the
 // review and at the completion window (the sheets' rise is the index page caches filling,
-// all open indexes together bounded by xb::ntx::NtxFile::kCachePages); the longest hold of
+// all open indexes together bounded by xb::ntx::NtxFile::kCacheBytes); the longest hold of
 // the store's locks.
 // Usage: surveys_bench [employees (1000)] [installation root to leave the files in]
 #include <cstdio>
