@@ -624,26 +624,20 @@ bool Table::appendBlank() {
     if (readOnly_) throw Error("A tábla csak olvasásra van megnyitva", "APPEND", path_);
     // In shared use a changed last record of a table without indexes goes to the file in one
     // write with the claim of the next, under the header lock, where nobody appended after it.
-    const bool join = !exclusive_ && dirty_ && !eof_ && indexes_.empty() && !changes_.isOpen() &&
-                      (fileLocked_ || lockedRec_ == recno_);
-    if (!join || fileLocked_) writeBack();
+    // Alone or under the whole-file lock, nobody else can claim a record meanwhile (a claim
+    // takes the new record's lock, which lies inside the file lock).
+    const bool ours = exclusive_ || fileLocked_;
+    const bool join = !ours && dirty_ && !eof_ && indexes_.empty() && !changes_.isOpen() && lockedRec_ == recno_;
+    if (!join) writeBack();
     // Under the whole-file lock no other station can have marked a change since the lock's
     // own look at the change file (flock).
-    if (!exclusive_ && !fileLocked_) changes_.repairInterrupted(indexes_);
+    if (!ours) changes_.repairInterrupted(indexes_);
     found_ = false;
     bof_ = false;
-    if (!exclusive_ && fileLocked_) {
-        // Nobody else can claim a record meanwhile: the new record goes to the file once, at its
-        // write-back, its change marked before it (a kill before that leaves no record).
+    if (ours) {
+        // The new record goes to the file once, at its write-back, its change marked before it
+        // (a kill before that leaves no record).
         refreshCount();
-        if (count_ >= dbf::kMaxRecords) tableFull(path_);
-        ++count_;
-        recno_ = count_;
-        eof_ = false;
-        std::fill(buf_.begin(), buf_.end(), ' ');
-        std::fill(memoCached_.begin(), memoCached_.end(), 0);
-        appendPending_ = true;
-    } else if (exclusive_) {
         if (count_ >= dbf::kMaxRecords) tableFull(path_);
         ++count_;
         recno_ = count_;
@@ -672,14 +666,12 @@ bool Table::appendBlank() {
             joined = join && dirty_;
             if (count_ >= dbf::kMaxRecords) tableFull(path_);
             n = count_ + 1;
-            if (!fileLocked_) {
-                if (!records_.file().lock(dbf::kLockBase + n, 1, true)) {
-                    if (joined) writeBack();
-                    records_.file().unlock(dbf::kLockBase, 1);
-                    return refused();
-                }
-                lockedRec_ = n;
+            if (!records_.file().lock(dbf::kLockBase + n, 1, true)) {
+                if (joined) writeBack();
+                records_.file().unlock(dbf::kLockBase, 1);
+                return refused();
             }
+            lockedRec_ = n;
             changes_.mark(n, indexes_);  // the claimed record is in no index until its write-back
             // The new record claims its place in the file at once: the others count the
             // records by the file's size. The header's count is set at close.
@@ -706,7 +698,7 @@ bool Table::appendBlank() {
         }
         // The header lock and the record lock held before in one call: nothing else of ours
         // lies between them.
-        if (fileLocked_ || held == 0) {
+        if (held == 0) {
             records_.file().unlock(dbf::kLockBase, 1);
         } else {
             records_.file().unlock(dbf::kLockBase, uint64_t(held) + 1);

@@ -226,6 +226,60 @@ void fill(Table& t, int id, const std::string& prefix) {
     t.put("code", Value(scattered(id * 7) + prefix));
 }
 
+// Thirty records and their two indexes (NAME, CODE), as the files' bytes by name.
+std::map<std::string, std::string> thirtyIndexed() {
+    std::map<std::string, std::string> files;
+    MemoryDir d;
+    Table::create(d / "x.dbf", kIndexedFields);
+    auto t = Table::open(d / "x.dbf", {true, false});
+    for (int id = 1; id <= 30; ++id) {
+        t->appendBlank();
+        fill(*t, id, "A");
+    }
+    t->indexOn("NAME", d / "xn.ntx");
+    t->indexOn("CODE", d / "xc.ntx");
+    t->close();
+    for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) files[f] = dbftest::readFile(d / f);
+    return files;
+}
+
+// `work` on those files, killed by `fault` at each of its changes in turn (at most 3,000):
+// each time the next station opens the table and its indexes, `look` may note what it finds
+// wrong there, and every index must equal a fresh build. Gives back the runs + 1, the faults
+// noted in `faults`.
+template <class Work, class Look>
+uint64_t crashAtEachChange(const std::map<std::string, std::string>& start, Fault fault, bool exclusive, Work work,
+                           Look look, std::vector<std::string>& faults) {
+    uint64_t n = 1;
+    for (bool done = false; !done && n < 3000; ++n) {
+        MemoryDir d;
+        const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
+        for (const auto& [f, bytes] : start) dbftest::writeFile(d / f, bytes);
+        xb::os::FaultFileSystem ffs;
+        xb::os::setFileSystem(&ffs);
+        ffs.arm(n, fault);
+        try {
+            auto t = Table::open(p, {exclusive, false});
+            t->setIndex({byName, byCode});
+            work(*t);
+            t->close();
+        } catch (const xb::Error&) {
+        }
+        done = !ffs.crashed();
+        xb::os::setFileSystem(nullptr);
+        {
+            auto t = Table::open(p, {false, false});  // the next station
+            t->setIndex({byName, byCode});
+            look(*t, n);
+        }
+        for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
+            std::string why = dbftest::indexAgrees(p, ntx, field);
+            if (!why.empty()) faults.push_back("change " + std::to_string(n) + " " + why);
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 // A kill at any change of a run of appends and key changes to a table with two indexes, in
@@ -238,62 +292,27 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
         bool exclusive;
         Fault fault;
     } modes[] = {{false, Fault::Crash}, {false, Fault::TornCrash}, {true, Fault::Crash}, {true, Fault::TornCrash}};
-    std::map<std::string, std::string> start;  // 30 records and their two indexes
-    {
-        MemoryDir d;
-        Table::create(d / "x.dbf", kIndexedFields);
-        auto t = Table::open(d / "x.dbf", {true, false});
-        for (int id = 1; id <= 30; ++id) {
-            t->appendBlank();
-            fill(*t, id, "A");
-        }
-        t->indexOn("NAME", d / "xn.ntx");
-        t->indexOn("CODE", d / "xc.ntx");
-        t->close();
-        for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) start[f] = dbftest::readFile(d / f);
-    }
+    const std::map<std::string, std::string> start = thirtyIndexed();
     for (auto [exclusive, fault] : modes) {
         const std::string mode = std::string(exclusive ? "exclusive" : "shared") + (fault == Fault::TornCrash ? ", torn" : "");
         std::vector<std::string> inconsistent;
-        uint64_t n = 1;
-        for (bool done = false; !done; ++n) {
-            MemoryDir d;
-            const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
-            for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) dbftest::writeFile(d / f, start[f]);
-            xb::os::FaultFileSystem ffs;
-            xb::os::setFileSystem(&ffs);
-            ffs.arm(n, fault);
-            try {
-                auto t = Table::open(p, {exclusive, false});
-                t->setIndex({byName, byCode});
-                for (int id = 31; id <= 60; ++id) {
-                    if (!t->appendBlank()) throw xb::Error("append refused");
-                    fill(*t, id, "B");
-                    if (id == 45) t->commit();
-                }
-                for (uint32_t r = 2; r <= 60; r += 5) {
-                    t->goTo(r);
-                    t->rlock();
-                    fill(*t, static_cast<int>(r), "C");
-                }
-                t->goTo(7);
-                t->rlock();
-                t->deleteRecord();
-                t->close();
-            } catch (const xb::Error&) {
+        auto work = [](Table& t) {
+            for (int id = 31; id <= 60; ++id) {
+                if (!t.appendBlank()) throw xb::Error("append refused");
+                fill(t, id, "B");
+                if (id == 45) t.commit();
             }
-            done = !ffs.crashed();
-            xb::os::setFileSystem(nullptr);
-            {
-                auto t = Table::open(p, {false, false});  // the next station
-                t->setIndex({byName, byCode});
+            for (uint32_t r = 2; r <= 60; r += 5) {
+                t.goTo(r);
+                t.rlock();
+                fill(t, static_cast<int>(r), "C");
             }
-            for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
-                std::string why = dbftest::indexAgrees(p, ntx, field);
-                if (!why.empty()) inconsistent.push_back("change " + std::to_string(n) + " " + why);
-            }
-            ASSERT_LT(n, 3000u) << mode;
-        }
+            t.goTo(7);
+            t.rlock();
+            t.deleteRecord();
+        };
+        const uint64_t n = crashAtEachChange(start, fault, exclusive, work, [](Table&, uint64_t) {}, inconsistent);
+        ASSERT_LT(n, 3000u) << mode;
         EXPECT_GT(n, exclusive ? 50u : 200u) << mode;
         EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " indexes differ after " << n - 1 << " runs, first "
                                           << inconsistent.front();
@@ -307,20 +326,7 @@ TEST_F(Durability, AnyCrashLeavesIndexesThatTheNextOpenFindsWhole) {
 // failed, leaves indexes that the next station finds equal to a fresh build, and no record that
 // was never written.
 TEST_F(Durability, AnyCrashUnderAFileLockOrAfterAZapLeavesIndexesTheNextOpenFindsWhole) {
-    std::map<std::string, std::string> start;  // 30 records and their two indexes
-    {
-        MemoryDir d;
-        Table::create(d / "x.dbf", kIndexedFields);
-        auto t = Table::open(d / "x.dbf", {true, false});
-        for (int id = 1; id <= 30; ++id) {
-            t->appendBlank();
-            fill(*t, id, "A");
-        }
-        t->indexOn("NAME", d / "xn.ntx");
-        t->indexOn("CODE", d / "xc.ntx");
-        t->close();
-        for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) start[f] = dbftest::readFile(d / f);
-    }
+    const std::map<std::string, std::string> start = thirtyIndexed();
     struct Mode {
         bool zap;
         Fault fault;
@@ -328,67 +334,47 @@ TEST_F(Durability, AnyCrashUnderAFileLockOrAfterAZapLeavesIndexesTheNextOpenFind
     for (auto [zap, fault] : modes) {
         const std::string mode = std::string(zap ? "zap" : "file lock") + (fault == Fault::TornCrash ? ", torn" : "");
         std::vector<std::string> inconsistent;
-        uint64_t n = 1;
-        for (bool done = false; !done; ++n) {
-            MemoryDir d;
-            const std::string p = d / "x.dbf", byName = d / "xn.ntx", byCode = d / "xc.ntx";
-            for (const char* f : {"x.dbf", "xn.ntx", "xc.ntx"}) dbftest::writeFile(d / f, start[f]);
-            xb::os::FaultFileSystem ffs;
-            xb::os::setFileSystem(&ffs);
-            ffs.arm(n, fault);
-            try {
-                auto t = Table::open(p, {zap, false});
-                t->setIndex({byName, byCode});
-                if (zap) {
-                    // Emptied and filled again, as each employee's entry does with its work file.
-                    for (int round = 0; round < 3; ++round) {
-                        t->zap();
-                        for (int id = 31 + round * 10; id < 36 + round * 10; ++id) {
-                            t->appendBlank();
-                            fill(*t, id, "B");
-                        }
-                        t->goTop();
+        auto work = [zap = zap](Table& t) {
+            if (zap) {
+                // Emptied and filled again, as each employee's entry does with its work file.
+                for (int round = 0; round < 3; ++round) {
+                    t.zap();
+                    for (int id = 31 + round * 10; id < 36 + round * 10; ++id) {
+                        t.appendBlank();
+                        fill(t, id, "B");
                     }
-                } else {
-                    if (!t->flock()) throw xb::Error("file lock refused");
-                    for (int id = 31; id <= 45; ++id) {
-                        if (!t->appendBlank()) throw xb::Error("append refused");
-                        fill(*t, id, "B");
-                    }
-                    t->keepIndexLocks(true);
-                    for (uint32_t r = 2; r <= 45; r += 5) {
-                        t->goTo(r);
-                        fill(*t, static_cast<int>(r), "C");
-                    }
-                    for (int id = 46; id <= 50; ++id) {
-                        if (!t->appendBlank()) throw xb::Error("append refused");
-                        fill(*t, id, "D");
-                    }
-                    t->keepIndexLocks(false);
-                    t->goTo(7);
-                    t->deleteRecord();
-                    t->unlock();
+                    t.goTop();
                 }
-                t->close();
-            } catch (const xb::Error&) {
+                return;
             }
-            done = !ffs.crashed();
-            xb::os::setFileSystem(nullptr);
-            {
-                auto t = Table::open(p, {false, false});  // the next station
-                t->setIndex({byName, byCode});
-                // Every record in the file was written whole: none is a blank claim.
-                for (uint32_t r = 1; r <= t->recCount(); ++r) {
-                    t->goTo(r);
-                    if (t->get("ID").num() == 0) inconsistent.push_back("change " + std::to_string(n) + " blank record " + std::to_string(r));
-                }
+            if (!t.flock()) throw xb::Error("file lock refused");
+            for (int id = 31; id <= 45; ++id) {
+                if (!t.appendBlank()) throw xb::Error("append refused");
+                fill(t, id, "B");
             }
-            for (auto [ntx, field] : {std::pair{byName, "NAME"}, std::pair{byCode, "CODE"}}) {
-                std::string why = dbftest::indexAgrees(p, ntx, field);
-                if (!why.empty()) inconsistent.push_back("change " + std::to_string(n) + " " + why);
+            t.keepIndexLocks(true);
+            for (uint32_t r = 2; r <= 45; r += 5) {
+                t.goTo(r);
+                fill(t, static_cast<int>(r), "C");
             }
-            ASSERT_LT(n, 3000u) << mode;
-        }
+            for (int id = 46; id <= 50; ++id) {
+                if (!t.appendBlank()) throw xb::Error("append refused");
+                fill(t, id, "D");
+            }
+            t.keepIndexLocks(false);
+            t.goTo(7);
+            t.deleteRecord();
+            t.unlock();
+        };
+        // Every record in the file was written whole: none is a blank claim.
+        auto noBlank = [&](Table& t, uint64_t n) {
+            for (uint32_t r = 1; r <= t.recCount(); ++r) {
+                t.goTo(r);
+                if (t.get("ID").num() == 0) inconsistent.push_back("change " + std::to_string(n) + " blank record " + std::to_string(r));
+            }
+        };
+        const uint64_t n = crashAtEachChange(start, fault, zap, work, noBlank, inconsistent);
+        ASSERT_LT(n, 3000u) << mode;
         EXPECT_GT(n, zap ? 10u : 100u) << mode;
         EXPECT_TRUE(inconsistent.empty()) << mode << ": " << inconsistent.size() << " faults after " << n - 1 << " runs, first "
                                           << inconsistent.front();

@@ -49,6 +49,17 @@ struct Sharing : ::testing::Test {
         }
         return p;
     }
+    // Three records named N1 to N3 and their index by name at `ntx`.
+    std::string makeNamedTable(const std::string& ntx) {
+        std::string p = makeTable(3);
+        auto t = Table::open(p, {true, false});
+        for (uint32_t r = 1; r <= 3; ++r) {
+            t->goTo(r);
+            t->put("name", Value("N" + std::to_string(r)));
+        }
+        t->indexOn("NAME", ntx);
+        return p;
+    }
     TempDir dir;
 };
 
@@ -136,15 +147,7 @@ TEST_F(Sharing, RecordAndFileLocksBetweenProcesses) {
 // only once it is written, whole, and can append none meanwhile. Indexes whose locks the holder
 // keeps for its task are shut to others until it lets them go, and then hold its changes.
 TEST_F(Sharing, AnAppendUnderTheFileLockReachesOthersWholeAndKeptIndexLocksLastTheTask) {
-    std::string p = makeTable(3), ntx = dir / "t.ntx";
-    {
-        auto t = Table::open(p, {true, false});
-        for (uint32_t r = 1; r <= 3; ++r) {
-            t->goTo(r);
-            t->put("name", Value("N" + std::to_string(r)));
-        }
-        t->indexOn("NAME", ntx);
-    }
+    const std::string ntx = dir / "t.ntx", p = makeNamedTable(ntx);
     Peer c([&](int in, int out) {
         auto t = Table::open(p, {false, false});
         t->setIndex({ntx});
@@ -473,15 +476,7 @@ TEST_F(Sharing, AWriterKilledAtRandomPointsLeavesIndexesTheNextOpenFindsWhole) {
 // is killed, the next lock another station takes finds it and repairs the index; the record
 // the killed append claimed stays the blank record it made, and is indexed.
 TEST_F(Sharing, AChangeIsLeftToItsLiveHolderAndRepairedOnceItIsKilled) {
-    std::string p = makeTable(3), ntx = dir / "t.ntx";
-    {
-        auto t = Table::open(p, {true, false});
-        for (uint32_t r = 1; r <= 3; ++r) {
-            t->goTo(r);
-            t->put("name", Value("N" + std::to_string(r)));
-        }
-        t->indexOn("NAME", ntx);
-    }
+    const std::string ntx = dir / "t.ntx", p = makeNamedTable(ntx);
     Peer c([&](int in, int out) {
         auto t = Table::open(p, {false, false});
         t->setIndex({ntx});

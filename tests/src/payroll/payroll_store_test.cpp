@@ -678,6 +678,55 @@ protected:
     static uint64_t fileSize(const std::string& p) {
         return xb::os::posixFileSystem().exists(p) ? xb::os::posixFileSystem().open(p, xb::os::OpenMode::ReadOnly)->size() : 0;
     }
+
+    // What a run of two stores under a power loss reported: each bit one step made.
+    static constexpr int kFirstStored = 1, kCheckpointed = 2, kSecondStored = 4, kPowerLost = 8;
+    // Power lost at every change (and every sync) in turn of two stores with a checkpoint
+    // between them or after both: every write not synced is gone. Each round is completed
+    // at the next start and handed to `check` with what the run reported and what each
+    // employee holds; the rounds end with the first that the fault no longer reached, and
+    // their number is given back.
+    template <class Check>
+    uint64_t losePowerAtEachChange(bool checkpointBetween, Check check) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("change " + std::to_string(n));
+            restore();
+            const std::string d = dir;
+            const quorvel::StoreOptions o = deferred();
+            fixture::Peer machine([d, o, n, checkpointBetween]() -> int {
+                xb::os::FaultFileSystem fs;
+                fs.keepDurableImages();
+                fs.crashAtSyncs();
+                xb::os::setFileSystem(&fs);
+                int rc = 0;
+                {
+                    Tables t = openTables();
+                    fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
+                    auto store = [&](const StoredPayment& p) {
+                        auto lock = EmployeeLock::tryTake(d, p.key);
+                        return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
+                    };
+                    if (store(payment())) rc |= kFirstStored;
+                    if (checkpointBetween && quorvel::checkpointStores()) rc |= kCheckpointed;
+                    if (store(new2())) rc |= kSecondStored;
+                    if (!checkpointBetween && quorvel::checkpointStores()) rc |= kCheckpointed;
+                    if (fs.crashed()) {
+                        fs.powerLoss();
+                        rc |= kPowerLost;
+                    }
+                }
+                ::_exit(rc);
+            });
+            const int rc = machine.finish();
+            EXPECT_TRUE(rc >= 0 && rc < 16) << rc;
+            if (rc < 0 || rc >= 16) return n;
+            EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+            check(rc, seenOf(dir, payment().key), seenOf(dir, new2().key));
+            if (HasFatalFailure()) return n;
+            expectIndexesAgree();
+            if (!(rc & kPowerLost)) return n;
+        }
+    }
 };
 
 // Killed after the apply, before any checkpoint: the payment is in the tables already (the
@@ -825,55 +874,21 @@ TEST_F(StoreLog, AReaderDuringARunSeesTheAppliedStoresWithoutWaiting) {
 // was reported made is there.
 TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
     int oldSeen = 0, newSeen = 0;
-    uint64_t n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE("change " + std::to_string(n));
-        restore();
-        const std::string d = dir;
-        const quorvel::StoreOptions o = deferred();
-        fixture::Peer machine([d, o, n]() -> int {
-            xb::os::FaultFileSystem fs;
-            fs.keepDurableImages();
-            fs.crashAtSyncs();
-            xb::os::setFileSystem(&fs);
-            int rc = 0;
-            {
-                Tables t = openTables();
-                fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
-                auto store = [&](const StoredPayment& p) {
-                    auto lock = EmployeeLock::tryTake(d, p.key);
-                    return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
-                };
-                if (store(payment())) rc |= 1;
-                if (quorvel::checkpointStores()) rc |= 2;
-                if (store(new2())) rc |= 4;
-                if (fs.crashed()) {
-                    fs.powerLoss();
-                    rc |= 8;
-                }
-            }
-            ::_exit(rc);
-        });
-        const int rc = machine.finish();
-        ASSERT_TRUE(rc >= 0 && rc < 16) << rc;
-        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
-        const Seen s1 = seenOf(dir, payment().key), s2 = seenOf(dir, new2().key);
+    const uint64_t n = losePowerAtEachChange(true, [&](int rc, const Seen& s1, const Seen& s2) {
         ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
         ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
-        if (rc & 1) {
+        if (rc & kFirstStored) {
             EXPECT_EQ(s1, kNew1);
         }
-        if (rc & 4) {
+        if (rc & kSecondStored) {
             EXPECT_EQ(s2, kNew2);
         }
         for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
             if (!r.deleted && r.text("TORZSSZAM") == "00003") {
                 EXPECT_EQ(r.text("JOGCIM"), "A01");
             }
-        expectIndexesAgree();
         (s1 == kNew1 ? newSeen : oldSeen)++;
-        if (!(rc & 8)) break;
-    }
+    });
     EXPECT_GT(n, 5u);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 1);
@@ -885,51 +900,17 @@ TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
 // whichever header the power left. Every store reported made is there, whole.
 TEST_F(StoreLog, ALostPowerKeepsEveryStoreOfOneCheckpointsInterval) {
     int bothNew = 0;
-    uint64_t n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE("change " + std::to_string(n));
-        restore();
-        const std::string d = dir;
-        const quorvel::StoreOptions o = deferred();
-        fixture::Peer machine([d, o, n]() -> int {
-            xb::os::FaultFileSystem fs;
-            fs.keepDurableImages();
-            fs.crashAtSyncs();
-            xb::os::setFileSystem(&fs);
-            int rc = 0;
-            {
-                Tables t = openTables();
-                fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
-                auto store = [&](const StoredPayment& p) {
-                    auto lock = EmployeeLock::tryTake(d, p.key);
-                    return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
-                };
-                if (store(payment())) rc |= 1;
-                if (store(new2())) rc |= 2;
-                if (quorvel::checkpointStores()) rc |= 4;
-                if (fs.crashed()) {
-                    fs.powerLoss();
-                    rc |= 8;
-                }
-            }
-            ::_exit(rc);
-        });
-        const int rc = machine.finish();
-        ASSERT_TRUE(rc >= 0 && rc < 16) << rc;
-        EXPECT_TRUE(quorvel::completePayrollJournals("1"));
-        const Seen s1 = seenOf(dir, payment().key), s2 = seenOf(dir, new2().key);
+    const uint64_t n = losePowerAtEachChange(false, [&](int rc, const Seen& s1, const Seen& s2) {
         ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
         ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
-        if (rc & 1) {
+        if (rc & kFirstStored) {
             EXPECT_EQ(s1, kNew1);
         }
-        if (rc & 2) {
+        if (rc & kSecondStored) {
             EXPECT_EQ(s2, kNew2);
         }
-        expectIndexesAgree();
         if (s1 == kNew1 && s2 == kNew2) ++bothNew;
-        if (!(rc & 8)) break;
-    }
+    });
     EXPECT_GT(n, 5u);
     EXPECT_GT(bothNew, 1);
 }
