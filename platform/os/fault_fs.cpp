@@ -34,6 +34,17 @@ public:
         base_->sync();
         fs_.afterSync(base_->path());
     }
+    // Made at its end, in the caller's thread: the latest a sync begun apart can be made,
+    // so that a power loss meets its file unsynced for all the caller did meanwhile.
+    void beginSync() override {
+        if (fs_.crashed()) sync();  // refused as a sync
+        begun_ = true;
+    }
+    void endSync() override {
+        if (!begun_) return;
+        begun_ = false;
+        sync();
+    }
     bool lock(uint64_t off, uint64_t len, bool exclusive) override {
         return base_->lock(off, len, exclusive);
     }
@@ -46,6 +57,7 @@ public:
 private:
     std::unique_ptr<File> base_;
     FaultFileSystem& fs_;
+    bool begun_ = false;
 };
 
 }  // namespace
@@ -125,6 +137,7 @@ void FaultFileSystem::track(const std::string& path) {
 }
 
 void FaultFileSystem::beforeSync(const std::string& path) {
+    if (failSyncs_) throw Error("Fájlhiba: Szimulált írási hiba", "sync", path);
     if (crashAtSyncs_) {
         beforeChange("sync", path);
         return;

@@ -41,6 +41,9 @@ public:
     // Syncs count as changes for Crash, so that the power can go between two of them.
     void crashAtSyncs() { crashAtSyncs_ = true; }
     void powerLoss();
+    // Every sync from now on fails with an I/O error (a disk that stopped taking writes),
+    // until called with false.
+    void failSyncs(bool on) { failSyncs_ = on; }
     std::string bootId() override;
 
     uint64_t writes() const { return writes_; }    // writes seen since construction
@@ -82,6 +85,7 @@ private:
     bool diskFull_ = false;
     bool durable_ = false;
     bool crashAtSyncs_ = false;
+    bool failSyncs_ = false;
     std::map<std::string, std::optional<std::string>> images_;  // path: content, or none
     void track(const std::string& path);
 };

@@ -62,6 +62,12 @@ public:
     virtual uint64_t size() = 0;
     virtual void truncate(uint64_t size) = 0;
     virtual void sync() = 0;
+    // sync() made apart while the caller goes on: begun here, waited for by endSync(),
+    // which throws what the sync met; the file is durable only once endSync() returned.
+    // One at a time per file (a second begin waits for the first). A file that cannot sync
+    // apart (a test's wrapper, whose writes keep one thread's order) syncs here at once.
+    virtual void beginSync() { sync(); }
+    virtual void endSync() {}
     // Starts writing a range to the disk without waiting for it, so that a later sync()
     // has less left to wait for. Only a hint: sync() alone makes anything durable.
     virtual void startSync(uint64_t /*off*/, uint64_t /*len*/) {}

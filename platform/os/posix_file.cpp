@@ -1,8 +1,13 @@
 // The real file system: POSIX calls with open-file-description locks (F_OFD_SETLK).
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,6 +69,88 @@ bool settledBefore(const timespec& c, const timespec& now) {
     return cn < nn;
 }
 
+// The process's one thread for the syncs begun apart (File::beginSync), made at the first:
+// one sync at a time, in the order begun. Once it runs it allocates nothing, so that a fork
+// while it syncs leaves the child no allocator lock held (a sanitizer's allocator takes none
+// at fork); a forked child makes its own.
+class SyncThread {
+public:
+    static SyncThread& get() {
+        static const bool forgottenInChild = ::pthread_atfork(nullptr, nullptr, [] { instance() = nullptr; }) == 0;
+        (void)forgottenInChild;
+        // Never destroyed: a detached thread waits on it until the process ends.
+        if (!instance()) instance() = new SyncThread;
+        return *instance();
+    }
+
+    // The sync of `fd` handed over; its errno (0: made) goes to `*result` when it is made.
+    uint64_t begin(int fd, int* result) {
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [this] { return finished_ == begun_; });
+        fd_ = fd;
+        result_ = result;
+        ++begun_;
+        countCall();  // the hand-off's wake
+        work_.notify_one();
+        return begun_;
+    }
+
+    void wait(uint64_t ticket) {
+        std::unique_lock<std::mutex> l(m_);
+        if (finished_ >= ticket) return;
+        countCall();  // the wait's sleep
+        done_.wait(l, [this, ticket] { return finished_ >= ticket; });
+    }
+
+    SyncThread() {
+        std::thread([this] { run(); }).detach();
+        // The thread's start-up allocates: a fork only once it is past it.
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [this] { return running_; });
+    }
+
+    // This process's thread, none when it has made none.
+    static SyncThread* current() { return instance(); }
+
+private:
+    static SyncThread*& instance() {
+        static SyncThread* s = nullptr;
+        return s;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> l(m_);
+        running_ = true;
+        done_.notify_all();
+        for (;;) {
+            work_.wait(l, [this] { return begun_ > finished_; });
+            const int fd = fd_;
+            l.unlock();
+            int err = 0;
+            {
+                countSync();
+                const SyncTimer timed;
+                while (::fdatasync(fd) != 0) {
+                    if (errno == EINTR) continue;
+                    err = errno;
+                    break;
+                }
+            }
+            l.lock();
+            *result_ = err;
+            finished_ = begun_;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable work_, done_;
+    bool running_ = false;
+    int fd_ = -1;
+    int* result_ = nullptr;
+    uint64_t begun_ = 0, finished_ = 0;
+};
+
 [[noreturn]] void fail(const char* what, const std::string& path, int err) {
     std::string msg;
     if (err == ENOSPC)
@@ -81,6 +168,8 @@ class PosixFile final : public File {
 public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override {
+        // A sync begun apart is over before its descriptor goes.
+        if (syncTicket_ != 0 && syncBy_ == SyncThread::current()) syncBy_->wait(syncTicket_);
         countCall();
         ::close(fd_);
     }
@@ -137,6 +226,22 @@ public:
         countSync();
         const SyncTimer timed;
         if (::fdatasync(fd_) != 0) fail("sync", path_, errno);
+    }
+
+    void beginSync() override {
+        if (syncTicket_ != 0) endSync();
+        syncBy_ = &SyncThread::get();
+        syncTicket_ = syncBy_->begin(fd_, &syncResult_);
+    }
+
+    void endSync() override {
+        if (syncTicket_ == 0) return;
+        const bool ours = syncBy_ == SyncThread::current();
+        if (ours) syncBy_->wait(syncTicket_);
+        syncTicket_ = 0;
+        // A forked child never learns its parent's result: it syncs for itself.
+        if (!ours) return sync();
+        if (syncResult_ != 0) fail("sync", path_, syncResult_);
     }
 
     void startSync(uint64_t off, uint64_t len) override {
@@ -242,6 +347,10 @@ private:
     static constexpr uint64_t kUnknown = ~uint64_t(0);
     int fd_;
     std::string path_;
+    // The sync begun apart and not yet waited for (0: none), the thread making it, its errno.
+    uint64_t syncTicket_ = 0;
+    SyncThread* syncBy_ = nullptr;
+    int syncResult_ = 0;
     uint64_t fsType_ = kUnknown;
     timespec seenChange_{}, seenWrite_{};
     nlink_t seenLinks_ = 0;

@@ -368,13 +368,18 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
     o.lockWait = 2;  // the few milliseconds of another store, or a list reading under the locks
-    if (run.group) o.checkpointSeconds = std::numeric_limits<double>::infinity();
+    if (run.group) {
+        o.checkpointSeconds = std::numeric_limits<double>::infinity();
+        // Its sync runs while the next employee is computed.
+        o.syncApart = true;
+    }
     const StoreResult res = storePayment(p, run, o, &lock);
     run.forgetEmployeeRecords();
     e.selectWork();
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
     fault = fault || !res.cause.empty();
+    if (!res.earlier.empty()) Uzenet("A(z) " + res.earlier + " törzsszámú dolgozó előző rögzítése:", colours::PIROS.str());
     Uzenet(res.message, colours::PIROS.str());
     return false;
 }

@@ -91,6 +91,15 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     OwnLog& log = ownLog(o);
     std::string cause;
     if (!attachLog(log, t, o, held, cause)) return withCause(cause, kStoreNotMade);
+    // A store of another run's, on its tables, comes first; one that failed is told before
+    // this one is made.
+    if (log.pending && log.pending->run != &t) completePending(log, nullptr, false);
+    auto told = [&log] {
+        StoreResult r = std::move(*log.untold);
+        log.untold.reset();
+        return r;
+    };
+    if (log.untold) return told();
     // A record of this payment in the log of a process that is gone is older than this store:
     // applied first, as is every record of such a log.
     for (const std::string& n : names) {
@@ -109,17 +118,28 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     if (!(locks.ber = lockWithin(*t.ber, o.lockWait))) return res;
     if (p.withResult && !(locks.jar = lockWithin(*t.jar, o.lockWait))) return res;
     res.lockRefused = false;
+    // The store before, whose sync ran apart, applied under the same locks.
+    if (log.pending && !completePending(log, &locks, false)) return told();
     const uint32_t before = t.ber->recCount();
     // The record appended and synced: the store's one synchronous write.
     LogRecord rec;
+    const uint64_t at = log.end;
     try {
-        rec = appendRecord(log, p, before);
+        rec = appendRecord(log, p, before, o.syncApart);
     } catch (const xb::Error& e) {
         return withCause(storeFaultCause(e), kStoreNotMade);
     }
     // The payment's lock kept until the checkpoint: no other workstation stores or replays
     // it before this store is in the synced tables.
     keepPaymentLock(log, o, p.key, held);
+    if (o.syncApart) {
+        log.pending = PendingStore{std::move(rec), at, &t, o.lockWait, log.generation};
+        res.status = StoreStatus::Stored;
+        res.message.clear();
+        locks.release();
+        checkpointIfDue(log, o);
+        return res;
+    }
     res.status = StoreStatus::ApplyFailed;
     const char* const notCompleted = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
     res.message = notCompleted;

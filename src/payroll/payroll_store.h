@@ -134,6 +134,12 @@ struct StoreOptions {
     uint64_t checkpointBytes = uint64_t(2) << 20;
     int checkpointEvery = 1024;
     double checkpointSeconds = 1;
+    // A run that goes on to another payment at once (the group run): the record's sync runs
+    // while it goes on, and the apply comes at the next store, the next wait for a key, the
+    // payment's next computation, a checkpoint or finishStores(), whichever is first. Stored
+    // then means written to the log with its sync under way; a sync or apply that fails
+    // afterwards is told by the next store (which then stores nothing) or finishStores().
+    bool syncApart = false;
 };
 
 enum class StoreStatus {
@@ -151,6 +157,9 @@ struct StoreResult {
     // its directory, or another file error with its file; empty when none did (a lock refused).
     std::string cause;
     bool lockRefused = false;  // NotStored because the file lock of `ber` or `jar` was not had
+    // The personnel number of an earlier store whose sync ran apart, when the result tells
+    // what became of that one (this store was then not made); empty: this store's own.
+    std::string earlier;
     bool ok() const { return status == StoreStatus::Stored; }
 };
 
@@ -159,6 +168,11 @@ struct StoreResult {
 // until its checkpoint. The file locks of `ber` and `jar` are released again whatever happens.
 StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const StoreOptions& o,
                          const EmployeeLock* held = nullptr);
+
+// The stores made with their syncs apart completed, the run's tables left where they stood:
+// Stored, or what became of the first that failed (its message names the employee). A run
+// that made any calls it at its end, before its tables close.
+StoreResult finishStores();
 
 // The checkpoint of this process's stores: the tables they wrote synced, the store logs
 // emptied, the payment locks they kept let go. A run calls it at its end; it also happens at

@@ -28,6 +28,7 @@
 #include "src/payroll/run_tables.h"
 #include "src/payroll/payroll_store.h"
 #include "src/payroll/run_checks.h"
+#include "src/payroll/store_checkpoints.h"
 #include "src/ui/background.h"
 #include "src/ui/browse_edit.h"
 #include "src/ui/messages.h"
@@ -267,6 +268,28 @@ private:
     bool soon_;
 };
 
+// The group run's stores whose syncs ran apart completed before its tables close, and the
+// first that failed told at the run's end (`tell()`); on any other way out it is told by the
+// next store.
+class StoresFinished {
+public:
+    StoresFinished() = default;
+    StoresFinished(const StoresFinished&) = delete;
+    StoresFinished& operator=(const StoresFinished&) = delete;
+    ~StoresFinished() {
+        try {
+            completePendingStores();  // what failed is told by the next store
+        } catch (...) {
+        }
+    }
+    void tell() {
+        const StoreResult r = finishStores();
+        if (r.ok()) return;
+        Uzenet("A(z) " + r.earlier + " törzsszámú dolgozó előző rögzítése:", colours::PIROS.str());
+        Uzenet(r.message, colours::PIROS.str());
+    }
+};
+
 void endBindings() {
     xb::keyboard().setKey(xb::K_F5, {});
     xb::keyboard().setKey(xb::K_F6, {});
@@ -282,6 +305,7 @@ void ber1() {
     p.declare("KB_file", xb::Value(workFileName()));
     PayrollRun t;
     t.group = true;
+    StoresFinished stores;
     if (!openRunTables(t, true)) return;
     startRun(t, p);
     const bool accepted = runForm(t, true);
@@ -323,6 +347,7 @@ void ber1() {
         if (d->eof() || d->recno() != rec) d->goTo(rec);
         d->skip();
     }
+    stores.tell();
     endBindings();
 }
 

@@ -82,6 +82,8 @@ OwnLog* ownLogAt(const std::string& path) {
 }
 
 bool checkpointLog(OwnLog& log) {
+    // (One that fails is told by the next store; what it left is the checkpoint's to judge.)
+    if (log.pending) completePending(log, nullptr, true);
     if (log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId) {
         // The log was removed under this process (its directory with it): its records are
         // gone, and what they wrote is synced as far as it still can be.
@@ -169,6 +171,29 @@ std::shared_ptr<PaymentLockHold> keptPaymentLock(const std::string& companyHostD
                 ((h->dir == companyHostDir && h->place.first == place.first) || (lockFile.known() && h->fileId == lockFile)))
                 return h;
     return nullptr;
+}
+
+void completePendingStores() {
+    for (auto& l : registry().logs)
+        if (l->pending) completePending(*l, nullptr, true);
+}
+
+void completePendingOf(const std::string& companyHostDir, const std::pair<std::string, uint64_t>& place) {
+    for (auto& l : registry().logs)
+        if (l->pending && l->dir == companyHostDir && EmployeeLock::placeOf(l->pending->rec.p.key) == place)
+            completePending(*l, nullptr, true);
+}
+
+StoreResult finishStores() {
+    completePendingStores();
+    StoreResult r;
+    r.status = StoreStatus::Stored;
+    for (auto& l : registry().logs)
+        if (l->untold) {
+            if (r.ok()) r = std::move(*l->untold);
+            l->untold.reset();
+        }
+    return r;
 }
 
 bool checkpointStores() {

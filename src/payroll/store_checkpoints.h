@@ -25,6 +25,12 @@ bool checkpointLog(OwnLog& log);
 // The checkpoint of a log that has had its interval's stores or seconds, or must have one.
 void checkpointIfDue(OwnLog& log, const StoreOptions& o);
 
+// The stores whose syncs run apart completed (completePending, the run's tables left where
+// they stood): all of them; those of the payment whose lock lies at `place`, before its next
+// computation.
+void completePendingStores();
+void completePendingOf(const std::string& companyHostDir, const std::pair<std::string, uint64_t>& place);
+
 // A payment lock at `place` of the company (its lock file `lockFile`, whatever path names it)
 // this process keeps only for a store not yet checkpointed (no EmployeeLock on it); null when
 // none.

@@ -180,8 +180,11 @@ std::unique_ptr<EmployeeLock> EmployeeLock::tryTake(const std::string& companyHo
     OpenLockFile* lf = lockFileAt(inDirectory(companyHostDir, place.first));
     if (!lf) return nullptr;
     // Kept by this process for a store not yet checkpointed, and by nobody else.
-    if (std::shared_ptr<PaymentLockHold> kept = keptPaymentLock(companyHostDir, place, lf->id))
+    if (std::shared_ptr<PaymentLockHold> kept = keptPaymentLock(companyHostDir, place, lf->id)) {
+        // A computation of it reads its store applied.
+        completePendingOf(companyHostDir, place);
         return StoreLogs::lockOn(key, std::move(kept));
+    }
     std::erase_if(lf->holds, [](const std::weak_ptr<PaymentLockHold>& h) { return h.expired(); });
     for (const auto& h : lf->holds)
         if (h.lock()->place.second == place.second) return nullptr;  // held by this process already

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "platform/dbf/table.h"
+#include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/text/text.h"
 #include "platform/value/error.h"
 #include "src/payroll/journal_codec.h"
 #include "src/payroll/legacy_journals.h"
@@ -18,6 +20,7 @@
 #include "src/payroll/store_locks.h"
 #include "src/payroll/store_log_codec.h"
 #include "src/payroll/store_replay.h"
+#include "src/ui/prelude.h"
 
 namespace quorvel {
 
@@ -87,10 +90,17 @@ void noteWritten(OwnLog& log, const PayrollRun& t, const StoredPayment& p, bool 
     if (jogcimWritten) add(t.jogcim);
 }
 
+namespace {
+
+// The header's `appended`: a pending store's record is none that readers wait for.
+uint64_t lastBegun(const OwnLog& log) { return log.pending ? log.pending->rec.seq - 1 : log.nextSeq - 1; }
+
+}  // namespace
+
 void writeLogHeader(OwnLog& log) {
     if (!log.file || log.end == 0) return;
     if (!reopenIfStale(log)) throw xb::Error("A rögzítési napló nem nyitható meg", "open", log.path);
-    const std::string h = encodeLogHeader(log.applied, log.nextSeq - 1, log.tag, log.firstSeq);
+    const std::string h = encodeLogHeader(log.applied, lastBegun(log), log.tag, log.firstSeq);
     log.file->write(h.data(), h.size(), 0);
 }
 
@@ -141,10 +151,18 @@ bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const Em
     const bool replaced = log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId;
     if (log.file && (replaced || !reopenIfStale(log))) {
         // Lost to another process meanwhile (only when the file system was changed under it).
+        std::optional<StoreResult> untold = std::move(log.untold);
+        if (log.pending && !untold) {
+            StoreResult r;
+            r.message = kStoreNotMade;
+            r.earlier = xb::alltrim(log.pending->rec.p.key.torzsszam);
+            untold = std::move(r);
+        }
         const std::string dir = log.dir, terminal = log.terminal;
         log = OwnLog{};
         log.dir = dir;
         log.terminal = terminal;
+        log.untold = std::move(untold);
     }
     if (log.cutPending) {
         try {
@@ -222,7 +240,7 @@ bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const Em
     return false;
 }
 
-LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t before) {
+LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t before, bool apart) {
     LogRecord rec{log.nextSeq, p, before};
     std::string bytes;
     uint64_t at = log.end;
@@ -231,14 +249,16 @@ LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t before) {
         log.applied = rec.seq - 1;
         log.firstSeq = rec.seq;
     }
-    const std::string header = encodeLogHeader(log.applied, rec.seq, log.tag, log.firstSeq);
+    const std::string header = encodeLogHeader(log.applied, apart ? rec.seq - 1 : rec.seq, log.tag, log.firstSeq);
     if (at == 0) bytes = header;
     bytes += encodeLogRecord(rec.seq, encodeJournal(p, before));
     try {
-        // The header says a store is under way before its record can be seen.
-        if (at > 0) log.file->write(header.data(), header.size(), 0);
+        // The header says a store is under way before its record can be seen; a record whose
+        // sync runs apart is not under way until its apply begins.
+        if (at > 0 && !apart) log.file->write(header.data(), header.size(), 0);
         log.file->write(bytes.data(), bytes.size(), at);
-        log.file->sync();
+        if (apart) log.file->beginSync();
+        else log.file->sync();
     } catch (...) {
         log.cutPending = true;
         try {
@@ -253,6 +273,111 @@ LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t before) {
     ++log.nextSeq;
     if (log.stores++ == 0) log.first = std::chrono::steady_clock::now();
     return rec;
+}
+
+namespace {
+
+// The run's tables where they stood, and the area selected, for a completion made between a
+// run's steps.
+class PositionsKept {
+public:
+    explicit PositionsKept(const PayrollRun& t) : area_(areas().selected()) {
+        for (const OpenTable* o : {&t.ber, &t.jar, &t.jogcim})
+            if (*o) kept_.emplace_back(**o);
+    }
+    ~PositionsKept() {
+        try {
+            for (Kept& k : kept_) k.restore();
+            areas().select(area_);
+        } catch (...) {
+        }
+    }
+    PositionsKept(const PositionsKept&) = delete;
+    PositionsKept& operator=(const PositionsKept&) = delete;
+
+private:
+    struct Kept {
+        explicit Kept(xb::Table& t) : table(&t), order(t.order()), recno(t.eof() ? 0 : t.recno()) {}
+        void restore() {
+            table->setOrder(order);
+            table->goTo(recno);
+        }
+        xb::Table* table;
+        int order;
+        uint32_t recno;  // 0: past the end
+    };
+    int area_;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace
+
+bool completePending(OwnLog& log, HeldLocks* held, bool keepPositions) {
+    if (!log.pending) return true;
+    const PendingStore ps = std::move(*log.pending);
+    log.pending.reset();
+    // Told as a store of its own would be, and whose it was.
+    auto failed = [&log, &ps](StoreStatus status, std::string cause, const std::string& what) {
+        StoreResult r;
+        r.status = status;
+        r.cause = std::move(cause);
+        r.message = r.cause.empty() ? what : r.cause + ";" + what;
+        r.earlier = xb::alltrim(ps.rec.p.key.torzsszam);
+        log.untold = std::move(r);
+        return false;
+    };
+    try {
+        log.file->endSync();
+        // Opened again since its sync began: the sync of this opening makes it durable.
+        if (log.generation != ps.generation) log.file->sync();
+    } catch (const xb::Error& e) {
+        // Never durable: cut off, as an append whose sync failed.
+        log.end = ps.at;
+        log.nextSeq = ps.rec.seq;
+        if (log.stores > 0) --log.stores;
+        log.cutPending = true;
+        try {
+            cutBack(log);
+            writeLogHeader(log);
+        } catch (...) {
+        }
+        return failed(StoreStatus::NotStored, storeFaultCause(e), kStoreNotMade);
+    }
+    const std::string notCompleted = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
+    const PayrollRun& t = *ps.run;
+    std::optional<PositionsKept> positions;
+    if (keepPositions) positions.emplace(t);
+    HeldLocks own{t};
+    if (!held) {
+        if (!(own.ber = lockWithin(*t.ber, ps.lockWait)) || (ps.rec.p.withResult && !(own.jar = lockWithin(*t.jar, ps.lockWait)))) {
+            log.unapplied.push_back(ps.rec);
+            return failed(StoreStatus::ApplyFailed, "", notCompleted);
+        }
+    }
+    try {
+        writeLogHeader(log);  // under way
+        std::string why;
+        bool marked = false;
+        if (!applyPayment(ps.rec.p, ps.rec.before, t, why, &marked)) {
+            log.unapplied.push_back(ps.rec);
+            return failed(StoreStatus::ApplyFailed, "", notCompleted);
+        }
+        noteWritten(log, t, ps.rec.p, marked);
+    } catch (const xb::Error& e) {
+        log.unapplied.push_back(ps.rec);
+        // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
+        return failed(StoreStatus::ApplyFailed, storeFaultCause(e),
+                      isDamagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
+    }
+    try {
+        log.applied = ps.rec.seq;
+        writeLogHeader(log);
+    } catch (const xb::Error& e) {
+        log.applied = ps.rec.seq - 1;
+        log.unapplied.push_back(ps.rec);
+        return failed(StoreStatus::ApplyFailed, storeFaultCause(e), notCompleted);
+    }
+    return true;
 }
 
 void keepPaymentLock(OwnLog& log, const StoreOptions& o, const PaymentKey& key, const EmployeeLock* held) {

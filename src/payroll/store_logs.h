@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +19,16 @@
 namespace quorvel {
 
 struct PaymentLockHold;
+
+// A store made with its sync apart (StoreOptions::syncApart): its record written and its
+// sync begun, its apply still to come (completePending).
+struct PendingStore {
+    LogRecord rec;
+    uint64_t at = 0;                  // where its record begins
+    const PayrollRun* run = nullptr;  // whose tables it is applied to
+    double lockWait = 5;
+    uint64_t generation = 0;          // the log's opening its sync was begun on
+};
 
 // The log of one workstation's stores in this process.
 struct OwnLog {
@@ -38,6 +49,10 @@ struct OwnLog {
     bool cutPending = false;       // a failed append may have left bytes past `end`
     bool emptyUnsynced = false;    // emptied by a checkpoint whose sync of the log failed
     bool mustCheckpoint = false;   // a store whose payment lock could not be kept
+    // The store whose sync runs apart (the header's `appended` names the record before it
+    // until its apply begins), and what became of one that failed, told by the next store.
+    std::optional<PendingStore> pending;
+    std::optional<StoreResult> untold;
 };
 
 // Whether a file name is a store log's.
@@ -49,7 +64,17 @@ bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const Em
 // The store's record appended behind the log's whole records and synced, the header saying a
 // store is under way first: the store's one synchronous write. An xb::Error when it failed,
 // the log cut back to its whole records (nothing is stored).
-LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t berCountBefore);
+// `apart`: the record written and its sync begun, the header left to say nothing of it;
+// the caller keeps it as the log's pending store.
+LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t berCountBefore, bool apart = false);
+// The pending store completed: its sync waited for, then, under the file locks (`held`'s, or
+// taken here within the store's wait), the header saying it is under way, its apply and the
+// header saying it is applied. `keepPositions`: the run's tables are left standing where they
+// stood (a run between its steps). False when it failed, what became of it in `log.untold`:
+// a sync that failed cut it off (nothing of it is stored), an apply that failed or could not
+// have its locks left it to be applied again.
+struct HeldLocks;
+bool completePending(OwnLog& log, HeldLocks* held, bool keepPositions);
 // The payment's lock kept by the log until its checkpoint (`held`'s when it is the payment's);
 // one that cannot be kept makes the checkpoint come at the end of this store.
 void keepPaymentLock(OwnLog& log, const StoreOptions& o, const PaymentKey& key, const EmployeeLock* held);

@@ -423,6 +423,14 @@ public:
             f_->sync();
             if (fs_.when_ == When::AfterJournal && f_->size() > 0) fs_.fault.arm(1, xb::os::FaultFileSystem::Fault::DiskFull);
         }
+        // A sync begun apart made at its end, as the fault system's files make it: the disk
+        // fills just before the apply, whenever that comes.
+        void beginSync() override { begun_ = true; }
+        void endSync() override {
+            if (!begun_) return;
+            begun_ = false;
+            sync();
+        }
         bool lock(uint64_t off, uint64_t len, bool ex) override { return f_->lock(off, len, ex); }
         void unlock(uint64_t off, uint64_t len) override { f_->unlock(off, len); }
         const std::string& path() const override { return f_->path(); }
@@ -431,6 +439,7 @@ public:
     private:
         FullAtJournal& fs_;
         std::unique_ptr<xb::os::File> f_;
+        bool begun_ = false;
     };
 
     std::unique_ptr<xb::os::File> open(const std::string& p, xb::os::OpenMode m) override {
@@ -494,9 +503,10 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class PayrollRunFault : public PayrollRun, public ::testing::WithParamInterface<FaultCase> {};
 
-// A store stopped by a damaged index of ber or jar, or by a full disk: the message names the
-// cause, the group run stops before the next employee, and the journal completes the payment
-// at the next reader.
+// A store stopped by a damaged index of ber or jar, or by a full disk: the group run's store
+// is applied while the next employee's is made (its sync ran meanwhile), so the message at
+// that store names the employee and the cause, the run stops with the next employee not
+// stored, and the journal completes the payment at the next reader.
 TEST_P(PayrollRunFault, TheCauseIsToldAndTheRunStops) {
     const FaultCase& c = GetParam();
     buildStandingIndexes();
@@ -511,7 +521,9 @@ TEST_P(PayrollRunFault, TheCauseIsToldAndTheRunStops) {
     }
     form();
     term.key(xb::K_ENTER).key(xb::K_DEL).key('I');  // 00001: A01 deleted
-    term.key(xb::K_F10).key('I').key(xb::K_ENTER);  // the store stopped and told
+    term.key(xb::K_F10).key('I');                   // stored, its apply to come
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');  // 00002: the month's payment told, stored
+    term.key(xb::K_ENTER).key(xb::K_ENTER);         // 00001's apply stopped there and told
     run(quorvel::ber1);
     xb::os::setFileSystem(nullptr);
     EXPECT_EQ(term.scriptLeft(), 0u) << waits();
@@ -523,7 +535,8 @@ TEST_P(PayrollRunFault, TheCauseIsToldAndTheRunStops) {
         while (!dir.empty() && dir.back() == '/') dir.pop_back();
         EXPECT_TRUE(sawText(dir.size() > 50 ? dir.substr(dir.size() - 50) : dir)) << waits();
     }
-    EXPECT_FALSE(reached00002(back.shots)) << waits();
+    EXPECT_TRUE(sawText("A(z) 00001 törzsszámú dolgozó előző rögzítése:")) << waits();
+    EXPECT_TRUE(reached00002(back.shots)) << waits();
     EXPECT_TRUE(quorvel::payrollJournalsLeft("1"));
 
     EXPECT_TRUE(quorvel::completePayrollJournals("1"));

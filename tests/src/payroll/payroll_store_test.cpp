@@ -290,11 +290,13 @@ TEST_F(PaymentStore, ACrashAtAnyWriteLeavesTheOldPayrollOrTheNew) {
 
 // A full disk or an I/O error at any write of the store: the store is reported as not made
 // and nothing changed, or as failed in its apply and completed from its journal afterwards.
+// (Also a store whose sync runs apart, the fault reported by the run's end at the latest.)
 TEST_F(PaymentStore, AFaultAtAnyWriteIsReportedAndNeverLeavesAMixture) {
     using Fault = xb::os::FaultFileSystem::Fault;
+    for (bool apart : {false, true})
     for (Fault fault : {Fault::DiskFull, Fault::IoError}) {
         for (uint64_t n = 1;; ++n) {
-            SCOPED_TRACE("write " + std::to_string(n));
+            SCOPED_TRACE(std::string(apart ? "apart, " : "") + "write " + std::to_string(n));
             restore();
             StoreStatus status;
             bool fired;
@@ -304,7 +306,15 @@ TEST_F(PaymentStore, AFaultAtAnyWriteIsReportedAndNeverLeavesAMixture) {
                 Tables t = open();
                 auto lock = EmployeeLock::tryTake(dir, payment().key);
                 fs.arm(n, fault);
-                auto r = quorvel::storePayment(payment(), t, options(), lock.get());
+                quorvel::StoreOptions o = options();
+                o.syncApart = apart;
+                auto r = quorvel::storePayment(payment(), t, o, lock.get());
+                if (apart && r.ok()) {
+                    r = quorvel::finishStores();
+                    if (!r.ok()) {
+                        EXPECT_EQ(r.earlier, "00001");
+                    }
+                }
                 status = r.status;
                 fired = fs.faulted();
                 fs.disarm();
@@ -680,20 +690,23 @@ protected:
     }
 
     // What a run of two stores under a power loss reported: each bit one step made.
-    static constexpr int kFirstStored = 1, kCheckpointed = 2, kSecondStored = 4, kPowerLost = 8;
+    static constexpr int kFirstStored = 1, kCheckpointed = 2, kSecondStored = 4, kPowerLost = 8, kFinished = 16;
     // Power lost at every change (and every sync) in turn of two stores with a checkpoint
     // between them or after both: every write not synced is gone. Each round is completed
     // at the next start and handed to `check` with what the run reported and what each
     // employee holds; the rounds end with the first that the fault no longer reached, and
     // their number is given back.
+    // `apart`: the stores' syncs run apart, and the run's end (kFinished) completes them
+    // before the checkpoint.
     template <class Check>
-    uint64_t losePowerAtEachChange(bool checkpointBetween, Check check) {
+    uint64_t losePowerAtEachChange(bool checkpointBetween, Check check, bool apart = false) {
         for (uint64_t n = 1;; ++n) {
             SCOPED_TRACE("change " + std::to_string(n));
             restore();
             const std::string d = dir;
-            const quorvel::StoreOptions o = deferred();
-            fixture::Peer machine([d, o, n, checkpointBetween]() -> int {
+            quorvel::StoreOptions o = deferred();
+            o.syncApart = apart;
+            fixture::Peer machine([d, o, n, checkpointBetween, apart]() -> int {
                 xb::os::FaultFileSystem fs;
                 fs.keepDurableImages();
                 fs.crashAtSyncs();
@@ -702,13 +715,26 @@ protected:
                 {
                     Tables t = openTables();
                     fs.arm(n, xb::os::FaultFileSystem::Fault::Crash);
+                    // (A store whose sync ran apart and that a later result tells of as
+                    // failed is no store reported made.)
+                    auto told = [&rc](const quorvel::StoreResult& r) {
+                        if (r.earlier == "00001") rc &= ~kFirstStored;
+                    };
                     auto store = [&](const StoredPayment& p) {
                         auto lock = EmployeeLock::tryTake(d, p.key);
-                        return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
+                        if (!lock) return false;
+                        const quorvel::StoreResult r = quorvel::storePayment(p, t, o, lock.get());
+                        told(r);
+                        return r.ok();
                     };
                     if (store(payment())) rc |= kFirstStored;
                     if (checkpointBetween && quorvel::checkpointStores()) rc |= kCheckpointed;
                     if (store(new2())) rc |= kSecondStored;
+                    if (apart) {
+                        const quorvel::StoreResult end = quorvel::finishStores();
+                        told(end);
+                        if (end.ok()) rc |= kFinished;
+                    }
                     if (!checkpointBetween && quorvel::checkpointStores()) rc |= kCheckpointed;
                     if (fs.crashed()) {
                         fs.powerLoss();
@@ -718,8 +744,8 @@ protected:
                 ::_exit(rc);
             });
             const int rc = machine.finish();
-            EXPECT_TRUE(rc >= 0 && rc < 16) << rc;
-            if (rc < 0 || rc >= 16) return n;
+            EXPECT_TRUE(rc >= 0 && rc < 32) << rc;
+            if (rc < 0 || rc >= 32) return n;
             EXPECT_TRUE(quorvel::completePayrollJournals("1"));
             check(rc, seenOf(dir, payment().key), seenOf(dir, new2().key));
             if (HasFatalFailure()) return n;
@@ -913,6 +939,132 @@ TEST_F(StoreLog, ALostPowerKeepsEveryStoreOfOneCheckpointsInterval) {
     });
     EXPECT_GT(n, 5u);
     EXPECT_GT(bothNew, 1);
+}
+
+// The same with the stores' syncs apart, as a group run makes them: a store is reported made
+// with its sync under way and applied at the next store (or the run's end), so a power loss
+// before then may take it, never half of it; a store the next one completed, and each made
+// once the run's end said all were complete, is there whole.
+TEST_F(StoreLog, ALostPowerUnderStoresWithTheirSyncsApartLeavesNoPaymentHalfStored) {
+    int bothNew = 0, firstOnly = 0;
+    const uint64_t n = losePowerAtEachChange(
+        false,
+        [&](int rc, const Seen& s1, const Seen& s2) {
+            ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
+            ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
+            if (rc & kSecondStored) {
+                EXPECT_EQ(s1, kNew1) << rc;
+            }
+            if ((rc & kFinished) && (rc & kFirstStored)) {
+                EXPECT_EQ(s1, kNew1) << rc;
+            }
+            if ((rc & kFinished) && (rc & kSecondStored)) {
+                EXPECT_EQ(s2, kNew2) << rc;
+            }
+            if (s1 == kNew1 && s2 == kNew2) ++bothNew;
+            if (s1 == kNew1 && s2 == kOld2) ++firstOnly;
+        },
+        true);
+    EXPECT_GT(n, 5u);
+    EXPECT_GT(bothNew, 1);
+    EXPECT_GT(firstOnly, 0);
+}
+
+// A sync run apart that fails is told, with whose store it was, by the next store (which then
+// stores nothing) or by the run's end; that payment stays as it was, nothing is left to
+// complete, and the same stores made again stand.
+TEST_F(StoreLog, ASyncApartThatFailsIsToldAndStoresNothing) {
+    for (bool byNextStore : {true, false}) {
+        SCOPED_TRACE(byNextStore ? "told by the next store" : "told by the run's end");
+        restore();
+        xb::os::FaultFileSystem fs;
+        xb::os::setFileSystem(&fs);
+        quorvel::StoreOptions o = deferred();
+        o.syncApart = true;
+        {
+            Tables t = open();
+            auto store = [&](const StoredPayment& p) {
+                auto lock = EmployeeLock::tryTake(dir, p.key);
+                return quorvel::storePayment(p, t, o, lock.get());
+            };
+            ASSERT_TRUE(store(payment()).ok());
+            fs.failSyncs(true);
+            const quorvel::StoreResult told = byNextStore ? store(new2()) : quorvel::finishStores();
+            fs.failSyncs(false);
+            EXPECT_EQ(told.status, StoreStatus::NotStored);
+            EXPECT_EQ(told.earlier, "00001");
+            EXPECT_NE(told.message.find(quorvel::kStoreNotMade), std::string::npos) << told.message;
+            EXPECT_NE(told.message.find("Szimulált"), std::string::npos) << told.message;
+            EXPECT_TRUE(quorvel::finishStores().ok());
+            EXPECT_EQ(seenOf(dir, payment().key), kOld1);
+            EXPECT_EQ(seenOf(dir, new2().key), kOld2);
+            EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+            ASSERT_TRUE(store(payment()).ok());
+            ASSERT_TRUE(store(new2()).ok());
+            EXPECT_TRUE(quorvel::finishStores().ok());
+        }
+        xb::os::setFileSystem(nullptr);
+        EXPECT_TRUE(quorvel::checkpointStores());
+        EXPECT_EQ(logSize(), 0u);
+        EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+        EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+        expectIndexesAgree();
+    }
+}
+
+// While a store's sync runs apart, another workstation reads the payroll without waiting and
+// finds the payment as it was, taken (being stored there); the store's completion at the run's
+// end shows it. A computation of the same payment in the storing process completes the store
+// first, the run's tables left standing where they stood.
+TEST_F(StoreLog, AStoreWithItsSyncApartIsCompletedBeforeAnyoneReadsItAsStored) {
+    const std::string d = dir;
+    quorvel::StoreOptions o = deferred("2");
+    o.syncApart = true;
+    fixture::Peer run([d, o](int in, int out) -> int {
+        Tables t = openTables();
+        {
+            auto lock = EmployeeLock::tryTake(d, payment().key);
+            if (!lock || !quorvel::storePayment(payment(), t, o, lock.get()).ok()) return 1;
+        }
+        fixture::Peer::sendOn(out, 'S');
+        fixture::Peer::receiveOn(in, 20000);
+        if (!quorvel::finishStores().ok()) return 2;
+        fixture::Peer::sendOn(out, 'F');
+        fixture::Peer::receiveOn(in, 20000);
+        return quorvel::checkpointStores() ? 0 : 3;
+    });
+    ASSERT_EQ(run.receive(), 'S');
+    EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+    EXPECT_TRUE(quorvel::completePayrollJournals("1"));
+    EXPECT_EQ(seenOf(dir, payment().key), kOld1);
+    EXPECT_TRUE(quorvel::storedElsewhereUnfinished(dir, payment().key));
+    EXPECT_FALSE(EmployeeLock::tryTake(dir, payment().key));
+    run.send();
+    ASSERT_EQ(run.receive(), 'F');
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    expectIndexesAgree();
+    run.send();
+    EXPECT_EQ(run.finish(), 0);
+
+    // In this process: the payment's lock taken again for its next computation.
+    Tables t = open();
+    {
+        auto lock = EmployeeLock::tryTake(dir, new2().key);
+        ASSERT_TRUE(quorvel::storePayment(new2(), t, o, lock.get()).ok());
+    }
+    quorvel::setOrderTo(*t.ber, "berd");
+    t.ber->goTop();
+    t.ber->skip();
+    const uint32_t at = t.ber->recno();
+    const int order = t.ber->order();
+    t.jar->goTo(0);
+    EXPECT_EQ(seenOf(dir, new2().key), kOld2);
+    auto again = EmployeeLock::tryTake(dir, new2().key);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+    EXPECT_EQ(t.ber->recno(), at);
+    EXPECT_EQ(t.ber->order(), order);
+    EXPECT_TRUE(t.jar->eof());
 }
 
 // About one synchronous write per stored employee: the store's own record, and the tables'
