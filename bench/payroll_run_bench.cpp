@@ -21,7 +21,9 @@
 // the run's start up to that choice, S milliseconds; last, what the disk adds to a stored
 // employee against the disk's sync median of the same run:
 //   disk-over-ram ms-per-employee D  ms-per-store E  disk-sync-median-ms S  of-which-syncs F  rest R
-// of D, F is the run's syncs' time and R the rest (the file system's own cost).
+// of D, F is the run's syncs' time and R the rest (the file system's own cost). The group
+// run's syncs run apart, beside the next employee's computation, so their time is mostly not
+// waited for and R comes out below zero; the individual run waits for each.
 // PAYROLL_BENCH_TRACE set prints the first messages answered.
 // Usage: payroll_run_bench [employees (10000)] [installation root on the disk to leave the files in]
 #include <stdlib.h>

@@ -83,12 +83,14 @@ public:
         return *instance();
     }
 
-    // The sync of `fd` handed over; its errno (0: made) goes to `*result` when it is made.
-    uint64_t begin(int fd, int* result) {
+    // The sync of `fd` handed over; its errno (0: made) goes to `*result` and its time in
+    // microseconds to `*took` when it is made.
+    uint64_t begin(int fd, int* result, uint64_t* took) {
         std::unique_lock<std::mutex> l(m_);
         done_.wait(l, [this] { return finished_ == begun_; });
         fd_ = fd;
         result_ = result;
+        took_ = took;
         ++begun_;
         countCall();  // the hand-off's wake
         work_.notify_one();
@@ -127,6 +129,7 @@ private:
             const int fd = fd_;
             l.unlock();
             int err = 0;
+            const uint64_t from = micros();
             {
                 countSync();
                 const SyncTimer timed;
@@ -136,8 +139,10 @@ private:
                     break;
                 }
             }
+            const uint64_t took = micros() - from;
             l.lock();
             *result_ = err;
+            *took_ = took;
             finished_ = begun_;
             done_.notify_all();
         }
@@ -148,6 +153,7 @@ private:
     bool running_ = false;
     int fd_ = -1;
     int* result_ = nullptr;
+    uint64_t* took_ = nullptr;
     uint64_t begun_ = 0, finished_ = 0;
 };
 
@@ -230,8 +236,16 @@ public:
 
     void beginSync() override {
         if (syncTicket_ != 0) endSync();
+        // A hand-off costs this thread about a tenth of a millisecond (the other's wake and
+        // the switches it brings): a file whose syncs take less is synced at once.
+        if (syncMicros_ < kApartFromMicros) {
+            const uint64_t from = micros();
+            sync();
+            noteSync(micros() - from);
+            return;
+        }
         syncBy_ = &SyncThread::get();
-        syncTicket_ = syncBy_->begin(fd_, &syncResult_);
+        syncTicket_ = syncBy_->begin(fd_, &syncResult_, &syncTook_);
     }
 
     void endSync() override {
@@ -242,6 +256,7 @@ public:
         // A forked child never learns its parent's result: it syncs for itself.
         if (!ours) return sync();
         if (syncResult_ != 0) fail("sync", path_, syncResult_);
+        noteSync(syncTook_);
     }
 
     void startSync(uint64_t off, uint64_t len) override {
@@ -347,10 +362,15 @@ private:
     static constexpr uint64_t kUnknown = ~uint64_t(0);
     int fd_;
     std::string path_;
-    // The sync begun apart and not yet waited for (0: none), the thread making it, its errno.
+    // The sync begun apart and not yet waited for (0: none), the thread making it, its errno
+    // and its time; what this file's syncs take, a running mean (unknown: made apart).
+    static constexpr uint64_t kApartFromMicros = 100;
+    void noteSync(uint64_t took) { syncMicros_ = syncMicros_ == ~uint64_t(0) ? took : (3 * syncMicros_ + took) / 4; }
     uint64_t syncTicket_ = 0;
     SyncThread* syncBy_ = nullptr;
     int syncResult_ = 0;
+    uint64_t syncTook_ = 0;
+    uint64_t syncMicros_ = ~uint64_t(0);
     uint64_t fsType_ = kUnknown;
     timespec seenChange_{}, seenWrite_{};
     nlink_t seenLinks_ = 0;
