@@ -1138,6 +1138,46 @@ TEST_F(GeneratingRun, ACodeTakenAwayWhileALeaversMessageWaitsStopsTheNextEmploye
     EXPECT_TRUE(itemsOf("00009").empty());
 }
 
+// The browse's first computation takes the pay codes as the generation took them only when no
+// key was waited for since they were looked at: a code another workstation made taxable while
+// the later payment's message waited is what the stored result is computed with.
+TEST_F(GeneratingRun, ACodeChangedWhileAMessageWaitsIsWhatTheBrowseComputesWith) {
+    freshPayroll();
+    fixture::appendTsv(company("ber.dbf"), "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n00001\t 5\t20220610\tA01\t1000\n");
+    fixture::Peer other = stationAtOrder([](quorvel::PayrollRun& t) {
+        xb::Table& codes = *t.jogcim;
+        if (!codes.seek(Value("A02"), false) || !codes.rlock()) return false;
+        codes.put("szja", Value("I"));
+        codes.unlock();
+        codes.commit();
+        return true;
+    });
+    xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 5, 10)));
+    term.key(xb::K_ENTER);
+    month("4");
+    term.type("000001");
+    term.key('!');                 // May's later payment told, and gone on with
+    term.key(xb::K_F10).key('I');  // as generated
+    char told = 0;
+    back.onWait = [&] {
+        if (told == 0 && fixture::shown({xb::screen().save()}, "Utolsó kifizetési dátum")) {
+            other.send();
+            told = other.receive(15000);
+        }
+    };
+    run(quorvel::ber1);
+    back.onWait = nullptr;
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(told, 'D') << waits();
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    // 470000 gross less the 15 % income tax of all of it, A02 taxable now.
+    EXPECT_EQ(jar[0].num("KIF"), 399500);
+}
+
 // The employee's number and name on row 5 stay inside the form's frame: a name of 30
 // characters is cut at the right border.
 TEST_F(GeneratingRun, TheEmployeeShownByTheGroupRunStaysInsideTheFrame) {
