@@ -483,6 +483,7 @@ namespace {
 bool tablesOpen(const Entry& e) {
     const PayrollRun& run = e.run;
     if (run.dolgozo && run.kparam && run.ber && run.work && run.jar && run.jogcim) return true;
+    run.held = {};  // not computed: his payment is free while the message waits
     FileFoglalt();
     return false;
 }
