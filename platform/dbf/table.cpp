@@ -951,7 +951,11 @@ void Table::zap() {
     changes_.mark(0, indexes_);
     records_.empty();
     count_ = 0;
-    records_.writeCount(count_);
+    // A work file emptied again and again: its header, written at a zap, a commit or the close
+    // and not at an append, may say no record and today already, and is then left as it is.
+    const Date today = Date::today();
+    if (header_.count != 0 || header_.year != today.year() || header_.month != today.month() || header_.day != today.day())
+        records_.writeCount(count_);
     headerDirty_ = false;
     if (memo_) memo_->zap();
     records_.setSharedMemos({});

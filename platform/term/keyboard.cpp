@@ -109,6 +109,7 @@ void Keyboard::runIdle() {
 
 int Keyboard::waitBackend(double timeout) {
     TermBackend& b = backend();
+    if (timeout != 0) ++waits_;
     if (!idle_ || timeout == 0 || !backendAttached()) return b.waitKey(timeout);
     const double left = idleAt_ - monotonicSeconds();
     if (left <= 0) {

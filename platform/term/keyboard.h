@@ -6,6 +6,7 @@
 // BROWSE, MENU TO) reads a key and hands it to dispatch(), which runs the bound handler.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -74,6 +75,9 @@ public:
 
     // The clock the waits run on, in seconds (the headless back end's is a fake one).
     double seconds();
+    // How many times a key was waited for (a look that does not wait is none): what was read
+    // of a table before the last of them may have changed meanwhile.
+    uint64_t waits() const { return waits_; }
 
     // The idle hook: called by a wait for a key once it has waited until `at` on the host's
     // monotonic clock (monotonicSeconds), at once by one that begins after it. A wait without
@@ -95,6 +99,7 @@ private:
     Bindings bindings_;
     double idleAt_ = 0;
     std::function<void()> idle_;
+    uint64_t waits_ = 0;
 };
 
 // The program's keyboard.

@@ -126,7 +126,10 @@ std::string PayCodeCache::currentBytes(const std::string& host) {
 }
 
 void PayCodeCache::refresh() {
-    if (loaded_ && file_ && generation_ == xb::os::fileSystemGeneration() && !file_->mayHaveChanged()) return;
+    if (loaded_ && file_ && generation_ == xb::os::fileSystemGeneration() && !file_->mayHaveChanged()) {
+        ++checks_;
+        return;
+    }
     if (host_.empty() || !loaded_) host_ = xb::os::findExisting(path_);
     if (host_.empty()) {
         file_.reset();
@@ -146,6 +149,7 @@ void PayCodeCache::refresh() {
     }
     if (!(loaded_ && takeOverMarks(bytes))) load(host_, std::move(bytes));
     loaded_ = true;
+    ++checks_;
 }
 
 bool PayCodeCache::takeOverMarks(const std::string& bytes) {

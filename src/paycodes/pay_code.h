@@ -48,6 +48,8 @@ public:
     const std::string& path() const { return path_; }
     // How many times the table was read whole.
     uint64_t loads() const { return loads_; }
+    // How many checks (of find() or check()) ended with the codes as the file holds them.
+    uint64_t checks() const { return checks_; }
 
 private:
     void refresh();
@@ -64,7 +66,7 @@ private:
     uint64_t generation_ = 0;  // of the file system the file was opened through
     std::unordered_map<std::string, PayCode> codes_;
     PayCode blank_;
-    uint64_t loads_ = 0;
+    uint64_t loads_ = 0, checks_ = 0;
     // The file as the codes were read from it, and where each record's code and mark lie.
     std::string bytes_;
     size_t headerLength_ = 0, recordLength_ = 0;

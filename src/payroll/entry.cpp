@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dbf/table.h"
@@ -80,9 +81,20 @@ struct Entry {
     const PaymentKey& key() const { return run.payment; }
     void selectWork() const { run.work.select(); }
 
-    bool compute(bool draw = true) {
+    bool generated = false;     // this entry generated the month's items
+    bool browseCalled = false;  // the item browse has called back once
+
+    // `generationCodes`: with the pay codes as the generation took them, when no key was
+    // waited for since they were checked.
+    bool compute(bool draw = true, bool generationCodes = false) {
         selectWork();
         const uint32_t at = workFile().recno();
+        struct Generating {
+            const PayrollRun& run;
+            bool was;
+            Generating(const PayrollRun& r, bool on) : run(r), was(r.generating) { run.generating = was || on; }
+            ~Generating() { run.generating = was; }
+        } codes(run, generationCodes && run.codesWaits == xb::keyboard().waits());
         const bool ok = computePayment(run, r, notices, draw);
         itemsChanged = false;
         selectWork();
@@ -265,9 +277,11 @@ BrowseMember itemBrowse(Entry& e) {
         scr().say(19, 4, " /F10-Rögzit/Ins-Tétel felvitel/Enter-Módositás/Del-Törlés/Esc-Kilépés/ ",
                   colours::SARGAF.str());
     };
-    // Once at the start and after an item changed: an F9 override stands otherwise.
+    // Once at the start and after an item changed: an F9 override stands otherwise. The first
+    // call, before any key of the browse, follows the generation at once and takes its codes.
     m.onCall = [&e](int mode) {
-        if (mode == 0 && e.itemsChanged) e.compute();
+        const bool first = !std::exchange(e.browseCalled, true);
+        if (mode == 0 && e.itemsChanged) e.compute(true, first && e.generated);
     };
     // Nothing to show: the new-item form, as Ins; Esc there leaves the browse standing for
     // Esc or F10.
@@ -373,8 +387,12 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
         // Its sync runs while the next employee is computed.
         o.syncApart = true;
     }
+    PayCodeCache& codes = payCodeCache(run.jogcim->path());
+    const uint64_t looked = codes.checks(), waits = xb::keyboard().waits();
     const StoreResult res = storePayment(p, run, o, &lock);
     run.forgetEmployeeRecords();
+    run.codesLookedAtStore = run.group && res.ok() && codes.checks() != looked ? &codes : nullptr;
+    run.codesLookedWaits = waits;
     e.selectWork();
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
@@ -470,6 +488,7 @@ namespace {
 bool tablesOpen(const Entry& e) {
     const PayrollRun& run = e.run;
     if (run.dolgozo && run.kparam && run.ber && run.work && run.jar && run.jogcim) return true;
+    run.held = {};  // not computed: his payment is free while the message waits
     FileFoglalt();
     return false;
 }
@@ -477,8 +496,14 @@ bool tablesOpen(const Entry& e) {
 // The payment is this workstation's until the entry returns; a journal a crash left for it
 // is completed first, so the items load as last stored. `end` says how a refusal ends it.
 bool paymentLocked(Entry& e, EntryEnd& end) {
-    // Held elsewhere a moment longer than its store: its checkpoint may be put off.
-    e.lock = EmployeeLock::takeWithin(companyHostDirectory(), e.key(), kPaymentWait);
+    // Taken as the group run looked at his codes, or taken now: held elsewhere a moment longer
+    // than its store, its checkpoint may be put off.
+    if (e.run.held.lock && sameKey(e.run.held.lock->key(), e.key())) {
+        e.lock = std::move(e.run.held.lock);
+    } else {
+        e.run.held = {};
+        e.lock = EmployeeLock::takeWithin(companyHostDirectory(), e.key(), kPaymentWait);
+    }
     if (!e.lock) {
         Uzenet(storedElsewhereUnfinished(companyHostDirectory(), e.key()) ? kPaymentStoring : kPaymentBusy, colours::PIROS.str());
         end = EntryEnd::Busy;
@@ -488,6 +513,8 @@ bool paymentLocked(Entry& e, EntryEnd& end) {
     o.companyHostDir = companyHostDirectory();
     o.terminal = terminalText();
     const JournalRecovery r = completeJournals(e.run, o, e.lock.get());
+    // A journal completed may have changed his items since they were found.
+    if (r.completed > 0) e.run.held = {};
     // The payment's own journal left: its items would load half stored, and what is
     // stored now would give way to that journal when it is completed.
     if (r.heldLeft) {
@@ -538,13 +565,19 @@ bool storedItemsLoaded(Entry& e) {
     const int savedOrder = ber.order();
     e.run.ber.order("berd");
     std::vector<uint32_t> stored;
-    // Only his own entries are read: the next employee's first item is not.
-    const xb::Value own(wtorzs);
-    for (ber.seek(own, false); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skipInKey(own)) {
-        const xb::Date k = items.date("kida");
-        if (!k.empty() && k < belepes) continue;
-        stored.push_back(ber.recno());
+    if (e.run.held.itemsFound) {
+        // Found under his payment's lock by the look at his codes.
+        stored = std::move(e.run.held.items);
+    } else {
+        // Only his own entries are read: the next employee's first item is not.
+        const xb::Value own(wtorzs);
+        for (ber.seek(own, false); !ber.eof() && items.text("torzsszam") == wtorzs; ber.skipInKey(own)) {
+            const xb::Date k = items.date("kida");
+            if (!k.empty() && k < belepes) continue;
+            stored.push_back(ber.recno());
+        }
     }
+    e.run.held = {};
     for (uint32_t rec : stored) {
         ber.goTo(rec);
         e.selectWork();
@@ -637,6 +670,7 @@ void monthGenerated(Entry& e) {
     if (anyStanding) havijc(e.v, 2);
     mark("8");
     e.itemsChanged = true;
+    e.generated = true;
 }
 
 // The payment's items under the standing filter, below their title.

@@ -7,6 +7,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workareas.h"
 #include "platform/os/path.h"
+#include "platform/term/keyboard.h"
 #include "platform/text/text.h"
 #include "src/engine/engine.h"
 #include "src/payroll/item_amount.h"
@@ -50,6 +51,7 @@ PayCode codeOf(const PayrollRun& t, const std::string& code) {
     if (t.codesRound != t.entryRound || t.codesChecked != &codes || codes.loads() == 0) {
         codes.check();
         t.codesRound = t.entryRound;
+        t.codesWaits = xb::keyboard().waits();
         t.codesChecked = &codes;
     }
     return codes.checked(code);
@@ -192,6 +194,26 @@ bool monthHasItems(const PayrollRun& t, RecordView& employee, const std::string&
     RecordView ber(*items);
     const std::string torzsszam = employee.text("torzsszam");
     const xb::Date belepes = employee.date("belepes");
+    PayrollRun::HeldPayment& held = t.held;
+    if (held.lock && !held.itemsFound && held.lock->key().torzsszam == padded(torzsszam, 11) &&
+        padded(held.lock->key().honap, 2) == padded(who, 2)) {
+        // Under the payment's lock: all his items from his entry date on, which no store changes
+        // before his entry loads them; the load seeks `ber` again, so its place is not kept.
+        const int order = ber->order();
+        setOrderTo(*items, "berd");
+        const std::string& own = held.lock->key().torzsszam;
+        const xb::Value key(own);
+        bool found = false;
+        for (ber->seek(key, false); !ber->eof() && ber.text("torzsszam") == own; ber->skipInKey(key)) {
+            const xb::Date k = ber.date("kida");
+            if (!k.empty() && k < belepes) continue;
+            held.items.push_back(ber->recno());
+            found = found || ber.text("honap") == who;
+        }
+        held.itemsFound = true;
+        ber->setOrder(order);
+        return found;
+    }
     const uint32_t at = ber->recno();
     const bool atEnd = ber->eof();
     const int order = ber->order();

@@ -67,9 +67,27 @@ struct PayrollRun {
         std::vector<HozcsjkRecord> brought;
     };
     mutable EmployeeRecords records;
+    // The group run's lock of the employee's payment, taken as it looks at his codes when
+    // nobody holds it, and the stored items that look found under it (by record, in `berd`
+    // order, from his entry date on): the entry that follows at once takes the lock over and
+    // loads those items without seeking them again. Gone with the round, and when a message
+    // waits for a key in between (`roundBroken`).
+    struct HeldPayment {
+        std::unique_ptr<EmployeeLock> lock;
+        bool itemsFound = false;
+        std::vector<uint32_t> items;
+    };
+    mutable HeldPayment held;
     void forgetEmployeeRecords() const {
         records = {};
+        held = {};
         ++entryRound;
+    }
+    // A message is to wait for its key: the entry looks at the tables afresh, and the payment
+    // is not held meanwhile.
+    void roundBroken() const {
+        entryRoundTaken = false;
+        held = {};
     }
     // The calendar's months and the work places' payment places as the run read them.
     struct CalendarMonth {
@@ -83,12 +101,19 @@ struct PayrollRun {
     mutable bool entryRoundTaken = false;
     // The round in which the performance file was found empty.
     mutable uint64_t performanceEmptyRound = 0;
-    // The pay-code cache as the entry's generation last checked it (codeOf).
-    mutable uint64_t codesRound = 0;
+    // The pay-code cache as the entry's generation last checked it (codeOf), and the keyboard's
+    // waits then (xb::Keyboard::waits).
+    mutable uint64_t codesRound = 0, codesWaits = 0;
     mutable const PayCodeCache* codesChecked = nullptr;
     // The entry's generation runs: the computations between its passes take the pay codes as
-    // its check found them, as its items do.
+    // its check found them, as its items do (and so does the browse's first computation, which
+    // follows it, when no key was waited for since that check).
     mutable bool generating = false;
+    // The group run's store looked at the pay codes (for their in-use marks), with the
+    // keyboard's waits then: the round of the employee the run goes on to takes them as it found
+    // them when no key was waited for in between.
+    mutable const PayCodeCache* codesLookedAtStore = nullptr;
+    mutable uint64_t codesLookedWaits = 0;
     mutable std::map<std::string, CalendarMonth> calendar;  // by the month as the run gives it
     mutable std::map<std::string, std::string> paymentPlaces;  // by work place, trimmed
 

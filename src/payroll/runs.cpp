@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbf/table.h"
@@ -177,21 +178,18 @@ bool paymentPlaceMissing(PayrollRun& t, const std::string& wmhely) {
     return false;
 }
 
-// True when a warning was shown (and waited for its key).
-bool employeeWarnings(PayrollRun& t) {
+// The warnings shown, each waiting for its key: the entry's round is broken first.
+void employeeWarnings(PayrollRun& t) {
     const std::string who = shared::who.str();
-    bool shown = false;
-    for (const std::string& w : entryDateWarnings(t.dolgozo.date("belepes"), shared::wkida.date(), targyevOf(t), who)) {
-        Uzenet(w);
-        shown = true;
-    }
-    return shown;
+    const std::vector<std::string> warnings = entryDateWarnings(t.dolgozo.date("belepes"), shared::wkida.date(), targyevOf(t), who);
+    if (!warnings.empty()) t.roundBroken();
+    for (const std::string& w : warnings) Uzenet(w);
 }
 
-bool van25kedv(PayrollRun& t) {
-    if (!under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), shared::who.str())) return false;
+void van25kedv(PayrollRun& t) {
+    if (!under25Misflagged(t.dolgozo.date("szul_dat"), t.dolgozo.text("ak_25"), targyevOf(t), shared::who.str())) return;
+    t.roundBroken();
     Uzenet(kUnder25Misflagged);
-    return true;
 }
 
 void ellKida() {
@@ -217,8 +215,7 @@ void commitWritten(PayrollRun& t) {
 // One employee through the entry, F10 given to the entry for its time.
 EntryEnd computeEmployee(PayrollRun& t) {
     const std::string screen = scr().save();
-    // A message waited for its key: the entry looks at the reference tables afresh.
-    if (van25kedv(t)) t.entryRoundTaken = false;
+    van25kedv(t);
     xb::KeyHandler f10 = xb::keyboard().setKey(xb::K_F10, {});
     t.payment = {t.dolgozo.text("torzsszam"), shared::who.str(), shared::wkida.date()};
     const EntryEnd end = csz(t);
@@ -248,6 +245,7 @@ bool generatedCodesMissing(const PayrollRun& tables) {
     const bool newFee = u && u->value.isNum() && u->value.num() == 1;
     const std::vector<std::string> missing = missingPayCodes(tables, codesToGenerate(tables, shared::who.str(), newFee));
     if (missing.empty()) return false;
+    tables.held = {};  // not computed: his payment is free while the message waits
     Uzenet(missingCodesMessage(missing), colours::PIROS.str());
     return true;
 }
@@ -324,17 +322,28 @@ void ber1() {
         if (xb::keyboard().lastKey() == xb::K_F9) break;
         // The look at his codes begins his entry's round: the reference tables it checked hold
         // for the entry that follows at once (unless a message waits for a key between).
+        const PayCodeCache* looked = std::exchange(t.codesLookedAtStore, nullptr);
         t.forgetEmployeeRecords();
         t.entryRoundTaken = true;
+        if (looked && t.codesLookedWaits == xb::keyboard().waits()) {
+            t.codesRound = t.entryRound;
+            t.codesWaits = t.codesLookedWaits;
+            t.codesChecked = looked;
+        }
         // An employee whose generated items the company lacks a code for ends the run before
-        // him (a leaver is left out anyway).
-        if (d.date("kilepes").empty() && generatedCodesMissing(t)) break;
+        // him (a leaver is left out anyway). His payment is taken first when it is free (the
+        // entry tells of it otherwise), so that the items this look finds hold for his entry.
+        if (d.date("kilepes").empty()) {
+            t.held.lock = EmployeeLock::tryTake(companyHostDirectory(),
+                                                {padded(d.text("torzsszam"), 11), shared::who.str(), shared::wkida.date()});
+            if (generatedCodesMissing(t)) break;
+        }
         const uint32_t rec = d->recno();
         scr().say(5, 40, d.text("torzsszam"), colours::VKEK.str());
         // Within the frame, whose right border stands at column 78.
         scr().say(5, 50, d.text("nev").substr(0, 28), colours::VKEK.str());
         xb::setVar("havi_kieso_nap", xb::Value(0));
-        if (employeeWarnings(t)) t.entryRoundTaken = false;
+        employeeWarnings(t);
         if (!d.date("kilepes").empty()) Uzenet(" Figyelem kilépett ! Egyedi számfejtéssel számfejthetö. ");
         // A store that could not be completed has told its cause; the next would meet it too.
         else if (computeEmployee(t) == EntryEnd::StoreFailed) break;

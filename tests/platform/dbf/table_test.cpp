@@ -267,6 +267,41 @@ TEST_F(TableChanges, PackAndZapNeedExclusiveUseAndKeepMemos) {
     EXPECT_EQ(dbftest::readFile(dir / "p.dbt").size(), 512u + 3u);
 }
 
+// A work file emptied again and again: whatever its header said before (a count a commit
+// wrote, an older date), after each zap the file itself says no record, dated today.
+TEST_F(TableChanges, AZapLeavesTheFileSayingNoRecordWhateverItsHeaderSaidBefore) {
+    const std::string p = makeTable("z.dbf", 3);
+    auto header = [&] {
+        const std::string b = dbftest::readFile(p);
+        const auto u = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+        return std::pair{u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24, u(1) * 10000 + u(2) * 100 + u(3)};  // count, yymmdd
+    };
+    const Date today = Date::today();
+    const auto dated = static_cast<unsigned>((today.year() - 1900) * 10000 + today.month() * 100 + today.day());
+    {
+        // An older date in the header than today's.
+        std::string b = dbftest::readFile(p);
+        b[1] = 90;
+        dbftest::writeFile(p, b);
+    }
+    auto t = Table::open(p, {true, false});
+    ASSERT_EQ(header().first, 3u);
+    for (int round = 0; round < 3; ++round) {
+        t->zap();
+        EXPECT_EQ(header(), std::pair(0u, dated)) << round;
+        EXPECT_EQ(dbftest::readFile(p).size(), 32u + 4 * 32u + 1 + 1) << round;
+        for (int i = 0; i <= round; ++i) ASSERT_TRUE(t->appendBlank());
+        t->put("id", Value(7));
+        if (round == 1) t->commit();  // the count written: the next zap writes it back to none
+        else t->flush();
+        EXPECT_EQ(header().first, round == 1 ? 2u : 0u) << round;
+    }
+    t->close();
+    t = Table::open(p, {true, false});
+    EXPECT_EQ(t->recCount(), 3u);
+    EXPECT_EQ(header().first, 3u);
+}
+
 TEST_F(TableChanges, AMemoThatRecordsShareIsCopiedOnceAndNeverRewrittenForOne) {
     std::string p = dir / "sh.dbf";
     const std::string dbt = dir / "sh.dbt";

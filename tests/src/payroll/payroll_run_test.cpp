@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1036,6 +1037,158 @@ TEST_F(GeneratingRun, TheIndividualRunWorksOnTheCompanysOwnFiles) {
     }
     EXPECT_TRUE(xb::os::fileExists("1\\kisber1", ".dbf"));
     EXPECT_FALSE(xb::os::fileExists("kisber1", ".dbf"));
+}
+
+// Another workstation, at the test's order: `change` on the company's tables opened as a run
+// opens them (terminal 2), then 'D' back ('X' when it failed).
+fixture::Peer stationAtOrder(std::function<bool(quorvel::PayrollRun&)> change) {
+    return fixture::Peer([change](int in, int out) -> int {
+        if (!fixture::Peer::receiveOn(in, 20000)) return 3;
+        bool done = false;
+        {
+            quorvel::PayrollRun t;
+            auto one = [](const char* table, std::vector<std::string> indexes) {
+                quorvel::OpenOptions o;
+                o.directory = "1";
+                o.indexes = std::move(indexes);
+                return quorvel::openTable(table, o);
+            };
+            t.ber = one("ber", {"berd", "berm", "ber"});
+            t.jar = one("jar", {"jard", "jar", "jarm"});
+            t.jogcim = one("jogcim", {"jogcim"});
+            done = t.ber && t.jar && t.jogcim && change(t);
+        }
+        done = quorvel::checkpointStores() && done;
+        fixture::Peer::sendOn(out, done ? 'D' : 'X');
+        fixture::Peer::receiveOn(in, 20000);
+        return 0;
+    });
+}
+
+// The group run takes a payment as it looks at the employee's codes, and his entry loads the
+// items that look found. A message between (a new entrant's) lets the payment go: another
+// workstation stores it meanwhile, and the entry loads what that one stored, not what the look
+// found before.
+TEST_F(GeneratingRun, AnItemStoredElsewhereWhileAMessageWaitsIsWhatTheEntryLoads) {
+    employees("00002\tÚj Belépő\t19900101\t000001\t20220401\t300000\t1\t1\t8\t40\t\n");
+    const xb::Date paid = xb::Date::fromYmd(2022, 5, 10);
+    const std::string dir = company("");
+    fixture::Peer other = stationAtOrder([dir, paid](quorvel::PayrollRun& t) {
+        quorvel::StoredPayment p;
+        p.key = {"00002", " 4", paid};
+        p.items = {{{"torzsszam", Value("00002")}, {"honap", Value(" 4")}, {"kida", Value(paid)}, {"jogcim", Value("A02")},
+                    {"osszeg", Value(12345)}}};
+        p.result.torzsszam = "00002";
+        p.result.honap = " 4";
+        p.result.kida = paid;
+        p.result.fields = {{"torzsszam", Value("00002")}, {"honap", Value(" 4")}, {"kida", Value(paid)}};
+        quorvel::StoreOptions o;
+        o.companyHostDir = dir;
+        o.terminal = "2";
+        auto lock = quorvel::EmployeeLock::tryTake(dir, p.key);
+        return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
+    });
+    xb::setVar("wkida", Value(paid));
+    term.key(xb::K_ENTER);
+    month("4");
+    term.type("000001");
+    term.key(xb::K_F10).key('I');                  // 00001 as generated
+    term.key(xb::K_ENTER);                         // 00002: the entrant's message
+    term.key(xb::K_ENTER).key(xb::K_F10).key('I');  // the month's payment told; stored as loaded
+    char told = 0;
+    back.onWait = [&] {
+        if (told == 0 && fixture::shown({xb::screen().save()}, "Tárgyhavi belépő")) {
+            other.send();
+            told = other.receive(15000);
+        }
+    };
+    run(quorvel::ber1);
+    back.onWait = nullptr;
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(told, 'D') << waits();
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_EQ(itemsOf("00002"), (std::vector<std::string>{"A01=560000", "L01=25000", "A02=12345"}));  // March's and April's
+    EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
+}
+
+// The pay codes a store looked at serve the employee the group run goes on to at once; a key
+// waited for in between (a leaver's message) has them looked at again, so that a code another
+// workstation took away meanwhile is missed before the next employee is computed.
+TEST_F(GeneratingRun, ACodeTakenAwayWhileALeaversMessageWaitsStopsTheNextEmployee) {
+    employees("00008\tKilépő Kató\t19800101\t000001\t20150601\t2000\t1\t2\t8\t40\t20220228\n"
+              "00009\tHavi Hugó\t19800101\t000001\t20150601\t300000\t1\t1\t8\t40\t\n");
+    fixture::Peer other = stationAtOrder([](quorvel::PayrollRun& t) {
+        xb::Table& codes = *t.jogcim;
+        if (!codes.seek(Value("102"), false) || !codes.rlock()) return false;
+        codes.deleteRecord();
+        codes.unlock();
+        codes.commit();
+        return true;
+    });
+    xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 5, 10)));
+    term.key(xb::K_ENTER);
+    month("4");
+    term.type("000001");
+    term.key(xb::K_F10).key('I');  // 00001 as generated
+    term.key(xb::K_ENTER);         // the leaver's message
+    term.key(xb::K_ENTER);         // 00009's missing code
+    char told = 0;
+    back.onWait = [&] {
+        if (told == 0 && fixture::shown({xb::screen().save()}, "Figyelem kilépett")) {
+            other.send();
+            told = other.receive(15000);
+        }
+    };
+    run(quorvel::ber1);
+    back.onWait = nullptr;
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(told, 'D') << waits();
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_TRUE(sawText("Hiányzó jogcím: 102")) << waits();
+    EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
+    EXPECT_TRUE(itemsOf("00009").empty());
+}
+
+// The browse's first computation takes the pay codes as the generation took them only when no
+// key was waited for since they were looked at: a code another workstation made taxable while
+// the later payment's message waited is what the stored result is computed with.
+TEST_F(GeneratingRun, ACodeChangedWhileAMessageWaitsIsWhatTheBrowseComputesWith) {
+    freshPayroll();
+    fixture::appendTsv(company("ber.dbf"), "TORZSSZAM\tHONAP\tKIDA\tJOGCIM\tOSSZEG\n00001\t 5\t20220610\tA01\t1000\n");
+    fixture::Peer other = stationAtOrder([](quorvel::PayrollRun& t) {
+        xb::Table& codes = *t.jogcim;
+        if (!codes.seek(Value("A02"), false) || !codes.rlock()) return false;
+        codes.put("szja", Value("I"));
+        codes.unlock();
+        codes.commit();
+        return true;
+    });
+    xb::setVar("wkida", Value(xb::Date::fromYmd(2022, 5, 10)));
+    term.key(xb::K_ENTER);
+    month("4");
+    term.type("000001");
+    term.key('!');                 // May's later payment told, and gone on with
+    term.key(xb::K_F10).key('I');  // as generated
+    char told = 0;
+    back.onWait = [&] {
+        if (told == 0 && fixture::shown({xb::screen().save()}, "Utolsó kifizetési dátum")) {
+            other.send();
+            told = other.receive(15000);
+        }
+    };
+    run(quorvel::ber1);
+    back.onWait = nullptr;
+    other.send();
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(told, 'D') << waits();
+    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
+    const auto jar = live("jar");
+    ASSERT_EQ(jar.size(), 1u);
+    // 470000 gross less the 15 % income tax of all of it, A02 taxable now.
+    EXPECT_EQ(jar[0].num("KIF"), 399500);
 }
 
 // The employee's number and name on row 5 stay inside the form's frame: a name of 30
