@@ -223,6 +223,7 @@ struct KnownDirectory {
 struct Listing {
     DirectoryStamp stamp;
     std::vector<std::string> names;
+    uint64_t number = 0;  // which reading of the directory these names are
 };
 struct PathMemory {
     uint64_t generation = ~uint64_t(0);
@@ -273,6 +274,8 @@ const Listing& listing(const std::string& dir) {
         return it->second;
     if (m.listings.size() >= kMostRemembered) m.listings.clear();
     Listing& l = m.listings[dir];
+    static uint64_t readings = 0;
+    l.number = ++readings;
     l.stamp = now;
     l.names = now.id.known() ? fs.list(dir) : std::vector<std::string>();
     std::sort(l.names.begin(), l.names.end());
@@ -373,6 +376,12 @@ std::string mapPath(std::string_view dosPath) {
 std::string findExisting(const std::string& hostPath) { return locate(normalHost(hostPath)).found; }
 
 std::vector<std::string> directoryNames(const std::string& hostDir) { return listing(normalHost(hostDir)).names; }
+
+uint64_t directoryListed(const std::string& hostDir) {
+    PathMemory& m = memory();
+    const auto it = m.listings.find(normalHost(hostDir));
+    return it == m.listings.end() ? 0 : it->second.number;
+}
 
 std::string pathForWrite(const std::string& hostPath) {
     std::string p = normalHost(hostPath);

@@ -44,6 +44,10 @@ std::string findExisting(const std::string& hostPath);
 // read from the disk again only when the directory's stamp says a name may have changed (on
 // a file system whose stamps cannot say, at every call).
 std::vector<std::string> directoryNames(const std::string& hostDir);
+// Which reading of the directory the last directoryNames gave (0: none yet), without looking
+// again: the same number at two calls says that no name in it was made, removed or renamed
+// between them, as far as that last call could tell.
+uint64_t directoryListed(const std::string& hostDir);
 // Where a file of that host path is written: the existing file in whatever letter case, else
 // the name in lower case (directories found without regard to case).
 std::string pathForWrite(const std::string& hostPath);

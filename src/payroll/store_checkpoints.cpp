@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/term/backend.h"
 #include "platform/term/keyboard.h"
@@ -75,9 +76,17 @@ Registry& registry() {
 }  // namespace
 
 OwnLog* ownLogAt(const std::string& path) {
+    // (Asked just after the directory was listed: one that reads as when the log was last
+    // found at its path still holds it there.)
+    for (auto& l : registry().logs)
+        if (l->file && l->path == path && l->foundAtListing != 0 && l->foundAtListing == xb::os::directoryListed(l->dir))
+            return l.get();
     const xb::os::FileId id = xb::os::fileSystem().id(path);
     for (auto& l : registry().logs)
-        if (l->file && ((l->path == path && (!id.known() || !l->fileId.known())) || (id.known() && l->fileId == id))) return l.get();
+        if (l->file && ((l->path == path && (!id.known() || !l->fileId.known())) || (id.known() && l->fileId == id))) {
+            if (l->path == path && id.known() && l->fileId == id) l->foundAtListing = xb::os::directoryListed(l->dir);
+            return l.get();
+        }
     return nullptr;
 }
 

@@ -148,7 +148,10 @@ void cutBack(OwnLog& log) {
 }  // namespace
 
 bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const EmployeeLock* held, std::string& cause) {
-    const bool replaced = log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId;
+    const uint64_t listed = xb::os::directoryListed(o.companyHostDir);
+    const bool unchanged = listed != 0 && listed == log.foundAtListing;
+    const bool replaced = !unchanged && log.file && log.fileId.known() && xb::os::fileSystem().id(log.path) != log.fileId;
+    if (log.file && !replaced) log.foundAtListing = listed;
     if (log.file && (replaced || !reopenIfStale(log))) {
         // Lost to another process meanwhile (only when the file system was changed under it).
         std::optional<StoreResult> untold = std::move(log.untold);

@@ -35,6 +35,9 @@ struct OwnLog {
     std::string dir, terminal, path, tag;
     std::unique_ptr<xb::os::File> file;
     xb::os::FileId fileId;
+    // The reading of the directory (xb::os::directoryListed) at which the file was last found
+    // at its path: while the directory reads the same, nothing can have replaced it.
+    uint64_t foundAtListing = 0;
     uint64_t generation = 0;  // the file system the file was opened through
     uint64_t end = 0;         // the durable records end here; 0: an empty log
     uint64_t nextSeq = 1;

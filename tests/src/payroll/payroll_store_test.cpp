@@ -1067,6 +1067,32 @@ TEST_F(StoreLog, AStoreWithItsSyncApartIsCompletedBeforeAnyoneReadsItAsStored) {
     EXPECT_TRUE(t.jar->eof());
 }
 
+// A log that another file has replaced at its path (a restore, a copy) while the directory
+// had read the same for a while is noticed by the next store, which takes a log of its own
+// again: the file now at the path is the one emptied by its checkpoint.
+TEST_F(StoreLog, ALogReplacedAtItsPathIsNoticedByTheNextStore) {
+    Tables t = open();
+    const quorvel::StoreOptions o = deferred();
+    auto store = [&](const StoredPayment& p) {
+        auto lock = EmployeeLock::tryTake(dir, p.key);
+        return lock && quorvel::storePayment(p, t, o, lock.get()).ok();
+    };
+    ASSERT_TRUE(store(paymentOf("00003", {{"A01", 150000}}, 120000)));
+    ASSERT_TRUE(quorvel::checkpointStores());
+    ::usleep(100 * 1000);  // the directory's stamp settles: the next looks trust its listing
+    ASSERT_TRUE(store(payment()));
+    ASSERT_TRUE(quorvel::checkpointStores());
+    const std::string path = dir + "/" + quorvel::storeLogName("1");
+    fixture::writeFile(path + ".new", "x");
+    ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(store(new2()));
+    ASSERT_TRUE(quorvel::checkpointStores());
+    EXPECT_EQ(logSize(), 0u);
+    EXPECT_EQ(seenOf(dir, payment().key), kNew1);
+    EXPECT_EQ(seenOf(dir, new2().key), kNew2);
+    EXPECT_FALSE(quorvel::payrollJournalsLeft("1"));
+}
+
 // About one synchronous write per stored employee: the store's own record, and the tables'
 // syncs shared by every store up to the checkpoint.
 TEST_F(StoreLog, AStoreCostsAboutOneSync) {
