@@ -397,8 +397,7 @@ bool store(Entry& e, const EmployeeLock& lock, bool& failed, bool& fault) {
     if (res.ok()) return true;
     failed = res.status == StoreStatus::ApplyFailed;
     fault = fault || !res.cause.empty();
-    if (!res.earlier.empty()) Uzenet("A(z) " + res.earlier + " törzsszámú dolgozó előző rögzítése:", colours::PIROS.str());
-    Uzenet(res.message, colours::PIROS.str());
+    tellStoreFailure(res);
     return false;
 }
 
@@ -457,6 +456,11 @@ int timeItems(EntryVars& v, xb::Table& d, int made) {
 }  // namespace
 
 std::string workFileName() { return "KISBER" + terminalText(); }
+
+void tellStoreFailure(const StoreResult& r) {
+    if (!r.earlier.empty()) Uzenet("A(z) " + r.earlier + " törzsszámú dolgozó előző rögzítése:", colours::PIROS.str());
+    Uzenet(r.message, colours::PIROS.str());
+}
 
 std::string companyHostDirectory() { return hostDirectoryOf(xb::alltrim(shared::path.orEmpty())); }
 

@@ -42,4 +42,9 @@ bool computePayment(const PayrollRun& t, JarEredmeny& r, NoticeSink& notices, co
 // The host directory of the company the runs work on (`path`).
 std::string companyHostDirectory();
 
+// A store that was not made told: its message, after a box naming the employee of an earlier
+// store when it tells what became of that one (StoreResult::earlier).
+struct StoreResult;
+void tellStoreFailure(const StoreResult& r);
+
 }  // namespace quorvel

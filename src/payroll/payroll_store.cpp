@@ -132,38 +132,9 @@ StoreResult storePayment(const StoredPayment& p, const PayrollRun& t, const Stor
     // The payment's lock kept until the checkpoint: no other workstation stores or replays
     // it before this store is in the synced tables.
     keepPaymentLock(log, o, p.key, held);
-    if (o.syncApart) {
-        log.pending = PendingStore{std::move(rec), at, &t, o.lockWait, log.generation};
-        res.status = StoreStatus::Stored;
-        res.message.clear();
-        locks.release();
-        checkpointIfDue(log, o);
-        return res;
-    }
-    res.status = StoreStatus::ApplyFailed;
-    const char* const notCompleted = "A rögzítés nem fejeződött be, a következő számfejtés befejezi!";
-    res.message = notCompleted;
-    std::string why;
-    bool marked = false;
-    try {
-        if (!applyPayment(p, before, t, why, &marked)) {
-            log.unapplied.push_back(std::move(rec));
-            return res;
-        }
-    } catch (const xb::Error& e) {
-        log.unapplied.push_back(std::move(rec));
-        // A damaged index stays damaged until it is rebuilt, and the rebuild completes it.
-        return withCause(storeFaultCause(e), isDamagedIndex(e) ? "A rögzítés nem fejeződött be, az indexelés befejezi!" : notCompleted);
-    }
-    noteWritten(log, t, p, marked);
-    try {
-        log.applied = rec.seq;
-        writeLogHeader(log);
-    } catch (const xb::Error& e) {
-        log.applied = rec.seq - 1;
-        log.unapplied.push_back(std::move(rec));
-        return withCause(storeFaultCause(e), notCompleted);
-    }
+    // Applied now, or, its sync apart, at the next store, a checkpoint or the run's end.
+    log.pending = PendingStore{std::move(rec), at, &t, o.lockWait, log.generation, o.syncApart};
+    if (!o.syncApart && !completePending(log, &locks, false)) return told();
     res.status = StoreStatus::Stored;
     res.message.clear();
     locks.release();

@@ -281,10 +281,7 @@ public:
         }
     }
     void tell() {
-        const StoreResult r = finishStores();
-        if (r.ok()) return;
-        Uzenet("A(z) " + r.earlier + " törzsszámú dolgozó előző rögzítése:", colours::PIROS.str());
-        Uzenet(r.message, colours::PIROS.str());
+        if (const StoreResult r = finishStores(); !r.ok()) tellStoreFailure(r);
     }
 };
 

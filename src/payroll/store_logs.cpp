@@ -325,7 +325,7 @@ bool completePending(OwnLog& log, HeldLocks* held, bool keepPositions) {
         r.status = status;
         r.cause = std::move(cause);
         r.message = r.cause.empty() ? what : r.cause + ";" + what;
-        r.earlier = xb::alltrim(ps.rec.p.key.torzsszam);
+        if (ps.apart) r.earlier = xb::alltrim(ps.rec.p.key.torzsszam);
         log.untold = std::move(r);
         return false;
     };
@@ -358,7 +358,7 @@ bool completePending(OwnLog& log, HeldLocks* held, bool keepPositions) {
         }
     }
     try {
-        writeLogHeader(log);  // under way
+        if (ps.apart) writeLogHeader(log);  // under way
         std::string why;
         bool marked = false;
         if (!applyPayment(ps.rec.p, ps.rec.before, t, why, &marked)) {

@@ -28,6 +28,7 @@ struct PendingStore {
     const PayrollRun* run = nullptr;  // whose tables it is applied to
     double lockWait = 5;
     uint64_t generation = 0;          // the log's opening its sync was begun on
+    bool apart = true;                // its sync runs apart (else it is made, the header saying so)
 };
 
 // The log of one workstation's stores in this process.
@@ -71,11 +72,12 @@ bool attachLog(OwnLog& log, const PayrollRun& t, const StoreOptions& o, const Em
 // the caller keeps it as the log's pending store.
 LogRecord appendRecord(OwnLog& log, const StoredPayment& p, uint32_t berCountBefore, bool apart = false);
 // The pending store completed: its sync waited for, then, under the file locks (`held`'s, or
-// taken here within the store's wait), the header saying it is under way, its apply and the
-// header saying it is applied. `keepPositions`: the run's tables are left standing where they
-// stood (a run between its steps). False when it failed, what became of it in `log.untold`:
-// a sync that failed cut it off (nothing of it is stored), an apply that failed or could not
-// have its locks left it to be applied again.
+// taken here within the store's wait), the header saying it is under way (when its sync ran
+// apart), its apply and the header saying it is applied. `keepPositions`: the run's tables are
+// left standing where they stood (a run between its steps). False when it failed, what became
+// of it in `log.untold` (naming its employee when its sync ran apart): a sync that failed cut
+// it off (nothing of it is stored), an apply that failed or could not have its locks left it
+// to be applied again.
 struct HeldLocks;
 bool completePending(OwnLog& log, HeldLocks* held, bool keepPositions);
 // The payment's lock kept by the log until its checkpoint (`held`'s when it is the payment's);

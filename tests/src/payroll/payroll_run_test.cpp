@@ -839,6 +839,23 @@ protected:
         tsv(company("havijc.dbf"), "havijc", "TORZSSZAM\tJOGCIM\tOSSZEG\n00001\tA02\t50000\n");
         tsv(company("ido.dbf"), "ido", "HONAP\tMUNAP\tFUNAP\n 3\t22\t1\n 4\t20\t1\n 5\t21\t0\n12\t20\t1\n");
     }
+    // The group run, another workstation (its order taken) making its change while the
+    // message `shown` waits for its key; that change made and every key of the script used.
+    void runChangedWhileShown(fixture::Peer& other, const char* shown) {
+        char told = 0;
+        back.onWait = [&] {
+            if (told == 0 && fixture::shown({xb::screen().save()}, shown)) {
+                other.send();
+                told = other.receive(15000);
+            }
+        };
+        run(quorvel::ber1);
+        back.onWait = nullptr;
+        other.send();
+        EXPECT_EQ(other.finish(), 0);
+        EXPECT_EQ(told, 'D') << waits();
+        EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    }
     // 00001 and `more` (TORZSSZAM NEV SZUL_DAT MHELY BELEPES ALAPBER AMIN BFOR KOTORA KOTORAHETI
     // KILEPES).
     void employees(const std::string& more = "") {
@@ -1095,19 +1112,7 @@ TEST_F(GeneratingRun, AnItemStoredElsewhereWhileAMessageWaitsIsWhatTheEntryLoads
     term.key(xb::K_F10).key('I');                  // 00001 as generated
     term.key(xb::K_ENTER);                         // 00002: the entrant's message
     term.key(xb::K_ENTER).key(xb::K_F10).key('I');  // the month's payment told; stored as loaded
-    char told = 0;
-    back.onWait = [&] {
-        if (told == 0 && fixture::shown({xb::screen().save()}, "Tárgyhavi belépő")) {
-            other.send();
-            told = other.receive(15000);
-        }
-    };
-    run(quorvel::ber1);
-    back.onWait = nullptr;
-    other.send();
-    EXPECT_EQ(other.finish(), 0);
-    EXPECT_EQ(told, 'D') << waits();
-    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    runChangedWhileShown(other, "Tárgyhavi belépő");
     EXPECT_EQ(itemsOf("00002"), (std::vector<std::string>{"A01=560000", "L01=25000", "A02=12345"}));  // March's and April's
     EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
 }
@@ -1133,19 +1138,7 @@ TEST_F(GeneratingRun, ACodeTakenAwayWhileALeaversMessageWaitsStopsTheNextEmploye
     term.key(xb::K_F10).key('I');  // 00001 as generated
     term.key(xb::K_ENTER);         // the leaver's message
     term.key(xb::K_ENTER);         // 00009's missing code
-    char told = 0;
-    back.onWait = [&] {
-        if (told == 0 && fixture::shown({xb::screen().save()}, "Figyelem kilépett")) {
-            other.send();
-            told = other.receive(15000);
-        }
-    };
-    run(quorvel::ber1);
-    back.onWait = nullptr;
-    other.send();
-    EXPECT_EQ(other.finish(), 0);
-    EXPECT_EQ(told, 'D') << waits();
-    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    runChangedWhileShown(other, "Figyelem kilépett");
     EXPECT_TRUE(sawText("Hiányzó jogcím: 102")) << waits();
     EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
     EXPECT_TRUE(itemsOf("00009").empty());
@@ -1171,19 +1164,7 @@ TEST_F(GeneratingRun, ACodeChangedWhileAMessageWaitsIsWhatTheBrowseComputesWith)
     term.type("000001");
     term.key('!');                 // May's later payment told, and gone on with
     term.key(xb::K_F10).key('I');  // as generated
-    char told = 0;
-    back.onWait = [&] {
-        if (told == 0 && fixture::shown({xb::screen().save()}, "Utolsó kifizetési dátum")) {
-            other.send();
-            told = other.receive(15000);
-        }
-    };
-    run(quorvel::ber1);
-    back.onWait = nullptr;
-    other.send();
-    EXPECT_EQ(other.finish(), 0);
-    EXPECT_EQ(told, 'D') << waits();
-    EXPECT_EQ(term.scriptLeft(), 0u) << waits();
+    runChangedWhileShown(other, "Utolsó kifizetési dátum");
     EXPECT_EQ(monthItems(" 4"), (std::vector<std::string>{"100=400000", "102=20000", "A02=50000"}));
     const auto jar = live("jar");
     ASSERT_EQ(jar.size(), 1u);

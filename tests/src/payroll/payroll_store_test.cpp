@@ -696,6 +696,18 @@ protected:
     // at the next start and handed to `check` with what the run reported and what each
     // employee holds; the rounds end with the first that the fault no longer reached, and
     // their number is given back.
+    // Each employee with his old payment or his new one whole, and the new one where its store
+    // was reported made (stores that waited for their syncs).
+    static void expectWholeAsReported(int rc, const Seen& s1, const Seen& s2) {
+        ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
+        ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
+        if (rc & kFirstStored) {
+            EXPECT_EQ(s1, kNew1);
+        }
+        if (rc & kSecondStored) {
+            EXPECT_EQ(s2, kNew2);
+        }
+    }
     // `apart`: the stores' syncs run apart, and the run's end (kFinished) completes them
     // before the checkpoint.
     template <class Check>
@@ -901,14 +913,8 @@ TEST_F(StoreLog, AReaderDuringARunSeesTheAppliedStoresWithoutWaiting) {
 TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
     int oldSeen = 0, newSeen = 0;
     const uint64_t n = losePowerAtEachChange(true, [&](int rc, const Seen& s1, const Seen& s2) {
-        ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
-        ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
-        if (rc & kFirstStored) {
-            EXPECT_EQ(s1, kNew1);
-        }
-        if (rc & kSecondStored) {
-            EXPECT_EQ(s2, kNew2);
-        }
+        expectWholeAsReported(rc, s1, s2);
+        if (HasFatalFailure()) return;
         for (const fixture::Row& r : fixture::readTable(dir + "/ber.dbf"))
             if (!r.deleted && r.text("TORZSSZAM") == "00003") {
                 EXPECT_EQ(r.text("JOGCIM"), "A01");
@@ -927,14 +933,8 @@ TEST_F(StoreLog, ALostPowerLeavesEachEmployeeWithTheOldPaymentOrTheNew) {
 TEST_F(StoreLog, ALostPowerKeepsEveryStoreOfOneCheckpointsInterval) {
     int bothNew = 0;
     const uint64_t n = losePowerAtEachChange(false, [&](int rc, const Seen& s1, const Seen& s2) {
-        ASSERT_TRUE(s1 == kOld1 || s1 == kNew1) << rc;
-        ASSERT_TRUE(s2 == kOld2 || s2 == kNew2) << rc;
-        if (rc & kFirstStored) {
-            EXPECT_EQ(s1, kNew1);
-        }
-        if (rc & kSecondStored) {
-            EXPECT_EQ(s2, kNew2);
-        }
+        expectWholeAsReported(rc, s1, s2);
+        if (HasFatalFailure()) return;
         if (s1 == kNew1 && s2 == kNew2) ++bothNew;
     });
     EXPECT_GT(n, 5u);
